@@ -1,0 +1,229 @@
+// verodyne-cli: the comparison engine on the command line.
+
+#include "cli/output.hpp"
+#include "engine/checksum.hpp"
+#include "engine/hex_compare.hpp"
+#include "engine/load.hpp"
+#include "engine/text_compare.hpp"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <getopt.h>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace verodyne;
+
+constexpr const char* usage_text =
+    "Usage: verodyne-cli [OPTION]... OLD NEW\n"
+    "Compare the Old File OLD with the New File NEW.\n"
+    "\n"
+    "  -x, --hex              hex comparison (rows of 16 bytes)\n"
+    "  -c, --checksum         checksum comparison\n"
+    "  -a, --show-all         also list identical lines (text) or rows (hex)\n"
+    "  -l, --ignore-leading   text: ignore leading spaces\n"
+    "  -t, --ignore-trailing  text: ignore trailing spaces\n"
+    "  -r, --rows N           hex: records per batch, 1 to 1000 (default 10)\n"
+    "      --help             show this help and exit\n"
+    "      --version          show the version and exit\n"
+    "\n"
+    "Exit status is 0 if the files compare equal, 1 if they differ, 2 on trouble.\n";
+
+enum class Mode { text, hex, checksum };
+
+struct Arguments {
+    Mode mode = Mode::text;
+    bool show_all = false;
+    bool ignore_leading = false;
+    bool ignore_trailing = false;
+    std::uint32_t rows = 10;
+    const char* old_name = nullptr;
+    const char* new_name = nullptr;
+};
+
+int usage_error(const char* message)
+{
+    std::fprintf(stderr, "verodyne-cli: %s\nTry 'verodyne-cli --help' for more information.\n", message);
+    return 2;
+}
+
+// Parses the command line; returns -1 to go on, else the exit status.
+int parse(int argc, char** argv, Arguments& a)
+{
+    static const option longs[] = {
+        {"hex", no_argument, nullptr, 'x'},
+        {"checksum", no_argument, nullptr, 'c'},
+        {"show-all", no_argument, nullptr, 'a'},
+        {"ignore-leading", no_argument, nullptr, 'l'},
+        {"ignore-trailing", no_argument, nullptr, 't'},
+        {"rows", required_argument, nullptr, 'r'},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},
+        {nullptr, 0, nullptr, 0},
+    };
+    opterr = 0;
+    for (;;) {
+        const int c = getopt_long(argc, argv, "+xcaltr:", longs, nullptr);
+        if (c == -1)
+            break;
+        switch (c) {
+        case 'x': a.mode = Mode::hex; break;
+        case 'c': a.mode = Mode::checksum; break;
+        case 'a': a.show_all = true; break;
+        case 'l': a.ignore_leading = true; break;
+        case 't': a.ignore_trailing = true; break;
+        case 'r': {
+            char* end = nullptr;
+            errno = 0;
+            const long n = std::strtol(optarg, &end, 10);
+            if (errno != 0 || end == optarg || *end != '\0' || n < 1 || n > 1000)
+                return usage_error("--rows wants a number from 1 to 1000");
+            a.rows = static_cast<std::uint32_t>(n);
+            break;
+        }
+        case 'h': std::fputs(usage_text, stdout); return 0;
+        case 'V': std::puts("verodyne-cli " VERODYNE_VERSION); return 0;
+        default: {
+            std::string m = "unknown option '";
+            m += optopt != 0 ? std::string("-") + static_cast<char>(optopt) : std::string(argv[optind - 1]);
+            m += "'";
+            return usage_error(m.c_str());
+        }
+        }
+    }
+    if (argc - optind != 2)
+        return usage_error(argc - optind < 2 ? "two file names are needed: OLD NEW" : "too many file names");
+    a.old_name = argv[optind];
+    a.new_name = argv[optind + 1];
+    return -1;
+}
+
+class PrintingSink final : public engine::TextSink {
+public:
+    PrintingSink(cli::Output& out, std::atomic<bool>& stop) : out_(out), stop_(stop) {}
+    void put_line(std::string_view line) override
+    {
+        if (line[0] == 'D' || line[0] == 'I')
+            differ = true;
+        std::string& b = out_.buffer();
+        b.append(line);
+        b.push_back('\n');
+        out_.written();
+        if (out_.closed() || out_.error() != 0)
+            stop_.store(true);
+    }
+    bool differ = false;
+
+private:
+    cli::Output& out_;
+    std::atomic<bool>& stop_;
+};
+
+class PrintingProvider final : public engine::HexBatchProvider {
+public:
+    PrintingProvider(cli::Output& out, std::atomic<bool>& stop) : out_(out), stop_(stop) {}
+    bool request_batch(std::uint32_t) override { return !stop_.load(); }
+    void fill(const engine::HexRowTexts& row) override
+    {
+        engine::append_hex_print_lines(row, out_.buffer());
+        out_.written();
+        if (out_.closed() || out_.error() != 0)
+            stop_.store(true);
+    }
+    bool hand_over(std::uint32_t, bool) override { return !stop_.load(); }
+    void keep_display(std::unique_ptr<engine::HexDisplay> display) override { display_ = std::move(display); }
+
+private:
+    cli::Output& out_;
+    std::atomic<bool>& stop_;
+    std::unique_ptr<engine::HexDisplay> display_;
+};
+
+int load_failure(const Arguments& a, const engine::LoadResult& r)
+{
+    const bool old_failed = r.failure == engine::LoadFailure::old_file;
+    const char* which = old_failed ? "Old File" : "New File";
+    const char* name = old_failed ? a.old_name : a.new_name;
+    if (r.out_of_memory)
+        std::fprintf(stderr, "Not enough memory to load %s: %s: %s\n", which, name, std::strerror(r.error_number));
+    else
+        std::fprintf(stderr, "Unable to open %s: %s: %s\n", which, name, std::strerror(r.error_number));
+    return 2;
+}
+
+// Status once the output is done: a closed pipe ends quietly, another write error is
+// trouble.
+int finish(cli::Output& out, int status)
+{
+    out.flush();
+    if (out.error() != 0) {
+        std::fprintf(stderr, "verodyne-cli: write error: %s\n", std::strerror(out.error()));
+        return 2;
+    }
+    return status;
+}
+
+int run(const Arguments& a)
+{
+    engine::LoadResult loaded = engine::load_files(a.old_name, a.new_name);
+    if (!loaded.ok())
+        return load_failure(a, loaded);
+
+    cli::Output out;
+    std::atomic<bool> stop{false};
+    switch (a.mode) {
+    case Mode::text: {
+        PrintingSink sink(out, stop);
+        engine::TextOptions o;
+        o.ignore_leading = a.ignore_leading;
+        o.ignore_trailing = a.ignore_trailing;
+        o.show_all = a.show_all;
+        engine::compare_text(std::move(loaded.old_file), std::move(loaded.new_file), o, sink, stop,
+                             engine::LookAhead::indexed);
+        return finish(out, sink.differ ? 1 : 0);
+    }
+    case Mode::hex: {
+        PrintingProvider provider(out, stop);
+        engine::HexOptions o;
+        o.show_all = a.show_all;
+        o.batch_size = a.rows;
+        const engine::HexResult r =
+            engine::compare_hex(std::move(loaded.old_file), std::move(loaded.new_file), o, provider, stop);
+        if (r.end == engine::HexEnd::no_memory) {
+            std::fputs("verodyne-cli: not enough memory for the hex rows\n", stderr);
+            return 2;
+        }
+        return finish(out, r.identical ? 0 : 1);
+    }
+    case Mode::checksum: {
+        // The two sums are independent: the Old File's is made beside the New File's.
+        std::uint32_t old_sum = 0;
+        std::thread worker([&] { old_sum = engine::checksum(loaded.old_file.data(), loaded.old_file.length()); });
+        const std::uint32_t new_sum = engine::checksum(loaded.new_file.data(), loaded.new_file.length());
+        worker.join();
+        out.write("Old File: " + engine::checksum_text(old_sum) + "\n");
+        out.write("New File: " + engine::checksum_text(new_sum) + "\n");
+        return finish(out, old_sum == new_sum ? 0 : 1);
+    }
+    }
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    Arguments a;
+    const int status = parse(argc, argv, a);
+    if (status >= 0)
+        return status;
+    return run(a);
+}

@@ -1,0 +1,24 @@
+#include "cli/output.hpp"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace verodyne::cli {
+
+void Output::flush()
+{
+    std::size_t done = 0;
+    while (done < buffer_.size() && !closed_ && error_ == 0) {
+        const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+        if (n >= 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (errno == EPIPE) {
+            closed_ = true;
+        } else if (errno != EINTR) {
+            error_ = errno;
+        }
+    }
+    buffer_.clear();
+}
+
+} // namespace verodyne::cli

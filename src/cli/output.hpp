@@ -1,0 +1,45 @@
+#pragma once
+// Buffered writing to standard output that notices a closed pipe.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace verodyne::cli {
+
+class Output {
+public:
+    explicit Output(int fd = 1) : fd_(fd) { buffer_.reserve(capacity); }
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+    ~Output() { flush(); }
+
+    void write(std::string_view text)
+    {
+        buffer_.append(text);
+        if (buffer_.size() >= capacity)
+            flush();
+    }
+    // The buffer to append to directly; call `written()` afterwards.
+    std::string& buffer() noexcept { return buffer_; }
+    void written()
+    {
+        if (buffer_.size() >= capacity)
+            flush();
+    }
+    void flush();
+
+    // The reader went away (EPIPE): nothing more is written.
+    [[nodiscard]] bool closed() const noexcept { return closed_; }
+    // Any other write error, with its errno.
+    [[nodiscard]] int error() const noexcept { return error_; }
+
+private:
+    static constexpr std::size_t capacity = 1 << 16;
+    int fd_;
+    std::string buffer_;
+    bool closed_ = false;
+    int error_ = 0;
+};
+
+} // namespace verodyne::cli

@@ -1,0 +1,20 @@
+#pragma once
+// The program's own position-weighted 32-bit checksum.
+
+#include <cstdint>
+#include <string>
+
+namespace verodyne::engine {
+
+// S = 0; for each byte at 1-based position c, with d its value (a zero byte counts as 1):
+// S = S + d * (c + 13) + (S mod d), all unsigned 32-bit and wrapping.
+[[nodiscard]] std::uint32_t checksum(const unsigned char* bytes, std::uint64_t length) noexcept;
+
+// The same sum by the plain loop with a division per byte; the reference the fast one is
+// held against.
+[[nodiscard]] std::uint32_t checksum_reference(const unsigned char* bytes, std::uint64_t length) noexcept;
+
+// The sum as the checksum dialog shows it: "%d" of the sum read as a signed number.
+[[nodiscard]] std::string checksum_text(std::uint32_t sum);
+
+} // namespace verodyne::engine

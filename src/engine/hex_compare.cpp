@@ -1,0 +1,264 @@
+#include "engine/hex_compare.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <sys/mman.h>
+
+namespace verodyne::engine {
+
+std::unique_ptr<HexDisplay> HexDisplay::allot(std::uint64_t rows)
+{
+    const std::uint64_t per_row = offset_slot + 2 * hex_text + 2 * char_slot;
+    if (rows > (std::uint64_t{1} << 56) / per_row)
+        return nullptr;
+    const std::uint64_t size = rows * per_row + 2;
+    // Anonymous pages read as zero and take memory only once written; no reservation,
+    // so that the size of all rows does not count against the system's commit limit.
+    void* block = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (block == MAP_FAILED)
+        return nullptr;
+    std::unique_ptr<HexDisplay> d(new HexDisplay);
+    d->block_ = block;
+    d->size_ = static_cast<std::size_t>(size);
+    char* p = static_cast<char*>(block);
+    d->linedisp = p;
+    p += rows * offset_slot;
+    d->olddisp = p;
+    p += rows * hex_text;
+    d->newdisp = p;
+    p += rows * hex_text;
+    d->olddatadisp = p;
+    p += rows * char_slot + 1;
+    d->newdatadisp = p;
+    return d;
+}
+
+HexDisplay::~HexDisplay()
+{
+    if (block_ != nullptr)
+        ::munmap(block_, size_);
+}
+
+namespace {
+
+constexpr char hexdisp[] = "0123456789abcdef";
+
+// Writes "%6.6X\n" of `offset` (wider when needed) and returns the characters written.
+void write_offset(char* slot, std::uint64_t offset)
+{
+    constexpr char upper[] = "0123456789ABCDEF";
+    char digits[16];
+    int n = 0;
+    do {
+        digits[n++] = upper[offset & 15];
+        offset >>= 4;
+    } while (offset != 0);
+    int i = 0;
+    for (; i < 6 - n; ++i)
+        slot[i] = '0';
+    while (n > 0)
+        slot[i++] = digits[--n];
+    slot[i] = '\n';
+}
+
+// Offset of the first byte where the two spans differ, or `length` when they are equal.
+// Compares in wide blocks; looks at the stop request between them.
+std::uint64_t first_difference(const unsigned char* a, const unsigned char* b, std::uint64_t length,
+                               const std::atomic<bool>& stop, bool& stopped)
+{
+    constexpr std::uint64_t block = 1u << 16;
+    std::uint64_t pos = 0;
+    while (pos < length) {
+        if (stop.load(std::memory_order_acquire)) {
+            stopped = true;
+            return pos;
+        }
+        const std::uint64_t n = std::min(block, length - pos);
+        if (std::memcmp(a + pos, b + pos, static_cast<std::size_t>(n)) != 0) {
+            std::uint64_t i = pos;
+            while (a[i] == b[i])
+                ++i;
+            return i;
+        }
+        pos += n;
+    }
+    return length;
+}
+
+class HexRun {
+public:
+    HexRun(const FileBuffer& o, const FileBuffer& n, const HexOptions& options, HexBatchProvider& provider,
+           const std::atomic<bool>& stop)
+        : old_(o), new_(n), options_(options), provider_(provider), stop_(stop)
+    {
+    }
+
+    HexResult run()
+    {
+        HexResult result;
+        const std::uint64_t larger = std::max(old_.length(), new_.length());
+        const std::uint64_t smaller = std::min(old_.length(), new_.length());
+        const std::uint64_t linestodo = larger / 16 + 1;
+        std::unique_ptr<HexDisplay> owned = HexDisplay::allot(linestodo);
+        if (!owned) {
+            result.end = HexEnd::no_memory;
+            return result;
+        }
+        display_ = owned.get();
+        old_chars_ = display_->olddatadisp;
+        new_chars_ = display_->newdatadisp;
+
+        if (!provider_.request_batch(options_.batch_size)) {
+            result.end = HexEnd::stopped_in_wait; // the display buffers go with `owned`
+            return result;
+        }
+        provider_.keep_display(std::move(owned));
+
+        // Rows that lie wholly inside both files are shown only when they differ; every
+        // row from the one holding the smaller length's offset on differs.
+        const std::uint64_t inner_rows = smaller / 16;
+        bool mismatch_seen = old_.length() != new_.length();
+        std::uint64_t row = 0;
+        while (row < linestodo) {
+            if (stop_.load(std::memory_order_acquire)) {
+                result.end = HexEnd::stopped;
+                break;
+            }
+            std::uint64_t shown = row;
+            if (!options_.show_all && row < inner_rows) {
+                bool stopped = false;
+                const std::uint64_t from = row * 16;
+                const std::uint64_t at = from + first_difference(old_.data() + from, new_.data() + from,
+                                                                 inner_rows * 16 - from, stop_, stopped);
+                if (stopped) {
+                    result.end = HexEnd::stopped;
+                    break;
+                }
+                shown = at / 16;
+                if (shown < inner_rows)
+                    mismatch_seen = true;
+            }
+            if (!show_row(shown)) {
+                result.end = HexEnd::stopped_in_wait;
+                result.rows_shown = rows_shown_;
+                return result;
+            }
+            row = shown + 1;
+        }
+        if (linesdone_ > 0)
+            provider_.hand_over(linesdone_, false);
+        result.rows_shown = rows_shown_;
+        if (result.end == HexEnd::completed) {
+            if (options_.show_all && !mismatch_seen)
+                mismatch_seen = std::memcmp(old_.data(), new_.data(), static_cast<std::size_t>(smaller)) != 0;
+            result.identical = !mismatch_seen;
+        }
+        return result;
+    }
+
+private:
+    // Builds the row's texts, fills the next record, and hands over a full batch. False
+    // when a stop ended a wait for the window's answer.
+    bool show_row(std::uint64_t row)
+    {
+        HexRowTexts t;
+        char* slot = display_->linedisp + rows_shown_ * HexDisplay::offset_slot;
+        write_offset(slot, row * 16);
+        t.offset = slot;
+        t.old_hex = write_file_row(old_, row, display_->olddisp + rows_shown_ * HexDisplay::hex_text, old_chars_,
+                                   t.old_chars);
+        t.new_hex = write_file_row(new_, row, display_->newdisp + rows_shown_ * HexDisplay::hex_text, new_chars_,
+                                   t.new_chars);
+        ++rows_shown_;
+        ++linesdone_;
+        provider_.fill(t);
+        if (linesdone_ < options_.batch_size)
+            return true;
+        if (!provider_.hand_over(linesdone_, true))
+            return false;
+        linesdone_ = 0;
+        return provider_.request_batch(options_.batch_size);
+    }
+
+    // Writes one file's hex text of the row at `hex` and its characters behind the
+    // separator at `chars` (which then moves on to the next row's separator).
+    static const char* write_file_row(const FileBuffer& f, std::uint64_t row, char* hex, char*& chars,
+                                      const char*& chars_text)
+    {
+        ++chars; // the separator stays zero: it ends the previous row's characters
+        chars_text = chars;
+        const std::uint64_t base = row * 16;
+        for (unsigned k = 0; k < 16; ++k) {
+            if (base + k < f.length()) {
+                const unsigned char b = f.data()[base + k];
+                hex[k] = hexdisp[b >> 4];
+                hex[17 + k] = hexdisp[b & 15];
+                *chars++ = b >= 0x20 && b <= 0x7E ? static_cast<char>(b) : ' ';
+            } else {
+                hex[k] = ' ';
+                hex[17 + k] = ' ';
+            }
+        }
+        hex[16] = '\n';
+        return hex;
+    }
+
+    const FileBuffer& old_;
+    const FileBuffer& new_;
+    const HexOptions& options_;
+    HexBatchProvider& provider_;
+    const std::atomic<bool>& stop_;
+    HexDisplay* display_ = nullptr;
+    char* old_chars_ = nullptr;
+    char* new_chars_ = nullptr;
+    std::uint64_t rows_shown_ = 0;
+    std::uint32_t linesdone_ = 0;
+};
+
+void append_right_aligned(std::string& out, const char* text, std::size_t width)
+{
+    std::size_t n = 0;
+    while (n < width && text[n] != '\0')
+        ++n;
+    out.append(width - n, ' ');
+    out.append(text, n);
+}
+
+} // namespace
+
+HexResult compare_hex(FileBuffer old_file, FileBuffer new_file, const HexOptions& options,
+                      HexBatchProvider& provider, const std::atomic<bool>& stop)
+{
+    HexOptions o = options;
+    o.batch_size = std::clamp<std::uint32_t>(o.batch_size, 1, 1000);
+    return HexRun(old_file, new_file, o, provider, stop).run();
+    // The file buffers go with this frame, stopped or not.
+}
+
+void append_hex_print_lines(const HexRowTexts& row, std::string& out)
+{
+    std::size_t digits = 0;
+    while (row.offset[digits] != '\n' && row.offset[digits] != '\0')
+        ++digits;
+    out.append(row.offset, digits);
+    out.push_back(' ');
+    append_right_aligned(out, row.old_hex, 16);
+    out.push_back(' ');
+    append_right_aligned(out, row.old_chars, 16);
+    out.push_back(' ');
+    append_right_aligned(out, row.new_hex, 16);
+    out.push_back(' ');
+    append_right_aligned(out, row.new_chars, 16);
+    out.push_back('\n');
+    out.append(digits, ' ');
+    out.push_back(' ');
+    append_right_aligned(out, row.old_hex + 17, 16);
+    out.push_back(' ');
+    out.append(16, ' ');
+    out.push_back(' ');
+    append_right_aligned(out, row.new_hex + 17, 16);
+    out.push_back('\n');
+}
+
+} // namespace verodyne::engine

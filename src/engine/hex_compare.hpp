@@ -1,0 +1,105 @@
+#pragma once
+// The hex comparison: both files in rows of 16 bytes at equal offsets.
+
+#include "engine/file_buffer.hpp"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace verodyne::engine {
+
+// The texts of one shown row, all zero-terminated and pointing into the compare's
+// display buffers:
+//   offset     the row's first offset, at least six upper-case hex digits and a line feed
+//   *_hex      16 high digits (a space past that file's end), a line feed, 16 low digits
+//   *_chars    the row's bytes inside that file as characters (0x20..0x7E as they are,
+//              every other byte as a space); shorter in the file's last row
+struct HexRowTexts {
+    const char* offset = nullptr;
+    const char* old_hex = nullptr;
+    const char* old_chars = nullptr;
+    const char* new_hex = nullptr;
+    const char* new_chars = nullptr;
+};
+
+// The five display buffers of one compare. Every row may be shown, so they are sized for
+// all rows, but they come from the system as zero pages: rows that are never shown cost
+// no memory. They must live as long as anything points into them.
+class HexDisplay {
+public:
+    // Room for an offset of up to 16 hex digits, its line feed and its terminator.
+    static constexpr std::size_t offset_slot = 18;
+    static constexpr std::size_t hex_text = 34;
+    static constexpr std::size_t char_slot = 17; // a separator and up to 16 characters
+
+    // Null when the memory cannot be had.
+    static std::unique_ptr<HexDisplay> allot(std::uint64_t rows);
+    ~HexDisplay();
+    HexDisplay(const HexDisplay&) = delete;
+    HexDisplay& operator=(const HexDisplay&) = delete;
+
+    char* linedisp = nullptr;
+    char* olddisp = nullptr;
+    char* newdisp = nullptr;
+    char* olddatadisp = nullptr;
+    char* newdatadisp = nullptr;
+
+private:
+    HexDisplay() = default;
+    void* block_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+// How the hex worker gets its records: it asks for a batch, fills the batch's records
+// one shown row at a time in order, and hands each full batch (and at the end a partly
+// filled one) over for insertion.
+class HexBatchProvider {
+public:
+    virtual ~HexBatchProvider() = default;
+    // Asks for a batch of `count` records and waits for it. False when a stop ended
+    // the wait without a batch.
+    virtual bool request_batch(std::uint32_t count) = 0;
+    // Fills the next record of the current batch.
+    virtual void fill(const HexRowTexts& row) = 0;
+    // Hands over the `filled` records of the current batch. With `wait` (a full batch)
+    // it returns once they are inserted; false when a stop ended that wait.
+    virtual bool hand_over(std::uint32_t filled, bool wait) = 0;
+    // Takes the compare's display buffers once its first batch has arrived; the rows of
+    // every batch point into them.
+    virtual void keep_display(std::unique_ptr<HexDisplay> display) = 0;
+};
+
+struct HexOptions {
+    bool show_all = false;         // show every row, not only the differing ones
+    std::uint32_t batch_size = 10; // records per batch, 1 to 1000
+};
+
+enum class HexEnd {
+    completed,       // every row was looked at
+    stopped,         // the stop request ended the row loop
+    stopped_in_wait, // a stop ended a wait for the window's answer
+    no_memory,       // the display buffers could not be allotted; nothing was shown
+};
+
+struct HexResult {
+    HexEnd end = HexEnd::completed;
+    bool identical = false; // same length and bytes (known when completed)
+    std::uint64_t rows_shown = 0;
+};
+
+// Compares the two loaded files row by row. The buffers are consumed and released when
+// the comparison ends. `stop` is looked at before each shown row and while equal rows
+// are passed over.
+HexResult compare_hex(FileBuffer old_file, FileBuffer new_file, const HexOptions& options,
+                      HexBatchProvider& provider, const std::atomic<bool>& stop);
+
+// Appends the two printed lines of one shown row: the offset, both files' high digits
+// and their characters right-aligned in 16 columns; then the low digits under the high
+// ones. An offset of more than six digits is printed whole, and the second line's first
+// field is as wide as it.
+void append_hex_print_lines(const HexRowTexts& row, std::string& out);
+
+} // namespace verodyne::engine

@@ -1,0 +1,167 @@
+#include "engine/load.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace verodyne::engine {
+
+void set_name(char (&buffer)[name_buffer_size], const char* name) noexcept
+{
+    std::size_t n = 0;
+    if (name != nullptr)
+        while (n < name_buffer_size - 1 && name[n] != '\0')
+            ++n;
+    if (n > 0)
+        std::memcpy(buffer, name, n);
+    buffer[n] = '\0';
+}
+
+void upper_case_name(char* name) noexcept
+{
+    for (; *name != '\0'; ++name)
+        if (*name >= 'a' && *name <= 'z')
+            *name = static_cast<char>(*name - 0x20);
+}
+
+namespace {
+
+class Fd {
+public:
+    explicit Fd(int fd) noexcept : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    [[nodiscard]] int get() const noexcept { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Opens a file for reading; a directory is refused here, before anything is read.
+int open_for_reading(const char* name, int& error) noexcept
+{
+    const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        error = EISDIR;
+        return -1;
+    }
+    return fd;
+}
+
+// Reads until `want` bytes are in or the file ends; returns the count read or -1.
+std::int64_t read_fully(int fd, unsigned char* to, std::uint64_t want, int& error) noexcept
+{
+    std::uint64_t got = 0;
+    while (got < want) {
+        const std::uint64_t chunk = want - got < (1u << 30) ? want - got : (1u << 30);
+        const ssize_t n = ::read(fd, to + got, static_cast<std::size_t>(chunk));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::uint64_t>(n);
+    }
+    return static_cast<std::int64_t>(got);
+}
+
+enum class ReadStatus { ok, read_error, no_memory };
+
+// Reads the whole file into `buffer`. A regular file is read in one go into a buffer of
+// its reported size; whatever follows (a file that grew, a pipe, a /proc file that
+// reports no size) is read on into a growing buffer.
+ReadStatus read_whole(int fd, FileBuffer& buffer, int& error) noexcept
+{
+    struct stat st {};
+    std::uint64_t expected = 0;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        expected = static_cast<std::uint64_t>(st.st_size);
+    if (!buffer.allot(expected)) {
+        error = ENOMEM;
+        return ReadStatus::no_memory;
+    }
+    std::uint64_t length = 0;
+    for (;;) {
+        // Always ask for at least one byte more than the room holds: the byte behind
+        // the room (kept for the closing line feed) tells whether the file goes on.
+        const std::uint64_t want = buffer.capacity() - length + 1;
+        const std::int64_t n = read_fully(fd, buffer.data() + length, want, error);
+        if (n < 0) {
+            buffer.release();
+            return ReadStatus::read_error;
+        }
+        length += static_cast<std::uint64_t>(n);
+        if (static_cast<std::uint64_t>(n) < want)
+            break;
+        const std::uint64_t more = buffer.capacity() < (1u << 16) ? (1u << 16) : buffer.capacity();
+        if (!buffer.reserve(buffer.capacity() + more)) {
+            buffer.release();
+            error = ENOMEM;
+            return ReadStatus::no_memory;
+        }
+    }
+    buffer.set_length(length);
+    return ReadStatus::ok;
+}
+
+LoadResult fail(LoadFailure which, int error, bool no_memory)
+{
+    LoadResult r;
+    r.failure = which;
+    r.error_number = error;
+    r.out_of_memory = no_memory;
+    return r;
+}
+
+} // namespace
+
+LoadResult load_files(const char* old_name, const char* new_name)
+{
+    int error = 0;
+    const int old_raw = open_for_reading(old_name, error);
+    if (old_raw < 0)
+        return fail(LoadFailure::old_file, error, false);
+    const Fd old_fd(old_raw);
+    const int new_raw = open_for_reading(new_name, error);
+    if (new_raw < 0)
+        return fail(LoadFailure::new_file, error, false);
+    const Fd new_fd(new_raw);
+
+    LoadResult r;
+    ReadStatus s = read_whole(old_fd.get(), r.old_file, error);
+    if (s != ReadStatus::ok)
+        return fail(LoadFailure::old_file, error, s == ReadStatus::no_memory);
+    s = read_whole(new_fd.get(), r.new_file, error);
+    if (s != ReadStatus::ok)
+        return fail(LoadFailure::new_file, error, s == ReadStatus::no_memory);
+    return r;
+}
+
+LoadResult load_named_files(char* old_name_buffer, char* new_name_buffer)
+{
+    char old_typed[name_buffer_size];
+    char new_typed[name_buffer_size];
+    set_name(old_typed, old_name_buffer);
+    set_name(new_typed, new_name_buffer);
+    upper_case_name(old_name_buffer);
+    upper_case_name(new_name_buffer);
+    return load_files(old_typed, new_typed);
+}
+
+} // namespace verodyne::engine

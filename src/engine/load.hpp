@@ -1,0 +1,48 @@
+#pragma once
+// Reading the Old File and the New File whole into memory.
+
+#include "engine/file_buffer.hpp"
+
+#include <cstddef>
+#include <string>
+
+namespace verodyne::engine {
+
+// The window program keeps each file name in a buffer of this size (259 characters
+// and the terminator).
+inline constexpr std::size_t name_buffer_size = 260;
+
+// Copies `name` into a name buffer, cut to its first 259 bytes.
+void set_name(char (&buffer)[name_buffer_size], const char* name) noexcept;
+
+// Turns the bytes a to z of a zero-terminated name into A to Z, in place; every other
+// byte (those from 0x80 up included) stays as it is.
+void upper_case_name(char* name) noexcept;
+
+enum class LoadFailure {
+    none,
+    old_file, // the Old File cannot be opened or read
+    new_file, // the New File cannot be opened or read
+};
+
+struct LoadResult {
+    LoadFailure failure = LoadFailure::none;
+    bool out_of_memory = false; // the failing file's buffer could not be allotted
+    int error_number = 0;       // the system's reason (errno) when a file failed
+    FileBuffer old_file;
+    FileBuffer new_file;
+
+    [[nodiscard]] bool ok() const noexcept { return failure == LoadFailure::none; }
+};
+
+// Reads both files whole, the Old File first: when both fail only the Old File is
+// reported. A directory or a read error counts as a file that cannot be opened.
+// Pipes and files that report no size are read to their end. On success each buffer
+// holds the file's bytes followed by one line feed; on failure neither is allotted.
+[[nodiscard]] LoadResult load_files(const char* old_name, const char* new_name);
+
+// The window program's load: both name buffers are upper-cased in place (that form is
+// what the printouts show), while the files are opened under the names as typed.
+[[nodiscard]] LoadResult load_named_files(char* old_name_buffer, char* new_name_buffer);
+
+} // namespace verodyne::engine

@@ -1,0 +1,199 @@
+#include "engine/text_compare.hpp"
+
+#include "engine/line_index.hpp"
+#include "engine/text_lines.hpp"
+
+#include <string>
+
+namespace verodyne::engine {
+
+namespace {
+
+using text::Line;
+using text::LineFile;
+
+// Writes `n` in decimal with at least four digits, zero-filled.
+void append_number(std::string& out, std::uint64_t n)
+{
+    char digits[24];
+    int i = 0;
+    do {
+        digits[i++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    for (int pad = i; pad < 4; ++pad)
+        out.push_back('0');
+    while (i > 0)
+        out.push_back(digits[--i]);
+}
+
+// One file's side of the walk: its lines, the cursor and the current line number.
+struct Side {
+    explicit Side(const FileBuffer& b) : file(b.data(), b.length()) {}
+
+    [[nodiscard]] bool has_line() const noexcept { return data < file.length(); }
+    [[nodiscard]] Line current() const noexcept { return file.line_at(data); }
+    void advance() noexcept
+    {
+        data = file.line_at(data).end + 1;
+        ++line;
+    }
+
+    LineFile file;
+    std::uint64_t data = 0; // offset of the current line
+    std::uint64_t line = 0; // number of the current line, from 0
+};
+
+class Comparison {
+public:
+    Comparison(const FileBuffer& old_file, const FileBuffer& new_file, const TextOptions& options,
+               TextSink& sink, const std::atomic<bool>& stop, LookAhead look_ahead)
+        : old_(old_file), new_(new_file), options_(options), line_options_{options.ignore_leading, options.ignore_trailing},
+          sink_(sink), stop_(stop)
+    {
+        if (look_ahead == LookAhead::walk)
+            walk_before_index_ = ~std::uint64_t{0};
+    }
+
+    void run()
+    {
+        main_loop();
+        while (old_.has_line() && !stopped())
+            olddelete();
+        while (new_.has_line() && !stopped())
+            newinsert();
+    }
+
+private:
+    [[nodiscard]] bool stopped() const noexcept { return stop_.load(std::memory_order_acquire); }
+
+    // Whether two lines count as equal under the options.
+    [[nodiscard]] bool comp_w_o_spaces(const LineFile& fa, const Line& a, const LineFile& fb, const Line& b) const noexcept
+    {
+        return fa.has_cr(a) == fb.has_cr(b) &&
+               text::compared_body(fa.body(a), line_options_) == text::compared_body(fb.body(b), line_options_);
+    }
+    [[nodiscard]] static bool blankline(const LineFile& f, const Line& l) noexcept { return text::is_blank(f.body(l)); }
+
+    void main_loop()
+    {
+        while (old_.has_line() && new_.has_line() && !stopped()) {
+            if (blankline(old_.file, old_.current()))
+                old_.advance();
+            if (blankline(new_.file, new_.current()))
+                new_.advance();
+            if (!old_.has_line() || !new_.has_line())
+                return;
+            const Line o = old_.current();
+            const Line n = new_.current();
+            if (comp_w_o_spaces(old_.file, o, new_.file, n)) {
+                thesame();
+                old_.advance();
+                new_.advance();
+                continue;
+            }
+            std::uint64_t oldline2 = 0;
+            if (!look_ahead(old_, old_index_, new_, n, oldline2)) {
+                newinsert();
+                continue;
+            }
+            std::uint64_t newline2 = 0;
+            if (!look_ahead(new_, new_index_, old_, o, newline2))
+                olddelete();
+            else if (oldline2 >= newline2)
+                newinsert();
+            else
+                olddelete();
+        }
+    }
+
+    // Walks `side` from its current line to the first line that equals `wanted` (a line
+    // of `other`) or is blank. False when the walk reached the end of the file; otherwise
+    // `found_line` is that line's number. With the indexed look-ahead a walk that goes on
+    // for long is finished by the file's line index instead, built when first needed.
+    bool look_ahead(const Side& side, LineIndex& index, const Side& other, const Line& wanted,
+                    std::uint64_t& found_line)
+    {
+        std::uint64_t pos = side.data;
+        std::uint64_t number = side.line;
+        std::uint64_t steps = 0;
+        while (pos < side.file.length()) {
+            if (steps++ == walk_before_index_ && use_index(side, index)) {
+                const std::uint64_t key = LineIndex::key_of(other.file, wanted, line_options_);
+                return index.find_from(number, key, [&](std::uint64_t start) {
+                    return comp_w_o_spaces(side.file, side.file.line_at(start), other.file, wanted);
+                }, found_line);
+            }
+            const Line l = side.file.line_at(pos);
+            if (comp_w_o_spaces(side.file, l, other.file, wanted) || blankline(side.file, l)) {
+                found_line = number;
+                return true;
+            }
+            pos = l.end + 1;
+            ++number;
+        }
+        return false;
+    }
+
+    bool use_index(const Side& side, LineIndex& index)
+    {
+        return index.build(side.file, line_options_);
+    }
+
+    void report(const char* prefix, std::uint64_t first, const std::uint64_t* second, const LineFile& f, const Line& l)
+    {
+        out_.clear();
+        out_.append(prefix);
+        append_number(out_, first);
+        if (second != nullptr) {
+            out_.push_back('/');
+            append_number(out_, *second);
+            out_.push_back(' ');
+        } else {
+            out_.append(") ");
+        }
+        out_.append(f.body(l));
+        out_.push_back(' ');
+        sink_.put_line(out_);
+    }
+
+    void olddelete()
+    {
+        report("Del(#", old_.line, nullptr, old_.file, old_.current());
+        old_.advance();
+    }
+    void newinsert()
+    {
+        report("Ins(#", new_.line, nullptr, new_.file, new_.current());
+        new_.advance();
+    }
+    void thesame()
+    {
+        if (options_.show_all)
+            report("", old_.line, &new_.line, old_.file, old_.current());
+    }
+
+    Side old_;
+    Side new_;
+    const TextOptions& options_;
+    const text::Options line_options_;
+    TextSink& sink_;
+    const std::atomic<bool>& stop_;
+    // Lines a look-ahead walks before it asks the line index: short walks (the usual
+    // case, where blank lines are near) cost less than building an index.
+    std::uint64_t walk_before_index_ = 64;
+    LineIndex old_index_;
+    LineIndex new_index_;
+    std::string out_;
+};
+
+} // namespace
+
+void compare_text(FileBuffer old_file, FileBuffer new_file, const TextOptions& options, TextSink& sink,
+                  const std::atomic<bool>& stop, LookAhead look_ahead)
+{
+    Comparison(old_file, new_file, options, sink, stop, look_ahead).run();
+    // The buffers go with this frame, stopped or not.
+}
+
+} // namespace verodyne::engine

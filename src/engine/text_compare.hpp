@@ -1,0 +1,41 @@
+#pragma once
+// The line-by-line comparison of the Old File and the New File.
+
+#include "engine/file_buffer.hpp"
+
+#include <atomic>
+#include <cstdint>
+#include <string_view>
+
+namespace verodyne::engine {
+
+struct TextOptions {
+    bool ignore_leading = false;  // spaces at the start of a line take no part
+    bool ignore_trailing = false; // spaces at the end of a line (before its CR) take no part
+    bool show_all = false;        // also report the lines that are the same in both files
+};
+
+// Receives the result lines in the order they are made: "Del(#0001) beta ",
+// "Ins(#0002) omega ", "0002/0001 gamma ". Every line ends in the one space that
+// stands for the line end. The view is valid only during the call.
+class TextSink {
+public:
+    virtual ~TextSink() = default;
+    virtual void put_line(std::string_view line) = 0;
+};
+
+// How the look-aheads are answered; both give the same result lines.
+enum class LookAhead {
+    walk,    // line by line from the cursor, as the method is described
+    indexed, // from per-line keys and occurrence lists: no walking
+};
+
+// Compares the two loaded files line by line and reports every result line to `sink`.
+// The buffers are consumed: they are released when the comparison ends, stopped or
+// not. `stop` is looked at before each step of the main loop and each line of the
+// tails; once it is raised nothing more is reported.
+void compare_text(FileBuffer old_file, FileBuffer new_file, const TextOptions& options,
+                  TextSink& sink, const std::atomic<bool>& stop,
+                  LookAhead look_ahead = LookAhead::walk);
+
+} // namespace verodyne::engine
