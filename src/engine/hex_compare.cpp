@@ -150,8 +150,12 @@ public:
             provider_.hand_over(linesdone_, false);
         result.rows_shown = rows_shown_;
         if (result.end == HexEnd::completed) {
-            if (options_.show_all && !mismatch_seen)
-                mismatch_seen = std::memcmp(old_.data(), new_.data(), static_cast<std::size_t>(smaller)) != 0;
+            // The bytes that the row scan did not look at: all of them with show all,
+            // else those of the last, partly filled row.
+            const std::uint64_t scanned = options_.show_all ? 0 : inner_rows * 16;
+            if (!mismatch_seen)
+                mismatch_seen = std::memcmp(old_.data() + scanned, new_.data() + scanned,
+                                            static_cast<std::size_t>(smaller - scanned)) != 0;
             result.identical = !mismatch_seen;
         }
         return result;

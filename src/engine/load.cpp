@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace verodyne::engine {
@@ -120,6 +121,14 @@ ReadStatus read_whole(int fd, FileBuffer& buffer, int& error) noexcept
     return ReadStatus::ok;
 }
 
+constexpr std::uint64_t parallel_from = std::uint64_t{8} << 20;
+
+std::uint64_t reported_size(int fd) noexcept
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+}
+
 LoadResult fail(LoadFailure which, int error, bool no_memory)
 {
     LoadResult r;
@@ -143,13 +152,26 @@ LoadResult load_files(const char* old_name, const char* new_name)
         return fail(LoadFailure::new_file, error, false);
     const Fd new_fd(new_raw);
 
+    // Large files are read side by side: each read then waits on its own page faults
+    // and copies. Small ones are not worth a thread.
     LoadResult r;
-    ReadStatus s = read_whole(old_fd.get(), r.old_file, error);
-    if (s != ReadStatus::ok)
-        return fail(LoadFailure::old_file, error, s == ReadStatus::no_memory);
-    s = read_whole(new_fd.get(), r.new_file, error);
-    if (s != ReadStatus::ok)
-        return fail(LoadFailure::new_file, error, s == ReadStatus::no_memory);
+    int old_error = 0;
+    int new_error = 0;
+    ReadStatus old_status = ReadStatus::ok;
+    ReadStatus new_status = ReadStatus::ok;
+    if (reported_size(old_fd.get()) + reported_size(new_fd.get()) >= parallel_from) {
+        std::thread old_reader([&] { old_status = read_whole(old_fd.get(), r.old_file, old_error); });
+        new_status = read_whole(new_fd.get(), r.new_file, new_error);
+        old_reader.join();
+    } else {
+        old_status = read_whole(old_fd.get(), r.old_file, old_error);
+        if (old_status == ReadStatus::ok)
+            new_status = read_whole(new_fd.get(), r.new_file, new_error);
+    }
+    if (old_status != ReadStatus::ok)
+        return fail(LoadFailure::old_file, old_error, old_status == ReadStatus::no_memory);
+    if (new_status != ReadStatus::ok)
+        return fail(LoadFailure::new_file, new_error, new_status == ReadStatus::no_memory);
     return r;
 }
 

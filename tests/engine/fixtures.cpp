@@ -1,0 +1,89 @@
+#include "fixtures.hpp"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace verodyne::test {
+
+TempDir::TempDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "verodyne-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::string TempDir::write(const std::string& name, const std::string& bytes) const
+{
+    const std::filesystem::path p = path_ / name;
+    std::ofstream f(p, std::ios::binary);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return p.string();
+}
+
+engine::FileBuffer buffer_of(const std::string& bytes)
+{
+    engine::FileBuffer b;
+    if (!b.allot(bytes.size()))
+        throw std::bad_alloc();
+    if (!bytes.empty())
+        std::memcpy(b.data(), bytes.data(), bytes.size());
+    b.set_length(bytes.size());
+    return b;
+}
+
+std::vector<std::string> compare_lines(const std::string& old_bytes, const std::string& new_bytes,
+                                       const engine::TextOptions& options, engine::LookAhead look_ahead)
+{
+    CollectingSink sink;
+    const std::atomic<bool> stop{false};
+    engine::compare_text(buffer_of(old_bytes), buffer_of(new_bytes), options, sink, stop, look_ahead);
+    return sink.lines;
+}
+
+bool RecordingProvider::request_batch(std::uint32_t count)
+{
+    calls.push_back("request " + std::to_string(count));
+    return answer_request(++requests_);
+}
+
+void RecordingProvider::fill(const engine::HexRowTexts& row)
+{
+    calls.emplace_back("fill");
+    rows.push_back(Row{row.offset, row.old_hex, row.old_chars, row.new_hex, row.new_chars});
+    if (on_fill)
+        on_fill(rows.size());
+}
+
+bool RecordingProvider::hand_over(std::uint32_t filled, bool wait)
+{
+    calls.push_back("hand_over " + std::to_string(filled) + (wait ? " wait" : ""));
+    return answer_hand_over(++hand_overs_);
+}
+
+void RecordingProvider::keep_display(std::unique_ptr<engine::HexDisplay> display)
+{
+    ++displays_kept;
+    displays_.push_back(std::move(display));
+}
+
+engine::HexResult compare_rows(const std::string& old_bytes, const std::string& new_bytes,
+                               RecordingProvider& provider, const engine::HexOptions& options,
+                               const std::atomic<bool>* stop)
+{
+    static const std::atomic<bool> never{false};
+    return engine::compare_hex(buffer_of(old_bytes), buffer_of(new_bytes), options, provider,
+                               stop != nullptr ? *stop : never);
+}
+
+} // namespace verodyne::test

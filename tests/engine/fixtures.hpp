@@ -1,0 +1,84 @@
+#pragma once
+// Small helpers shared by the engine tests: temporary files, loading from bytes, and a
+// sink and a batch provider that record what the engine reports.
+
+#include "engine/file_buffer.hpp"
+#include "engine/hex_compare.hpp"
+#include "engine/text_compare.hpp"
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace verodyne::test {
+
+// A folder of its own below the system's temporary folder, removed at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    [[nodiscard]] const std::filesystem::path& path() const noexcept { return path_; }
+    // Writes `bytes` to a file of that name in the folder and returns its path.
+    std::string write(const std::string& name, const std::string& bytes) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+// A buffer holding `bytes`, as a load would leave it.
+engine::FileBuffer buffer_of(const std::string& bytes);
+
+struct CollectingSink final : engine::TextSink {
+    void put_line(std::string_view line) override
+    {
+        lines.emplace_back(line);
+        if (on_line)
+            on_line(lines.size());
+    }
+    std::vector<std::string> lines;
+    std::function<void(std::size_t)> on_line;
+};
+
+// Runs the text comparison on two byte strings and returns the result lines.
+std::vector<std::string> compare_lines(const std::string& old_bytes, const std::string& new_bytes,
+                                       const engine::TextOptions& options = {},
+                                       engine::LookAhead look_ahead = engine::LookAhead::walk);
+
+// One shown row, copied out of the display buffers.
+struct Row {
+    std::string offset, old_hex, old_chars, new_hex, new_chars;
+    bool operator==(const Row&) const = default;
+};
+
+// Records every call of the hex worker in order ("request 10", "fill", "hand_over 10 wait").
+class RecordingProvider final : public engine::HexBatchProvider {
+public:
+    bool request_batch(std::uint32_t count) override;
+    void fill(const engine::HexRowTexts& row) override;
+    bool hand_over(std::uint32_t filled, bool wait) override;
+    void keep_display(std::unique_ptr<engine::HexDisplay> display) override;
+
+    std::vector<std::string> calls;
+    std::vector<Row> rows;
+    int displays_kept = 0;
+    // Answers for the waits: false stands for a stop that ended the wait.
+    std::function<bool(std::size_t request_number)> answer_request = [](std::size_t) { return true; };
+    std::function<bool(std::size_t hand_over_number)> answer_hand_over = [](std::size_t) { return true; };
+    std::function<void(std::size_t rows_filled)> on_fill;
+
+private:
+    std::size_t requests_ = 0;
+    std::size_t hand_overs_ = 0;
+    std::vector<std::unique_ptr<engine::HexDisplay>> displays_;
+};
+
+engine::HexResult compare_rows(const std::string& old_bytes, const std::string& new_bytes,
+                               RecordingProvider& provider, const engine::HexOptions& options = {},
+                               const std::atomic<bool>* stop = nullptr);
+
+} // namespace verodyne::test

@@ -1,0 +1,182 @@
+// Loading both files whole: buffers, names, and every way a file can fail.
+
+#include "engine/load.hpp"
+#include "fixtures.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace verodyne::test {
+namespace {
+
+using engine::LoadFailure;
+
+std::string bytes_of(const engine::FileBuffer& b, bool with_appended = true)
+{
+    return {reinterpret_cast<const char*>(b.data()), static_cast<std::size_t>(b.length() + (with_appended ? 1 : 0))};
+}
+
+TEST(Names, UpperCaseOnlyTheLettersAToZ)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"c:\\work\\a.txt", "C:\\WORK\\A.TXT"},
+        {"d:\\x\\\xc3\xbc" "ber.txt", "D:\\X\\\xc3\xbc" "BER.TXT"}, // the bytes of ü stay
+        {"/tmp/Mixed-Case_09.{}`~", "/TMP/MIXED-CASE_09.{}`~"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        char buf[engine::name_buffer_size];
+        engine::set_name(buf, c.in);
+        engine::upper_case_name(buf);
+        EXPECT_STREQ(buf, c.out);
+    }
+}
+
+TEST(Names, ABufferKeepsAtMost259Characters)
+{
+    char buf[engine::name_buffer_size];
+    const std::string longer(300, 'n');
+    engine::set_name(buf, longer.c_str());
+    EXPECT_EQ(std::string(buf), longer.substr(0, 259));
+    engine::set_name(buf, nullptr);
+    EXPECT_STREQ(buf, "");
+}
+
+TEST(Load, BuffersHoldTheFileAndOneLineFeedMore)
+{
+    TempDir dir;
+    const struct {
+        std::string bytes;
+    } cases[] = {{""}, {"abc"}, {"line\r\n"}, {std::string("\0\0\n\0", 4)}};
+    for (const auto& c : cases) {
+        const std::string name = dir.write("f", c.bytes);
+        engine::LoadResult r = engine::load_files(name.c_str(), name.c_str());
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(r.old_file.length(), c.bytes.size());
+        EXPECT_EQ(bytes_of(r.old_file), c.bytes + "\n");
+        EXPECT_EQ(bytes_of(r.new_file), c.bytes + "\n");
+    }
+}
+
+TEST(Load, OldFileIsReportedFirst)
+{
+    TempDir dir;
+    const std::string present = dir.write("present", "x");
+    const std::string missing = (dir.path() / "missing").string();
+    const struct {
+        std::string old_name, new_name;
+        LoadFailure failure;
+    } cases[] = {
+        {missing, missing, LoadFailure::old_file},
+        {missing, present, LoadFailure::old_file},
+        {present, missing, LoadFailure::new_file},
+        {dir.path().string(), present, LoadFailure::old_file}, // a directory cannot be opened
+        {present, dir.path().string(), LoadFailure::new_file},
+        {"", present, LoadFailure::old_file},
+    };
+    for (const auto& c : cases) {
+        engine::LoadResult r = engine::load_files(c.old_name.c_str(), c.new_name.c_str());
+        EXPECT_EQ(r.failure, c.failure) << c.old_name << " / " << c.new_name;
+        EXPECT_NE(r.error_number, 0);
+        EXPECT_FALSE(r.out_of_memory);
+        EXPECT_FALSE(r.old_file.allotted());
+        EXPECT_FALSE(r.new_file.allotted());
+    }
+}
+
+TEST(Load, AFileThatCannotBeReadCountsAsNotOpened)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads a file whatever its mode";
+    TempDir dir;
+    const std::string locked = dir.write("locked", "secret");
+    ::chmod(locked.c_str(), 0);
+    EXPECT_EQ(engine::load_files(locked.c_str(), locked.c_str()).failure, LoadFailure::old_file);
+}
+
+TEST(Load, AReadErrorCountsAsNotOpened)
+{
+    // Reading /proc/self/mem from offset 0 fails (nothing is mapped there).
+    TempDir dir;
+    const std::string fine = dir.write("fine", "x");
+    engine::LoadResult r = engine::load_files(fine.c_str(), "/proc/self/mem");
+    EXPECT_EQ(r.failure, LoadFailure::new_file);
+    EXPECT_EQ(r.error_number, EIO);
+    EXPECT_FALSE(r.old_file.allotted());
+}
+
+TEST(Load, PipesAndSizelessFilesLoadWhole)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::string sent;
+    for (int i = 0; i < 50000; ++i)
+        sent += "line " + std::to_string(i) + "\n"; // several pipe buffers' worth
+    std::thread writer([&] {
+        std::size_t done = 0;
+        while (done < sent.size()) {
+            const ssize_t n = ::write(fds[1], sent.data() + done, sent.size() - done);
+            if (n <= 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::close(fds[1]);
+    });
+    const std::string pipe_name = "/dev/fd/" + std::to_string(fds[0]);
+    engine::LoadResult r = engine::load_files(pipe_name.c_str(), "/proc/self/status");
+    writer.join();
+    ::close(fds[0]);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(bytes_of(r.old_file), sent + "\n");
+    EXPECT_GT(r.new_file.length(), 0u);
+    EXPECT_EQ(r.new_file.data()[r.new_file.length()], '\n');
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.new_file.data()), 5), "Name:");
+}
+
+TEST(Load, NamesAreOpenedAsTypedAndKeptUpperCased)
+{
+    TempDir dir;
+    const std::string old_name = dir.write("old.txt", "a\n");
+    const std::string new_name = dir.write("new.txt", "b\n");
+    char old_buf[engine::name_buffer_size];
+    char new_buf[engine::name_buffer_size];
+    engine::set_name(old_buf, old_name.c_str());
+    engine::set_name(new_buf, new_name.c_str());
+    engine::LoadResult r = engine::load_named_files(old_buf, new_buf);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(bytes_of(r.old_file), "a\n\n");
+    EXPECT_EQ(bytes_of(r.new_file), "b\n\n");
+    std::string upper = old_name;
+    engine::upper_case_name(upper.data());
+    EXPECT_EQ(std::string(old_buf), upper);
+
+    // Failing loads upper-case the names too.
+    engine::set_name(old_buf, "/no/such/file");
+    engine::set_name(new_buf, "/no/such/other");
+    EXPECT_EQ(engine::load_named_files(old_buf, new_buf).failure, LoadFailure::old_file);
+    EXPECT_STREQ(old_buf, "/NO/SUCH/FILE");
+    EXPECT_STREQ(new_buf, "/NO/SUCH/OTHER");
+}
+
+TEST(Load, ABufferThatCannotBeAllottedIsAFailureOfItsOwn)
+{
+    engine::FileBuffer b;
+    EXPECT_FALSE(b.allot(std::uint64_t{1} << 62));
+    EXPECT_FALSE(b.allotted());
+    EXPECT_TRUE(b.allot(3));
+    EXPECT_FALSE(b.reserve(std::uint64_t{1} << 62));
+    EXPECT_TRUE(b.allotted()) << "a failed growth keeps what was there";
+}
+
+} // namespace
+} // namespace verodyne::test
