@@ -1,0 +1,54 @@
+#include "shell/command_line.hpp"
+
+namespace verodyne::shell {
+
+void apply_command_line(int argc, const char* const* argv, char (&old_name)[engine::name_buffer_size],
+                        char (&new_name)[engine::name_buffer_size], LiveSettings& s) noexcept
+{
+    engine::set_name(old_name, argc > 1 ? argv[1] : "");
+    engine::set_name(new_name, argc > 2 ? argv[2] : "");
+    if (argc <= 3)
+        return;
+    switch (argv[3][0]) {
+    case 'h':
+    case 'H':
+        s.do_hex_compare = 1;
+        s.do_ascii_compare = 0;
+        s.do_checksum_compare = 0;
+        break;
+    case 'c':
+    case 'C':
+        s.do_checksum_compare = 1;
+        s.do_ascii_compare = 0;
+        s.do_hex_compare = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+bool normalise_mode(LiveSettings& s) noexcept
+{
+    bool selected = false;
+    if (s.do_ascii_compare != 0) {
+        s.do_hex_compare = 0;
+        s.do_checksum_compare = 0;
+        s.do_ascii_compare = 1;
+        selected = true;
+    }
+    if (s.do_hex_compare != 0) {
+        s.do_checksum_compare = 0;
+        s.do_ascii_compare = 0;
+        s.do_hex_compare = 1;
+        selected = true;
+    }
+    if (s.do_checksum_compare != 0) {
+        s.do_hex_compare = 0;
+        s.do_ascii_compare = 0;
+        s.do_checksum_compare = 1;
+        selected = true;
+    }
+    return selected;
+}
+
+} // namespace verodyne::shell
