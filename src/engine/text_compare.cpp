@@ -32,16 +32,21 @@ struct Side {
     explicit Side(const FileBuffer& b) : file(b.data(), b.length()) {}
 
     [[nodiscard]] bool has_line() const noexcept { return data < file.length(); }
-    [[nodiscard]] Line current() const noexcept { return file.line_at(data); }
+    // The current line; valid while has_line().
+    [[nodiscard]] const Line& current() const noexcept { return cur; }
     void advance() noexcept
     {
-        data = file.line_at(data).end + 1;
+        data = cur.end + 1;
         ++line;
+        if (has_line())
+            cur = file.line_at(data);
     }
 
     LineFile file;
     std::uint64_t data = 0; // offset of the current line
     std::uint64_t line = 0; // number of the current line, from 0
+    std::uint64_t walked = 0; // bytes the look-aheads have walked in this file
+    Line cur = data < file.length() ? file.line_at(0) : Line{};
 };
 
 class Comparison {
@@ -52,7 +57,9 @@ public:
           sink_(sink), stop_(stop)
     {
         if (look_ahead == LookAhead::walk)
-            walk_before_index_ = ~std::uint64_t{0};
+            walk_budget_ = ~std::uint64_t{0} / 2;
+        else if (look_ahead == LookAhead::always_index)
+            walk_budget_ = 0;
     }
 
     void run()
@@ -84,8 +91,8 @@ private:
                 new_.advance();
             if (!old_.has_line() || !new_.has_line())
                 return;
-            const Line o = old_.current();
-            const Line n = new_.current();
+            const Line& o = old_.current();
+            const Line& n = new_.current();
             if (comp_w_o_spaces(old_.file, o, new_.file, n)) {
                 thesame();
                 old_.advance();
@@ -93,12 +100,12 @@ private:
                 continue;
             }
             std::uint64_t oldline2 = 0;
-            if (!look_ahead(old_, old_index_, new_, n, oldline2)) {
+            if (!look_ahead(old_, 0, new_, n, oldline2)) {
                 newinsert();
                 continue;
             }
             std::uint64_t newline2 = 0;
-            if (!look_ahead(new_, new_index_, old_, o, newline2))
+            if (!look_ahead(new_, 1, old_, o, newline2))
                 olddelete();
             else if (oldline2 >= newline2)
                 newinsert();
@@ -107,23 +114,20 @@ private:
         }
     }
 
-    // Walks `side` from its current line to the first line that equals `wanted` (a line
-    // of `other`) or is blank. False when the walk reached the end of the file; otherwise
-    // `found_line` is that line's number. With the indexed look-ahead a walk that goes on
-    // for long is finished by the file's line index instead, built when first needed.
-    bool look_ahead(const Side& side, LineIndex& index, const Side& other, const Line& wanted,
-                    std::uint64_t& found_line)
+    // Walks `side` from its current line to the first line that equals `wanted` (the
+    // current line of `other`) or is blank. False when the walk reached the end of the
+    // file; otherwise `found_line` is that line's number.
+    //
+    // With the indexed look-ahead, walks are taken as long as they stay cheap: once the
+    // walks in a file have covered more bytes than the file holds, the line index of
+    // both files is built, and from then on every look-ahead asks the index instead.
+    bool look_ahead(Side& side, int which, const Side& other, const Line& wanted, std::uint64_t& found_line)
     {
+        if (index_.built())
+            return ask_index(side, which, other, wanted, found_line);
         std::uint64_t pos = side.data;
         std::uint64_t number = side.line;
-        std::uint64_t steps = 0;
         while (pos < side.file.length()) {
-            if (steps++ == walk_before_index_ && use_index(side, index)) {
-                const std::uint64_t key = LineIndex::key_of(other.file, wanted, line_options_);
-                return index.find_from(number, key, [&](std::uint64_t start) {
-                    return comp_w_o_spaces(side.file, side.file.line_at(start), other.file, wanted);
-                }, found_line);
-            }
             const Line l = side.file.line_at(pos);
             if (comp_w_o_spaces(side.file, l, other.file, wanted) || blankline(side.file, l)) {
                 found_line = number;
@@ -131,13 +135,19 @@ private:
             }
             pos = l.end + 1;
             ++number;
+            side.walked += l.end - l.start + 1;
+            if (side.walked > walk_budget_ * side.file.length() &&
+                index_.build(old_.file, new_.file, line_options_))
+                return ask_index(side, which, other, wanted, found_line);
         }
         return false;
     }
 
-    bool use_index(const Side& side, LineIndex& index)
+    bool ask_index(const Side& side, int which, const Side& other, const Line& wanted, std::uint64_t& found_line)
     {
-        return index.build(side.file, line_options_);
+        return index_.find_from(which, side.line, other.line, [&](std::uint64_t start) {
+            return comp_w_o_spaces(side.file, side.file.line_at(start), other.file, wanted);
+        }, found_line);
     }
 
     void report(const char* prefix, std::uint64_t first, const std::uint64_t* second, const LineFile& f, const Line& l)
@@ -179,11 +189,11 @@ private:
     const text::Options line_options_;
     TextSink& sink_;
     const std::atomic<bool>& stop_;
-    // Lines a look-ahead walks before it asks the line index: short walks (the usual
-    // case, where blank lines are near) cost less than building an index.
-    std::uint64_t walk_before_index_ = 64;
-    LineIndex old_index_;
-    LineIndex new_index_;
+    // How many times its own size the walks in a file may cover before the file's line
+    // index is built: short walks (the usual case, where blank lines are near) cost less
+    // than an index.
+    std::uint64_t walk_budget_ = 1;
+    LineIndex index_;
     std::string out_;
 };
 

@@ -26,8 +26,9 @@ public:
 
 // How the look-aheads are answered; both give the same result lines.
 enum class LookAhead {
-    walk,    // line by line from the cursor, as the method is described
-    indexed, // from per-line keys and occurrence lists: no walking
+    walk,         // line by line from the cursor
+    indexed,      // walks while they stay short, then the line index of both files
+    always_index, // the line index from the first look-ahead on (to hold it against the walk)
 };
 
 // Compares the two loaded files line by line and reports every result line to `sink`.

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/line_index.hpp"
+
 #include <cctype>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 namespace verodyne::test {
@@ -82,6 +86,7 @@ TEST_P(TextCases, GiveTheseResultLines)
     const Case& c = GetParam();
     EXPECT_EQ(compare_lines(c.old_bytes, c.new_bytes, c.options), c.expected) << c.name;
     EXPECT_EQ(compare_lines(c.old_bytes, c.new_bytes, c.options, LookAhead::indexed), c.expected) << c.name;
+    EXPECT_EQ(compare_lines(c.old_bytes, c.new_bytes, c.options, LookAhead::always_index), c.expected) << c.name;
 }
 
 const Case text_cases[] = {
@@ -225,9 +230,11 @@ TEST(TextLookAhead, IndexedGivesTheWalksResultsOnRandomPairs)
                         const std::string b = random_file(rng, lines + static_cast<int>(rng() % 50), alphabet,
                                                           blank_percent, crlf, true);
                         const TextOptions o = opts(option_bits & 1, option_bits & 2, option_bits & 4);
-                        ASSERT_EQ(compare_lines(a, b, o, LookAhead::walk), compare_lines(a, b, o, LookAhead::indexed))
-                            << "alphabet " << alphabet << " blanks " << blank_percent << "% crlf " << crlf
-                            << " options " << option_bits;
+                        const Lines walked = compare_lines(a, b, o, LookAhead::walk);
+                        for (LookAhead way : {LookAhead::indexed, LookAhead::always_index})
+                            ASSERT_EQ(walked, compare_lines(a, b, o, way))
+                                << "alphabet " << alphabet << " blanks " << blank_percent << "% crlf " << crlf
+                                << " options " << option_bits << " way " << static_cast<int>(way);
                         ++pairs;
                     }
     EXPECT_GT(pairs, 0);
@@ -253,8 +260,44 @@ TEST(TextLookAhead, IndexedGivesTheWalksResultsOnSourceLikeFiles)
     }
     for (int option_bits = 0; option_bits < 8; ++option_bits) {
         const TextOptions o = opts(option_bits & 1, option_bits & 2, option_bits & 4);
-        ASSERT_EQ(compare_lines(a, b, o, LookAhead::walk), compare_lines(a, b, o, LookAhead::indexed)) << option_bits;
+        const Lines walked = compare_lines(a, b, o, LookAhead::walk);
+        EXPECT_EQ(walked, compare_lines(a, b, o, LookAhead::indexed)) << option_bits;
+        EXPECT_EQ(walked, compare_lines(a, b, o, LookAhead::always_index)) << option_bits;
     }
+}
+
+TEST(TextLookAhead, LinesThatShareAKeyButDifferAreToldApart)
+{
+    engine::LineIndex::weaken_keys_for_testing(0x3); // four keys for all lines
+    std::mt19937 rng(99);
+    for (int round = 0; round < 40; ++round) {
+        const std::string a = random_file(rng, 200, 6, round % 2 == 0 ? 0 : 5, round % 3 == 0, true);
+        const std::string b = random_file(rng, 220, 6, round % 2 == 0 ? 0 : 5, round % 3 == 0, true);
+        const TextOptions o = opts(round & 4, round & 8, round & 16);
+        EXPECT_EQ(compare_lines(a, b, o, LookAhead::walk), compare_lines(a, b, o, LookAhead::always_index)) << round;
+    }
+    engine::LineIndex::weaken_keys_for_testing(~std::uint64_t{0});
+}
+
+TEST(TextLookAhead, IndexedGivesTheWalksResultsOnRealFiles)
+{
+    // The project's own sources, compared pairwise.
+    const char* names[] = {"src/engine/text_compare.cpp", "src/engine/hex_compare.cpp", "src/engine/line_index.cpp",
+                           "src/cli/main.cpp", "tests/engine/text_compare_test.cpp", "README.md"};
+    std::vector<std::string> files;
+    for (const char* n : names) {
+        std::ifstream f(std::string(VERODYNE_SOURCE_DIR) + "/" + n, std::ios::binary);
+        files.emplace_back(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(files.back().empty()) << n;
+    }
+    for (const std::string& a : files)
+        for (const std::string& b : files)
+            for (int option_bits : {0, 3, 4}) {
+                const TextOptions o = opts(option_bits & 1, option_bits & 2, option_bits & 4);
+                const Lines walked = compare_lines(a, b, o, LookAhead::walk);
+                ASSERT_EQ(walked, compare_lines(a, b, o, LookAhead::indexed));
+                ASSERT_EQ(walked, compare_lines(a, b, o, LookAhead::always_index));
+            }
 }
 
 } // namespace
