@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -172,7 +173,7 @@ int finish(cli::Output& out, int status)
 
 int run(const Arguments& a)
 {
-    engine::LoadResult loaded = engine::load_files(a.old_name, a.new_name);
+    engine::LoadResult loaded = engine::load_files(a.old_name, a.new_name, engine::LoadMethod::map_large);
     if (!loaded.ok())
         return load_failure(a, loaded);
 
@@ -216,11 +217,23 @@ int run(const Arguments& a)
     return 2;
 }
 
+// Large files are mapped, not copied; one that shrinks under a running comparison takes
+// its lost pages with it. That is trouble, said plainly, not a crash.
+extern "C" void file_shrank(int)
+{
+    static const char message[] = "verodyne-cli: a file shrank while it was compared\n";
+    [[maybe_unused]] const ssize_t n = ::write(2, message, sizeof message - 1);
+    ::_exit(2);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
+    struct sigaction bus {};
+    bus.sa_handler = file_shrank;
+    sigaction(SIGBUS, &bus, nullptr);
     Arguments a;
     const int status = parse(argc, argv, a);
     if (status >= 0)

@@ -1,25 +1,39 @@
 #include "engine/file_buffer.hpp"
 
+#include <cstdlib>
 #include <limits>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace verodyne::engine {
 
 namespace {
 bool fits_size_t(std::uint64_t length) noexcept
 {
-    return length < std::numeric_limits<std::size_t>::max() - 1;
+    return length < std::numeric_limits<std::size_t>::max() / 2;
 }
 } // namespace
+
+void FileBuffer::take(FileBuffer& other) noexcept
+{
+    bytes_ = other.bytes_;
+    length_ = other.length_;
+    capacity_ = other.capacity_;
+    mapped_size_ = other.mapped_size_;
+    other.bytes_ = nullptr;
+    other.length_ = 0;
+    other.capacity_ = 0;
+    other.mapped_size_ = 0;
+}
 
 bool FileBuffer::allot(std::uint64_t length) noexcept
 {
     release();
     if (!fits_size_t(length))
         return false;
-    auto* p = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(length) + 1));
-    if (p == nullptr)
+    bytes_ = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(length) + 1));
+    if (bytes_ == nullptr)
         return false;
-    bytes_.reset(p);
     capacity_ = length;
     set_length(0);
     return true;
@@ -27,15 +41,14 @@ bool FileBuffer::allot(std::uint64_t length) noexcept
 
 bool FileBuffer::reserve(std::uint64_t length) noexcept
 {
-    if (length <= capacity_ && bytes_)
+    if (bytes_ != nullptr && length <= capacity_)
         return true;
-    if (!fits_size_t(length))
+    if (!fits_size_t(length) || mapped())
         return false;
-    void* p = std::realloc(bytes_.get(), static_cast<std::size_t>(length) + 1);
+    void* p = std::realloc(bytes_, static_cast<std::size_t>(length) + 1);
     if (p == nullptr)
         return false;
-    (void)bytes_.release();
-    bytes_.reset(static_cast<unsigned char*>(p));
+    bytes_ = static_cast<unsigned char*>(p);
     capacity_ = length;
     return true;
 }
@@ -43,14 +56,51 @@ bool FileBuffer::reserve(std::uint64_t length) noexcept
 void FileBuffer::set_length(std::uint64_t length) noexcept
 {
     length_ = length;
-    bytes_.get()[length] = 0x0A;
+    bytes_[length] = 0x0A;
+}
+
+bool FileBuffer::map(int fd, std::uint64_t length) noexcept
+{
+    release();
+    if (length == 0 || !fits_size_t(length))
+        return false;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t file_bytes = static_cast<std::size_t>(length);
+    // Room for the file and one page more: the closing line feed always lands on a page
+    // of our own (or on the zero-filled tail of the file's last page).
+    const std::size_t size = (file_bytes / page + 1) * page;
+    void* room = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (room == MAP_FAILED)
+        return false;
+    // Read-only, so that the pages are the page cache's own and not private copies.
+    void* file = ::mmap(room, file_bytes, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, fd, 0);
+    if (file == MAP_FAILED) {
+        ::munmap(room, size);
+        return false;
+    }
+    // The page that takes the line feed becomes a private copy: only that one.
+    if (file_bytes % page != 0 &&
+        ::mprotect(static_cast<unsigned char*>(room) + file_bytes / page * page, page, PROT_READ | PROT_WRITE) != 0) {
+        ::munmap(room, size);
+        return false;
+    }
+    bytes_ = static_cast<unsigned char*>(room);
+    mapped_size_ = size;
+    capacity_ = length;
+    set_length(length);
+    return true;
 }
 
 void FileBuffer::release() noexcept
 {
-    bytes_.reset();
+    if (mapped_size_ != 0)
+        ::munmap(bytes_, mapped_size_);
+    else
+        std::free(bytes_);
+    bytes_ = nullptr;
     length_ = 0;
     capacity_ = 0;
+    mapped_size_ = 0;
 }
 
 } // namespace verodyne::engine

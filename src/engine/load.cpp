@@ -129,6 +129,15 @@ std::uint64_t reported_size(int fd) noexcept
     return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
 }
 
+// Maps a regular file of at least this size; smaller ones are read.
+constexpr std::uint64_t map_from = std::uint64_t{16} << 20;
+
+bool map_if_large(int fd, FileBuffer& buffer) noexcept
+{
+    const std::uint64_t size = reported_size(fd);
+    return size >= map_from && buffer.map(fd, size);
+}
+
 LoadResult fail(LoadFailure which, int error, bool no_memory)
 {
     LoadResult r;
@@ -140,7 +149,7 @@ LoadResult fail(LoadFailure which, int error, bool no_memory)
 
 } // namespace
 
-LoadResult load_files(const char* old_name, const char* new_name)
+LoadResult load_files(const char* old_name, const char* new_name, LoadMethod method)
 {
     int error = 0;
     const int old_raw = open_for_reading(old_name, error);
@@ -151,6 +160,21 @@ LoadResult load_files(const char* old_name, const char* new_name)
     if (new_raw < 0)
         return fail(LoadFailure::new_file, error, false);
     const Fd new_fd(new_raw);
+
+    if (method == LoadMethod::map_large) {
+        LoadResult r;
+        const bool old_mapped = map_if_large(old_fd.get(), r.old_file);
+        const bool new_mapped = map_if_large(new_fd.get(), r.new_file);
+        if (old_mapped || new_mapped) {
+            ReadStatus s = old_mapped ? ReadStatus::ok : read_whole(old_fd.get(), r.old_file, error);
+            if (s != ReadStatus::ok)
+                return fail(LoadFailure::old_file, error, s == ReadStatus::no_memory);
+            s = new_mapped ? ReadStatus::ok : read_whole(new_fd.get(), r.new_file, error);
+            if (s != ReadStatus::ok)
+                return fail(LoadFailure::new_file, error, s == ReadStatus::no_memory);
+            return r;
+        }
+    }
 
     // Large files are read side by side: each read then waits on its own page faults
     // and copies. Small ones are not worth a thread.

@@ -39,7 +39,15 @@ struct LoadResult {
 // reported. A directory or a read error counts as a file that cannot be opened.
 // Pipes and files that report no size are read to their end. On success each buffer
 // holds the file's bytes followed by one line feed; on failure neither is allotted.
-[[nodiscard]] LoadResult load_files(const char* old_name, const char* new_name);
+enum class LoadMethod {
+    read,      // read into buffers of our own (the window program's way: nothing can
+               // change the bytes under a running comparison)
+    map_large, // large regular files are mapped instead of read: no copy, but a file that
+               // shrinks while it is compared raises SIGBUS (the command line's way)
+};
+
+[[nodiscard]] LoadResult load_files(const char* old_name, const char* new_name,
+                                    LoadMethod method = LoadMethod::read);
 
 // The window program's load: both name buffers are upper-cased in place (that form is
 // what the printouts show), while the files are opened under the names as typed.

@@ -168,6 +168,28 @@ TEST(Load, NamesAreOpenedAsTypedAndKeptUpperCased)
     EXPECT_STREQ(new_buf, "/NO/SUCH/OTHER");
 }
 
+TEST(Load, LargeFilesMayBeMappedWithTheSameBytes)
+{
+    TempDir dir;
+    // One size ends on a page boundary, the other does not.
+    for (std::size_t size : {std::size_t{17} << 20, (std::size_t{17} << 20) + 123}) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; i += 4093)
+            bytes[i] = static_cast<char>(i / 4093);
+        const std::string name = dir.write("big", bytes);
+        const std::string small = dir.write("small", "tiny\n");
+        engine::LoadResult r = engine::load_files(name.c_str(), small.c_str(), engine::LoadMethod::map_large);
+        ASSERT_TRUE(r.ok());
+        EXPECT_TRUE(r.old_file.mapped());
+        EXPECT_FALSE(r.new_file.mapped()) << "small files are read";
+        EXPECT_TRUE(bytes_of(r.old_file) == bytes + "\n");
+        EXPECT_EQ(bytes_of(r.new_file), "tiny\n\n");
+        engine::LoadResult again = engine::load_files(name.c_str(), name.c_str());
+        EXPECT_FALSE(again.old_file.mapped()) << "reading is the default";
+        EXPECT_TRUE(bytes_of(again.new_file) == bytes + "\n");
+    }
+}
+
 TEST(Load, ABufferThatCannotBeAllottedIsAFailureOfItsOwn)
 {
     engine::FileBuffer b;
