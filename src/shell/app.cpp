@@ -43,6 +43,8 @@ int verodyne_main(int& argc, char** argv)
 
     read_settings();
     apply_command_line(argc, argv, sz_OldFileName_EF, sz_NewFileName_EF, settings);
+    engine::set_name(sz_OldFileName_typed, sz_OldFileName_EF);
+    engine::set_name(sz_NewFileName_typed, sz_NewFileName_EF);
 
     const HMQ hmq = WinCreateMsgQueue(hab, 0);
     WinRegisterClass(hab, "Verodyne", winproc_Verodyne_WIN, CS_SIZEREDRAW, 0);

@@ -6,6 +6,7 @@
 #include "shell/window.hpp"
 #include "shell/worker.hpp"
 
+#include <cstring>
 #include <string>
 
 namespace verodyne::shell {
@@ -91,11 +92,28 @@ void select_mode(USHORT id)
     show_results_view();
 }
 
-// Reads both files whole. A file that cannot be opened is reported by a posted message,
-// which shows its box once this command has returned.
+// The name to open for a name buffer: its typed form, unless the buffer was filled anew
+// since (then the buffer is what was typed).
+const char* name_to_open(const char* buffer, char (&typed)[engine::name_buffer_size])
+{
+    char upper[engine::name_buffer_size];
+    engine::set_name(upper, typed);
+    engine::upper_case_name(upper);
+    if (std::strcmp(upper, buffer) != 0 && std::strcmp(typed, buffer) != 0)
+        engine::set_name(typed, buffer);
+    return typed;
+}
+
+// Reads both files whole, opened under the names as typed; both name buffers are turned
+// into upper case. A file that cannot be opened is reported by a posted message, which
+// shows its box once this command has returned.
 bool loadfile(engine::LoadResult& files)
 {
-    files = engine::load_named_files(sz_OldFileName_EF, sz_NewFileName_EF);
+    const char* old_name = name_to_open(sz_OldFileName_EF, sz_OldFileName_typed);
+    const char* new_name = name_to_open(sz_NewFileName_EF, sz_NewFileName_typed);
+    engine::upper_case_name(sz_OldFileName_EF);
+    engine::upper_case_name(sz_NewFileName_EF);
+    files = engine::load_files(old_name, new_name);
     if (files.ok())
         return true;
     const bool old_failed = files.failure == engine::LoadFailure::old_file;

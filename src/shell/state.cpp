@@ -12,6 +12,8 @@ HWND hwnd_oldgb = nullptr, hwnd_newgb = nullptr, hwnd_oldef = nullptr, hwnd_newe
 
 char sz_OldFileName_EF[engine::name_buffer_size] = "";
 char sz_NewFileName_EF[engine::name_buffer_size] = "";
+char sz_OldFileName_typed[engine::name_buffer_size] = "";
+char sz_NewFileName_typed[engine::name_buffer_size] = "";
 
 LiveSettings settings;
 
@@ -29,6 +31,8 @@ void reset_state()
     hwnd_oldgb = hwnd_newgb = hwnd_oldef = hwnd_newef = hwnd_lb = hwnd_container = nullptr;
     sz_OldFileName_EF[0] = '\0';
     sz_NewFileName_EF[0] = '\0';
+    sz_OldFileName_typed[0] = '\0';
+    sz_NewFileName_typed[0] = '\0';
     settings = LiveSettings{};
     optionset = FALSE;
     what_file_dlg = 0;

@@ -37,6 +37,11 @@ extern HWND hwnd_oldgb, hwnd_newgb, hwnd_oldef, hwnd_newef, hwnd_lb, hwnd_contai
 
 extern char sz_OldFileName_EF[engine::name_buffer_size];
 extern char sz_NewFileName_EF[engine::name_buffer_size];
+// The names as they were typed or given. A load turns the buffers above into upper
+// case for the printouts; the files are opened under these names, since the file
+// system tells case apart.
+extern char sz_OldFileName_typed[engine::name_buffer_size];
+extern char sz_NewFileName_typed[engine::name_buffer_size];
 
 extern LiveSettings settings;
 

@@ -66,10 +66,13 @@ MRESULT on_paint(HWND hwnd)
 MRESULT on_control(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     if (SHORT2FROMMP(mp1) == EN_KILLFOCUS) {
-        if (SHORT1FROMMP(mp1) == ID_OLDEF)
+        if (SHORT1FROMMP(mp1) == ID_OLDEF) {
             WinQueryWindowText(hwnd_oldef, engine::name_buffer_size, sz_OldFileName_EF);
-        else if (SHORT1FROMMP(mp1) == ID_NEWEF)
+            engine::set_name(sz_OldFileName_typed, sz_OldFileName_EF);
+        } else if (SHORT1FROMMP(mp1) == ID_NEWEF) {
             WinQueryWindowText(hwnd_newef, engine::name_buffer_size, sz_NewFileName_EF);
+            engine::set_name(sz_NewFileName_typed, sz_NewFileName_EF);
+        }
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
