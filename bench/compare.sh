@@ -236,9 +236,12 @@ row() { # TARGET CASE OURS PEER OP LIMIT [INVERT]
     else
         ratio=$(awk -v a="$wo" -v b="$wp" 'BEGIN { printf "%.2f", a / b }')
     fi
-    local v="—"
-    [ "$op" != "-" ] && v=$(verdict "$ratio" "$op" "$limit")
-    printf '| %s | %s s | %s: %s s | %s | %s %s | %s |\n' "$target" "$wo" "$peer" "$wp" "$ratio" "$op" "$limit" "$v"
+    local v="reported" goal="none"
+    if [ "$op" != "-" ]; then
+        v=$(verdict "$ratio" "$op" "$limit")
+        goal="$op $limit"
+    fi
+    printf '| %s | %.3f s | %s: %.3f s | %s | %s | %s |\n' "$target" "$wo" "$peer" "$wp" "$ratio" "$goal" "$v"
 }
 
 {
@@ -252,9 +255,10 @@ row() { # TARGET CASE OURS PEER OP LIMIT [INVERT]
     row "hex, 1 byte in 4 KiB differs (ours / cmp -l)" hex_4k "verodyne-cli -x" "cmp -l" "<=" 1.5
     row "checksum (division loop / ours: speed-up)" checksum "verodyne-cli -c" "division loop, one file after the other" ">=" 2.5 1
     row "checksum (ours / sum)" checksum "verodyne-cli -c" "sum" "<=" 1.0
-    row "checksum (ours / cksum)" checksum "verodyne-cli -c" "cksum" "-" "-"
+    row "checksum (ours / cksum)" checksum "verodyne-cli -c" "cksum" "-" ""
     echo
     echo "Ratios are of the medians; the median of the per-round ratios is in the detail table."
+    [ "$quick" = 1 ] && echo "Quick sizes: the memory limits are meant for the full sizes (a process's own few MiB weigh heavily on small files)."
     echo
     echo "### Peak memory (max resident set, medians)"
     echo
@@ -266,7 +270,7 @@ row() { # TARGET CASE OURS PEER OP LIMIT [INVERT]
         files=$(( $(size_of "$data/$c.old") + $(size_of "$data/$c.new") ))
         out=$(size_of "$data/out/$c.0.out")
         limit=$(awk -v f="$files" -v o="$out" 'BEGIN { printf "%d", (2.2 * f + o) / 1024 }')
-        printf '| text %s: files %s, result text %s | %s | 2.2 x files + result text = %s | %s |\n' "$c" \
+        printf '| %s: files %s, result text %s | %s | 2.2 x files + result text = %s | %s |\n' "$c" \
             "$(mib "$files")" "$(mib "$out")" "$(mib $((r * 1024)))" "$(mib $((limit * 1024)))" \
             "$(verdict "$r" "<=" "$limit")"
     done
