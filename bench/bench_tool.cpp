@@ -1,0 +1,226 @@
+// verodyne-bench-tool: the helpers of bench/compare.sh.
+//
+//   text OLD NEW LINES CHANGED BLANK [SEED]  write a pair of source-like files; CHANGED and
+//                                           BLANK are shares per mille of the lines
+//   bytes OLD NEW SIZE EVERY [SEED]         write two random binary files of SIZE bytes (a
+//                                           K, M or G suffix multiplies by 1024s); with
+//                                           EVERY > 0 the New File differs from the Old
+//                                           File in one byte of every EVERY bytes
+//   identity OLD NEW [-l] [-t] [-a]         run the text comparison with the walking and
+//                                           with the indexed look-ahead and tell whether
+//                                           both gave the same result lines
+//   checksum-reference OLD NEW              the checksums by the plain division loop, one
+//                                           file after the other (printed as verodyne-cli
+//                                           -c prints them)
+
+#include "source_text.hpp"
+
+#include "engine/checksum.hpp"
+#include "engine/load.hpp"
+#include "engine/text_compare.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace verodyne;
+
+int usage()
+{
+    std::fputs("usage: verodyne-bench-tool text OLD NEW LINES CHANGED BLANK [SEED]\n"
+               "       verodyne-bench-tool bytes OLD NEW SIZE EVERY [SEED]\n"
+               "       verodyne-bench-tool identity OLD NEW [-l] [-t] [-a]\n"
+               "       verodyne-bench-tool checksum-reference OLD NEW\n",
+               stderr);
+    return 2;
+}
+
+bool parse_size(const char* text, std::uint64_t& value)
+{
+    char* end = nullptr;
+    value = std::strtoull(text, &end, 10);
+    if (end == text)
+        return false;
+    switch (*end) {
+    case '\0': return true;
+    case 'K': value <<= 10; break;
+    case 'M': value <<= 20; break;
+    case 'G': value <<= 30; break;
+    default: return false;
+    }
+    return end[1] == '\0';
+}
+
+bool write_file(const char* name, const std::string& text)
+{
+    std::FILE* f = std::fopen(name, "wb");
+    if (f == nullptr) {
+        std::perror(name);
+        return false;
+    }
+    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (std::fclose(f) != 0 || !ok) {
+        std::perror(name);
+        return false;
+    }
+    return true;
+}
+
+int make_text(int argc, char** argv)
+{
+    if (argc < 7)
+        return usage();
+    bench::TextShape shape;
+    std::uint64_t changed = 0;
+    std::uint64_t blank = 0;
+    if (!parse_size(argv[4], shape.lines) || !parse_size(argv[5], changed) || !parse_size(argv[6], blank) ||
+        changed > 1000 || blank > 1000)
+        return usage();
+    shape.changed_per_mille = static_cast<std::uint32_t>(changed);
+    shape.blank_per_mille = static_cast<std::uint32_t>(blank);
+    if (argc > 7 && !parse_size(argv[7], shape.seed))
+        return usage();
+    const bench::TextPair p = bench::make_text_pair(shape);
+    if (!write_file(argv[2], p.old_text) || !write_file(argv[3], p.new_text))
+        return 1;
+    std::printf("%s: %llu lines, %zu bytes; %s: %zu bytes; %llu lines changed\n", argv[2],
+                static_cast<unsigned long long>(shape.lines), p.old_text.size(), argv[3], p.new_text.size(),
+                static_cast<unsigned long long>(p.changes));
+    return 0;
+}
+
+int make_bytes(int argc, char** argv)
+{
+    if (argc < 6)
+        return usage();
+    std::uint64_t size = 0;
+    std::uint64_t every = 0;
+    std::uint64_t seed = 7;
+    if (!parse_size(argv[4], size) || !parse_size(argv[5], every) || (argc > 6 && !parse_size(argv[6], seed)))
+        return usage();
+    std::FILE* o = std::fopen(argv[2], "wb");
+    std::FILE* n = std::fopen(argv[3], "wb");
+    if (o == nullptr || n == nullptr) {
+        std::perror("bytes");
+        return 1;
+    }
+    bench::Random random(seed);
+    bench::Random where(seed + 1);
+    // Chunks are a multiple of EVERY, so that each stretch of EVERY bytes lies in one.
+    std::uint64_t chunk = std::uint64_t{1} << 20;
+    if (every > 0)
+        chunk = (chunk / every + 1) * every;
+    std::vector<unsigned char> buffer(chunk);
+    std::uint64_t differing = 0;
+    bool ok = true;
+    for (std::uint64_t done = 0; done < size && ok; done += chunk) {
+        const std::uint64_t len = size - done < chunk ? size - done : chunk;
+        bench::fill_random(random, buffer.data(), len);
+        ok = std::fwrite(buffer.data(), 1, len, o) == len;
+        if (every > 0)
+            for (std::uint64_t at = 0; at < len; at += every) {
+                const std::uint64_t span = len - at < every ? len - at : every;
+                buffer[at + where.below(static_cast<std::uint32_t>(span))] ^= 0x5A;
+                ++differing;
+            }
+        ok = ok && std::fwrite(buffer.data(), 1, len, n) == len;
+    }
+    ok = std::fclose(o) == 0 && ok;
+    ok = std::fclose(n) == 0 && ok;
+    if (!ok) {
+        std::perror("bytes");
+        return 1;
+    }
+    std::printf("%s, %s: %llu bytes each, %llu bytes differ\n", argv[2], argv[3],
+                static_cast<unsigned long long>(size), static_cast<unsigned long long>(differing));
+    return 0;
+}
+
+class CollectingSink final : public engine::TextSink {
+public:
+    void put_line(std::string_view line) override
+    {
+        text.append(line);
+        text.push_back('\n');
+        ++lines;
+    }
+    std::string text;
+    std::uint64_t lines = 0;
+};
+
+int identity(int argc, char** argv)
+{
+    if (argc < 4)
+        return usage();
+    engine::TextOptions options;
+    for (int i = 4; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-l") == 0)
+            options.ignore_leading = true;
+        else if (std::strcmp(argv[i], "-t") == 0)
+            options.ignore_trailing = true;
+        else if (std::strcmp(argv[i], "-a") == 0)
+            options.show_all = true;
+        else
+            return usage();
+    }
+    CollectingSink results[2];
+    double seconds[2] = {};
+    const engine::LookAhead kinds[2] = {engine::LookAhead::walk, engine::LookAhead::indexed};
+    for (int k = 0; k < 2; ++k) {
+        engine::LoadResult loaded = engine::load_files(argv[2], argv[3]);
+        if (!loaded.ok()) {
+            std::fprintf(stderr, "cannot load %s\n", loaded.failure == engine::LoadFailure::old_file ? argv[2] : argv[3]);
+            return 2;
+        }
+        const std::atomic<bool> stop{false};
+        const auto t0 = std::chrono::steady_clock::now();
+        engine::compare_text(std::move(loaded.old_file), std::move(loaded.new_file), options, results[k], stop, kinds[k]);
+        seconds[k] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    const bool same = results[0].text == results[1].text;
+    std::printf("walk: %llu result lines in %.3f s; indexed: %llu result lines in %.3f s; %s\n",
+                static_cast<unsigned long long>(results[0].lines), seconds[0],
+                static_cast<unsigned long long>(results[1].lines), seconds[1], same ? "identical" : "DIFFERENT");
+    return same ? 0 : 1;
+}
+
+int checksum_reference(int argc, char** argv)
+{
+    if (argc != 4)
+        return usage();
+    engine::LoadResult loaded = engine::load_files(argv[2], argv[3]);
+    if (!loaded.ok()) {
+        std::fprintf(stderr, "cannot load %s\n", loaded.failure == engine::LoadFailure::old_file ? argv[2] : argv[3]);
+        return 2;
+    }
+    const std::uint32_t old_sum = engine::checksum_reference(loaded.old_file.data(), loaded.old_file.length());
+    const std::uint32_t new_sum = engine::checksum_reference(loaded.new_file.data(), loaded.new_file.length());
+    std::printf("Old File: %s\nNew File: %s\n", engine::checksum_text(old_sum).c_str(),
+                engine::checksum_text(new_sum).c_str());
+    return old_sum == new_sum ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return usage();
+    const std::string_view what = argv[1];
+    if (what == "text")
+        return make_text(argc, argv);
+    if (what == "bytes")
+        return make_bytes(argc, argv);
+    if (what == "identity")
+        return identity(argc, argv);
+    if (what == "checksum-reference")
+        return checksum_reference(argc, argv);
+    return usage();
+}

@@ -1,0 +1,297 @@
+#!/usr/bin/env bash
+# Times verodyne-cli against GNU diff, cmp, cksum and sum as whole processes, on the same
+# generated files in one run, and prints medians, ratios and peak memory as a Markdown
+# table.
+#
+#   bench/compare.sh [--quick] [--runs N] [--build DIR] [--data DIR] [--only LIST]
+#
+#   --quick      small files (seconds instead of minutes), for a smoke run
+#   --runs N     counted runs of each command, at least 5 (default 5); one more run of
+#                each comes first as a warm-up and is not counted
+#   --build DIR  the build folder holding src/cli/verodyne-cli and
+#                bench/verodyne-bench-tool (default: build-bench in the source tree)
+#   --data DIR   where the files are made (default /tmp/verodyne-bench); they are made
+#                again only when missing or of another size
+#   --only LIST  comma-separated subset of: text,hex,checksum,identity
+#
+# The commands of a case run in turn (A B A B ...), so that a drift of the machine's speed
+# hits all of them alike. Every command writes its output to a file (cmp takes a shortcut
+# when its output is /dev/null). Wall time is taken around the process; peak resident
+# memory is /usr/bin/time's %M.
+
+set -u
+export LC_ALL=C
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/.." && pwd)
+build="$root/build-bench"
+data=/tmp/verodyne-bench
+runs=5
+quick=0
+only="text,hex,checksum,identity"
+
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --quick) quick=1 ;;
+    --runs) runs=$2; shift ;;
+    --build) build=$2; shift ;;
+    --data) data=$2; shift ;;
+    --only) only=$2; shift ;;
+    -h|--help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "compare.sh: unknown argument $1" >&2; exit 2 ;;
+    esac
+    shift
+done
+if ! [ "$runs" -ge 5 ] 2>/dev/null; then
+    echo "compare.sh: --runs wants a number of at least 5" >&2
+    exit 2
+fi
+
+cli="$build/src/cli/verodyne-cli"
+tool="$build/bench/verodyne-bench-tool"
+for f in "$cli" "$tool"; do
+    if ! [ -x "$f" ]; then
+        echo "compare.sh: $f is missing; build first:" >&2
+        echo "  cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVERODYNE_GUI=OFF -DVERODYNE_TESTS=OFF && cmake --build build-bench" >&2
+        exit 2
+    fi
+done
+for t in diff cmp cksum sum /usr/bin/time awk; do
+    command -v "$t" >/dev/null || { echo "compare.sh: $t is needed" >&2; exit 2; }
+done
+
+wants() { case ",$only," in *",$1,"*) return 0 ;; *) return 1 ;; esac; }
+
+# ---- sizes -----------------------------------------------------------------------------
+if [ "$quick" = 1 ]; then
+    text1_lines=100000; text2_lines=20000; ident_lines=5000; hex_size=64M
+else
+    text1_lines=1000000; text2_lines=200000; ident_lines=20000; hex_size=1G
+fi
+
+mkdir -p "$data/out" || exit 2
+work=$(mktemp -d "${TMPDIR:-/tmp}/verodyne-compare.XXXXXX") || exit 2
+trap 'rm -rf "$work"' EXIT
+
+# ---- the files -------------------------------------------------------------------------
+# Each pair is remembered by the arguments it was made with; a pair is made again only
+# when those change or a file is missing.
+make_pair() { # NAME KIND ARGS...
+    local name=$1; shift
+    local stamp="$data/$name.made"
+    local want="$*"
+    if [ -f "$data/$name.old" ] && [ -f "$data/$name.new" ] && [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then
+        return 0
+    fi
+    echo "making $name ($want)" >&2
+    "$tool" "$1" "$data/$name.old" "$data/$name.new" "${@:2}" >&2 || exit 2
+    echo "$want" >"$stamp"
+}
+
+if wants text; then
+    # Source-like lines, 8 % of them blank, 1 % changed.
+    make_pair text1 text "$text1_lines" 10 80
+    # No blank line at all, 20 % changed: a walking look-ahead goes to the end of the file.
+    make_pair text2 text "$text2_lines" 200 0
+fi
+if wants identity; then
+    make_pair ident text "$ident_lines" 200 0
+    [ -f "$data/text1.old" ] || make_pair text1 text "$text1_lines" 10 80
+fi
+if wants hex || wants checksum; then
+    make_pair same bytes "$hex_size" 0
+    make_pair every4k bytes "$hex_size" 4096
+fi
+
+# ---- timing ----------------------------------------------------------------------------
+# Runs one command with its output to OUT; sets wall (seconds), rss (KiB) and rc.
+run_timed() { # OUT CMD ARGS...
+    local out=$1; shift
+    local t0=$EPOCHREALTIME
+    /usr/bin/time -f %M -o "$work/rss" "$@" >"$out" 2>"$work/stderr"
+    rc=$?
+    local t1=$EPOCHREALTIME
+    wall=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }')
+    rss=$(tail -n 1 "$work/rss")
+}
+
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.4f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+results="$work/results.tsv"
+: >"$results"
+
+# Runs the commands of one case in turn, a warm-up and then `runs` counted rounds. Each
+# command is given as LABEL and a string of shell words (printf %q). Records, per
+# command: median wall, median rss, and the median of the per-round ratios to the first
+# command.
+time_case() { # CASE LABEL1 CMD1 LABEL2 CMD2 ...
+    local case=$1; shift
+    local labels=() cmds=()
+    while [ $# -gt 0 ]; do labels+=("$1"); cmds+=("$2"); shift 2; done
+    local k n=${#cmds[@]} round
+    declare -A walls rsses
+    for ((round = 0; round <= runs; round++)); do
+        for ((k = 0; k < n; k++)); do
+            eval "set -- ${cmds[k]}"
+            run_timed "$data/out/$case.$k.out" "$@"
+            if [ "$rc" -gt 1 ]; then
+                echo "compare.sh: $case: '${cmds[k]}' failed (exit $rc):" >&2
+                cat "$work/stderr" >&2
+            fi
+            echo "$rc" >"$data/out/$case.$k.rc"
+            if [ "$round" -gt 0 ]; then
+                walls[$k]+="$wall "
+                rsses[$k]+="$rss "
+            fi
+        done
+        [ "$round" = 0 ] && printf '  %s: warm-up done\n' "$case" >&2
+    done
+    local first=(${walls[0]})
+    for ((k = 0; k < n; k++)); do
+        local w=(${walls[$k]}) r=(${rsses[$k]}) ratios=() i
+        for ((i = 0; i < runs; i++)); do
+            ratios+=("$(awk -v a="${w[i]}" -v b="${first[i]}" 'BEGIN { printf "%.4f", a / b }')")
+        done
+        printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$case" "${labels[k]}" "$(median "${w[@]}")" \
+            "$(median "${r[@]}")" "$(median "${ratios[@]}")" "$(printf '%s ' "${w[@]}")" "${cmds[k]}" >>"$results"
+        printf '  %-28s median %8.3f s  (%s)  peak %s KiB\n' "${labels[k]}" "$(median "${w[@]}")" \
+            "$(printf '%s ' "${w[@]}" | sed 's/ $//')" "$(median "${r[@]}")" >&2
+    done
+}
+
+q() { printf '%q ' "$@"; }
+
+if wants text; then
+    echo "text, 1 % changed, some blank lines" >&2
+    time_case text1 "verodyne-cli" "$(q "$cli" "$data/text1.old" "$data/text1.new")" \
+        "diff" "$(q diff "$data/text1.old" "$data/text1.new")"
+    echo "text, 20 % changed, no blank lines" >&2
+    time_case text2 "verodyne-cli" "$(q "$cli" "$data/text2.old" "$data/text2.new")" \
+        "diff" "$(q diff "$data/text2.old" "$data/text2.new")"
+fi
+if wants hex; then
+    echo "hex, identical files" >&2
+    time_case hex_same "verodyne-cli -x" "$(q "$cli" -x "$data/same.old" "$data/same.new")" \
+        "cmp" "$(q cmp "$data/same.old" "$data/same.new")"
+    echo "hex, one byte of every 4 KiB differs" >&2
+    time_case hex_4k "verodyne-cli -x" "$(q "$cli" -x "$data/every4k.old" "$data/every4k.new")" \
+        "cmp -l" "$(q cmp -l "$data/every4k.old" "$data/every4k.new")"
+fi
+if wants checksum; then
+    echo "checksum, two files" >&2
+    time_case checksum "verodyne-cli -c" "$(q "$cli" -c "$data/every4k.old" "$data/every4k.new")" \
+        "division loop, one file after the other" "$(q "$tool" checksum-reference "$data/every4k.old" "$data/every4k.new")" \
+        "sum" "$(q sum "$data/every4k.old" "$data/every4k.new")" \
+        "cksum" "$(q cksum "$data/every4k.old" "$data/every4k.new")"
+fi
+
+# ---- checks of the outputs -------------------------------------------------------------
+checks="$work/checks"
+: >"$checks"
+check() { # TEXT CONDITION...
+    local what=$1; shift
+    if "$@"; then echo "- ok: $what" >>"$checks"; else echo "- FAILED: $what" >>"$checks"; fi
+}
+rc_is() { [ "$(cat "$data/out/$1.rc")" = "$2" ]; }
+if wants text; then
+    check "text1: verodyne-cli and diff both say the files differ (exit 1)" eval 'rc_is text1.0 1 && rc_is text1.1 1'
+    check "text2: verodyne-cli and diff both say the files differ (exit 1)" eval 'rc_is text2.0 1 && rc_is text2.1 1'
+fi
+if wants hex; then
+    check "hex, identical: verodyne-cli -x and cmp both exit 0" eval 'rc_is hex_same.0 0 && rc_is hex_same.1 0'
+    check "hex, 4 KiB: verodyne-cli -x and cmp -l both exit 1" eval 'rc_is hex_4k.0 1 && rc_is hex_4k.1 1'
+    rows=$(( $(wc -l <"$data/out/hex_4k.0.out") / 2 ))
+    bytes=$(wc -l <"$data/out/hex_4k.1.out")
+    # Every differing byte is in a row of its own, and the last row is always shown.
+    check "hex, 4 KiB: $rows rows shown for $bytes differing bytes (one row each, plus the closing row)" \
+        test "$rows" -eq $((bytes + 1))
+fi
+if wants checksum; then
+    check "checksum: verodyne-cli -c prints the same sums as the division loop" \
+        cmp -s "$data/out/checksum.0.out" "$data/out/checksum.1.out"
+fi
+if wants identity; then
+    echo "identity of the walking and the indexed look-ahead" >&2
+    for name in ident text1; do
+        line=$("$tool" identity "$data/$name.old" "$data/$name.new")
+        status=$?
+        check "look-aheads on $name ($(wc -l <"$data/$name.old") lines): $line" test "$status" -eq 0
+    done
+fi
+
+# ---- the report ------------------------------------------------------------------------
+val() { awk -F'\t' -v c="$1" -v l="$2" -v f="$3" '$1 == c && $2 == l { print $f }' "$results"; }
+size_of() { stat -c %s "$1"; }
+mib() { awk -v b="$1" 'BEGIN { printf "%.1f MiB", b / 1048576 }'; }
+verdict() { awk -v v="$1" -v op="$2" -v t="$3" 'BEGIN { ok = op == "<=" ? v <= t : v >= t; print ok ? "met" : "missed" }'; }
+
+row() { # TARGET CASE OURS PEER OP LIMIT [INVERT]
+    local target=$1 case=$2 ours=$3 peer=$4 op=$5 limit=$6 invert=${7:-0}
+    local wo wp ratio
+    wo=$(val "$case" "$ours" 3)
+    wp=$(val "$case" "$peer" 3)
+    [ -n "$wo" ] && [ -n "$wp" ] || return 0
+    if [ "$invert" = 1 ]; then
+        ratio=$(awk -v a="$wo" -v b="$wp" 'BEGIN { printf "%.2f", b / a }')
+    else
+        ratio=$(awk -v a="$wo" -v b="$wp" 'BEGIN { printf "%.2f", a / b }')
+    fi
+    local v="reported" goal="none"
+    if [ "$op" != "-" ]; then
+        v=$(verdict "$ratio" "$op" "$limit")
+        goal="$op $limit"
+    fi
+    printf '| %s | %.3f s | %s: %.3f s | %s | %s | %s |\n' "$target" "$wo" "$peer" "$wp" "$ratio" "$goal" "$v"
+}
+
+{
+    echo "### Whole processes, medians of $runs runs ($( [ "$quick" = 1 ] && echo quick sizes || echo full sizes ))"
+    echo
+    echo "| case | verodyne | peer | ratio | target | |"
+    echo "|---|---|---|---|---|---|"
+    row "text, 1 % changed (time ours / diff)" text1 "verodyne-cli" "diff" "<=" 0.5
+    row "text, 20 % changed, no blank lines (ours / diff)" text2 "verodyne-cli" "diff" "<=" 0.5
+    row "hex, identical (ours / cmp)" hex_same "verodyne-cli -x" "cmp" "<=" 1.0
+    row "hex, 1 byte in 4 KiB differs (ours / cmp -l)" hex_4k "verodyne-cli -x" "cmp -l" "<=" 1.5
+    row "checksum (division loop / ours: speed-up)" checksum "verodyne-cli -c" "division loop, one file after the other" ">=" 2.5 1
+    row "checksum (ours / sum)" checksum "verodyne-cli -c" "sum" "<=" 1.0
+    row "checksum (ours / cksum)" checksum "verodyne-cli -c" "cksum" "-" ""
+    echo
+    echo "Ratios are of the medians; the median of the per-round ratios is in the detail table."
+    [ "$quick" = 1 ] && echo "Quick sizes: the memory limits are meant for the full sizes (a process's own few MiB weigh heavily on small files)."
+    echo
+    echo "### Peak memory (max resident set, medians)"
+    echo
+    echo "| case | verodyne | limit | |"
+    echo "|---|---|---|---|"
+    for c in text1 text2; do
+        r=$(val "$c" "verodyne-cli" 4)
+        [ -n "$r" ] || continue
+        files=$(( $(size_of "$data/$c.old") + $(size_of "$data/$c.new") ))
+        out=$(size_of "$data/out/$c.0.out")
+        limit=$(awk -v f="$files" -v o="$out" 'BEGIN { printf "%d", (2.2 * f + o) / 1024 }')
+        printf '| %s: files %s, result text %s | %s | 2.2 x files + result text = %s | %s |\n' "$c" \
+            "$(mib "$files")" "$(mib "$out")" "$(mib $((r * 1024)))" "$(mib $((limit * 1024)))" \
+            "$(verdict "$r" "<=" "$limit")"
+    done
+    r=$(val hex_same "verodyne-cli -x" 4)
+    if [ -n "$r" ]; then
+        files=$(( $(size_of "$data/same.old") + $(size_of "$data/same.new") ))
+        # 2.3 GiB for two 1 GiB files; the same share of smaller files.
+        limit=$(awk -v f="$files" 'BEGIN { printf "%d", f * 1.15 / 1024 }')
+        printf '| hex, identical: files %s | %s | %s | %s |\n' "$(mib "$files")" "$(mib $((r * 1024)))" \
+            "$(mib $((limit * 1024)))" "$(verdict "$r" "<=" "$limit")"
+    fi
+    echo
+    echo "### Every command (wall seconds of each counted run)"
+    echo
+    echo "| case | command | median s | median of ratios to first | peak KiB | runs |"
+    echo "|---|---|---|---|---|---|"
+    awk -F'\t' '{ printf "| %s | %s | %s | %s | %s | %s |\n", $1, $2, $3, $5, $4, $6 }' "$results"
+    echo
+    echo "### Checks"
+    echo
+    cat "$checks"
+} | tee "$data/results.md"
+echo >&2
+echo "(also written to $data/results.md)" >&2
