@@ -134,13 +134,15 @@ BENCHMARK(BM_LineWalk)->Arg(10000)->Arg(200000)->Arg(1000000)->Unit(benchmark::k
 void BM_LineIndexBuild(benchmark::State& state)
 {
     const bench::TextPair& p = text_pair(static_cast<std::uint64_t>(state.range(0)), 200, 0);
-    const engine::FileBuffer b = buffer_of(p.old_text);
-    const engine::text::LineFile f(b.data(), b.length());
+    const engine::FileBuffer o = buffer_of(p.old_text);
+    const engine::FileBuffer n = buffer_of(p.new_text);
+    const engine::text::LineFile fo(o.data(), o.length());
+    const engine::text::LineFile fn(n.data(), n.length());
     for (auto _ : state) {
         engine::LineIndex index;
-        benchmark::DoNotOptimize(index.build(f, engine::text::Options{}));
+        benchmark::DoNotOptimize(index.build(fo, fn, engine::text::Options{}));
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * p.old_text.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (p.old_text.size() + p.new_text.size())));
 }
 BENCHMARK(BM_LineIndexBuild)->Arg(10000)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 

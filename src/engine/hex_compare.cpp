@@ -1,6 +1,7 @@
 #include "engine/hex_compare.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <sys/mman.h>
 
@@ -76,7 +77,17 @@ std::uint64_t first_difference(const unsigned char* a, const unsigned char* b, s
         }
         const std::uint64_t n = std::min(block, length - pos);
         if (std::memcmp(a + pos, b + pos, static_cast<std::size_t>(n)) != 0) {
+            // The block differs somewhere: find where, a word at a time (the lowest
+            // differing byte of a little-endian word is the first one).
+            static_assert(std::endian::native == std::endian::little);
             std::uint64_t i = pos;
+            for (; i + 8 <= pos + n; i += 8) {
+                std::uint64_t x, y;
+                std::memcpy(&x, a + i, 8);
+                std::memcpy(&y, b + i, 8);
+                if (x != y)
+                    return i + static_cast<std::uint64_t>(std::countr_zero(x ^ y)) / 8;
+            }
             while (a[i] == b[i])
                 ++i;
             return i;
