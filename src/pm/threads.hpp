@@ -42,5 +42,7 @@ APIRET DosWaitThread(PTID ptid, ULONG option);
 // (SCHED_OTHER); PRTYC_NOCHANGE changes nothing. tid 0 is the calling
 // thread. The delta is not used.
 APIRET DosSetPriority(ULONG scope, ULONG ulClass, LONG delta, ULONG tid);
-// 0 gives up the rest of the time slice; otherwise sleeps that many ms.
+// Sleeps that many ms. 0 gives up the processor to other threads that want
+// it; calls of one thread that follow each other within a millisecond give
+// it up only once, since each time costs a system call.
 APIRET DosSleep(ULONG msec);

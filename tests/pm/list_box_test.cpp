@@ -6,7 +6,7 @@
 #include <thread>
 
 #include <QAbstractItemModel>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QScrollBar>
 #include <QSignalSpy>
 
@@ -23,7 +23,7 @@ class ListBox : public ::testing::Test {
     list = WinCreateWindow(f.client, WC_LISTBOX, "", WS_VISIBLE | LS_HORZSCROLL, 1, 1, 300, 200, f.client, HWND_TOP,
                            107, nullptr, nullptr);
     ASSERT_NE(list, NULLHANDLE);
-    view = qobject_cast<QListView*>(widget_of(list));
+    view = qobject_cast<QAbstractItemView*>(widget_of(list));
     ASSERT_NE(view, nullptr);
   }
 
@@ -45,7 +45,7 @@ class ListBox : public ::testing::Test {
 
   pmtest::RecorderFrame f;
   HWND list = NULLHANDLE;
-  QListView* view = nullptr;
+  QAbstractItemView* view = nullptr;
 };
 
 TEST_F(ListBox, InsertsAppendsCountsAndClears) {
@@ -201,7 +201,7 @@ TEST(ListBoxStyle, WithoutHorizontalScrollStyleThereIsNoHorizontalBar) {
   pmtest::RecorderFrame f;
   HWND list = WinCreateWindow(f.client, WC_LISTBOX, "", WS_VISIBLE, 1, 1, 50, 50, f.client, HWND_TOP, 1, nullptr,
                               nullptr);
-  EXPECT_EQ(qobject_cast<QListView*>(widget_of(list))->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(qobject_cast<QAbstractItemView*>(widget_of(list))->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
 }  // namespace

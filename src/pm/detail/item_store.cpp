@@ -13,7 +13,7 @@ ItemStore::Span ItemStore::store(std::string_view text) {
   if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < text.size()) {
     // A text longer than a block gets a block of its own.
     const std::size_t capacity = text.size() > block_size ? text.size() : block_size;
-    blocks_.push_back({std::make_unique<char[]>(capacity), capacity, 0});
+    blocks_.push_back({std::make_unique_for_overwrite<char[]>(capacity), capacity, 0});
   }
   Block& block = blocks_.back();
   if (!text.empty()) std::memcpy(block.bytes.get() + block.used, text.data(), text.size());

@@ -1,7 +1,9 @@
 #include "pm/detail/list_box.hpp"
 
+#include <algorithm>
+
 #include <QEvent>
-#include <QStyledItemDelegate>
+#include <QHeaderView>
 
 #include "pm/detail/controls.hpp"
 #include "pm/detail/list_model.hpp"
@@ -15,20 +17,6 @@
 namespace pm::detail {
 namespace {
 
-// All rows have the height of one line and the width of the widest row, so
-// the view never asks a million items for their sizes.
-class RowDelegate final : public QStyledItemDelegate {
- public:
-  explicit RowDelegate(ListBox* box) : QStyledItemDelegate(box), box_(box) {}
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    const QSize base = QStyledItemDelegate::sizeHint(option, index);
-    return QSize(std::max(base.width(), box_->row_width()), base.height());
-  }
-
- private:
-  ListBox* box_;
-};
-
 ListBox* list_box(HWND hwnd) {
   Window* window = find_window(hwnd);
   return window && window->kind == Kind::ListBox ? static_cast<ListBox*>(window->widget) : nullptr;
@@ -41,21 +29,42 @@ bool is_end(ULONG index) { return index == 0xFFFF || index == 0xFFFFFFFF; }
 
 }  // namespace
 
-ListBox::ListBox(QWidget* parent, ULONG style) : PmWidget<QListView>(parent), model_(new ListModel(this)) {
+ListBox::ListBox(QWidget* parent, ULONG style) : PmWidget<QTableView>(parent), model_(new ListModel(this)) {
   setModel(model_);
-  setItemDelegate(new RowDelegate(this));
-  setUniformItemSizes(true);
+  horizontalHeader()->hide();
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  setShowGrid(false);
+  setWordWrap(false);
+  setTextElideMode(Qt::ElideNone);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setTextElideMode(Qt::ElideNone);
-  setWordWrap(false);
+  setTabKeyNavigation(false);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setHorizontalScrollBarPolicy((style & LS_HORZSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  update_row_height();
   model_->on_rows_announced = [this] { update_row_width(false); };
 }
 
 void ListBox::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::FontChange) update_row_width(true);
-  QListView::changeEvent(event);
+  QTableView::changeEvent(event);
+  if (event->type() == QEvent::FontChange) {
+    update_row_height();
+    update_row_width(true);
+  }
+}
+
+void ListBox::resizeEvent(QResizeEvent* event) {
+  QTableView::resizeEvent(event);
+  apply_column_width();
+}
+
+void ListBox::update_row_height() {
+  // Every row is one line of the view's font.
+  verticalHeader()->setMinimumSectionSize(1);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2);
 }
 
 void ListBox::update_row_width(bool font_changed) {
@@ -67,10 +76,21 @@ void ListBox::update_row_width(bool font_changed) {
   measured_length_ = length;
   const QString text = store.empty() ? QString() : decode_bytes(store.at(store.longest_index()));
   const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-  const int width = fontMetrics().horizontalAdvance(text) + margin;
-  if (width == row_width_) return;
-  row_width_ = width;
-  scheduleDelayedItemsLayout();
+  row_width_ = fontMetrics().horizontalAdvance(text) + margin;
+  apply_column_width();
+}
+
+void ListBox::clear_width() {
+  measured_length_ = 0;
+  row_width_ = 0;
+  apply_column_width();
+}
+
+void ListBox::apply_column_width() {
+  // The one column is as wide as the widest line, and never narrower than
+  // the view, so that the selection spans the whole row.
+  const int width = std::max(row_width_, viewport()->width());
+  if (columnWidth(0) != width) setColumnWidth(0, width);
 }
 
 HWND create_list_box(const ChildSpec& spec, QWidget* parent) {
@@ -99,6 +119,7 @@ MRESULT list_box_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case LM_DELETEALL:
       list.clear();
+      box->clear_width();
       return TRUE;
     case LM_QUERYITEMCOUNT:
       // The original count is a 16-bit value; here it is the full count, so

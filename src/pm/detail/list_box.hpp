@@ -1,8 +1,14 @@
 #pragma once
-// The list box control: a QListView over the list model, handling the LM_*
-// messages.
+// The list box control: a one-column item view over the list model,
+// handling the LM_* messages.
+//
+// The view is a QTableView with its headers hidden rather than a QListView:
+// QListView lays all rows out again, one by one, after every insertion,
+// which with a million rows costs a tenth of a second per batch of new
+// lines; the table view keeps row positions in its (hidden) header, where a
+// batch of appended rows costs only the new rows.
 
-#include <QListView>
+#include <QTableView>
 
 #include "pm/detail/pm_widget.hpp"
 
@@ -10,18 +16,21 @@ namespace pm::detail {
 
 class ListModel;
 
-class ListBox final : public PmWidget<QListView> {
+class ListBox final : public PmWidget<QTableView> {
  public:
   ListBox(QWidget* parent, ULONG style);
   ListModel* list() const { return model_; }
-  // Width of the widest row, for the horizontal scroll range.
-  int row_width() const { return row_width_; }
+  // After the list was emptied: the scroll range starts afresh.
+  void clear_width();
 
  protected:
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void update_row_height();
   void update_row_width(bool font_changed);
+  void apply_column_width();
 
   ListModel* model_;
   int row_width_ = 0;

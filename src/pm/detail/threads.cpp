@@ -135,10 +135,21 @@ APIRET DosSetPriority(ULONG scope, ULONG ulClass, LONG /*delta*/, ULONG tid) {
 }
 
 APIRET DosSleep(ULONG msec) {
-  if (msec == 0)
-    std::this_thread::yield();
-  else
+  if (msec > 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(msec));
+    return NO_ERROR;
+  }
+  // A yield is a system call of about a microsecond, and a worker that
+  // yields after every result line would spend most of its time in it. The
+  // kernel shares the processor fairly anyway, so within a millisecond only
+  // the first of a thread's yields goes to the kernel; that still gives
+  // other threads their turn many times within each time slice.
+  thread_local std::chrono::steady_clock::time_point next_yield{};
+  const auto now = std::chrono::steady_clock::now();
+  if (now >= next_yield) {
+    std::this_thread::yield();
+    next_yield = now + std::chrono::milliseconds(1);
+  }
   return NO_ERROR;
 }
 
