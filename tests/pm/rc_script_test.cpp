@@ -2,6 +2,8 @@
 
 #include "pm/detail/menu_template.hpp"
 #include "pm/detail/rc_script.hpp"
+#include "pm/detail/resource_set.hpp"
+#include "pm/resources.hpp"
 #include "pm/styles.hpp"
 #include "support.hpp"
 
@@ -88,6 +90,20 @@ END
   EXPECT_EQ(rc::fields(dialog, 1).size(), 8u);  // the continued line belongs to it
   EXPECT_EQ(dialog.body.at(0).keyword(), "CONTROL");
   EXPECT_EQ(parsed.script.statements[1].keyword(), "HELPTABLE");
+}
+
+TEST(ResourceScript, RegisteredStatementsCanBeFoundByKeywordAndId) {
+  ASSERT_TRUE(pm::register_resources("#define DLG_TABS 500\nDLGTEMPLATE DLG_TABS\nBEGIN\nEND\n", "."));
+  const rc::Script* script = nullptr;
+  const rc::Statement* st = find_statement("DLGTEMPLATE", 500, &script);
+  ASSERT_NE(st, nullptr);
+  ASSERT_NE(script, nullptr);
+  EXPECT_EQ(script->defines.at("DLG_TABS"), 500);
+  EXPECT_EQ(find_statement("DLGTEMPLATE", 501), nullptr);
+  // A script that cannot be read registers nothing.
+  EXPECT_FALSE(pm::register_resources("DLGTEMPLATE 502\nBEGIN\n", "."));
+  EXPECT_EQ(find_statement("DLGTEMPLATE", 502), nullptr);
+  EXPECT_NE(pm::resource_error().find("BEGIN without END"), std::string::npos);
 }
 
 struct Broken {

@@ -35,6 +35,16 @@ char default_name[] = "verodyne";
 char* default_argv[] = {default_name, nullptr};
 
 HAB anchor_handle() { return reinterpret_cast<HAB>(std::uintptr_t{1}); }
+
+// Takes the queue out of use; what is still queued is dropped.
+void retire_queue(MessageQueue* queue) {
+  Registry::instance().set_queue(nullptr);
+  queue->close();
+  if (queue->delivering())
+    queue->deleteLater();  // destroyed from inside one of its own deliveries
+  else
+    delete queue;
+}
 HMQ queue_handle(MessageQueue* q) { return reinterpret_cast<HMQ>(q); }
 
 }  // namespace
@@ -109,10 +119,7 @@ BOOL WinTerminate(HAB hab) {
     else
       registry.take(hwnd);
   }
-  if (MessageQueue* queue = registry.queue()) {
-    registry.set_queue(nullptr);
-    delete queue;
-  }
+  if (MessageQueue* queue = registry.queue()) retire_queue(queue);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   if (s.owned_app) {
     delete s.owned_app;
@@ -134,8 +141,7 @@ BOOL WinDestroyMsgQueue(HMQ hmq) {
   Registry& registry = Registry::instance();
   MessageQueue* queue = registry.queue();
   if (!queue || hmq != queue_handle(queue) || !on_window_thread()) return FALSE;
-  registry.set_queue(nullptr);
-  delete queue;  // what is still queued is dropped
+  retire_queue(queue);
   state().quit_pending = false;
   return TRUE;
 }

@@ -54,11 +54,15 @@ bool MessageQueue::event(QEvent* event) {
     std::lock_guard lock(mutex_);
     wake_pending_.store(false, std::memory_order_relaxed);
   }
+  if (closed_) return true;
+  ++depth_;
   drain();
+  --depth_;
   return true;
 }
 
 void MessageQueue::keep_awake() {
+  if (closed_) return;
   bool wake = false;
   {
     std::lock_guard lock(mutex_);
@@ -88,6 +92,7 @@ void MessageQueue::drain() {
     if (!wake_pending_.load(std::memory_order_relaxed)) keep_awake();
     const MRESULT result = deliver(entry.msg);
     if (entry.reply) entry.reply->set_value(result);
+    if (closed_) return;
     if ((++delivered & 63) == 0 && std::chrono::steady_clock::now() >= deadline) {
       keep_awake();
       return;

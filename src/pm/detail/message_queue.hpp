@@ -34,6 +34,12 @@ class MessageQueue final : public QObject {
 
   bool event(QEvent* event) override;
 
+  // Ends delivery; what is still queued is dropped. For a queue that is
+  // delivering right now (the queue is being destroyed from inside a window
+  // procedure) the caller deletes it later instead of at once.
+  void close() { closed_ = true; }
+  bool delivering() const { return depth_ > 0; }
+
  private:
   struct Entry {
     QMSG msg;
@@ -50,6 +56,8 @@ class MessageQueue final : public QObject {
   // Window thread only: the batch being delivered.
   std::vector<Entry> current_;
   std::size_t next_ = 0;
+  int depth_ = 0;
+  bool closed_ = false;
 };
 
 // Delivers one message to its window (or ends the loop for WM_QUIT).

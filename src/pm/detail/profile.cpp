@@ -1,5 +1,6 @@
 // The user profile on an INI file (QSettings).
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 

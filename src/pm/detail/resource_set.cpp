@@ -1,6 +1,8 @@
 #include "pm/detail/resource_set.hpp"
 
 #include <map>
+#include <memory>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +19,7 @@ namespace {
 struct ResourceSet {
   std::map<ULONG, MenuTemplate> menus;
   std::map<ULONG, QString> icons;  // full file names
+  std::vector<std::unique_ptr<rc::Script>> scripts;  // oldest first
   std::string error;
 };
 
@@ -33,6 +36,7 @@ bool read_script(std::string_view text, std::string_view base_dir, ResourceSet& 
     into.error = parsed.error;
     return false;
   }
+  into.scripts.push_back(std::make_unique<rc::Script>(parsed.script));
   const QDir base(qstring(base_dir));
   for (const rc::Statement& st : parsed.script.statements) {
     const std::string keyword = st.keyword();
@@ -71,6 +75,22 @@ QIcon find_icon(ULONG id) {
   return pixmap.isNull() ? QIcon() : QIcon(pixmap);
 }
 
+const rc::Statement* find_statement(const std::string& keyword, ULONG id, const rc::Script** script) {
+  const auto& scripts = resources().scripts;
+  for (auto it = scripts.rbegin(); it != scripts.rend(); ++it) {
+    for (const rc::Statement& st : (*it)->statements) {
+      long value = 0;
+      std::string error;
+      if (st.keyword() == keyword && st.head.size() > 1 && rc::evaluate({st.head[1]}, **it, value, error) &&
+          static_cast<ULONG>(value) == id) {
+        if (script) *script = it->get();
+        return &st;
+      }
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace pm::detail
 
 using namespace pm::detail;
@@ -84,6 +104,7 @@ bool pm::register_resources(std::string_view script, std::string_view base_dir) 
   ResourceSet& set = resources();
   for (auto& [id, menu] : incoming.menus) set.menus[id] = std::move(menu);
   for (auto& [id, file] : incoming.icons) set.icons[id] = file;
+  for (auto& read : incoming.scripts) set.scripts.push_back(std::move(read));
   set.error.clear();
   return true;
 }
