@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 
 #include "pm/testing.hpp"
 #include "support.hpp"
@@ -168,6 +169,33 @@ TEST_F(Menu, ChoosingAnItemPostsItsCommandAndLeavesTheCheckMarkAlone) {
   ASSERT_TRUE(pm::testing::choose_menu_item(f.frame, 500));   // an item on the bar itself
   ASSERT_TRUE(pmtest::pump_until([] { return pmtest::received(WM_COMMAND).size() == 2; }));
   EXPECT_EQ(SHORT1FROMMP(received(WM_COMMAND)[1].mp1), 500);
+}
+
+TEST_F(Menu, OpeningTheMenuTakesANameTypedIntoAnEntryFieldOverFirst) {
+  HWND field = WinCreateWindow(f.client, WC_ENTRYFIELD, "", WS_VISIBLE, 6, 20, 200, 22, f.client, HWND_TOP, 103,
+                               nullptr, nullptr);
+  QWidget* frame = pm::testing::widget_of(f.frame);
+  frame->resize(300, 200);
+  frame->show();
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  WinSetFocus(HWND_DESKTOP, field);
+  QTest::keyClicks(pm::testing::widget_of(field), "new.txt");
+  received().clear();
+  QMenu* file = submenu(301);
+  file->popup(QPoint(10, 10));
+  ASSERT_TRUE(pm::testing::choose_menu_item(f.frame, 302));
+  file->hide();
+  ASSERT_TRUE(pmtest::pump_until([] { return !pmtest::received(WM_COMMAND).empty(); }));
+  int kill_focus = -1;
+  int command = -1;
+  for (std::size_t i = 0; i < received().size(); ++i) {
+    const pmtest::Message& m = received()[i];
+    if (m.msg == WM_CONTROL && m.mp1 == MPFROM2SHORT(103, EN_KILLFOCUS) && kill_focus < 0) kill_focus = int(i);
+    if (m.msg == WM_COMMAND) command = int(i);
+  }
+  ASSERT_GE(kill_focus, 0);
+  EXPECT_LT(kill_focus, command);
 }
 
 TEST(ShippedMenu, MatchesTheProgramsMenuTable) {

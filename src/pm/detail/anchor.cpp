@@ -154,5 +154,5 @@ BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND, ULONG, ULONG) {
 
 MRESULT WinDispatchMsg(HAB, PQMSG pqmsg) {
   if (!pqmsg || !on_window_thread()) return 0;
-  return deliver(*pqmsg);
+  return deliver(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
 }

@@ -12,20 +12,20 @@ using namespace pm::detail;
 
 namespace {
 
-bool post(HWND hwnd, const QMSG& msg, std::promise<MRESULT>* reply) {
+bool post(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, std::promise<MRESULT>* reply) {
   Registry& registry = Registry::instance();
   std::shared_lock lock(registry.mutex());
   MessageQueue* queue = registry.queue();
   if (!queue) return false;
   if (hwnd && !registry.alive_locked(hwnd)) return false;
-  queue->enqueue(msg, reply);
+  queue->enqueue(hwnd, msg, mp1, mp2, reply);
   return true;
 }
 
 }  // namespace
 
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  return post(hwnd, QMSG{hwnd, msg, mp1, mp2, 0, {0, 0}, 0}, nullptr) ? TRUE : FALSE;
+  return post(hwnd, msg, mp1, mp2, nullptr) ? TRUE : FALSE;
 }
 
 BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -34,7 +34,7 @@ BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2) {
     std::shared_lock lock(registry.mutex());
     if (!hmq || reinterpret_cast<MessageQueue*>(hmq) != registry.queue()) return FALSE;
   }
-  return post(nullptr, QMSG{nullptr, msg, mp1, mp2, 0, {0, 0}, 0}, nullptr) ? TRUE : FALSE;
+  return post(nullptr, msg, mp1, mp2, nullptr) ? TRUE : FALSE;
 }
 
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -47,6 +47,6 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (!hwnd) return 0;
   std::promise<MRESULT> reply;
   std::future<MRESULT> result = reply.get_future();
-  if (!post(hwnd, QMSG{hwnd, msg, mp1, mp2, 0, {0, 0}, 0}, &reply)) return 0;
+  if (!post(hwnd, msg, mp1, mp2, &reply)) return 0;
   return result.get();
 }

@@ -22,6 +22,8 @@ QEvent::Type wake_type() {
 // input and painting are never held up noticeably.
 constexpr auto slice = std::chrono::milliseconds(8);
 
+constexpr std::size_t retained_capacity = 1 << 14;
+
 }  // namespace
 
 MessageQueue::MessageQueue() = default;
@@ -35,11 +37,11 @@ MessageQueue::~MessageQueue() {
     if (entry.reply) entry.reply->set_value(0);
 }
 
-void MessageQueue::enqueue(const QMSG& msg, std::promise<MRESULT>* reply) {
+void MessageQueue::enqueue(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, std::promise<MRESULT>* reply) {
   bool wake = false;
   {
     std::lock_guard lock(mutex_);
-    incoming_.push_back({msg, reply});
+    incoming_.push_back({hwnd, msg, mp1, mp2, reply});
     if (!wake_pending_.load(std::memory_order_relaxed)) {
       wake_pending_.store(true, std::memory_order_relaxed);
       wake = true;
@@ -80,7 +82,11 @@ void MessageQueue::drain() {
   for (;;) {
     if (next_ == current_.size()) {
       std::lock_guard lock(mutex_);
-      current_.clear();
+      // After a flood the batch vector would keep its size for good.
+      if (current_.capacity() > retained_capacity)
+        std::vector<Entry>().swap(current_);
+      else
+        current_.clear();
       next_ = 0;
       current_.swap(incoming_);
       if (current_.empty()) return;
@@ -90,7 +96,7 @@ void MessageQueue::drain() {
     // wake-up lets that loop go on with the rest of the queue. State lives
     // in the members, so the nested delivery and this one share it.
     if (!wake_pending_.load(std::memory_order_relaxed)) keep_awake();
-    const MRESULT result = deliver(entry.msg);
+    const MRESULT result = deliver(entry.hwnd, entry.msg, entry.mp1, entry.mp2);
     if (entry.reply) entry.reply->set_value(result);
     if (closed_) return;
     if ((++delivered & 63) == 0 && std::chrono::steady_clock::now() >= deadline) {
@@ -100,17 +106,17 @@ void MessageQueue::drain() {
   }
 }
 
-MRESULT deliver(const QMSG& msg) {
-  if (msg.msg == WM_QUIT) {
-    request_quit(msg);
+MRESULT deliver(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_QUIT) {
+    request_quit(QMSG{hwnd, msg, mp1, mp2, 0, {0, 0}, 0});
     return 0;
   }
-  Window* window = find_window(msg.hwnd);
+  Window* window = find_window(hwnd);
   if (!window || !window->proc) return 0;
   // The procedure may destroy the window; nothing of the record is used
   // after the call.
   const PFNWP proc = window->proc;
-  return proc(msg.hwnd, msg.msg, msg.mp1, msg.mp2);
+  return proc(hwnd, msg, mp1, mp2);
 }
 
 }  // namespace pm::detail

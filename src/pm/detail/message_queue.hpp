@@ -30,7 +30,7 @@ class MessageQueue final : public QObject {
   // the queue alive for the call. `reply` is set for a message sent from
   // another thread: it is fulfilled with the procedure's result, or with 0
   // if the queue goes away first.
-  void enqueue(const QMSG& msg, std::promise<MRESULT>* reply = nullptr);
+  void enqueue(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, std::promise<MRESULT>* reply = nullptr);
 
   bool event(QEvent* event) override;
 
@@ -42,7 +42,10 @@ class MessageQueue final : public QObject {
 
  private:
   struct Entry {
-    QMSG msg;
+    HWND hwnd;
+    ULONG msg;
+    MPARAM mp1;
+    MPARAM mp2;
     std::promise<MRESULT>* reply;
   };
 
@@ -61,6 +64,6 @@ class MessageQueue final : public QObject {
 };
 
 // Delivers one message to its window (or ends the loop for WM_QUIT).
-MRESULT deliver(const QMSG& msg);
+MRESULT deliver(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 }  // namespace pm::detail
