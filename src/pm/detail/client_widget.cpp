@@ -34,17 +34,17 @@ void ClientWidget::paintEvent(QPaintEvent* event) {
   WinSendMsg(hwnd(), WM_PAINT, 0, 0);
 }
 
-HWND create_client(const ChildSpec& spec, QWidget* parent, const ClassInfo& cls) {
+HWND create_client(const ChildParams& params, QWidget* parent, const ClassInfo& cls) {
   auto* widget = new ClientWidget(parent, cls.style);
-  HWND hwnd = enroll(widget, Kind::Client, cls.proc, cls.name, spec);
+  HWND hwnd = enroll(widget, Kind::Client, cls.proc, cls.name, params);
   if (Window* w = find_window(hwnd)) w->class_style = cls.style;
   return hwnd;
 }
 
-bool send_create(HWND hwnd, const ChildSpec& spec, PCSZ class_name, PVOID ctl_data, PVOID pres_params,
+bool send_create(HWND hwnd, const ChildParams& params, PCSZ class_name, PVOID ctl_data, PVOID pres_params,
                  HWND behind) {
-  CREATESTRUCT cs{pres_params, ctl_data, spec.id, behind, spec.owner, spec.cy, spec.cx, spec.y,
-                  spec.x, spec.style, spec.text, class_name, spec.parent};
+  CREATESTRUCT cs{pres_params, ctl_data, params.id, behind, params.owner, params.cy, params.cx, params.y,
+                  params.x, params.style, params.text, class_name, params.parent};
   return WinSendMsg(hwnd, WM_CREATE, MPFROMP(ctl_data), MPFROMP(&cs)) == 0;
 }
 

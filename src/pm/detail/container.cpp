@@ -29,8 +29,8 @@ MRESULT container_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-HWND create_container(const ChildSpec& spec, QWidget* parent) {
-  return enroll(new Container(parent, spec.style), Kind::Container, container_proc, WC_CONTAINER, spec);
+HWND create_container(const ChildParams& params, QWidget* parent) {
+  return enroll(new Container(parent, params.style), Kind::Container, container_proc, WC_CONTAINER, params);
 }
 
 }  // namespace pm::detail

@@ -13,7 +13,7 @@ namespace pm::detail {
 
 struct ClassInfo;
 
-struct ChildSpec {
+struct ChildParams {
   HWND parent = nullptr;
   HWND owner = nullptr;
   ULONG style = 0;
@@ -27,35 +27,35 @@ struct ChildSpec {
 
 // Enters a new widget in the window table and tells the widget its handle.
 template <class W>
-HWND enroll(W* widget, Kind kind, PFNWP proc, std::string class_name, const ChildSpec& spec) {
+HWND enroll(W* widget, Kind kind, PFNWP proc, std::string class_name, const ChildParams& params) {
   auto record = std::make_unique<Window>();
   record->kind = kind;
   record->widget = widget;
   record->proc = proc;
   record->class_name = std::move(class_name);
-  record->style = spec.style;
-  record->id = spec.id;
-  record->parent = spec.parent;
-  record->owner = spec.owner;
-  record->x = spec.x;
-  record->y = spec.y;
-  record->cx = spec.cx;
-  record->cy = spec.cy;
+  record->style = params.style;
+  record->id = params.id;
+  record->parent = params.parent;
+  record->owner = params.owner;
+  record->x = params.x;
+  record->y = params.y;
+  record->cx = params.cx;
+  record->cy = params.cy;
   HWND hwnd = Registry::instance().add(std::move(record));
   widget->set_hwnd(hwnd);
   return hwnd;
 }
 
 // Each returns the new window's handle; the widget is a child of `parent`.
-HWND create_static(const ChildSpec& spec, QWidget* parent);
-HWND create_entry_field(const ChildSpec& spec, QWidget* parent);
-HWND create_list_box(const ChildSpec& spec, QWidget* parent);
-HWND create_container(const ChildSpec& spec, QWidget* parent);
-HWND create_client(const ChildSpec& spec, QWidget* parent, const ClassInfo& cls);
+HWND create_static(const ChildParams& params, QWidget* parent);
+HWND create_entry_field(const ChildParams& params, QWidget* parent);
+HWND create_list_box(const ChildParams& params, QWidget* parent);
+HWND create_container(const ChildParams& params, QWidget* parent);
+HWND create_client(const ChildParams& params, QWidget* parent, const ClassInfo& cls);
 
 // Sends WM_CREATE to a window of a registered class; FALSE when its
 // procedure asks to stop the creation.
-bool send_create(HWND hwnd, const ChildSpec& spec, PCSZ class_name, PVOID ctl_data, PVOID pres_params,
+bool send_create(HWND hwnd, const ChildParams& params, PCSZ class_name, PVOID ctl_data, PVOID pres_params,
                  HWND behind);
 
 }  // namespace pm::detail

@@ -79,12 +79,12 @@ MRESULT entry_field_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-HWND create_entry_field(const ChildSpec& spec, QWidget* parent) {
-  auto* field = new EntryField(parent, spec.style);
-  HWND hwnd = enroll(field, Kind::EntryField, entry_field_proc, WC_ENTRYFIELD, spec);
-  if (spec.text && *spec.text) {
+HWND create_entry_field(const ChildParams& params, QWidget* parent) {
+  auto* field = new EntryField(parent, params.style);
+  HWND hwnd = enroll(field, Kind::EntryField, entry_field_proc, WC_ENTRYFIELD, params);
+  if (params.text && *params.text) {
     const QSignalBlocker quiet(field);  // the initial text is no change
-    field->setText(decode_bytes(spec.text));
+    field->setText(decode_bytes(params.text));
   }
   return hwnd;
 }

@@ -78,11 +78,11 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
   auto* frame = new FrameWindow;
   frame->setWindowFlags(frame_flags(fcf));
   if (pszTitle) frame->setWindowTitle(decode_bytes(pszTitle));
-  ChildSpec frame_spec;
-  frame_spec.parent = HWND_DESKTOP;
-  frame_spec.style = flStyle;
-  frame_spec.id = static_cast<USHORT>(idResources);
-  HWND hwndFrame = enroll(frame, Kind::Frame, frame_proc, WC_FRAME, frame_spec);
+  ChildParams frame_params;
+  frame_params.parent = HWND_DESKTOP;
+  frame_params.style = flStyle;
+  frame_params.id = static_cast<USHORT>(idResources);
+  HWND hwndFrame = enroll(frame, Kind::Frame, frame_proc, WC_FRAME, frame_params);
 
   if (fcf & FCF_ICON) {
     const QIcon icon = find_icon(idResources);
@@ -101,14 +101,14 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
 
   HWND hwndClient = NULLHANDLE;
   if (cls) {
-    ChildSpec client_spec;
-    client_spec.parent = hwndFrame;
-    client_spec.owner = hwndFrame;
-    client_spec.id = FID_CLIENT;
-    hwndClient = create_client(client_spec, frame, *cls);
+    ChildParams client_params;
+    client_params.parent = hwndFrame;
+    client_params.owner = hwndFrame;
+    client_params.id = FID_CLIENT;
+    hwndClient = create_client(client_params, frame, *cls);
     frame->setCentralWidget(find_window(hwndClient)->widget);
     if (Window* menu = find_window(hwndMenu)) menu->owner = hwndClient;
-    if (!send_create(hwndClient, client_spec, pszClientClass, nullptr, nullptr, HWND_TOP)) {
+    if (!send_create(hwndClient, client_params, pszClientClass, nullptr, nullptr, HWND_TOP)) {
       delete frame;
       return NULLHANDLE;
     }

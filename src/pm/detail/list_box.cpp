@@ -93,8 +93,8 @@ void ListBox::apply_column_width() {
   if (columnWidth(0) != width) setColumnWidth(0, width);
 }
 
-HWND create_list_box(const ChildSpec& spec, QWidget* parent) {
-  return enroll(new ListBox(parent, spec.style), Kind::ListBox, list_box_proc, WC_LISTBOX, spec);
+HWND create_list_box(const ChildParams& params, QWidget* parent) {
+  return enroll(new ListBox(parent, params.style), Kind::ListBox, list_box_proc, WC_LISTBOX, params);
 }
 
 MRESULT list_box_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

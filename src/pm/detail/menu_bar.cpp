@@ -146,11 +146,11 @@ QAction* MenuBar::action_of(SHORT id) const {
 
 HWND create_menu_bar(HWND frame, QMainWindow* window, const MenuTemplate& menu) {
   auto* bar = new MenuBar(window);
-  ChildSpec spec;
-  spec.parent = frame;
-  spec.owner = frame;
-  spec.id = FID_MENU;
-  HWND hwnd = enroll(bar, Kind::Menu, menu_proc, WC_MENU, spec);
+  ChildParams params;
+  params.parent = frame;
+  params.owner = frame;
+  params.id = FID_MENU;
+  HWND hwnd = enroll(bar, Kind::Menu, menu_proc, WC_MENU, params);
   bar->build(menu);
   window->setMenuBar(bar);
   return hwnd;

@@ -33,12 +33,12 @@ Script& script() {
   return s;
 }
 
-struct ButtonSpec {
+struct ButtonKind {
   QMessageBox::StandardButton standard;
   ULONG mbid;
 };
 
-std::vector<ButtonSpec> buttons_for(ULONG style) {
+std::vector<ButtonKind> buttons_for(ULONG style) {
   switch (style & 0x000F) {
     case MB_OKCANCEL: return {{QMessageBox::Ok, MBID_OK}, {QMessageBox::Cancel, MBID_CANCEL}};
     case MB_RETRYCANCEL: return {{QMessageBox::Retry, MBID_RETRY}, {QMessageBox::Cancel, MBID_CANCEL}};
@@ -83,14 +83,14 @@ ULONG run_box(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG style,
   box.setIcon(icon_for(style));
   box.setWindowModality(box.parentWidget() && !(style & MB_SYSTEMMODAL) ? Qt::WindowModal
                                                                        : Qt::ApplicationModal);
-  const std::vector<ButtonSpec> specs = buttons_for(style);
+  const std::vector<ButtonKind> kinds = buttons_for(style);
   std::map<QAbstractButton*, ULONG> ids;
   std::vector<QAbstractButton*> order;
-  for (const ButtonSpec& spec : specs) {
-    QAbstractButton* b = spec.standard == QMessageBox::NoButton
+  for (const ButtonKind& params : kinds) {
+    QAbstractButton* b = params.standard == QMessageBox::NoButton
                              ? box.addButton(QObject::tr("Enter"), QMessageBox::AcceptRole)
-                             : box.addButton(spec.standard);
-    ids[b] = spec.mbid;
+                             : box.addButton(params.standard);
+    ids[b] = params.mbid;
     order.push_back(b);
   }
   box.setDefaultButton(static_cast<QPushButton*>(order[default_button_index(style, order.size())]));
@@ -134,8 +134,8 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
   if (!s.active) return run_box(hwndParent, hwndOwner, pszText, pszCaption, flStyle, nullptr, 0);
   pm::testing::ShownMessageBox record{pszText ? pszText : "", pszCaption ? pszCaption : "", flStyle,
                                       idWindow, hwndParent, hwndOwner, 0};
-  const std::vector<ButtonSpec> specs = buttons_for(flStyle);
-  ScriptedAnswer answer{specs[default_button_index(flStyle, specs.size())].mbid, {}};
+  const std::vector<ButtonKind> kinds = buttons_for(flStyle);
+  ScriptedAnswer answer{kinds[default_button_index(flStyle, kinds.size())].mbid, {}};
   if (!s.answers.empty()) {
     answer = std::move(s.answers.front());
     s.answers.pop_front();

@@ -35,15 +35,15 @@ MRESULT static_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-HWND create_static(const ChildSpec& spec, QWidget* parent) {
-  const QString text = decode_bytes(spec.text ? spec.text : "");
-  if ((spec.style & 0x7F) == SS_GROUPBOX) {
+HWND create_static(const ChildParams& params, QWidget* parent) {
+  const QString text = decode_bytes(params.text ? params.text : "");
+  if ((params.style & 0x7F) == SS_GROUPBOX) {
     auto* box = new GroupBox(text, parent);
-    return enroll(box, Kind::Static, static_proc, WC_STATIC, spec);
+    return enroll(box, Kind::Static, static_proc, WC_STATIC, params);
   }
   auto* label = new StaticText(text, parent);
-  label->setAlignment(text_alignment(spec.style));
-  return enroll(label, Kind::Static, static_proc, WC_STATIC, spec);
+  label->setAlignment(text_alignment(params.style));
+  return enroll(label, Kind::Static, static_proc, WC_STATIC, params);
 }
 
 }  // namespace pm::detail

@@ -78,19 +78,19 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
   }
   if (hwndOwner && !find_window(hwndOwner)) hwndOwner = NULLHANDLE;
 
-  ChildSpec spec{hwndParent, hwndOwner, flStyle, static_cast<USHORT>(id), x, y, cx, cy, pszName};
+  ChildParams params{hwndParent, hwndOwner, flStyle, static_cast<USHORT>(id), x, y, cx, cy, pszName};
   HWND hwnd = NULLHANDLE;
   const ClassInfo* cls = nullptr;
   if (same_class(pszClass, WC_STATIC)) {
-    hwnd = create_static(spec, parent_widget);
+    hwnd = create_static(params, parent_widget);
   } else if (same_class(pszClass, WC_ENTRYFIELD)) {
-    hwnd = create_entry_field(spec, parent_widget);
+    hwnd = create_entry_field(params, parent_widget);
   } else if (same_class(pszClass, WC_LISTBOX)) {
-    hwnd = create_list_box(spec, parent_widget);
+    hwnd = create_list_box(params, parent_widget);
   } else if (same_class(pszClass, WC_CONTAINER)) {
-    hwnd = create_container(spec, parent_widget);
+    hwnd = create_container(params, parent_widget);
   } else if ((cls = find_class(pszClass))) {
-    hwnd = create_client(spec, parent_widget, *cls);
+    hwnd = create_client(params, parent_widget, *cls);
     if (Window* w = find_window(hwnd); w && pszName) w->text = pszName;
   }
   Window* window = find_window(hwnd);
@@ -101,7 +101,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
   apply_geometry(*window);
   if (flStyle & WS_DISABLED) widget->setEnabled(false);
   restack(widget, hwndInsertBehind);
-  if (cls && !send_create(hwnd, spec, pszClass, pCtlData, pPresParams, hwndInsertBehind)) {
+  if (cls && !send_create(hwnd, params, pszClass, pCtlData, pPresParams, hwndInsertBehind)) {
     WinDestroyWindow(hwnd);
     return NULLHANDLE;
   }
