@@ -13,6 +13,8 @@
 namespace pm {
 // Hands the command line to the application object that WinInitialize
 // creates. argc and argv must stay alive for the whole run, as main's do.
+// The application object takes Qt's own options (-platform, -style, ...)
+// out of them, so the program reads its arguments after WinInitialize.
 // Without it the application gets the program name "verodyne" only.
 void set_arguments(int& argc, char** argv);
 }  // namespace pm

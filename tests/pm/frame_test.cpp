@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QWidget>
 
 #include "pm/testing.hpp"
@@ -64,9 +65,13 @@ TEST(Frame, ClientCreateRunsBeforeTheFrameIsReturnedAndBuildsChildren) {
   EXPECT_FALSE(main->isVisible());  // frame style 0: created hidden
   EXPECT_TRUE(main->isWindow());    // a normal top-level window: its own task-list entry
 
+  const QPointer<QWidget> frame_widget = main;
   WinDestroyWindow(frame);
   EXPECT_FALSE(WinIsWindow(pmtest::hab(), client));
   EXPECT_FALSE(WinIsWindow(pmtest::hab(), create_log.child));
+  EXPECT_FALSE(frame_widget->isVisible());  // gone from the screen at once...
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(frame_widget.isNull());  // ...and its widgets freed once back in the loop
 }
 
 TEST(Frame, CreationStopsWhenTheClientRefuses) {

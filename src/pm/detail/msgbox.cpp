@@ -86,11 +86,11 @@ ULONG run_box(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG style,
   const std::vector<ButtonKind> kinds = buttons_for(style);
   std::map<QAbstractButton*, ULONG> ids;
   std::vector<QAbstractButton*> order;
-  for (const ButtonKind& params : kinds) {
-    QAbstractButton* b = params.standard == QMessageBox::NoButton
+  for (const ButtonKind& kind : kinds) {
+    QAbstractButton* b = kind.standard == QMessageBox::NoButton
                              ? box.addButton(QObject::tr("Enter"), QMessageBox::AcceptRole)
-                             : box.addButton(params.standard);
-    ids[b] = params.mbid;
+                             : box.addButton(kind.standard);
+    ids[b] = kind.mbid;
     order.push_back(b);
   }
   box.setDefaultButton(static_cast<QPushButton*>(order[default_button_index(style, order.size())]));
