@@ -89,6 +89,29 @@ TEST(Delivery, MessagesForDeadOrUnknownWindowsAreDropped) {
   WinDestroyWindow(other);
 }
 
+TEST(Delivery, AWindowDestroyedWhileAWorkerPostsToItIsHarmless) {
+  pmtest::RecorderFrame f;
+  HWND list = WinCreateWindow(f.client, WC_LISTBOX, "", WS_VISIBLE, 0, 0, 10, 10, f.client, HWND_TOP, 107, nullptr,
+                              nullptr);
+  std::atomic<bool> refused{false};
+  std::atomic<int> accepted{0};
+  std::thread worker([&] {
+    while (!refused) {
+      if (WinPostMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("line")))
+        ++accepted;
+      else
+        refused = true;
+    }
+  });
+  ASSERT_TRUE(pmtest::pump_until([&] { return accepted > 1000; }));
+  WinDestroyWindow(list);
+  worker.join();  // the worker ends by seeing its posts refused
+  EXPECT_TRUE(refused);
+  pmtest::pump();  // what was still queued for the list is dropped
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0), 0u);
+}
+
 TEST(Delivery, SendFromAnotherThreadRunsOnTheWindowThread) {
   HWND hwnd = make_receiver();
   QThread* window_thread = QThread::currentThread();
