@@ -132,13 +132,13 @@ MRESULT list_box_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case LM_QUERYITEMTEXT: {
       const std::size_t index = pm::listbox_text_index(mp1);
-      const USHORT max = SHORT2FROMMP(mp1);
+      const std::size_t max = pm::listbox_text_max(mp1);
       char* buffer = static_cast<char*>(PVOIDFROMMP(mp2));
       if (index >= list.count()) {
-        copy_text({}, buffer, max);
+        copy_text({}, buffer, static_cast<LONG>(max));
         return 0;
       }
-      return MRFROMLONG(copy_text(list.text(index), buffer, max));
+      return MRFROMLONG(copy_text(list.text(index), buffer, static_cast<LONG>(max)));
     }
     default:
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
