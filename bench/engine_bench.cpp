@@ -138,9 +138,11 @@ void BM_LineIndexBuild(benchmark::State& state)
     const engine::FileBuffer n = buffer_of(p.new_text);
     const engine::text::LineFile fo(o.data(), o.length());
     const engine::text::LineFile fn(n.data(), n.length());
+    const engine::text::LineTable to(fo);
+    const engine::text::LineTable tn(fn);
     for (auto _ : state) {
         engine::LineIndex index;
-        benchmark::DoNotOptimize(index.build(fo, fn, engine::text::Options{}));
+        benchmark::DoNotOptimize(index.build(to, tn, engine::text::Options{}));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (p.old_text.size() + p.new_text.size())));
 }

@@ -1,5 +1,6 @@
 #include "engine/line_index.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -41,8 +42,12 @@ std::uint64_t key_of(const text::LineFile& file, const text::Line& line, const t
     return hash_bytes(text::compared_body(file.body(line), options), seed) & key_mask;
 }
 
+// A slot of the table that gives each key its group while the index is built: the low
+// half of the key (the high half chose the slot) and the group. Two keys that meet in a
+// slot with the same low half share a group, which only adds candidates that the
+// comparison then tells apart.
 struct Slot {
-    std::uint64_t key = 0;
+    std::uint32_t tag = 0;
     std::uint32_t group = ~std::uint32_t{0};
 };
 
@@ -53,57 +58,53 @@ void LineIndex::weaken_keys_for_testing(std::uint64_t mask) noexcept
     key_mask = mask;
 }
 
-bool LineIndex::build(const text::LineFile& old_file, const text::LineFile& new_file, const text::Options& options)
+bool LineIndex::build(const text::LineTable& old_lines, const text::LineTable& new_lines, const text::Options& options)
 {
     if (tried_)
         return built_;
     tried_ = true;
 
-    // One pass over each file's lines: where each starts, whether it is blank, its key.
-    std::vector<std::uint64_t> keys[2];
-    const text::LineFile* sources[2] = {&old_file, &new_file};
-    for (int side = 0; side < 2; ++side) {
-        const text::LineFile& file = *sources[side];
-        File& f = files_[side];
-        for (std::uint64_t pos = 0; pos < file.length();) {
-            const text::Line l = file.line_at(pos);
-            if (f.starts.size() >= no_group) {
-                files_[0] = File{};
-                files_[1] = File{};
-                return false;
-            }
-            if (text::is_blank(file.body(l)))
-                f.blanks.push_back(static_cast<std::uint32_t>(f.starts.size()));
-            f.starts.push_back(pos);
-            keys[side].push_back(key_of(file, l, options));
-            pos = l.end + 1;
-        }
-    }
+    const text::LineTable* tables[2] = {&old_lines, &new_lines};
+    for (const text::LineTable* t : tables)
+        if (t->count() >= no_group)
+            return false;
 
     // Each line's group through a table of keys, used only while building. The table is
-    // larger than the caches: the slot of a key a few lines ahead is fetched while this
-    // one is looked up.
-    std::vector<Slot> slots(std::bit_ceil((keys[0].size() + keys[1].size()) * 2 + 2));
+    // larger than the caches: the keys of a run of lines are made first, their slots
+    // fetched, and then they are looked up.
+    const std::size_t lines = static_cast<std::size_t>(old_lines.count() + new_lines.count());
+    std::vector<Slot> slots(std::bit_ceil(lines + lines / 2 + 2));
     const int shift = 64 - std::countr_zero(slots.size());
     const std::size_t mask = slots.size() - 1;
-    const auto slot_of = [shift](std::uint64_t key) { return static_cast<std::size_t>((key * mul1) >> shift); };
     std::uint32_t groups = 0;
+    constexpr std::size_t run = 32;
+    std::uint64_t keys[run];
     for (int side = 0; side < 2; ++side) {
-        const std::vector<std::uint64_t>& k = keys[side];
-        std::vector<std::uint32_t>& group_of = files_[side].group_of;
-        group_of.resize(k.size());
-        constexpr std::size_t ahead = 16;
-        for (std::size_t i = 0; i < k.size(); ++i) {
-            if (i + ahead < k.size())
-                __builtin_prefetch(&slots[slot_of(k[i + ahead])]);
-            std::size_t s = slot_of(k[i]);
-            while (slots[s].group != no_group && slots[s].key != k[i])
-                s = (s + 1) & mask;
-            if (slots[s].group == no_group)
-                slots[s] = Slot{k[i], groups++};
-            group_of[i] = slots[s].group;
+        const text::LineTable& table = *tables[side];
+        const text::LineFile& file = table.file();
+        File& f = files_[side];
+        const auto count = static_cast<std::size_t>(table.count());
+        f.group_of.resize(count);
+        for (std::size_t first = 0; first < count; first += run) {
+            const std::size_t n = std::min(run, count - first);
+            for (std::size_t k = 0; k < n; ++k) {
+                const std::size_t i = first + k;
+                const text::Line l = table.line(i);
+                if (table.blank(i))
+                    f.blanks.push_back(static_cast<std::uint32_t>(i));
+                keys[k] = key_of(file, l, options);
+                __builtin_prefetch(&slots[static_cast<std::size_t>((keys[k] * mul1) >> shift)]);
+            }
+            for (std::size_t k = 0; k < n; ++k) {
+                const auto tag = static_cast<std::uint32_t>(keys[k]);
+                std::size_t s = static_cast<std::size_t>((keys[k] * mul1) >> shift);
+                while (slots[s].group != no_group && slots[s].tag != tag)
+                    s = (s + 1) & mask;
+                if (slots[s].group == no_group)
+                    slots[s] = Slot{tag, groups++};
+                f.group_of[first + k] = slots[s].group;
+            }
         }
-        keys[side] = {};
     }
     slots = {};
 

@@ -19,7 +19,7 @@ class LineIndex {
 public:
     // Builds the index once; false (and nothing built) when a file has more lines than
     // the index can number, in which case the look-aheads walk.
-    bool build(const text::LineFile& old_file, const text::LineFile& new_file, const text::Options& options);
+    bool build(const text::LineTable& old_lines, const text::LineTable& new_lines, const text::Options& options);
     [[nodiscard]] bool built() const noexcept { return built_; }
 
     // Tests: keep only these bits of every key, so that lines that differ share keys.
@@ -27,7 +27,7 @@ public:
 
     // In file `side` (0 the Old File, 1 the New File): the first line numbered `from` or
     // later that is blank, or that is in the group of line `other_line` of the other file
-    // and for which `equal(line_start)` holds. `from` must not go down between calls for
+    // and for which `equal(line_number)` holds. `from` must not go down between calls for
     // the same side. False when there is none before the end of the file.
     template <class Equal>
     bool find_from(int side, std::uint64_t from, std::uint64_t other_line, Equal&& equal, std::uint64_t& found)
@@ -42,7 +42,7 @@ public:
         while (c < end && f.order[c] < from)
             ++c;
         for (std::uint32_t j = c; j < end && f.order[j] < next_blank; ++j)
-            if (equal(f.starts[f.order[j]])) {
+            if (equal(f.order[j])) {
                 found = f.order[j];
                 return true;
             }
@@ -57,7 +57,6 @@ private:
     static constexpr std::uint32_t no_group = ~std::uint32_t{0};
 
     struct File {
-        std::vector<std::uint64_t> starts;   // offset of each line
         std::vector<std::uint32_t> blanks;   // numbers of the blank lines, ascending
         std::size_t blank_next = 0;
         std::vector<std::uint32_t> group_of; // each line's group

@@ -11,6 +11,7 @@ namespace {
 
 using text::Line;
 using text::LineFile;
+using text::LineTable;
 
 // Writes `n` in decimal with at least four digits, zero-filled.
 void append_number(std::string& out, std::uint64_t n)
@@ -27,34 +28,27 @@ void append_number(std::string& out, std::uint64_t n)
         out.push_back(digits[--i]);
 }
 
-// One file's side of the walk: its lines, the cursor and the current line number.
+// One file's side of the walk: its lines and the number of the current one.
 struct Side {
-    explicit Side(const FileBuffer& b) : file(b.data(), b.length()) {}
+    explicit Side(const FileBuffer& b) : file(b.data(), b.length()), lines(file) {}
 
-    [[nodiscard]] bool has_line() const noexcept { return data < file.length(); }
+    [[nodiscard]] bool has_line() const noexcept { return line < lines.count(); }
     // The current line; valid while has_line().
-    [[nodiscard]] const Line& current() const noexcept { return cur; }
-    void advance() noexcept
-    {
-        data = cur.end + 1;
-        ++line;
-        if (has_line())
-            cur = file.line_at(data);
-    }
+    [[nodiscard]] Line current() const noexcept { return lines.line(line); }
+    void advance() noexcept { ++line; }
 
     LineFile file;
-    std::uint64_t data = 0; // offset of the current line
-    std::uint64_t line = 0; // number of the current line, from 0
+    LineTable lines;
+    std::uint64_t line = 0;   // number of the current line, from 0
     std::uint64_t walked = 0; // bytes the look-aheads have walked in this file
-    Line cur = data < file.length() ? file.line_at(0) : Line{};
 };
 
 class Comparison {
 public:
     Comparison(const FileBuffer& old_file, const FileBuffer& new_file, const TextOptions& options,
                TextSink& sink, const std::atomic<bool>& stop, LookAhead look_ahead)
-        : old_(old_file), new_(new_file), options_(options), line_options_{options.ignore_leading, options.ignore_trailing},
-          sink_(sink), stop_(stop)
+        : old_(old_file), new_(new_file), options_(options),
+          line_options_{options.ignore_leading, options.ignore_trailing}, sink_(sink), stop_(stop)
     {
         if (look_ahead == LookAhead::walk)
             walk_budget_ = ~std::uint64_t{0} / 2;
@@ -80,19 +74,18 @@ private:
         return fa.has_cr(a) == fb.has_cr(b) &&
                text::compared_body(fa.body(a), line_options_) == text::compared_body(fb.body(b), line_options_);
     }
-    [[nodiscard]] static bool blankline(const LineFile& f, const Line& l) noexcept { return text::is_blank(f.body(l)); }
 
     void main_loop()
     {
         while (old_.has_line() && new_.has_line() && !stopped()) {
-            if (blankline(old_.file, old_.current()))
+            if (old_.lines.blank(old_.line))
                 old_.advance();
-            if (blankline(new_.file, new_.current()))
+            if (new_.lines.blank(new_.line))
                 new_.advance();
             if (!old_.has_line() || !new_.has_line())
                 return;
-            const Line& o = old_.current();
-            const Line& n = new_.current();
+            const Line o = old_.current();
+            const Line n = new_.current();
             if (comp_w_o_spaces(old_.file, o, new_.file, n)) {
                 thesame();
                 old_.advance();
@@ -125,19 +118,15 @@ private:
     {
         if (index_.built())
             return ask_index(side, which, other, wanted, found_line);
-        std::uint64_t pos = side.data;
-        std::uint64_t number = side.line;
-        while (pos < side.file.length()) {
-            const Line l = side.file.line_at(pos);
-            if (comp_w_o_spaces(side.file, l, other.file, wanted) || blankline(side.file, l)) {
+        const LineTable& lines = side.lines;
+        for (std::uint64_t number = side.line; number < lines.count(); ++number) {
+            if (lines.blank(number) || comp_w_o_spaces(side.file, lines.line(number), other.file, wanted)) {
                 found_line = number;
                 return true;
             }
-            pos = l.end + 1;
-            ++number;
-            side.walked += l.end - l.start + 1;
+            side.walked += lines.bytes(number);
             if (side.walked > walk_budget_ * side.file.length() &&
-                index_.build(old_.file, new_.file, line_options_))
+                index_.build(old_.lines, new_.lines, line_options_))
                 return ask_index(side, which, other, wanted, found_line);
         }
         return false;
@@ -145,8 +134,8 @@ private:
 
     bool ask_index(const Side& side, int which, const Side& other, const Line& wanted, std::uint64_t& found_line)
     {
-        return index_.find_from(which, side.line, other.line, [&](std::uint64_t start) {
-            return comp_w_o_spaces(side.file, side.file.line_at(start), other.file, wanted);
+        return index_.find_from(which, side.line, other.line, [&](std::uint64_t number) {
+            return comp_w_o_spaces(side.file, side.lines.line(number), other.file, wanted);
         }, found_line);
     }
 
@@ -189,9 +178,9 @@ private:
     const text::Options line_options_;
     TextSink& sink_;
     const std::atomic<bool>& stop_;
-    // How many times its own size the walks in a file may cover before the file's line
-    // index is built: short walks (the usual case, where blank lines are near) cost less
-    // than an index.
+    // How many times its own size the walks in a file may cover before the line index
+    // is built: short walks (the usual case, where blank lines are near) cost less than
+    // an index.
     std::uint64_t walk_budget_ = 1;
     LineIndex index_;
     std::string out_;

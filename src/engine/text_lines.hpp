@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace verodyne::engine::text {
 
@@ -65,8 +66,16 @@ private:
 // A line is blank when every byte before its line end is a space.
 [[nodiscard]] inline bool is_blank(std::string_view body) noexcept
 {
-    for (char c : body)
-        if (c != ' ')
+    constexpr std::uint64_t spaces = 0x2020202020202020ull;
+    std::size_t i = 0;
+    for (; i + 8 <= body.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, body.data() + i, 8);
+        if (w != spaces)
+            return false;
+    }
+    for (; i < body.size(); ++i)
+        if (body[i] != ' ')
             return false;
     return true;
 }
@@ -95,5 +104,34 @@ struct Options {
     }
     return body;
 }
+
+// Every line of a file found once: where each starts (and one entry more, where a next
+// line would start, so that line i ends just before starts[i + 1]) and whether it is
+// blank. One pass over the file; the walks then step through arrays.
+class LineTable {
+public:
+    explicit LineTable(const LineFile& file) : file_(file)
+    {
+        std::uint64_t pos = 0;
+        for (; pos < file.length();) {
+            const Line l = file.line_at(pos);
+            starts_.push_back(pos);
+            blank_.push_back(is_blank(file.body(l)) ? 1 : 0);
+            pos = l.end + 1;
+        }
+        starts_.push_back(pos);
+    }
+
+    [[nodiscard]] const LineFile& file() const noexcept { return file_; }
+    [[nodiscard]] std::uint64_t count() const noexcept { return starts_.size() - 1; }
+    [[nodiscard]] Line line(std::uint64_t i) const noexcept { return {starts_[i], starts_[i + 1] - 1}; }
+    [[nodiscard]] bool blank(std::uint64_t i) const noexcept { return blank_[i] != 0; }
+    [[nodiscard]] std::uint64_t bytes(std::uint64_t i) const noexcept { return starts_[i + 1] - starts_[i]; }
+
+private:
+    const LineFile& file_;
+    std::vector<std::uint64_t> starts_;
+    std::vector<unsigned char> blank_;
+};
 
 } // namespace verodyne::engine::text
