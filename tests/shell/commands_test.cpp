@@ -267,6 +267,23 @@ TEST(Print, WritesTheHeadingAndEveryItemLessItsLastCharacter)
     });
 }
 
+TEST(Print, ALineLongerThan65535BytesIsPrintedWhole)
+{
+    Sandbox box;
+    const std::string long_line(70000, 'x');
+    const std::string o = box.file("long", long_line + "\n");
+    const std::string n = box.file("empty", "");
+    run_program({o, n}, [&] {
+        compare_and_wait();
+        ASSERT_EQ(list_items(), Lines{"Del(#0000) " + long_line + " "});
+        choose(305);
+    });
+    const std::string printed = box.printed();
+    const std::string item = "Del(#0000) " + long_line + "\n\r";
+    ASSERT_GE(printed.size(), item.size());
+    EXPECT_EQ(printed.substr(printed.size() - item.size()), item);
+}
+
 TEST(Print, ADeviceThatCannotBeOpenedIsReported)
 {
     Sandbox box;
