@@ -40,7 +40,7 @@ struct Side {
     LineFile file;
     LineTable lines;
     std::uint64_t line = 0;   // number of the current line, from 0
-    std::uint64_t walked = 0; // bytes the look-aheads have walked in this file
+    std::uint64_t walked = 0; // bytes that long look-ahead walks have covered in this file
 };
 
 class Comparison {
@@ -50,10 +50,12 @@ public:
         : old_(old_file), new_(new_file), options_(options),
           line_options_{options.ignore_leading, options.ignore_trailing}, sink_(sink), stop_(stop)
     {
-        if (look_ahead == LookAhead::walk)
-            walk_budget_ = ~std::uint64_t{0} / 2;
-        else if (look_ahead == LookAhead::always_index)
+        if (look_ahead == LookAhead::walk) {
+            long_walk_ = ~std::uint64_t{0};
+        } else if (look_ahead == LookAhead::always_index) {
+            long_walk_ = 0;
             walk_budget_ = 0;
+        }
     }
 
     void run()
@@ -111,9 +113,11 @@ private:
     // current line of `other`) or is blank. False when the walk reached the end of the
     // file; otherwise `found_line` is that line's number.
     //
-    // With the indexed look-ahead, walks are taken as long as they stay cheap: once the
-    // walks in a file have covered more bytes than the file holds, the line index of
-    // both files is built, and from then on every look-ahead asks the index instead.
+    // With the indexed look-ahead, walks are taken as long as they stay cheap. Short
+    // walks (the usual case, where a blank line is near) cost less than any index, however
+    // many there are; but once the lines that long walks have passed beyond their first
+    // few hundred add up to more bytes than the file holds, the line index of both files
+    // is built, and from then on every look-ahead asks the index instead.
     bool look_ahead(Side& side, int which, const Side& other, const Line& wanted, std::uint64_t& found_line)
     {
         if (index_.built())
@@ -124,6 +128,8 @@ private:
                 found_line = number;
                 return true;
             }
+            if (number - side.line < long_walk_)
+                continue;
             side.walked += lines.bytes(number);
             if (side.walked > walk_budget_ * side.file.length() &&
                 index_.build(old_.lines, new_.lines, line_options_))
@@ -178,9 +184,9 @@ private:
     const text::Options line_options_;
     TextSink& sink_;
     const std::atomic<bool>& stop_;
-    // How many times its own size the walks in a file may cover before the line index
-    // is built: short walks (the usual case, where blank lines are near) cost less than
-    // an index.
+    // Lines after which a walk counts as long, and how many times its own size the long
+    // walks in a file may cover before the line index is built.
+    std::uint64_t long_walk_ = 256;
     std::uint64_t walk_budget_ = 1;
     LineIndex index_;
     std::string out_;
