@@ -2,7 +2,7 @@
 
 #include "pm/prn.hpp"
 
-#include <cstring>
+#include <cstddef>
 #include <string>
 #include <vector>
 
