@@ -1,6 +1,7 @@
 #pragma once
 // Everything the program uses of the window layer.
 
+#include "pm/container.hpp"
 #include "pm/help.hpp"
 #include "pm/listbox.hpp"
 #include "pm/messages.hpp"
@@ -8,6 +9,7 @@
 #include "pm/msgbox.hpp"
 #include "pm/paint.hpp"
 #include "pm/position.hpp"
+#include "pm/presparam.hpp"
 #include "pm/profile.hpp"
 #include "pm/queue.hpp"
 #include "pm/resources.hpp"

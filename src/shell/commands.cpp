@@ -1,6 +1,7 @@
 // The menu's commands and the check marks that follow the settings.
 
 #include "engine/checksum.hpp"
+#include "results/hex_container.hpp"
 #include "results/text_list.hpp"
 #include "shell/state.hpp"
 #include "shell/window.hpp"
@@ -148,19 +149,24 @@ void compare_files()
         return;
     }
     if (settings.do_hex_compare != 0)
-        return; // the hex results view comes with its own work
-    start_text_worker(std::move(files));
+        start_hex_worker(std::move(files));
+    else
+        start_text_worker(std::move(files));
 }
 
 void refresh()
 {
-    if (settings.do_hex_compare == 0)
+    if (settings.do_hex_compare != 0)
+        results::reset_hex(hwnd_container);
+    else
         WinSendMsg(hwnd_lb, LM_DELETEALL, 0, 0);
 }
 
 void print()
 {
-    if (settings.do_hex_compare == 0 && settings.do_checksum_compare == 0)
+    if (settings.do_hex_compare != 0)
+        results::print_hex(sz_OldFileName_EF, sz_NewFileName_EF);
+    else if (settings.do_checksum_compare == 0)
         results::print_lb(hwnd_lb, sz_OldFileName_EF, sz_NewFileName_EF);
 }
 
@@ -212,7 +218,7 @@ MRESULT command(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case CMD_FONTS:
         break; // the font dialog comes with its own work
     case CMD_STOP:
-        stop_compare = true;
+        request_stop();
         break;
     case CMD_REGULAR:
         settings.speed_ch = regular_speed_ch;

@@ -1,5 +1,6 @@
 #include "shell/window.hpp"
 
+#include "results/hex_container.hpp"
 #include "results/text_list.hpp"
 #include "shell/command_line.hpp"
 #include "shell/layout.hpp"
@@ -30,6 +31,7 @@ MRESULT on_create(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
                               ID_LISTBOX, nullptr, nullptr);
     hwnd_container = WinCreateWindow(hwnd, WC_CONTAINER, "", CCS_READONLY | CCS_MINIRECORDCORE, 0, 0, 0, 0, hwnd,
                                      HWND_TOP, ID_CONTAINER, nullptr, nullptr);
+    results::define_container(hwnd_container);
     results::take_over_result_lines(hwnd_lb);
     WinSendMsg(hwnd_oldef, EM_SETTEXTLIMIT, MPFROMSHORT(260), 0);
     WinSendMsg(hwnd_newef, EM_SETTEXTLIMIT, MPFROMSHORT(260), 0);
@@ -129,6 +131,15 @@ MRESULT winproc_Verodyne_WIN(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_NEWFILE_ERROR:
     case WM_OLDFILE_ERROR:
         return open_failure(hwnd, msg, mp1, mp2);
+    case WM_HEX_BATCH:
+        // A container that cannot supply the batch now is asked again once the messages
+        // queued meanwhile are handled; the worker waits, and Stop still reaches it.
+        if (!results::allocate_batch(hwnd_container, stop_compare))
+            WinPostMsg(hwnd, WM_HEX_BATCH, 0, 0);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_HEX_INSERT:
+        results::insert_batch(hwnd_container);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_TEXT_DONE:
     case WM_HEX_DONE:
         apply_idle_state();

@@ -1,6 +1,7 @@
 #pragma once
-// The compare worker: started by Compare in text mode, it hands each result line to the
-// results list and tells the window when it has ended.
+// The compare worker: started by Compare in text or hex mode, it hands each result line
+// to the results list (text) or fills batches of container records (hex), and tells the
+// window when it has ended.
 
 #include "engine/load.hpp"
 
@@ -14,6 +15,12 @@ void apply_idle_state();
 // to the worker from here until its end message. False (the window back in the idle
 // state, a message box shown) when the thread cannot be created.
 bool start_text_worker(engine::LoadResult files);
+
+// The same for the hex comparison, with the hex options and batch size of the settings.
+bool start_hex_worker(engine::LoadResult files);
+
+// Stop: raises the stop request and wakes a worker that waits for the window.
+void request_stop();
 
 // Shutdown: raises the stop request and waits until a running worker has ended.
 void stop_and_wait_for_worker();
