@@ -1,0 +1,239 @@
+#!/usr/bin/env bash
+# Times the window program on a text comparison of about a million result lines, against
+# verodyne-cli on the same files in the same run, and prints each run, the medians and
+# the ratio window / command line as Markdown.
+#
+#   bench/gui/run.sh [--runs N] [--build DIR] [--data DIR] [--lines N] [--no-xvfb]
+#
+#   --runs N     counted rounds, at least 5 (default 5); one uncounted warm-up round
+#                comes first
+#   --build DIR  the build folder holding src/cli/verodyne-cli and
+#                bench/gui/verodyne_gui_bench (default: build-bench in the source tree)
+#   --data DIR   where the two files are made (default /tmp/verodyne-guibench)
+#   --lines N    lines in each file (default 525000: with a blank line after every 20
+#                others, 1,000,001 result lines)
+#   --no-xvfb    only the offscreen platform, even when Xvfb is installed
+#
+# A round runs, in turn: verodyne-cli OLD NEW > file; the window program on the
+# offscreen platform; and, when Xvfb is installed, the window program on an X server of
+# its own (started here on a free display :90 to :99 and stopped at the end). Each window
+# run is a fresh start of the program: it chooses File > Compare and times until Compare
+# is enabled again, Stop is disabled and the list box holds every line; meanwhile a 10 ms
+# timer on the window thread records how late it fires. The command line is timed as a
+# whole process, with its output to a file.
+#
+# The goals: the window program takes at most twice the command line's time, and the
+# window thread answers events within 50 ms throughout (worst gap between the 10 ms
+# firings at most 60 ms).
+
+set -u
+export LC_ALL=C
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build="$root/build-bench"
+data=/tmp/verodyne-guibench
+runs=5
+lines=525000
+use_xvfb=1
+
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --runs) runs=$2; shift ;;
+    --build) build=$2; shift ;;
+    --data) data=$2; shift ;;
+    --lines) lines=$2; shift ;;
+    --no-xvfb) use_xvfb=0 ;;
+    -h|--help) sed -n '2,27p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "run.sh: unknown argument $1" >&2; exit 2 ;;
+    esac
+    shift
+done
+if ! [ "$runs" -ge 5 ] 2>/dev/null; then
+    echo "run.sh: --runs wants a number of at least 5" >&2
+    exit 2
+fi
+if ! [ "$lines" -ge 21 ] 2>/dev/null; then
+    echo "run.sh: --lines wants a number of at least 21" >&2
+    exit 2
+fi
+
+cli="$build/src/cli/verodyne-cli"
+gui="$build/bench/gui/verodyne_gui_bench"
+for f in "$cli" "$gui"; do
+    if ! [ -x "$f" ]; then
+        echo "run.sh: $f is missing; build first:" >&2
+        echo "  cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo && cmake --build build-bench --target verodyne_gui_bench verodyne-cli" >&2
+        exit 2
+    fi
+done
+if [ "$use_xvfb" = 1 ] && ! command -v Xvfb >/dev/null; then
+    echo "run.sh: Xvfb is not installed; offscreen only" >&2
+    use_xvfb=0
+fi
+
+mkdir -p "$data" || exit 2
+work=$(mktemp -d "${TMPDIR:-/tmp}/verodyne-guibench.XXXXXX") || exit 2
+chmod 700 "$work"
+export XDG_RUNTIME_DIR="$work"
+xvfb_pid=
+cleanup() {
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# ---- the files -------------------------------------------------------------------------
+# Every line differs between the two files except the blank lines, one after every 20
+# others, at the same places in both: each look-ahead ends within 20 lines, and every
+# non-blank line of each file becomes a result line.
+old="$data/old.txt"
+new="$data/new.txt"
+stamp="$data/made"
+if ! [ -f "$old" ] || ! [ -f "$new" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$lines" ]; then
+    echo "making two files of $lines lines in $data" >&2
+    awk -v n="$lines" 'BEGIN { for (i = 0; i < n; i++) if (i % 21 == 20) print ""; else printf "old %06d the quick brown fox jumps over the lazy dog\n", i }' >"$old" || exit 2
+    awk -v n="$lines" 'BEGIN { for (i = 0; i < n; i++) if (i % 21 == 20) print ""; else printf "new %06d pack my box with five dozen liquor jugs\n", i }' >"$new" || exit 2
+    echo "$lines" >"$stamp"
+fi
+expected=$("$cli" "$old" "$new" | wc -l)
+echo "the command line makes $expected result lines" >&2
+
+# ---- an X server of our own ------------------------------------------------------------
+display=
+if [ "$use_xvfb" = 1 ]; then
+    for n in 90 91 92 93 94 95 96 97 98 99; do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        for _ in $(seq 50); do
+            [ -e "/tmp/.X11-unix/X$n" ] && break
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        if [ -e "/tmp/.X11-unix/X$n" ]; then
+            display=":$n"
+            break
+        fi
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+        xvfb_pid=
+    done
+    if [ -z "$display" ]; then
+        echo "run.sh: no X server could be started on :90 to :99; offscreen only" >&2
+        use_xvfb=0
+    else
+        echo "Xvfb on $display" >&2
+    fi
+fi
+
+# ---- one run of each -------------------------------------------------------------------
+# Sets wall (seconds).
+run_cli() {
+    local t0=$EPOCHREALTIME
+    "$cli" "$old" "$new" >"$data/cli.out"
+    local rc=$?
+    local t1=$EPOCHREALTIME
+    if [ "$rc" != 1 ]; then
+        echo "run.sh: verodyne-cli exited $rc (the files differ: 1 was expected)" >&2
+        exit 1
+    fi
+    wall=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }')
+}
+
+# Sets secs, worst (ms), p99 (ms), at (ms after Compare when the worst gap ended);
+# PLATFORM is offscreen or xcb.
+run_gui() { # PLATFORM
+    local rc
+    if [ "$1" = xcb ]; then
+        env QT_QPA_PLATFORM=xcb DISPLAY="$display" "$gui" "$old" "$new" "$expected" --runs 1 \
+            >"$work/gui.out" 2>"$work/gui.err"
+    else
+        env -u DISPLAY QT_QPA_PLATFORM=offscreen "$gui" "$old" "$new" "$expected" --runs 1 \
+            >"$work/gui.out" 2>"$work/gui.err"
+    fi
+    rc=$?
+    if [ "$rc" != 0 ] || ! [ -s "$work/gui.out" ]; then
+        echo "run.sh: the window program on $1 failed (exit $rc):" >&2
+        cat "$work/gui.err" >&2
+        exit 1
+    fi
+    # run platform seconds lines probes worst_gap p99_gap median_gap worst_gap_end
+    read -r _ _ secs _ _ worst p99 _ at <"$work/gui.out"
+}
+
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.4f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+largest() { printf '%s\n' "$@" | sort -g | tail -n 1; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+platforms=(offscreen)
+[ "$use_xvfb" = 1 ] && platforms+=(xcb)
+
+declare -a cli_s
+declare -A gui_s gui_worst gui_p99 gui_at gui_ratio
+for ((round = 0; round <= runs; round++)); do
+    run_cli
+    [ "$round" -gt 0 ] && cli_s+=("$wall")
+    line="round $round: cli $wall s"
+    for p in "${platforms[@]}"; do
+        run_gui "$p"
+        line+=", $p $secs s (worst gap $worst ms at $at ms, p99 $p99 ms)"
+        if [ "$round" -gt 0 ]; then
+            gui_s[$p]+="$secs "
+            gui_worst[$p]+="$worst "
+            gui_p99[$p]+="$p99 "
+            gui_at[$p]+="$at "
+            gui_ratio[$p]+="$(ratio "$secs" "$wall") "
+        fi
+    done
+    [ "$round" = 0 ] && line+=" (warm-up, not counted)"
+    echo "$line" >&2
+done
+
+# ---- the report ------------------------------------------------------------------------
+verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print v <= t ? "met" : "missed" }'; }
+{
+    echo "Files: $lines lines each ($(stat -c %s "$old") and $(stat -c %s "$new") bytes), $expected result lines; $runs counted rounds after one warm-up."
+    echo
+    header="| round | verodyne-cli s |"
+    rule="|---|---|"
+    for p in "${platforms[@]}"; do
+        header+=" $p s | ratio | worst gap ms | at ms | p99 gap ms |"
+        rule+="---|---|---|---|---|"
+    done
+    echo "$header"
+    echo "$rule"
+    for ((i = 0; i < runs; i++)); do
+        row="| $((i + 1)) | ${cli_s[i]} |"
+        for p in "${platforms[@]}"; do
+            s=(${gui_s[$p]}) w=(${gui_worst[$p]}) a=(${gui_at[$p]}) q=(${gui_p99[$p]}) r=(${gui_ratio[$p]})
+            row+=" ${s[i]} | ${r[i]} | ${w[i]} | ${a[i]} | ${q[i]} |"
+        done
+        echo "$row"
+    done
+    cm=$(median "${cli_s[@]}")
+    row="| median | $cm |"
+    for p in "${platforms[@]}"; do
+        row+=" $(median ${gui_s[$p]}) | $(median ${gui_ratio[$p]}) | $(median ${gui_worst[$p]}) | | $(median ${gui_p99[$p]}) |"
+    done
+    echo "$row"
+    echo
+    echo "The ratio column is window / command line, round by round; its median row is the median of those ratios."
+    echo "A gap is the time between two firings of the 10 ms timer; \"at\" is when the worst one ended, counted from choosing Compare."
+    echo "In a run of fewer than 100 gaps (under about a second) the 99th percentile is the worst gap."
+    echo
+    echo "| platform | window median s | cli median s | ratio of medians | goal <= 2 | worst gap of all runs ms | goal <= 60 ms (50 ms late) |"
+    echo "|---|---|---|---|---|---|---|"
+    for p in "${platforms[@]}"; do
+        gm=$(median ${gui_s[$p]})
+        rm_=$(ratio "$gm" "$cm")
+        wl=$(largest ${gui_worst[$p]})
+        echo "| $p | $gm | $cm | $rm_ | $(verdict "$rm_" 2) | $wl | $(verdict "$wl" 60) |"
+    done
+} | tee "$data/results.md"
+echo >&2
+echo "(also written to $data/results.md)" >&2
