@@ -2,7 +2,11 @@
 
 #include "pm/prn.hpp"
 
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -31,11 +35,62 @@ void take_over_result_lines(HWND hwnd_lb)
         list_box_procedure = previous;
 }
 
+namespace {
+
+// Result texts are cut from large aligned slabs, one after the other: the window thread
+// reads them in the order they were written, and a slab goes back to the heap once every
+// text cut from it is released. A text's slab is found by masking its address.
+constexpr std::size_t slab_size = std::size_t{1} << 18;
+constexpr std::int64_t slab_bias = std::int64_t{1} << 40;
+struct Slab {
+    std::atomic<std::int64_t> pending;
+};
+constexpr std::size_t header = 64;
+
+struct Producer {
+    char* slab = nullptr;
+    char* next = nullptr;
+    char* end = nullptr;
+    std::int64_t cut = 0;
+    void retire()
+    {
+        if (slab == nullptr)
+            return;
+        auto* h = reinterpret_cast<Slab*>(slab);
+        if (h->pending.fetch_sub(slab_bias - cut) == slab_bias - cut)
+            std::free(slab);
+        slab = nullptr;
+    }
+    ~Producer() { retire(); }
+};
+thread_local Producer producer;
+
+} // namespace
+
 char* new_result_text(std::string_view line)
 {
-    auto* text = static_cast<char*>(std::malloc(line.size() + 1));
-    if (text == nullptr)
-        return nullptr;
+    const std::size_t need = line.size() + 1;
+    Producer& p = producer;
+    if (p.slab == nullptr || static_cast<std::size_t>(p.end - p.next) < need) {
+        p.retire();
+        const std::size_t size = (header + need + slab_size - 1) / slab_size * slab_size;
+        auto* slab = static_cast<char*>(std::aligned_alloc(slab_size, size));
+        if (slab == nullptr)
+            return nullptr;
+        new (slab) Slab{};
+        reinterpret_cast<Slab*>(slab)->pending.store(slab_bias, std::memory_order_relaxed);
+        p.slab = slab;
+        p.next = slab + header;
+        p.end = slab + size;
+        p.cut = 0;
+    }
+    char* text = p.next;
+    p.next += need;
+    ++p.cut;
+    // A slab made larger for one long line takes no other text: a text is found in its
+    // slab by masking its address, which only works within the first slab_size bytes.
+    if (p.end - p.slab > static_cast<std::ptrdiff_t>(slab_size))
+        p.next = p.end;
     std::memcpy(text, line.data(), line.size());
     text[line.size()] = '\0';
     return text;
@@ -43,7 +98,9 @@ char* new_result_text(std::string_view line)
 
 void release_result_text(char* text) noexcept
 {
-    std::free(text);
+    char* slab = reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(text) & ~(slab_size - 1));
+    if (reinterpret_cast<Slab*>(slab)->pending.fetch_sub(1) == 1)
+        std::free(slab);
 }
 
 void print_lb(HWND hwnd_lb, const char* old_name, const char* new_name)

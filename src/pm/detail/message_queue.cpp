@@ -81,14 +81,14 @@ void MessageQueue::drain() {
   unsigned delivered = 0;
   for (;;) {
     if (next_ == current_.size()) {
-      std::lock_guard lock(mutex_);
-      // After a flood the batch vector would keep its size for good.
-      if (current_.capacity() > retained_capacity)
-        std::vector<Entry>().swap(current_);
-      else
-        current_.clear();
+      current_.clear();
       next_ = 0;
-      current_.swap(incoming_);
+      {
+        std::lock_guard lock(mutex_);
+        current_.swap(incoming_);
+        // The flood is over: neither vector keeps its size for good.
+        if (current_.empty() && incoming_.capacity() > retained_capacity) std::vector<Entry>().swap(incoming_);
+      }
       if (current_.empty()) return;
     }
     const Entry entry = current_[next_++];

@@ -53,11 +53,11 @@ class MessageQueue final : public QObject {
   void keep_awake();  // makes sure a wake-up is pending while work is left
   bool work_left_locked() const { return next_ < current_.size() || !incoming_.empty(); }
 
-  std::mutex mutex_;
+  alignas(64) std::mutex mutex_;
   std::vector<Entry> incoming_;
   std::atomic<bool> wake_pending_{false};
   // Window thread only: the batch being delivered.
-  std::vector<Entry> current_;
+  alignas(64) std::vector<Entry> current_;
   std::size_t next_ = 0;
   int depth_ = 0;
   bool closed_ = false;

@@ -40,8 +40,8 @@ class Registry {
 
  private:
   Registry() = default;
-  mutable std::shared_mutex mutex_;
-  std::unordered_map<std::uintptr_t, std::unique_ptr<Window>> windows_;
+  alignas(64) mutable std::shared_mutex mutex_;
+  alignas(64) std::unordered_map<std::uintptr_t, std::unique_ptr<Window>> windows_;
   std::unordered_map<const QObject*, HWND> by_widget_;
   // Handles are never reused, so a handle kept past its window's end can
   // never reach a newer window.

@@ -145,6 +145,10 @@ APIRET DosSleep(ULONG msec) {
   // the first of a thread's yields goes to the kernel; that still gives
   // other threads their turn many times within each time slice.
   thread_local std::chrono::steady_clock::time_point next_yield{};
+  thread_local unsigned calls = 0;
+  // Reading the clock costs about as much as the rest of a result line's hand-over;
+  // it is read on every 64th call only.
+  if ((++calls & 63) != 0) return NO_ERROR;
   const auto now = std::chrono::steady_clock::now();
   if (now >= next_yield) {
     std::this_thread::yield();
