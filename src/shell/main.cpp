@@ -1,6 +1,27 @@
 #include "shell/app.hpp"
 
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool set(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != '\0';
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    // Without a display the window system cannot start at all; say so plainly instead of
+    // letting it abort.
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("QT_QPA_PLATFORM")) {
+        std::fputs("verodyne: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                   "verodyne-cli compares files without one: verodyne-cli OLD NEW\n",
+                   stderr);
+        return 1;
+    }
     return verodyne::shell::verodyne_main(argc, argv);
 }
