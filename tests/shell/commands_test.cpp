@@ -88,7 +88,8 @@ std::pair<std::string, std::string> long_files(const Sandbox& box, int lines)
 TEST(Compare, TheMenuFollowsTheComparingAndIdleStates)
 {
     Sandbox box;
-    const auto [o, n] = long_files(box, 300000);
+    // Long enough that the states can be read while it runs, on any machine.
+    const auto [o, n] = long_files(box, 1000000);
     run_program({o, n}, [] {
         open_menu();
         EXPECT_TRUE(item_disabled(310));
@@ -107,7 +108,7 @@ TEST(Compare, TheMenuFollowsTheComparingAndIdleStates)
             EXPECT_FALSE(item_disabled(id)) << id;
         EXPECT_TRUE(item_disabled(310));
         EXPECT_TRUE(WinIsWindowEnabled(shell::hwnd_newef));
-        EXPECT_EQ(list_items().size(), 600000u);
+        EXPECT_EQ(list_count(), 2000000u);
     });
 }
 
@@ -117,17 +118,17 @@ TEST(Compare, StopEndsALongRunKeepingWhatWasFound)
     const auto [o, n] = long_files(box, 300000);
     run_program({o, n}, [] {
         choose(307);
-        ASSERT_TRUE(wait_until([] { return list_items().size() > 100; }));
+        ASSERT_TRUE(wait_until([] { return list_count() > 100; }));
         choose(310); // Stop
         ASSERT_TRUE(wait_until(idle));
-        const std::size_t kept = list_items().size();
+        const std::size_t kept = list_count();
         EXPECT_LT(kept, 600000u);
         EXPECT_GT(kept, 100u);
         QTest::qWait(200);
-        EXPECT_EQ(list_items().size(), kept) << "nothing arrives after the end message";
+        EXPECT_EQ(list_count(), kept) << "nothing arrives after the end message";
         EXPECT_EQ(shell::ThreadID.load(), 0u);
         choose(307); // a new run after a stop starts afresh
-        ASSERT_TRUE(wait_until([kept] { return list_items().size() > kept; }));
+        ASSERT_TRUE(wait_until([kept] { return list_count() > kept; }));
         choose(310);
         ASSERT_TRUE(wait_until(idle));
     });
@@ -141,7 +142,7 @@ TEST(Compare, ExitDuringAComparisonEndsCleanly)
         const int status = run_program({o, n}, [how] {
             choose(312); // Slow: the idle-time class
             choose(307);
-            ASSERT_TRUE(wait_until([] { return !list_items().empty(); }));
+            ASSERT_TRUE(wait_until([] { return list_count() > 0; }));
             if (how != 0)
                 choose(how); // File > Exit
             // otherwise the window is closed with its close control

@@ -151,6 +151,11 @@ bool idle()
     return !item_disabled(307) && item_disabled(310) && WinIsWindowEnabled(shell::hwnd_oldef);
 }
 
+std::size_t list_count()
+{
+    return static_cast<std::size_t>(WinSendMsg(shell::hwnd_lb, LM_QUERYITEMCOUNT, 0, 0));
+}
+
 std::vector<std::string> list_items()
 {
     std::vector<std::string> items;

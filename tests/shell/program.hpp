@@ -67,8 +67,9 @@ void choose(SHORT id);
 // True once the window is back in the idle state after a comparison.
 bool idle();
 
-// The results list's items.
+// The results list's items, and how many there are (cheap enough to ask in a wait).
 std::vector<std::string> list_items();
+std::size_t list_count();
 
 struct Rect {
     LONG x, y, cx, cy;
