@@ -12,15 +12,11 @@ void apply_command_line(int argc, const char* const* argv, char (&old_name)[engi
     switch (argv[3][0]) {
     case 'h':
     case 'H':
-        s.do_hex_compare = 1;
-        s.do_ascii_compare = 0;
-        s.do_checksum_compare = 0;
+        select_only(s, Mode::hex);
         break;
     case 'c':
     case 'C':
-        s.do_checksum_compare = 1;
-        s.do_ascii_compare = 0;
-        s.do_hex_compare = 0;
+        select_only(s, Mode::checksum);
         break;
     default:
         break;

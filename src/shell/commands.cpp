@@ -69,9 +69,7 @@ void select_mode(USHORT id)
                                    : settings.do_checksum_compare;
     if (chosen != 0)
         return;
-    settings.do_ascii_compare = id == CMD_ASCII;
-    settings.do_hex_compare = id == CMD_HEX;
-    settings.do_checksum_compare = id == CMD_CHECKSUM;
+    select_only(settings, id == CMD_ASCII ? Mode::ascii : id == CMD_HEX ? Mode::hex : Mode::checksum);
     // Each mode checks its own item first, then unchecks the others in this order.
     switch (id) {
     case CMD_ASCII:

@@ -34,6 +34,16 @@ struct LiveSettings {
     bool operator==(const LiveSettings&) const = default;
 };
 
+enum class Mode { ascii, hex, checksum };
+
+// Selects one compare mode: its flag 1, the other two 0.
+inline void select_only(LiveSettings& s, Mode m) noexcept
+{
+    s.do_ascii_compare = m == Mode::ascii;
+    s.do_hex_compare = m == Mode::hex;
+    s.do_checksum_compare = m == Mode::checksum;
+}
+
 inline constexpr std::size_t options_record_size = 40;
 
 // The record OPTIONS (structure OPTOINS): the fields above in that order, little-endian,
