@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
+
+#include "engine/memory.hpp"
 
 namespace verodyne::engine {
 
@@ -58,16 +61,36 @@ void LineIndex::weaken_keys_for_testing(std::uint64_t mask) noexcept
     key_mask = mask;
 }
 
-bool LineIndex::build(const text::LineTable& old_lines, const text::LineTable& new_lines, const text::Options& options)
+bool LineIndex::build(const text::LineTable& old_lines, const text::LineTable& new_lines, const text::Options& options,
+                      const std::atomic<bool>* stop)
 {
     if (tried_)
         return built_;
     tried_ = true;
 
+    if (old_lines.count() >= no_group || new_lines.count() >= no_group)
+        return false;
+    // What the build holds at its peak: the slots of the key table, and per line its
+    // group, its place in the order and (at most) a group's begin and cursor.
+    const std::uint64_t lines = old_lines.count() + new_lines.count();
+    const std::uint64_t need = std::bit_ceil(lines + lines / 2 + 2) * sizeof(Slot) + lines * 20;
+    if (!fits_in_memory(need))
+        return false;
+    try {
+        built_ = build_files(old_lines, new_lines, options, stop);
+    } catch (const std::bad_alloc&) {
+        built_ = false;
+    }
+    if (!built_)
+        for (File& f : files_)
+            f = File{};
+    return built_;
+}
+
+bool LineIndex::build_files(const text::LineTable& old_lines, const text::LineTable& new_lines,
+                            const text::Options& options, const std::atomic<bool>* stop)
+{
     const text::LineTable* tables[2] = {&old_lines, &new_lines};
-    for (const text::LineTable* t : tables)
-        if (t->count() >= no_group)
-            return false;
 
     // Each line's group through a table of keys, used only while building. The table is
     // larger than the caches: the keys of a run of lines are made first, their slots
@@ -86,6 +109,11 @@ bool LineIndex::build(const text::LineTable& old_lines, const text::LineTable& n
         const auto count = static_cast<std::size_t>(table.count());
         f.group_of.resize(count);
         for (std::size_t first = 0; first < count; first += run) {
+            if (first % (run * 1024) == 0) {
+                if (stop != nullptr && stop->load(std::memory_order_relaxed))
+                    return false;
+                text::count_work(text::work_for_testing().lines_keyed, first == 0 ? 0 : run * 1024);
+            }
             const std::size_t n = std::min(run, count - first);
             for (std::size_t k = 0; k < n; ++k) {
                 const std::size_t i = first + k;
@@ -110,6 +138,8 @@ bool LineIndex::build(const text::LineTable& old_lines, const text::LineTable& n
 
     // Each file's lines laid out group by group, each group in ascending order.
     for (File& f : files_) {
+        if (stop != nullptr && stop->load(std::memory_order_relaxed))
+            return false;
         f.begin.assign(static_cast<std::size_t>(groups) + 1, 0);
         for (std::uint32_t g : f.group_of)
             ++f.begin[g + 1];
@@ -121,7 +151,6 @@ bool LineIndex::build(const text::LineTable& old_lines, const text::LineTable& n
             f.order[f.cursor[f.group_of[i]]++] = static_cast<std::uint32_t>(i);
         f.cursor.assign(f.begin.begin(), f.begin.end() - 1);
     }
-    built_ = true;
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/text_lines.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -18,8 +19,10 @@ namespace verodyne::engine {
 class LineIndex {
 public:
     // Builds the index once; false (and nothing built) when a file has more lines than
-    // the index can number, in which case the look-aheads walk.
-    bool build(const text::LineTable& old_lines, const text::LineTable& new_lines, const text::Options& options);
+    // the index can number, when it would not fit in the memory that the system has
+    // available, or when `stop` is raised meanwhile; the look-aheads then walk.
+    bool build(const text::LineTable& old_lines, const text::LineTable& new_lines, const text::Options& options,
+               const std::atomic<bool>* stop = nullptr);
     [[nodiscard]] bool built() const noexcept { return built_; }
 
     // Tests: keep only these bits of every key, so that lines that differ share keys.
@@ -64,6 +67,9 @@ private:
         std::vector<std::uint32_t> cursor;   // first entry of group g not yet passed
         std::vector<std::uint32_t> order;    // line numbers grouped, ascending in a group
     };
+
+    bool build_files(const text::LineTable& old_lines, const text::LineTable& new_lines,
+                     const text::Options& options, const std::atomic<bool>* stop);
 
     bool tried_ = false;
     bool built_ = false;

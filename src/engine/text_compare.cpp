@@ -3,6 +3,7 @@
 #include "engine/line_index.hpp"
 #include "engine/text_lines.hpp"
 
+#include <new>
 #include <string>
 
 namespace verodyne::engine {
@@ -30,7 +31,7 @@ void append_number(std::string& out, std::uint64_t n)
 
 // One file's side of the walk: its lines and the number of the current one.
 struct Side {
-    explicit Side(const FileBuffer& b) : file(b.data(), b.length()), lines(file) {}
+    Side(const FileBuffer& b, const std::atomic<bool>& stop) : file(b.data(), b.length()), lines(file, &stop) {}
 
     [[nodiscard]] bool has_line() const noexcept { return line < lines.count(); }
     // The current line; valid while has_line().
@@ -47,7 +48,7 @@ class Comparison {
 public:
     Comparison(const FileBuffer& old_file, const FileBuffer& new_file, const TextOptions& options,
                TextSink& sink, const std::atomic<bool>& stop, LookAhead look_ahead)
-        : old_(old_file), new_(new_file), options_(options),
+        : old_(old_file, stop), new_(new_file, stop), options_(options),
           line_options_{options.ignore_leading, options.ignore_trailing}, sink_(sink), stop_(stop)
     {
         if (look_ahead == LookAhead::walk) {
@@ -60,6 +61,8 @@ public:
 
     void run()
     {
+        if (old_.lines.stopped() || new_.lines.stopped())
+            return;
         main_loop();
         while (old_.has_line() && !stopped())
             olddelete();
@@ -95,12 +98,18 @@ private:
                 continue;
             }
             std::uint64_t oldline2 = 0;
-            if (!look_ahead(old_, 0, new_, n, oldline2)) {
+            const bool old_found = look_ahead(old_, 0, new_, n, oldline2);
+            if (stopped_in_walk_)
+                return;
+            if (!old_found) {
                 newinsert();
                 continue;
             }
             std::uint64_t newline2 = 0;
-            if (!look_ahead(new_, 1, old_, o, newline2))
+            const bool new_found = look_ahead(new_, 1, old_, o, newline2);
+            if (stopped_in_walk_)
+                return;
+            if (!new_found)
                 olddelete();
             else if (oldline2 >= newline2)
                 newinsert();
@@ -124,6 +133,13 @@ private:
             return ask_index(side, which, other, wanted, found_line);
         const LineTable& lines = side.lines;
         for (std::uint64_t number = side.line; number < lines.count(); ++number) {
+            if (((number - side.line) & 0xFFF) == 0xFFF) {
+                if (stopped()) {
+                    stopped_in_walk_ = true;
+                    return false;
+                }
+                text::count_work(text::work_for_testing().lines_walked, 0x1000);
+            }
             if (lines.blank(number) || comp_w_o_spaces(side.file, lines.line(number), other.file, wanted)) {
                 found_line = number;
                 return true;
@@ -132,7 +148,7 @@ private:
                 continue;
             side.walked += lines.bytes(number);
             if (side.walked > walk_budget_ * side.file.length() &&
-                index_.build(old_.lines, new_.lines, line_options_))
+                index_.build(old_.lines, new_.lines, line_options_, &stop_))
                 return ask_index(side, which, other, wanted, found_line);
         }
         return false;
@@ -188,17 +204,23 @@ private:
     // walks in a file may cover before the line index is built.
     std::uint64_t long_walk_ = 256;
     std::uint64_t walk_budget_ = 1;
+    bool stopped_in_walk_ = false; // a stop ended a look-ahead before it found its answer
     LineIndex index_;
     std::string out_;
 };
 
 } // namespace
 
-void compare_text(FileBuffer old_file, FileBuffer new_file, const TextOptions& options, TextSink& sink,
-                  const std::atomic<bool>& stop, LookAhead look_ahead)
+TextEnd compare_text(FileBuffer old_file, FileBuffer new_file, const TextOptions& options, TextSink& sink,
+                     const std::atomic<bool>& stop, LookAhead look_ahead)
 {
-    Comparison(old_file, new_file, options, sink, stop, look_ahead).run();
+    try {
+        Comparison(old_file, new_file, options, sink, stop, look_ahead).run();
+    } catch (const std::bad_alloc&) {
+        return TextEnd::no_memory;
+    }
     // The buffers go with this frame, stopped or not.
+    return stop.load(std::memory_order_acquire) ? TextEnd::stopped : TextEnd::completed;
 }
 
 } // namespace verodyne::engine

@@ -31,11 +31,19 @@ enum class LookAhead {
     always_index, // the line index from the first look-ahead on (to hold it against the walk)
 };
 
+enum class TextEnd {
+    completed, // every line was compared
+    stopped,   // the stop request ended it; what was reported stands
+    no_memory, // the line tables did not fit in memory (or a result line could not be
+               // made); what was reported before stands
+};
+
 // Compares the two loaded files line by line and reports every result line to `sink`.
 // The buffers are consumed: they are released when the comparison ends, stopped or
-// not. `stop` is looked at before each step of the main loop and each line of the
-// tails; once it is raised nothing more is reported.
-void compare_text(FileBuffer old_file, FileBuffer new_file, const TextOptions& options,
+// not. `stop` is looked at while the line tables and the line index are built, before
+// each step of the main loop, every few thousand lines of a look-ahead walk and before
+// each line of the tails; once it is raised nothing more is reported.
+TextEnd compare_text(FileBuffer old_file, FileBuffer new_file, const TextOptions& options,
                   TextSink& sink, const std::atomic<bool>& stop,
                   LookAhead look_ahead = LookAhead::walk);
 

@@ -1,16 +1,19 @@
 #pragma once
 // How a loaded file is read as lines, and the line rules of the text comparison.
 //
-// Lines end at line feeds, up to the file's first zero byte; a zero byte ends the line
-// that holds it, and from there on only zero bytes end lines (line feeds behind the
-// first zero byte stay inside their lines). A line takes part in the comparison when it
-// starts inside the file; the line feed kept behind the file's bytes is never part of a
-// line. A line's line end is its last byte when that byte is a carriage return.
+// Every line feed and every zero byte ends the line that holds it. A line takes part in
+// the comparison when it starts inside the file; the line feed kept behind the file's
+// bytes is never part of a line, but it ends a last line that has no line end of its
+// own. A line's line end is its last byte when that byte is a carriage return.
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string_view>
-#include <vector>
+
+#include "engine/memory.hpp"
 
 namespace verodyne::engine::text {
 
@@ -21,27 +24,20 @@ struct Line {
 
 class LineFile {
 public:
-    LineFile(const unsigned char* bytes, std::uint64_t length) noexcept
-        : bytes_(bytes), length_(length)
-    {
-        const void* z = length == 0 ? nullptr : std::memchr(bytes, 0, static_cast<std::size_t>(length));
-        first_zero_ = z == nullptr ? length
-                                   : static_cast<std::uint64_t>(static_cast<const unsigned char*>(z) - bytes);
-    }
+    // `bytes` holds `length` bytes followed by a line feed that is not part of the file,
+    // as a loaded buffer does.
+    LineFile(const unsigned char* bytes, std::uint64_t length) noexcept : bytes_(bytes), length_(length) {}
 
     [[nodiscard]] std::uint64_t length() const noexcept { return length_; }
     [[nodiscard]] const unsigned char* bytes() const noexcept { return bytes_; }
 
-    // The line that starts at `start` (which lies inside the file).
+    // The line that starts at `start` (which lies inside the file). The line feed behind
+    // the file ends the search.
     [[nodiscard]] Line line_at(std::uint64_t start) const noexcept
     {
-        const std::uint64_t limit = start < first_zero_ ? first_zero_ : length_;
-        const int stop_byte = start < first_zero_ ? '\n' : 0;
-        const void* hit = std::memchr(bytes_ + start, stop_byte, static_cast<std::size_t>(limit - start));
-        const std::uint64_t end = hit == nullptr
-                                      ? limit
-                                      : static_cast<std::uint64_t>(static_cast<const unsigned char*>(hit) - bytes_);
-        return Line{start, end};
+        const char* from = reinterpret_cast<const char*>(bytes_ + start);
+        const char* hit = ::strchrnul(from, '\n');
+        return Line{start, start + static_cast<std::uint64_t>(hit - from)};
     }
 
     // The line's bytes without its line end (a closing carriage return).
@@ -60,8 +56,26 @@ public:
 private:
     const unsigned char* bytes_;
     std::uint64_t length_;
-    std::uint64_t first_zero_;
 };
+
+// Tests: work done by the text comparison, counted where it looks at the stop request
+// (so the counts move in steps of a few thousand lines).
+struct Work {
+    std::atomic<std::uint64_t> lines_tabled{0}; // lines put into line tables
+    std::atomic<std::uint64_t> lines_keyed{0};  // lines given their group while the index is built
+    std::atomic<std::uint64_t> lines_walked{0}; // lines passed by look-ahead walks
+};
+Work& work_for_testing() noexcept;
+
+inline void count_work(std::atomic<std::uint64_t>& counter, std::uint64_t n) noexcept
+{
+    counter.fetch_add(n, std::memory_order_relaxed);
+}
+
+// The number of bytes that end lines (line feeds and zero bytes) among `n` bytes. Looks
+// at `stop` between blocks; `stopped` tells whether it cut the count short.
+[[nodiscard]] std::uint64_t count_line_ends(const unsigned char* p, std::uint64_t n, const std::atomic<bool>* stop,
+                                            bool& stopped) noexcept;
 
 // A line is blank when every byte before its line end is a space.
 [[nodiscard]] inline bool is_blank(std::string_view body) noexcept
@@ -107,31 +121,82 @@ struct Options {
 
 // Every line of a file found once: where each starts (and one entry more, where a next
 // line would start, so that line i ends just before starts[i + 1]) and whether it is
-// blank. One pass over the file; the walks then step through arrays.
+// blank. The lines are counted first, so that the table is allotted once at its size:
+// 4 bytes and a bit per line for files below 4 GiB, 8 bytes and a bit above. The walks
+// then step through arrays.
 class LineTable {
 public:
-    explicit LineTable(const LineFile& file) : file_(file)
+    // Builds the table. Throws std::bad_alloc when it cannot fit in the memory that the
+    // system has available. With `stop` raised while it is built, the table is left
+    // partial and stopped() is true.
+    explicit LineTable(const LineFile& file, const std::atomic<bool>* stop = nullptr) : file_(file)
     {
+        const std::uint64_t length = file.length();
+        const std::uint64_t ends = count_line_ends(file.bytes(), length, stop, stopped_);
+        if (stopped_)
+            return;
+        // A last line without a line end of its own.
+        const std::uint64_t lines = ends + (length > 0 && file.bytes()[length - 1] != '\n' &&
+                                            file.bytes()[length - 1] != 0 ? 1 : 0);
+        wide_ = length + 1 >= (std::uint64_t{1} << 32);
+        const std::uint64_t words = lines / 64 + 1;
+        const std::uint64_t need = (lines + 1) * (wide_ ? 8 : 4) + words * 8;
+        if (lines >= (std::uint64_t{1} << 58) || !fits_in_memory(need))
+            throw std::bad_alloc();
+        if (wide_)
+            starts64_.reset(new std::uint64_t[static_cast<std::size_t>(lines + 1)]);
+        else
+            starts32_.reset(new std::uint32_t[static_cast<std::size_t>(lines + 1)]);
+        blank_.reset(new std::uint64_t[static_cast<std::size_t>(words)]());
+
         std::uint64_t pos = 0;
-        for (; pos < file.length();) {
+        std::uint64_t i = 0;
+        for (; i < lines; ++i) {
+            if ((i & 0xFFFF) == 0) {
+                if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+                    stopped_ = true;
+                    break;
+                }
+                count_work(work_for_testing().lines_tabled, i == 0 ? 0 : 0x10000);
+            }
             const Line l = file.line_at(pos);
-            starts_.push_back(pos);
-            blank_.push_back(is_blank(file.body(l)) ? 1 : 0);
+            set_start(i, pos);
+            if (is_blank(file.body(l)))
+                blank_[i / 64] |= std::uint64_t{1} << (i % 64);
             pos = l.end + 1;
         }
-        starts_.push_back(pos);
+        count_ = i;
+        set_start(i, pos);
     }
 
     [[nodiscard]] const LineFile& file() const noexcept { return file_; }
-    [[nodiscard]] std::uint64_t count() const noexcept { return starts_.size() - 1; }
-    [[nodiscard]] Line line(std::uint64_t i) const noexcept { return {starts_[i], starts_[i + 1] - 1}; }
-    [[nodiscard]] bool blank(std::uint64_t i) const noexcept { return blank_[i] != 0; }
-    [[nodiscard]] std::uint64_t bytes(std::uint64_t i) const noexcept { return starts_[i + 1] - starts_[i]; }
+    // True when a stop cut the table short.
+    [[nodiscard]] bool stopped() const noexcept { return stopped_; }
+    [[nodiscard]] std::uint64_t count() const noexcept { return count_; }
+    [[nodiscard]] Line line(std::uint64_t i) const noexcept { return {start(i), start(i + 1) - 1}; }
+    [[nodiscard]] bool blank(std::uint64_t i) const noexcept { return (blank_[i / 64] >> (i % 64) & 1) != 0; }
+    [[nodiscard]] std::uint64_t bytes(std::uint64_t i) const noexcept { return start(i + 1) - start(i); }
 
 private:
+    [[nodiscard]] std::uint64_t start(std::uint64_t i) const noexcept
+    {
+        return wide_ ? starts64_[i] : starts32_[i];
+    }
+    void set_start(std::uint64_t i, std::uint64_t pos) noexcept
+    {
+        if (wide_)
+            starts64_[i] = pos;
+        else
+            starts32_[i] = static_cast<std::uint32_t>(pos);
+    }
+
     const LineFile& file_;
-    std::vector<std::uint64_t> starts_;
-    std::vector<unsigned char> blank_;
+    std::uint64_t count_ = 0;
+    bool stopped_ = false;
+    bool wide_ = false;
+    std::unique_ptr<std::uint32_t[]> starts32_;
+    std::unique_ptr<std::uint64_t[]> starts64_;
+    std::unique_ptr<std::uint64_t[]> blank_;
 };
 
 } // namespace verodyne::engine::text

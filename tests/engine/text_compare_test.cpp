@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/line_index.hpp"
+#include "engine/memory.hpp"
+#include "engine/text_lines.hpp"
 
 #include <cctype>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <thread>
 
 namespace verodyne::test {
 namespace {
@@ -122,10 +125,15 @@ const Case text_cases[] = {
     {"ignore trailing still compares the CR", "ab \r\n", "ab\n", opts(0, 1, 0), {"Ins(#0000) ab ", "Del(#0000) ab  "}},
     {"without ignore trailing the spaces count", "ab  \n", "ab\n", {}, {"Ins(#0000) ab ", "Del(#0000) ab   "}},
     {"both ignore options", "  ab  \n", "ab\n", opts(1, 1, 1), {"0000/0000   ab   "}},
-    {"a zero byte ends its line and then only zero bytes end lines", "a\nb\0x\ny\n"s, "a\nb\0x\nz\n"s, {},
-     {"Ins(#0002) x\nz\n ", "Del(#0002) x\ny\n "}},
+    {"a zero byte ends its line and line feeds still end lines behind it", "a\nb\0x\ny\n"s, "a\nb\0x\nz\n"s, {},
+     {"Ins(#0003) z ", "Del(#0003) y "}},
     {"a zero byte in the middle of a line", "ab\0cd\n"s, "ab\0cd\n"s, opts(0, 0, 1),
-     {"0000/0000 ab ", "0001/0001 cd\n "}},
+     {"0000/0000 ab ", "0001/0001 cd "}},
+    {"file content behind a zero byte cannot forge a result line", "a\0b\nDel(#0000) fake\n"s, "a\0c\n"s, {},
+     {"Ins(#0001) c ", "Del(#0001) b ", "Del(#0002) Del(#0000) fake "}},
+    {"a zero byte and the line feed behind it end two lines", "x\0\ny\0"s, "x\n\ny\n"s, opts(0, 0, 1),
+     {"0000/0000 x ", "0002/0002 y "}},
+    {"zero bytes in a row are empty lines", "\0\0"s, ""s, {}, {"Del(#0000)  ", "Del(#0001)  "}},
 };
 
 std::string case_name(const ::testing::TestParamInfo<Case>& info)
@@ -188,6 +196,123 @@ TEST(TextStop, AStopRaisedAfterTheLastLineChangesNothing)
     };
     engine::compare_text(buffer_of(example_old_lf), buffer_of(example_new_lf), {}, sink, stop);
     EXPECT_EQ(sink.lines.size(), 3u);
+}
+
+// A stop raised from another thread while the comparison is in one of its long phases:
+// the phase must end within a few thousand lines of the stop. The stopper waits until
+// the phase's work count shows it under way, raises the stop and notes the count; the
+// work counted after that is what the comparison did past the stop.
+TEST(TextStop, EveryLongPhaseEndsSoonAfterTheStop)
+{
+    auto& work = engine::text::work_for_testing();
+    const std::string four_million = numbered("o", 4'000'000);
+    const struct {
+        const char* phase;
+        std::atomic<std::uint64_t>& counter;
+        std::string new_bytes;
+        LookAhead look_ahead;
+        std::uint64_t under_way; // the count that shows the phase running
+        std::uint64_t bound;     // the most work it may do past the stop
+    } phases[] = {
+        {"line tables", work.lines_tabled, numbered("n", 4'000'000), LookAhead::walk, 2 << 16, 2 << 16},
+        {"line index", work.lines_keyed, numbered("n", 4'000'000), LookAhead::always_index, 2 << 15, 2 << 15},
+        // 50 New File lines, none in the Old File: each step walks all of the Old File.
+        {"look-ahead walk", work.lines_walked, numbered("n", 50), LookAhead::walk, 1 << 20, 2 << 12},
+    };
+    for (const auto& p : phases) {
+        std::atomic<bool> stop{false};
+        std::atomic<std::uint64_t> at_stop{0};
+        const std::uint64_t start = p.counter.load();
+        std::thread stopper([&] {
+            while (p.counter.load() - start < p.under_way)
+                std::this_thread::yield();
+            stop = true;
+            at_stop = p.counter.load();
+        });
+        CollectingSink sink;
+        const engine::TextEnd end =
+            engine::compare_text(buffer_of(four_million), buffer_of(p.new_bytes), {}, sink, stop, p.look_ahead);
+        stopper.join();
+        EXPECT_EQ(end, engine::TextEnd::stopped) << p.phase;
+        EXPECT_LE(p.counter.load() - at_stop, p.bound) << p.phase;
+        EXPECT_LT(sink.lines.size(), 50u) << p.phase;
+    }
+}
+
+TEST(TextStop, ARaisedStopEndsTheTablesAndTheIndexBeforeTheyAreBuilt)
+{
+    const engine::FileBuffer a = buffer_of(numbered("o", 100'000));
+    const engine::FileBuffer b = buffer_of(numbered("n", 100'000));
+    const engine::text::LineFile fa(a.data(), a.length());
+    const engine::text::LineFile fb(b.data(), b.length());
+    const std::atomic<bool> stop{true};
+    const engine::text::LineTable stopped_table(fa, &stop);
+    EXPECT_TRUE(stopped_table.stopped());
+    EXPECT_EQ(stopped_table.count(), 0u);
+
+    const engine::text::LineTable ta(fa), tb(fb);
+    EXPECT_FALSE(ta.stopped());
+    EXPECT_EQ(ta.count(), 100'000u);
+    engine::LineIndex index;
+    EXPECT_FALSE(index.build(ta, tb, {}, &stop));
+    EXPECT_FALSE(index.built());
+}
+
+// What does not fit in the memory that the system has is refused before it is allotted.
+class TextMemory : public ::testing::Test {
+protected:
+    ~TextMemory() override { engine::set_available_memory_for_testing(0); }
+};
+
+TEST_F(TextMemory, LineTablesThatDoNotFitEndTheComparisonWithNothingReported)
+{
+    engine::set_available_memory_for_testing(1000);
+    CollectingSink sink;
+    const std::atomic<bool> stop{false};
+    EXPECT_EQ(engine::compare_text(buffer_of(numbered("o", 1000)), buffer_of("x\n"), {}, sink, stop),
+              engine::TextEnd::no_memory);
+    EXPECT_TRUE(sink.lines.empty());
+}
+
+TEST_F(TextMemory, AnIndexThatDoesNotFitLeavesTheWalkWithTheSameResults)
+{
+    const std::string a = numbered("o", 3000) + "same\n";
+    const std::string b = numbered("n", 3000) + "same\n";
+    const engine::FileBuffer fa_buffer = buffer_of(a), fb_buffer = buffer_of(b);
+    const engine::text::LineFile fa(fa_buffer.data(), fa_buffer.length());
+    const engine::text::LineFile fb(fb_buffer.data(), fb_buffer.length());
+    const engine::text::LineTable ta(fa), tb(fb);
+    const Lines walked = compare_lines(a, b, {}, LookAhead::walk);
+
+    engine::set_available_memory_for_testing(100'000); // the tables fit, the index does not
+    engine::LineIndex refused;
+    EXPECT_FALSE(refused.build(ta, tb, {}));
+    EXPECT_EQ(compare_lines(a, b, {}, LookAhead::always_index), walked);
+
+    engine::set_available_memory_for_testing(0);
+    engine::LineIndex index;
+    EXPECT_TRUE(index.build(ta, tb, {}));
+}
+
+TEST(TextLines, LineEndsAreCountedInEveryPosition)
+{
+    // The counting runs eight bytes at a time: line ends at every place in a word and in
+    // the bytes behind the last whole word, and bytes that are neither (0x0B, 0x8A, 0x80).
+    std::mt19937 rng(5);
+    const unsigned char alphabet[] = {'\n', 0, 'a', 0x0B, 0x8A, 0x80, 0x09, 0xFF};
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes(static_cast<std::size_t>(rng() % 3000), 'x');
+        for (char& c : bytes)
+            c = static_cast<char>(alphabet[rng() % 8]);
+        std::uint64_t expected = 0;
+        for (char c : bytes)
+            expected += c == '\n' || c == 0 ? 1 : 0;
+        bool stopped = true;
+        EXPECT_EQ(engine::text::count_line_ends(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                                                nullptr, stopped),
+                  expected);
+        EXPECT_FALSE(stopped);
+    }
 }
 
 // The indexed look-ahead must make exactly the walk's decisions.
