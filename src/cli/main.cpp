@@ -5,6 +5,7 @@
 #include "engine/hex_compare.hpp"
 #include "engine/load.hpp"
 #include "engine/text_compare.hpp"
+#include "verodyne/version.hpp"
 
 #include <atomic>
 #include <cerrno>

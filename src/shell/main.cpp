@@ -1,7 +1,9 @@
 #include "shell/app.hpp"
+#include "verodyne/version.hpp"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -15,6 +17,11 @@ bool set(const char* name)
 
 int main(int argc, char** argv)
 {
+    // Answered before anything of the window system starts, so it works without a display.
+    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+        std::puts("verodyne " VERODYNE_VERSION);
+        return 0;
+    }
     // Without a display the window system cannot start at all; say so plainly instead of
     // letting it abort.
     if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("QT_QPA_PLATFORM")) {

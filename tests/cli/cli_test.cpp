@@ -2,6 +2,7 @@
 
 #include "../engine/fixtures.hpp"
 #include "run_process.hpp"
+#include "verodyne/version.hpp"
 
 #include <gtest/gtest.h>
 
@@ -139,7 +140,7 @@ TEST_F(Cli, BadCommandLinesAreTrouble)
     EXPECT_EQ(r.out.rfind("Usage: verodyne-cli", 0), 0u);
     r = run({"--version"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out.rfind("verodyne-cli ", 0), 0u);
+    EXPECT_EQ(r.out, "verodyne-cli " VERODYNE_VERSION "\n");
     EXPECT_EQ(run({"-r", "1000", "-x", f, f}).status, 0);
 }
 
