@@ -15,6 +15,7 @@
 #include <cstring>
 #include <getopt.h>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -50,29 +51,52 @@ struct Arguments {
     const char* new_name = nullptr;
 };
 
-int usage_error(const char* message)
+int usage_error(const std::string& message)
 {
-    std::fprintf(stderr, "verodyne-cli: %s\nTry 'verodyne-cli --help' for more information.\n", message);
+    std::fprintf(stderr, "verodyne-cli: %s\nTry 'verodyne-cli --help' for more information.\n", message.c_str());
     return 2;
+}
+
+int finish(cli::Output& out, int status);
+
+const option long_options[] = {
+    {"hex", no_argument, nullptr, 'x'},
+    {"checksum", no_argument, nullptr, 'c'},
+    {"show-all", no_argument, nullptr, 'a'},
+    {"ignore-leading", no_argument, nullptr, 'l'},
+    {"ignore-trailing", no_argument, nullptr, 't'},
+    {"rows", required_argument, nullptr, 'r'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The name of the option that getopt refused, as it was typed: "-q", "--bogus" (without
+// any "=value"), "--he" (which names more than one).
+std::string refused_option(char** argv)
+{
+    const std::string arg = argv[optind - 1];
+    if (arg.rfind("--", 0) == 0) {
+        const std::string name = arg.substr(0, arg.find('='));
+        // A long option with a value that it does not take reports the option's letter;
+        // a short option after a long one reports its own.
+        bool long_refused = optopt == 0;
+        for (const option* o = long_options; o->name != nullptr; ++o)
+            if (o->val == optopt && name == std::string("--") + o->name && arg.find('=') != std::string::npos)
+                long_refused = true;
+        if (long_refused)
+            return name;
+    }
+    return std::string("-") + static_cast<char>(optopt);
 }
 
 // Parses the command line; returns -1 to go on, else the exit status.
 int parse(int argc, char** argv, Arguments& a)
 {
-    static const option longs[] = {
-        {"hex", no_argument, nullptr, 'x'},
-        {"checksum", no_argument, nullptr, 'c'},
-        {"show-all", no_argument, nullptr, 'a'},
-        {"ignore-leading", no_argument, nullptr, 'l'},
-        {"ignore-trailing", no_argument, nullptr, 't'},
-        {"rows", required_argument, nullptr, 'r'},
-        {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, 'V'},
-        {nullptr, 0, nullptr, 0},
-    };
     opterr = 0;
     for (;;) {
-        const int c = getopt_long(argc, argv, "+xcaltr:", longs, nullptr);
+        int long_index = -1;
+        const int c = getopt_long(argc, argv, "+:xcaltr:", long_options, &long_index);
         if (c == -1)
             break;
         switch (c) {
@@ -86,17 +110,36 @@ int parse(int argc, char** argv, Arguments& a)
             errno = 0;
             const long n = std::strtol(optarg, &end, 10);
             if (errno != 0 || end == optarg || *end != '\0' || n < 1 || n > 1000)
-                return usage_error("--rows wants a number from 1 to 1000");
+                return usage_error(std::string("option '") + (long_index >= 0 ? "--rows" : "-r") +
+                                   "' wants a number from 1 to 1000, not '" + optarg + "'");
             a.rows = static_cast<std::uint32_t>(n);
             break;
         }
-        case 'h': std::fputs(usage_text, stdout); return 0;
-        case 'V': std::puts("verodyne-cli " VERODYNE_VERSION); return 0;
+        case 'h': {
+            cli::Output out;
+            out.write(usage_text);
+            return finish(out, 0);
+        }
+        case 'V': {
+            cli::Output out;
+            out.write("verodyne-cli " VERODYNE_VERSION "\n");
+            return finish(out, 0);
+        }
+        case ':': {
+            // The one option that takes a value, short or long (perhaps abbreviated).
+            const std::string arg = argv[optind - 1];
+            return usage_error("option '" + (arg.rfind("--", 0) == 0 ? arg : std::string("-r")) + "' needs a value");
+        }
         default: {
-            std::string m = "unknown option '";
-            m += optopt != 0 ? std::string("-") + static_cast<char>(optopt) : std::string(argv[optind - 1]);
-            m += "'";
-            return usage_error(m.c_str());
+            const std::string name = refused_option(argv);
+            if (name.rfind("--", 0) == 0 && optopt != 0)
+                return usage_error("option '" + name + "' takes no value");
+            std::size_t matches = 0;
+            for (const option* o = long_options; o->name != nullptr; ++o)
+                matches += name.size() > 2 && std::string("--").append(o->name).rfind(name, 0) == 0 ? 1 : 0;
+            if (matches > 1)
+                return usage_error("option '" + name + "' is ambiguous");
+            return usage_error("unknown option '" + name + "'");
         }
         }
     }
@@ -148,6 +191,12 @@ private:
     std::unique_ptr<engine::HexDisplay> display_;
 };
 
+int no_memory()
+{
+    std::fputs("Not enough memory to compare the files\n", stderr);
+    return 2;
+}
+
 int load_failure(const Arguments& a, const engine::LoadResult& r)
 {
     const bool old_failed = r.failure == engine::LoadFailure::old_file;
@@ -160,11 +209,15 @@ int load_failure(const Arguments& a, const engine::LoadResult& r)
     return 2;
 }
 
-// Status once the output is done: a closed pipe ends quietly, another write error is
-// trouble.
+// Status once the output is done. A comparison whose output did not all get written has
+// no verdict: when the reader went away (and the broken pipe signal is ignored, else it
+// has ended the program already) it is status 2 without a message, as the reader is
+// gone; any other write error is status 2 with the reason.
 int finish(cli::Output& out, int status)
 {
     out.flush();
+    if (out.closed())
+        return 2;
     if (out.error() != 0) {
         std::fprintf(stderr, "verodyne-cli: write error: %s\n", std::strerror(out.error()));
         return 2;
@@ -187,8 +240,12 @@ int run(const Arguments& a)
         o.ignore_leading = a.ignore_leading;
         o.ignore_trailing = a.ignore_trailing;
         o.show_all = a.show_all;
-        engine::compare_text(std::move(loaded.old_file), std::move(loaded.new_file), o, sink, stop,
-                             engine::LookAhead::indexed);
+        const engine::TextEnd end = engine::compare_text(std::move(loaded.old_file), std::move(loaded.new_file), o,
+                                                         sink, stop, engine::LookAhead::indexed);
+        if (end == engine::TextEnd::no_memory) {
+            out.flush();
+            return no_memory();
+        }
         return finish(out, sink.differ ? 1 : 0);
     }
     case Mode::hex: {
@@ -231,7 +288,8 @@ extern "C" void file_shrank(int)
 
 int main(int argc, char** argv)
 {
-    std::signal(SIGPIPE, SIG_IGN);
+    // A reader that goes away ends the program by the broken pipe signal, as it ends
+    // diff and cmp; where that signal is ignored, the write error ends it with status 2.
     struct sigaction bus {};
     bus.sa_handler = file_shrank;
     sigaction(SIGBUS, &bus, nullptr);
@@ -239,5 +297,9 @@ int main(int argc, char** argv)
     const int status = parse(argc, argv, a);
     if (status >= 0)
         return status;
-    return run(a);
+    try {
+        return run(a);
+    } catch (const std::bad_alloc&) {
+        return no_memory();
+    }
 }

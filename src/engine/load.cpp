@@ -1,5 +1,7 @@
 #include "engine/load.hpp"
 
+#include "engine/memory.hpp"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -85,15 +87,18 @@ std::int64_t read_fully(int fd, unsigned char* to, std::uint64_t want, int& erro
 enum class ReadStatus { ok, read_error, no_memory };
 
 // Reads the whole file into `buffer`. A regular file is read in one go into a buffer of
-// its reported size; whatever follows (a file that grew, a pipe, a /proc file that
-// reports no size) is read on into a growing buffer.
+// its reported size, when that fits in the memory the system has available; whatever
+// follows (a file that grew, a pipe, a device, a /proc file that reports no size) is read
+// on into a growing buffer. A file that does not end (such as /dev/zero) cannot be held:
+// the buffer may grow to half of the memory that the system had for it (what is
+// available now and what the buffer holds), and the read then ends as out of memory.
 ReadStatus read_whole(int fd, FileBuffer& buffer, int& error) noexcept
 {
     struct stat st {};
     std::uint64_t expected = 0;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
         expected = static_cast<std::uint64_t>(st.st_size);
-    if (!buffer.allot(expected)) {
+    if (!fits_in_memory(expected) || !buffer.allot(expected)) {
         error = ENOMEM;
         return ReadStatus::no_memory;
     }
@@ -111,7 +116,9 @@ ReadStatus read_whole(int fd, FileBuffer& buffer, int& error) noexcept
         if (static_cast<std::uint64_t>(n) < want)
             break;
         const std::uint64_t more = buffer.capacity() < (1u << 16) ? (1u << 16) : buffer.capacity();
-        if (!buffer.reserve(buffer.capacity() + more)) {
+        const std::uint64_t available = available_memory();
+        const std::uint64_t bound = available / 2 + buffer.capacity() / 2;
+        if (buffer.capacity() + more > bound || !buffer.reserve(buffer.capacity() + more)) {
             buffer.release();
             error = ENOMEM;
             return ReadStatus::no_memory;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 
 namespace verodyne::test {
 namespace {
@@ -122,17 +123,36 @@ TEST_F(Cli, FilesThatCannotBeOpenedAreTrouble)
         }
 }
 
-TEST_F(Cli, BadCommandLinesAreTrouble)
+TEST_F(Cli, BadCommandLinesAreTroubleThatNamesTheOptionAsTyped)
 {
     const std::string f = file("f", "x");
-    const std::vector<std::vector<std::string>> bad = {
-        {}, {f}, {f, f, f}, {"-q", f, f}, {"--bogus", f, f}, {"-r", "0", "-x", f, f},
-        {"-r", "1001", f, f}, {"-r", "ten", f, f}, {"-r"},
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } bad[] = {
+        {{}, "two file names are needed: OLD NEW"},
+        {{f}, "two file names are needed: OLD NEW"},
+        {{f, f, f}, "too many file names"},
+        {{"-q", f, f}, "unknown option '-q'"},
+        {{"-xq", f, f}, "unknown option '-q'"},
+        {{"--bogus", f, f}, "unknown option '--bogus'"},
+        {{"--bogus=1", f, f}, "unknown option '--bogus'"},
+        {{"--he", f, f}, "option '--he' is ambiguous"},
+        {{"--hex=foo", f, f}, "option '--hex' takes no value"},
+        {{"--hex", "-q", f, f}, "unknown option '-q'"},
+        {{"-r", "0", "-x", f, f}, "option '-r' wants a number from 1 to 1000, not '0'"},
+        {{"-r", "1001", f, f}, "option '-r' wants a number from 1 to 1000, not '1001'"},
+        {{"--rows=ten", f, f}, "option '--rows' wants a number from 1 to 1000, not 'ten'"},
+        {{"-r"}, "option '-r' needs a value"},
+        {{"-x", "-r"}, "option '-r' needs a value"},
+        {{"--rows"}, "option '--rows' needs a value"},
     };
-    for (const auto& args : bad) {
-        const ProcessResult r = run(args);
-        EXPECT_EQ(r.status, 2) << (args.empty() ? "(none)" : args[0]);
-        EXPECT_NE(r.err.find("verodyne-cli:"), std::string::npos);
+    for (const auto& c : bad) {
+        const ProcessResult r = run(c.args);
+        const std::string shown = c.args.empty() ? "(none)" : c.args[0];
+        EXPECT_EQ(r.status, 2) << shown;
+        EXPECT_EQ(r.err, "verodyne-cli: " + c.message + "\nTry 'verodyne-cli --help' for more information.\n")
+            << shown;
         EXPECT_EQ(r.out, "");
     }
     ProcessResult r = run({"--help"});
@@ -142,18 +162,55 @@ TEST_F(Cli, BadCommandLinesAreTrouble)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "verodyne-cli " VERODYNE_VERSION "\n");
     EXPECT_EQ(run({"-r", "1000", "-x", f, f}).status, 0);
+    EXPECT_EQ(run({"--rows", "1", "-x", f, f}).status, 0);
 }
 
-TEST_F(Cli, AClosedPipeEndsItQuietly)
+// Output that cannot be written is trouble with the reason, whatever was to be written.
+TEST_F(Cli, WriteErrorsAreTroubleWithAMessage)
+{
+    const std::string a = file("a", "x\n");
+    const std::string b = file("b", "y\n");
+    const std::vector<std::vector<std::string>> commands = {
+        {"--help"}, {"--version"}, {a, b}, {"-a", a, a}, {"-x", a, b}, {"-c", a, a},
+    };
+    for (const auto& args : commands) {
+        std::string line = "exec " + cli;
+        for (const std::string& arg : args)
+            line += " '" + arg + "'";
+        const ProcessResult r = run_process({"/bin/bash", "-c", line + " >/dev/full"});
+        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_EQ(r.err, "verodyne-cli: write error: No space left on device\n") << args[0];
+    }
+}
+
+// A reader that goes away leaves the comparison without a verdict: never 0 or 1.
+TEST_F(Cli, AClosedPipeGivesNoVerdict)
 {
     std::string many;
     for (int i = 0; i < 200000; ++i)
         many += "line " + std::to_string(i) + "\n";
+    // Equal files (status 0 if it ran to the end) and files that differ only at the end
+    // (status 1), in both modes that write much.
     const std::string big = file("big", many);
-    const std::string empty = file("empty", "");
-    const ProcessResult r = run_process({cli, big, empty}, 100);
-    EXPECT_EQ(r.err, "");
-    EXPECT_GE(r.status, 0) << "ended by a signal";
+    const std::string big_changed = file("changed", many + "last\n");
+    const std::vector<std::vector<std::string>> commands = {
+        {"-a", big, big}, {"-a", big, big_changed}, {"-x", "-a", big, big}, {"-x", "-a", big, big_changed},
+    };
+    for (const auto& args : commands) {
+        std::vector<std::string> argv{cli};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ProcessResult r = run_process(argv, 100);
+        EXPECT_EQ(r.signal, SIGPIPE) << args[0] << " " << args[1] << ": ended as diff and cmp are";
+        EXPECT_EQ(r.err, "");
+
+        // Where the signal is ignored, the write error ends it.
+        std::string line = "trap '' PIPE; exec " + cli;
+        for (const std::string& arg : args)
+            line += " '" + arg + "'";
+        r = run_process({"/bin/bash", "-c", line}, 100);
+        EXPECT_EQ(r.status, 2) << line;
+        EXPECT_EQ(r.err, "");
+    }
 }
 
 TEST_F(Cli, ReadsPipesAndProcessSubstitution)

@@ -8,12 +8,14 @@ namespace verodyne::test {
 
 struct ProcessResult {
     int status = -1; // exit status, or -1 when the process did not exit normally
+    int signal = 0;  // the signal that ended it, when one did
     std::string out;
     std::string err;
 };
 
-// Starts `argv[0]` with the arguments, without a shell. When `read_limit` is set, stops
-// reading standard output after that many bytes and closes the pipe.
+// Starts `argv[0]` with the arguments, without a shell, with the broken pipe signal at
+// its default. When `read_limit` is set, stops reading standard output after that many
+// bytes and closes the pipe.
 ProcessResult run_process(const std::vector<std::string>& argv, std::size_t read_limit = 0);
 
 } // namespace verodyne::test

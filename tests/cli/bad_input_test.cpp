@@ -1,0 +1,216 @@
+// verodyne-cli on inputs that are unusual or wrong, in all three modes: every run ends
+// with an answer or a clear message, never a crash, a hang or a wrong verdict.
+
+#include "../engine/fixtures.hpp"
+#include "engine/checksum.hpp"
+#include "run_process.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sys/stat.h>
+
+namespace verodyne::test {
+namespace {
+
+const std::string cli = VERODYNE_CLI_PATH;
+const char* const modes[] = {"text", "-x", "-c"};
+
+ProcessResult run_mode(const char* mode, const std::string& old_name, const std::string& new_name)
+{
+    std::vector<std::string> argv{cli};
+    if (std::string(mode) != "text")
+        argv.emplace_back(mode);
+    argv.emplace_back("--");
+    argv.push_back(old_name);
+    argv.push_back(new_name);
+    return run_process(argv);
+}
+
+std::string checksum_lines(const std::string& a, const std::string& b)
+{
+    const auto sum = [](const std::string& s) {
+        return engine::checksum_text(
+            engine::checksum_reference(reinterpret_cast<const unsigned char*>(s.data()), s.size()));
+    };
+    return "Old File: " + sum(a) + "\nNew File: " + sum(b) + "\n";
+}
+
+std::string numbered_lines(int n, int changed_line = -1)
+{
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += (i == changed_line ? std::string("changed") : std::to_string(i)) + "\n";
+    return s;
+}
+
+struct ContentCase {
+    const char* name;
+    std::string old_bytes;
+    std::string new_bytes;
+    std::string text_out; // what text mode prints
+};
+
+// Files that are all readable: text mode prints these result lines; hex and checksum mode
+// tell equal bytes from different ones, and checksum mode prints the sums.
+TEST(CliBadInput, UnusualContentIsComparedInEveryMode)
+{
+    using namespace std::string_literals;
+    const std::string long_line(100u << 20, 'x');
+    const ContentCase cases[] = {
+        {"empty", "", "", ""},
+        {"empty against one line", "", "x\n", "Ins(#0000) x \n"},
+        {"one byte", "a", "b", "Ins(#0000) b \nDel(#0000) a \n"},
+        {"zero bytes end lines and line feeds still do",
+         "a\0b\nDel(#0000) fake\n"s, "a\0c\n"s, "Ins(#0001) c \nDel(#0001) b \nDel(#0002) Del(#0000) fake \n"},
+        {"only zero bytes", std::string(4096, '\0'), std::string(4096, '\0'), ""},
+        {"no final line end", "a\nb", "a\nb\n", ""},
+        {"carriage returns only do not end lines", "a\rb\r", "a\rc\r", "Ins(#0000) a\rc \nDel(#0000) a\rb \n"},
+        {"mixed CR LF and LF", "a\r\nb\n", "a\nb\r\n",
+         "Ins(#0000) a \nIns(#0001) b \nDel(#0000) a \nDel(#0001) b \n"},
+        {"a 100 MB line", long_line + "\n", long_line + "\ny\n", "Ins(#0001) y \n"},
+        {"10 million short lines", numbered_lines(10'000'000), numbered_lines(10'000'000, 5'000'000),
+         "Ins(#5000000) changed \nDel(#5000000) 5000000 \n"},
+        {"non-UTF-8 bytes", "\xff\xfe\x80\n", "\xff\xfe\x81\n", "Ins(#0000) \xff\xfe\x81 \nDel(#0000) \xff\xfe\x80 \n"},
+    };
+    TempDir dir;
+    for (const ContentCase& c : cases) {
+        const std::string o = dir.write("old", c.old_bytes);
+        const std::string n = dir.write("new", c.new_bytes);
+        const int same = c.old_bytes == c.new_bytes ? 0 : 1;
+        for (const char* mode : modes) {
+            const ProcessResult r = run_mode(mode, o, n);
+            EXPECT_EQ(r.err, "") << c.name << " " << mode;
+            if (std::string(mode) == "text") {
+                EXPECT_EQ(r.out, c.text_out) << c.name;
+                EXPECT_EQ(r.status, c.text_out.empty() ? 0 : 1) << c.name;
+            } else if (std::string(mode) == "-c") {
+                EXPECT_EQ(r.out, checksum_lines(c.old_bytes, c.new_bytes)) << c.name;
+                EXPECT_EQ(r.status, same) << c.name;
+            } else {
+                EXPECT_EQ(r.status, same) << c.name;
+                EXPECT_GT(r.out.size(), 0u) << c.name << ": hex mode shows at least the last row";
+                EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n') % 2, 0) << c.name;
+            }
+        }
+    }
+}
+
+// Names that are unusual but valid open their files; names and files that cannot be
+// opened are trouble that names the file and the reason.
+TEST(CliBadInput, NamesAndFilesThatCannotBeOpenedAreTroubleInEveryMode)
+{
+    TempDir dir;
+    const std::string content = "same\n";
+    const std::string plain = dir.write("plain", content);
+    const std::string spaced = dir.write("a name with spaces", content);
+    const std::string dashed = dir.write("-leading-dash", content);
+    const std::string non_utf8 = dir.write("\xff\xfe-name", content);
+    std::filesystem::path deep = dir.path();
+    for (int i = 0; i < 3; ++i)
+        deep /= std::string(99, static_cast<char>('a' + i));
+    std::filesystem::create_directories(deep);
+    const std::string long_name = (deep / "file").string();
+    dir.write((deep / "file").lexically_relative(dir.path()).string(), content);
+    ASSERT_GT(long_name.size(), 300u);
+
+    for (const std::string& name : {plain, spaced, dashed, non_utf8, long_name})
+        for (const char* mode : modes) {
+            const ProcessResult r = run_mode(mode, name, plain);
+            EXPECT_EQ(r.status, 0) << name << " " << mode;
+            EXPECT_EQ(r.err, "") << name;
+            const ProcessResult twice = run_mode(mode, name, name);
+            EXPECT_EQ(twice.status, 0) << "the same file twice: " << name;
+        }
+
+    const std::string missing = (dir.path() / "missing").string();
+    const std::string too_long = dir.path().string() + "/" + std::string(5000, 'n');
+    const struct {
+        std::string old_name, new_name, err;
+    } trouble[] = {
+        {missing, plain, "Unable to open Old File: " + missing + ": No such file or directory\n"},
+        {plain, dir.path().string(), "Unable to open New File: " + dir.path().string() + ": Is a directory\n"},
+        {"/proc/self/mem", plain, "Unable to open Old File: /proc/self/mem: Input/output error\n"},
+        {too_long, plain, "Unable to open Old File: " + too_long + ": File name too long\n"},
+        {missing, too_long, "Unable to open Old File: " + missing + ": No such file or directory\n"},
+    };
+    for (const auto& t : trouble)
+        for (const char* mode : modes) {
+            const ProcessResult r = run_mode(mode, t.old_name, t.new_name);
+            EXPECT_EQ(r.status, 2) << mode;
+            EXPECT_EQ(r.err, t.err) << mode;
+            EXPECT_EQ(r.out, "");
+        }
+}
+
+TEST(CliBadInput, FilesWithoutAReportedSizeAreReadToTheirEnd)
+{
+    TempDir dir;
+    const std::string plain = dir.write("plain", "x\n");
+    for (const char* mode : modes) {
+        EXPECT_EQ(run_mode(mode, "/proc/version", "/proc/version").status, 0) << mode;
+        EXPECT_EQ(run_mode(mode, "/proc/version", plain).status, 1) << mode;
+    }
+}
+
+TEST(CliBadInput, AFifoWhoseWriterComesLaterIsWaitedFor)
+{
+    TempDir dir;
+    const std::string fifo = (dir.path() / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string other = dir.write("other", "a\nc\n");
+    for (const char* mode : modes) {
+        // The program opens the FIFO and waits; the shell's open for writing waits for
+        // that, then writes and closes.
+        const std::string m = std::string(mode) == "text" ? "" : mode;
+        const ProcessResult r = run_process(
+            {"/bin/bash", "-c", cli + " " + m + " '" + fifo + "' '" + other + "' & exec 3>'" + fifo +
+                                    "'; printf 'a\\nb\\n' >&3; exec 3>&-; wait $!"});
+        EXPECT_EQ(r.status, 1) << mode;
+        EXPECT_EQ(r.err, "") << mode;
+        if (m.empty()) {
+            EXPECT_EQ(r.out, "Ins(#0001) c \nDel(#0001) b \n");
+        }
+    }
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Under a limit on the address space (the sanitizers need one of their own), an endless
+// device fills what memory there is and then stops with a message.
+TEST(CliBadInput, AnEndlessDeviceStopsAtTheMemoryBound)
+{
+    TempDir dir;
+    const std::string plain = dir.write("plain", "x\n");
+    for (const char* mode : modes) {
+        const std::string m = std::string(mode) == "text" ? "" : mode;
+        for (const std::string& order : {"/dev/zero '" + plain + "'", "'" + plain + "' /dev/zero"}) {
+            const ProcessResult r =
+                run_process({"/bin/bash", "-c", "ulimit -v 1000000; exec " + cli + " " + m + " " + order});
+            EXPECT_EQ(r.status, 2) << mode << " " << order;
+            const char* which = order[0] == '/' ? "Old File" : "New File";
+            EXPECT_EQ(r.err, std::string("Not enough memory to load ") + which +
+                                 ": /dev/zero: Cannot allocate memory\n")
+                << mode;
+            EXPECT_EQ(r.out, "");
+        }
+    }
+}
+
+// A file of zero bytes is one line per byte: its line table may not fit, and that is a
+// message, not an abort.
+TEST(CliBadInput, LineTablesThatDoNotFitAreAMessage)
+{
+    TempDir dir;
+    const std::string zeros = (dir.path() / "zeros").string();
+    const std::string plain = dir.write("plain", "x\n");
+    ASSERT_EQ(::truncate(dir.write("zeros", "").c_str(), 300 << 20), 0);
+    const ProcessResult r =
+        run_process({"/bin/bash", "-c", "ulimit -v 1000000; exec " + cli + " '" + zeros + "' '" + plain + "'"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "Not enough memory to compare the files\n");
+    EXPECT_EQ(r.out, "");
+}
+#endif
+
+} // namespace
+} // namespace verodyne::test
