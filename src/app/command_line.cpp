@@ -1,0 +1,50 @@
+#include "app/command_line.hpp"
+
+namespace verodyne::app {
+
+void apply_command_line(int argc, const char* const* argv, std::string& old_name, std::string& new_name,
+                        LiveSettings& s)
+{
+    old_name = argc > 1 ? argv[1] : "";
+    new_name = argc > 2 ? argv[2] : "";
+    if (argc <= 3)
+        return;
+    switch (argv[3][0]) {
+    case 'h':
+    case 'H':
+        select_only(s, Mode::hex);
+        break;
+    case 'c':
+    case 'C':
+        select_only(s, Mode::checksum);
+        break;
+    default:
+        break;
+    }
+}
+
+bool normalise_mode(LiveSettings& s) noexcept
+{
+    bool selected = false;
+    if (s.do_ascii_compare != 0) {
+        s.do_hex_compare = 0;
+        s.do_checksum_compare = 0;
+        s.do_ascii_compare = 1;
+        selected = true;
+    }
+    if (s.do_hex_compare != 0) {
+        s.do_checksum_compare = 0;
+        s.do_ascii_compare = 0;
+        s.do_hex_compare = 1;
+        selected = true;
+    }
+    if (s.do_checksum_compare != 0) {
+        s.do_hex_compare = 0;
+        s.do_ascii_compare = 0;
+        s.do_checksum_compare = 1;
+        selected = true;
+    }
+    return selected;
+}
+
+} // namespace verodyne::app

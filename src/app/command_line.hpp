@@ -1,0 +1,21 @@
+#pragma once
+// What the command line gives: the two file names and an optional mode letter.
+
+#include "app/settings.hpp"
+
+#include <string>
+
+namespace verodyne::app {
+
+// First argument: the Old File name; second: the New File name (empty when absent);
+// third: only its first character counts, h or H for hex mode, c or C for checksum
+// mode; anything else keeps the mode the settings gave. Further arguments are ignored.
+// Names are taken whole; a name too long to open is reported when it is used.
+void apply_command_line(int argc, const char* const* argv, std::string& old_name, std::string& new_name,
+                        LiveSettings& settings);
+
+// Keeps the first selected mode in the order text, hex, checksum and clears the other
+// two; with no mode selected nothing changes. True when a mode is selected.
+bool normalise_mode(LiveSettings& settings) noexcept;
+
+} // namespace verodyne::app

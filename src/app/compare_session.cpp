@@ -1,0 +1,274 @@
+#include "app/compare_session.hpp"
+
+#include "app/hex_results.hpp"
+#include "app/text_results.hpp"
+#include "engine/checksum.hpp"
+
+#include <QTimer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <mutex>
+#include <pthread.h>
+#include <sched.h>
+#include <system_error>
+
+namespace verodyne::app {
+
+// What a worker shares with the window thread. The worker holds it to its end, so a
+// worker left behind never touches the session: it posts only while `receiver` is set.
+struct CompareSession::Run {
+    explicit Run(CompareSession* session)
+        : receiver(session), channel([this] { post(&CompareSession::take_text); }),
+          exchange(
+              [this](HexRequest r) {
+                  post(r == HexRequest::batch ? &CompareSession::answer_batch : &CompareSession::insert_batch);
+              },
+              stop)
+    {
+    }
+
+    // Queues a call of the session on the window thread, unless it has let this run go.
+    void post(void (CompareSession::*call)())
+    {
+        std::lock_guard lk(receiver_mutex);
+        if (receiver != nullptr)
+            QMetaObject::invokeMethod(receiver, [s = receiver, call] { (s->*call)(); }, Qt::QueuedConnection);
+    }
+
+    // The worker's last act: the session learns how the run ended.
+    void post_end(const std::shared_ptr<Run>& self, const CompareOutcome& outcome)
+    {
+        std::lock_guard lk(receiver_mutex);
+        if (receiver != nullptr)
+            QMetaObject::invokeMethod(
+                receiver, [s = receiver, self, outcome] { s->end(self, outcome); }, Qt::QueuedConnection);
+    }
+
+    void let_go()
+    {
+        std::lock_guard lk(receiver_mutex);
+        receiver = nullptr;
+    }
+
+    // A worker waiting in the open of a FIFO that has no writer yet is let out of it: a
+    // writer that comes and goes at once makes the open return and the read end, and the
+    // worker then finds the stop request. So a FIFO's later writer is not read by a
+    // worker nobody waits for any more.
+    void release_fifo_opens() const
+    {
+        for (const std::string* name : {&old_name, &new_name}) {
+            struct stat st {};
+            if (::stat(name->c_str(), &st) != 0 || !S_ISFIFO(st.st_mode))
+                continue;
+            const int fd = ::open(name->c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+
+    std::atomic<bool> stop{false};
+    std::atomic<bool> loading{true}; // the worker may be waiting on an open or a read
+    std::string old_name;
+    std::string new_name;
+    std::mutex receiver_mutex;
+    CompareSession* receiver;
+    TextChannel channel;
+    HexExchange exchange;
+};
+
+namespace {
+
+class ChannelSink final : public engine::TextSink {
+public:
+    explicit ChannelSink(TextChannel& channel) : channel_(channel) {}
+    void put_line(std::string_view line) override { channel_.put(line); }
+
+private:
+    TextChannel& channel_;
+};
+
+void run_in_idle_time()
+{
+    sched_param param{};
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
+}
+
+CompareOutcome work(CompareSession::Run& run, const CompareJob& job);
+
+} // namespace
+
+CompareSession::CompareSession(TextResultsModel& text, HexResultsModel& hex, QObject* parent)
+    : QObject(parent), text_(text), hex_(hex)
+{
+}
+
+CompareSession::~CompareSession()
+{
+    shutdown();
+}
+
+void CompareSession::start(CompareJob job)
+{
+    if (run_)
+        return;
+    if (worker_.joinable())
+        worker_.join(); // the last worker has posted its end: it is leaving or gone
+    auto run = std::make_shared<Run>(this);
+    run->old_name = job.old_name;
+    run->new_name = job.new_name;
+    run_ = run;
+    try {
+        worker_ = std::jthread([run, job = std::move(job)](std::stop_token token) {
+            // Stop raises the engine's flag and wakes a worker that waits for the window.
+            std::stop_callback on_stop(token, [&run] {
+                run->stop = true;
+                run->exchange.wake();
+            });
+            if (job.slow)
+                run_in_idle_time();
+            const CompareOutcome outcome = work(*run, job);
+            run->post_end(run, outcome);
+        });
+    } catch (const std::system_error& e) {
+        CompareOutcome outcome;
+        outcome.mode = job.mode;
+        outcome.end = CompareEnd::thread_failed;
+        outcome.error_number = e.code().value();
+        run->let_go();
+        QMetaObject::invokeMethod(this, [this, run, outcome] { end(run, outcome); }, Qt::QueuedConnection);
+    }
+}
+
+void CompareSession::stop()
+{
+    if (!run_)
+        return;
+    worker_.request_stop();
+    if (run_->loading.load())
+        abandon();
+}
+
+void CompareSession::abandon()
+{
+    // The worker waits on an open or a read that may never return (a FIFO without a
+    // writer): the window goes on without it.
+    const std::shared_ptr<Run> run = run_;
+    run->let_go();
+    run->release_fifo_opens();
+    if (worker_.joinable())
+        worker_.detach();
+    CompareOutcome outcome;
+    outcome.end = CompareEnd::stopped;
+    QMetaObject::invokeMethod(this, [this, run, outcome] { end(run, outcome); }, Qt::QueuedConnection);
+}
+
+void CompareSession::shutdown()
+{
+    if (!worker_.joinable())
+        return;
+    worker_.request_stop();
+    if (run_ && run_->loading.load()) {
+        run_->let_go();
+        run_->release_fifo_opens();
+        worker_.detach();
+    } else {
+        worker_.join();
+    }
+    if (run_)
+        run_->let_go();
+    run_.reset();
+}
+
+void CompareSession::take_text()
+{
+    if (run_)
+        text_.append(run_->channel.take());
+}
+
+void CompareSession::answer_batch()
+{
+    if (!run_)
+        return;
+    if (!run_->exchange.answer_batch()) {
+        // No memory for the batch now: ask again shortly, the worker waits meanwhile
+        // and Stop still reaches it.
+        QTimer::singleShot(10, this, &CompareSession::answer_batch);
+        return;
+    }
+    hex_batches_ = run_->exchange.batches_made();
+}
+
+void CompareSession::insert_batch()
+{
+    if (!run_)
+        return;
+    hex_.keep(run_->exchange.take_display());
+    hex_.append(run_->exchange.take_batch());
+    run_->exchange.inserted();
+}
+
+void CompareSession::end(const std::shared_ptr<Run>& run, const CompareOutcome& outcome)
+{
+    if (run != run_)
+        return; // a run let go of earlier
+    take_text();
+    hex_.keep(run->exchange.take_display());
+    run->let_go();
+    run_.reset();
+    emit finished(outcome);
+}
+
+namespace {
+
+CompareOutcome work(CompareSession::Run& run, const CompareJob& job)
+{
+    CompareOutcome outcome;
+    outcome.mode = job.mode;
+    // Large regular files are mapped rather than read; anything else is read here, off
+    // the window thread, however long it takes.
+    engine::LoadResult files =
+        engine::load_files(job.old_name.c_str(), job.new_name.c_str(), engine::LoadMethod::map_large);
+    run.loading = false;
+    if (!files.ok()) {
+        outcome.end = files.out_of_memory ? CompareEnd::no_memory : CompareEnd::open_failed;
+        outcome.load_failure = files.failure;
+        outcome.error_number = files.error_number;
+        return outcome;
+    }
+    if (run.stop.load()) {
+        outcome.end = CompareEnd::stopped;
+        return outcome;
+    }
+    switch (job.mode) {
+    case Mode::ascii: {
+        ChannelSink sink(run.channel);
+        engine::compare_text(std::move(files.old_file), std::move(files.new_file), job.text, sink, run.stop,
+                             engine::LookAhead::indexed);
+        outcome.end = run.stop.load() ? CompareEnd::stopped : CompareEnd::completed;
+        outcome.lines_lost = run.channel.lost();
+        break;
+    }
+    case Mode::hex: {
+        const engine::HexResult r =
+            engine::compare_hex(std::move(files.old_file), std::move(files.new_file), job.hex, run.exchange, run.stop);
+        outcome.end = r.end == engine::HexEnd::completed   ? CompareEnd::completed
+                      : r.end == engine::HexEnd::no_memory ? CompareEnd::no_memory
+                                                           : CompareEnd::stopped;
+        break;
+    }
+    case Mode::checksum:
+        outcome.old_sum = engine::checksum(files.old_file.data(), files.old_file.length());
+        outcome.new_sum = engine::checksum(files.new_file.data(), files.new_file.length());
+        outcome.end = run.stop.load() ? CompareEnd::stopped : CompareEnd::completed;
+        break;
+    }
+    return outcome;
+}
+
+} // namespace
+
+} // namespace verodyne::app

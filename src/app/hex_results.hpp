@@ -1,0 +1,74 @@
+#pragma once
+// The hex results: a table model of the shown rows (five text columns) over the texts in
+// the compares' display buffers, and the titled table that shows them.
+
+#include "engine/hex_compare.hpp"
+
+#include <QAbstractTableModel>
+#include <QFrame>
+
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QTableView;
+
+namespace verodyne::app {
+
+enum class HexColumn : int {
+    offset,    // "Offset\n (HEX)": the row's offset
+    old_hex,   // "Old File\n0123456789ABCDEF": high digits above low digits
+    old_chars, // "Old\nData": the Old File's bytes as characters
+    new_hex,   // "New File\n0123456789ABCDEF"
+    new_chars, // "New\nData"
+};
+inline constexpr int hex_column_count = 5;
+
+class HexResultsModel final : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit HexResultsModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // A batch of rows behind those already held, in one insertion.
+    void append(const std::vector<engine::HexRowTexts>& rows);
+    // Keeps a compare's display buffers for as long as its rows are held.
+    void keep(std::unique_ptr<engine::HexDisplay> display);
+    // Refresh: no rows, and every display buffer released.
+    void clear();
+
+    [[nodiscard]] std::size_t count() const noexcept { return rows_.size(); }
+    [[nodiscard]] const engine::HexRowTexts& row(std::size_t i) const { return rows_[i]; }
+    [[nodiscard]] static const char* text(const engine::HexRowTexts& row, HexColumn column) noexcept;
+
+private:
+    std::vector<engine::HexRowTexts> rows_;
+    std::vector<std::unique_ptr<engine::HexDisplay>> displays_;
+};
+
+// The container of the hex results: its title "Hex Compare" above a table with two-line
+// column titles, rows of two lines and a fixed-width font, so that the digits line up.
+class HexResultsView final : public QFrame {
+    Q_OBJECT
+public:
+    explicit HexResultsView(HexResultsModel* model, QWidget* parent = nullptr);
+
+    [[nodiscard]] QTableView* table() const noexcept { return table_; }
+    [[nodiscard]] QLabel* title() const noexcept { return title_; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void fit_rows_and_columns();
+
+    HexResultsModel* model_;
+    QLabel* title_;
+    QTableView* table_;
+};
+
+} // namespace verodyne::app

@@ -1,0 +1,35 @@
+#include "app/message_box.hpp"
+
+namespace verodyne::app::message_box {
+
+namespace {
+std::optional<QMessageBox::StandardButton> next_answer;
+std::vector<Shown> record;
+} // namespace
+
+QMessageBox::StandardButton show(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+                                 QMessageBox::StandardButtons buttons)
+{
+    record.push_back({icon, title, text, buttons});
+    if (next_answer)
+        return *next_answer;
+    QMessageBox box(icon, title, text, buttons, parent);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void set_next_answer(std::optional<QMessageBox::StandardButton> answer)
+{
+    next_answer = answer;
+}
+
+const std::vector<Shown>& shown()
+{
+    return record;
+}
+
+void clear_shown()
+{
+    record.clear();
+}
+
+} // namespace verodyne::app::message_box

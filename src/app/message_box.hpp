@@ -1,0 +1,30 @@
+#pragma once
+// The program's message boxes, with a seam for tests: while an answer is set, a box is
+// not shown but answered with it at once. Every box asked for is recorded either way.
+
+#include <QMessageBox>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace verodyne::app::message_box {
+
+struct Shown {
+    QMessageBox::Icon icon;
+    QString title;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+};
+
+// Shows a modal box (or answers it through the seam) and returns the button chosen.
+QMessageBox::StandardButton show(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+                                 QMessageBox::StandardButtons buttons);
+
+// Tests: answer every box with `answer` instead of showing it (std::nullopt: show them).
+void set_next_answer(std::optional<QMessageBox::StandardButton> answer);
+// Tests: the boxes asked for since the program started or the record was last cleared.
+[[nodiscard]] const std::vector<Shown>& shown();
+void clear_shown();
+
+} // namespace verodyne::app::message_box

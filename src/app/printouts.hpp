@@ -1,0 +1,24 @@
+#pragma once
+// The printouts of the results: a heading that names both files, then the results.
+
+#include <string>
+
+namespace verodyne::app {
+
+class TextResultsModel;
+class HexResultsModel;
+
+// The text results: "Old File: %s\n", "New File: %s\n", then every line less its last
+// character (the space that stands for its line end), followed by a line feed and a
+// carriage return. False, with the reason in `error`, when the printer cannot be reached
+// or the printing fails.
+bool print_lb(const TextResultsModel& lines, const std::string& old_name, const std::string& new_name,
+              std::string& error);
+
+// The hex results: the same heading, then two lines per shown row: the offset, both
+// files' high digits and their characters right-aligned in 16 columns; then the low
+// digits under the high ones.
+bool print_hex(const HexResultsModel& rows, const std::string& old_name, const std::string& new_name,
+               std::string& error);
+
+} // namespace verodyne::app

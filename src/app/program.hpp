@@ -1,0 +1,36 @@
+#pragma once
+// The window program from start to end, inside an application object that exists.
+
+#include "app/settings.hpp"
+
+#include <memory>
+
+namespace verodyne::app {
+
+class MainWindow;
+
+class Program {
+public:
+    // Restores the settings, applies the command line (arguments after the program's
+    // name: OLD, NEW, MODE) and shows the main window, maximised.
+    Program(int argc, const char* const* argv);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    [[nodiscard]] MainWindow& window() const noexcept { return *window_; }
+    [[nodiscard]] const LiveSettings& settings() const noexcept { return settings_; }
+
+    // Takes the window down (a running comparison is stopped and waited for) and writes
+    // the settings back; a profile that cannot be written is reported. The exit status.
+    int finish();
+
+private:
+    LiveSettings settings_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+// Runs the program: the application object, the window until it is closed, the end.
+int verodyne_main(int argc, char** argv);
+
+} // namespace verodyne::app

@@ -1,0 +1,62 @@
+#pragma once
+// The user's choices: the live settings and the 40-byte record that carries them to and
+// from the user profile.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace verodyne::app {
+
+using BOOL = std::uint32_t;
+using USHORT = std::uint16_t;
+using ULONG = std::uint32_t;
+
+inline constexpr ULONG slow_speed_ch = 1;    // the worker runs in the idle-time class
+inline constexpr ULONG regular_speed_ch = 2; // the worker runs in the regular class
+
+// Each setting under the name of its field in the record. Parts of the program change
+// them directly; a change takes effect at its next use.
+struct LiveSettings {
+    BOOL ignore_leading = 0;
+    BOOL ignore_trailing = 0;
+    BOOL ignore_blanklines = 0; // kept and restored; no comparison reads it
+    BOOL asciishowalldata = 0;
+    BOOL hexshowalldata = 0;
+    BOOL do_ascii_compare = 1;
+    BOOL do_hex_compare = 0;
+    BOOL do_checksum_compare = 0;
+    USHORT tab_cnt = 0;      // 0 to 10; kept and restored; no comparison reads it
+    USHORT hexdisp_cnt = 10; // hex rows per batch, 1 to 1000
+    ULONG speed_ch = regular_speed_ch;
+
+    bool operator==(const LiveSettings&) const = default;
+};
+
+enum class Mode { ascii, hex, checksum };
+
+// Selects one compare mode: its flag 1, the other two 0.
+inline void select_only(LiveSettings& s, Mode m) noexcept
+{
+    s.do_ascii_compare = m == Mode::ascii;
+    s.do_hex_compare = m == Mode::hex;
+    s.do_checksum_compare = m == Mode::checksum;
+}
+
+inline constexpr std::size_t options_record_size = 40;
+
+// The record OPTIONS (structure OPTOINS): the fields above in that order, little-endian,
+// the BOOLs and speed_ch 32-bit, tab_cnt and hexdisp_cnt 16-bit, no gaps.
+using OPTOINS = std::array<unsigned char, options_record_size>;
+
+[[nodiscard]] OPTOINS to_record(const LiveSettings& s) noexcept;
+
+// The settings a stored value brings back. A value of any other length than 40 bytes is
+// not a record of ours: nothing comes back and the live settings stay. Fields holding
+// values the program never writes are corrected one by one: a hexdisp_cnt of 0 becomes
+// the default 10 (no batch can be empty), one above 1000 becomes 1000, a tab_cnt above
+// 10 becomes 10. Everything else is taken as stored.
+[[nodiscard]] std::optional<LiveSettings> from_record(std::span<const unsigned char> value) noexcept;
+
+} // namespace verodyne::app

@@ -1,0 +1,220 @@
+// The two hand-overs from the compare worker to the window thread, with real threads:
+// text lines through the chunked channel, hex rows through the batch exchange.
+
+#include "app/hex_exchange.hpp"
+#include "app/text_channel.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace verodyne::app {
+namespace {
+
+// The window thread's queue as the program uses it: calls run in the order posted.
+class Queue {
+public:
+    void post(std::function<void()> call)
+    {
+        {
+            std::lock_guard lk(m_);
+            calls_.push_back(std::move(call));
+        }
+        cv_.notify_one();
+    }
+    // Runs the next call; false when none came within `ms`.
+    bool run_one(int ms = 5000)
+    {
+        std::unique_lock lk(m_);
+        if (!cv_.wait_for(lk, std::chrono::milliseconds(ms), [&] { return !calls_.empty(); }))
+            return false;
+        auto call = std::move(calls_.front());
+        calls_.pop_front();
+        lk.unlock();
+        call();
+        return true;
+    }
+    std::size_t size()
+    {
+        std::lock_guard lk(m_);
+        return calls_.size();
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<std::function<void()>> calls_;
+};
+
+std::string line_of(std::size_t i)
+{
+    // Lengths from 0 up to well past a chunk, so that lines straddle every boundary.
+    if (i % 9973 == 0)
+        return std::string(TextChannel::chunk_bytes + i % 7, static_cast<char>('a' + i % 26));
+    return "line " + std::to_string(i) + std::string(i % 13, ' ');
+}
+
+TEST(TextChannel, EveryLineArrivesOnceInOrderWhileTheWorkerGoesOn)
+{
+    Queue window;
+    std::atomic<int> wakes{0};
+    TextChannel channel([&] {
+        ++wakes;
+        window.post([] {});
+    });
+    constexpr std::size_t count = 300000;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        for (std::size_t i = 0; i < count; ++i)
+            ASSERT_TRUE(channel.put(line_of(i)));
+        done = true;
+        window.post([] {});
+    });
+    std::vector<std::string> got;
+    while (!(done && window.size() == 0)) {
+        window.run_one();
+        for (const TextSpan& s : channel.take())
+            for (std::size_t k = 0; k < s.count; ++k)
+                got.emplace_back(s.chunk->line(s.first + k));
+    }
+    worker.join();
+    for (const TextSpan& s : channel.take())
+        for (std::size_t k = 0; k < s.count; ++k)
+            got.emplace_back(s.chunk->line(s.first + k));
+    ASSERT_EQ(got.size(), count);
+    for (std::size_t i = 0; i < count; ++i)
+        ASSERT_EQ(got[i], line_of(i)) << i;
+    EXPECT_LT(wakes.load(), static_cast<int>(count / 10)) << "no wake per line";
+    EXPECT_FALSE(channel.lost());
+}
+
+TEST(TextChannel, AWakeFollowsEveryLineThatTheWindowHasNotSeen)
+{
+    // A line put right after the window looked must bring another wake: nothing may wait
+    // until the worker happens to put the next one.
+    int wakes = 0;
+    TextChannel channel([&] { ++wakes; });
+    channel.put("one");
+    EXPECT_EQ(wakes, 1);
+    channel.put("two");
+    EXPECT_EQ(wakes, 1) << "still due to look";
+    auto spans = channel.take();
+    ASSERT_EQ(spans.size(), 1u);
+    EXPECT_EQ(spans[0].count, 2u);
+    channel.put("three");
+    EXPECT_EQ(wakes, 2);
+    spans = channel.take();
+    ASSERT_EQ(spans.size(), 1u);
+    EXPECT_EQ(spans[0].first, 2u);
+    EXPECT_EQ(spans[0].chunk->line(2), "three");
+    EXPECT_TRUE(channel.take().empty());
+    channel.put("");
+    spans = channel.take();
+    ASSERT_EQ(spans.size(), 1u);
+    EXPECT_EQ(spans[0].chunk->line(3), "") << "an empty line is a line";
+}
+
+// A worker side that hands rows over as the hex comparison does.
+engine::HexRowTexts row(const char* text)
+{
+    return {text, text, text, text, text};
+}
+
+struct Exchange {
+    std::atomic<bool> stop{false};
+    Queue window;
+    std::vector<std::string> inserted;
+    HexExchange exchange{[this](HexRequest r) {
+                             window.post([this, r] {
+                                 if (r == HexRequest::batch) {
+                                     exchange.answer_batch();
+                                 } else {
+                                     for (const engine::HexRowTexts& t : exchange.take_batch())
+                                         inserted.emplace_back(t.offset);
+                                     exchange.inserted();
+                                 }
+                             });
+                         },
+                         stop};
+};
+
+TEST(HexExchange, BatchesAreFilledHandedOverAndInsertedInOrder)
+{
+    Exchange x;
+    static const char* names[] = {"r0", "r1", "r2", "r3", "r4", "r5", "r6"};
+    std::thread worker([&] {
+        // Seven rows in batches of three: two full batches waited for, one of one.
+        ASSERT_TRUE(x.exchange.request_batch(3));
+        for (int i = 0; i < 7; ++i) {
+            x.exchange.fill(row(names[i]));
+            if (i % 3 == 2) {
+                ASSERT_TRUE(x.exchange.hand_over(3, true));
+                ASSERT_TRUE(x.exchange.request_batch(3));
+            }
+        }
+        ASSERT_TRUE(x.exchange.hand_over(1, false));
+    });
+    while (x.inserted.size() < 7 && x.window.run_one()) {
+    }
+    worker.join();
+    while (x.window.size() > 0)
+        x.window.run_one();
+    EXPECT_EQ(x.inserted, (std::vector<std::string>{"r0", "r1", "r2", "r3", "r4", "r5", "r6"}));
+    EXPECT_EQ(x.exchange.batches_made(), 3u);
+}
+
+TEST(HexExchange, AStopEndsTheWaitForABatchAndNoneIsMadeAfterIt)
+{
+    Exchange x;
+    std::atomic<bool> result{true};
+    std::thread worker([&] { result = x.exchange.request_batch(10); });
+    // The request is queued; the stop comes before the window answers it.
+    while (x.window.size() == 0)
+        std::this_thread::yield();
+    x.stop = true;
+    x.exchange.wake();
+    worker.join();
+    EXPECT_FALSE(result.load());
+    x.window.run_one();
+    EXPECT_EQ(x.exchange.batches_made(), 0u) << "the window finds the stop and makes no batch";
+}
+
+TEST(HexExchange, AStopWhileAFullBatchWaitsStillInsertsItOnce)
+{
+    Exchange x;
+    std::atomic<bool> result{true};
+    std::thread worker([&] {
+        x.exchange.request_batch(2);
+        x.exchange.fill(row("a"));
+        x.exchange.fill(row("b"));
+        result = x.exchange.hand_over(2, true);
+    });
+    x.window.run_one(); // the batch is made
+    while (x.window.size() == 0)
+        std::this_thread::yield(); // the full batch is handed over and waits
+    x.stop = true;
+    x.exchange.wake();
+    worker.join();
+    EXPECT_FALSE(result.load()) << "the wait ended on the stop";
+    x.window.run_one(); // the insertion still queued is handled as usual
+    x.window.run_one(0);
+    EXPECT_EQ(x.inserted, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(HexExchange, AnAnswerWithNoRequestOpenDoesNothing)
+{
+    Exchange x;
+    EXPECT_TRUE(x.exchange.answer_batch());
+    EXPECT_EQ(x.exchange.batches_made(), 0u);
+    EXPECT_TRUE(x.exchange.take_batch().empty());
+}
+
+} // namespace
+} // namespace verodyne::app

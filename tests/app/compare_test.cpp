@@ -1,0 +1,376 @@
+// Text comparisons in the window, worked through the real menu: the results and the
+// order they arrive in, the comparing and idle states, Stop, Exit, the failure boxes,
+// printing, and checksum mode.
+
+#include "program.hpp"
+
+#include "app/message_box.hpp"
+#include "app/text_results.hpp"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <filesystem>
+#include <sched.h>
+#include <sys/stat.h>
+
+namespace verodyne::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::string example_old = "alpha\r\nbeta\r\ngamma\r\n\r\ndelta\r\n";
+const std::string example_new = "alpha\r\ngamma\r\nomega\r\ndelta\r\nepsilon\r\n";
+
+std::string upper(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    return s;
+}
+
+// Two files of many differing lines without blank lines: a long comparison.
+std::pair<std::string, std::string> long_files(const Sandbox& box, int lines)
+{
+    std::string a, b;
+    for (int i = 0; i < lines; ++i) {
+        a += "old line " + std::to_string(i) + "\n";
+        b += "new line " + std::to_string(i) + "\n";
+    }
+    return {box.file("long-old", a), box.file("long-new", b)};
+}
+
+TEST(Compare, TheResultLinesArriveInOrder)
+{
+    Sandbox box;
+    Running p({box.file("old", example_old), box.file("new", example_new)});
+    ASSERT_TRUE(p.compare_and_wait());
+    EXPECT_EQ(p.lines(), (Lines{"Del(#0001) beta ", "Ins(#0002) omega ", "Ins(#0004) epsilon "}));
+    ASSERT_TRUE(p.choose(CommandId::ascii_show_all));
+    ASSERT_TRUE(p.compare_and_wait());
+    const Lines all{"0000/0000 alpha ", "Del(#0001) beta ",  "0002/0001 gamma ",
+                    "Ins(#0002) omega ", "0004/0003 delta ", "Ins(#0004) epsilon "};
+    Lines expected{"Del(#0001) beta ", "Ins(#0002) omega ", "Ins(#0004) epsilon "};
+    expected.insert(expected.end(), all.begin(), all.end());
+    EXPECT_EQ(p.lines(), expected) << "a second run appends behind the first";
+    EXPECT_EQ(p.window().text_view()->model()->rowCount(), 9) << "the view knows every line";
+    ASSERT_TRUE(p.choose(CommandId::refresh));
+    EXPECT_TRUE(p.lines().empty());
+}
+
+TEST(Compare, BytesThatAreNotUtf8AreShownByteForByte)
+{
+    Sandbox box;
+    Running p({box.file("old", "caf\xc3\xa9\n\xff\xfe\n"), box.file("new", "")});
+    ASSERT_TRUE(p.compare_and_wait());
+    const QAbstractItemModel* m = p.window().text_view()->model();
+    ASSERT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(m->data(m->index(0, 0)).toString(), QString::fromUtf8("Del(#0000) caf\xc3\xa9 "));
+    EXPECT_EQ(m->data(m->index(1, 0)).toString(), QString::fromLatin1("Del(#0001) \xff\xfe "));
+}
+
+TEST(Compare, FilesThatCannotBeOpenedAreReported)
+{
+    Sandbox box;
+    const std::string present = box.file("present", "x\n");
+    std::filesystem::create_directory(box.path("folder"));
+    const struct {
+        std::string old_name, new_name;
+        std::pair<std::string, std::string> message;
+    } cases[] = {
+        {box.path("gone"), box.path("gone too"), {"Unable to open Old File", "Old File Error"}},
+        {present, box.path("gone"), {"Unable to open New File", "New File Error"}},
+        {present, "", {"Unable to open New File", "New File Error"}},
+        {box.path("folder"), present, {"Unable to open Old File", "Old File Error"}},
+    };
+    for (const auto& c : cases) {
+        BoxWatch boxes;
+        Running p({c.old_name, c.new_name});
+        ASSERT_TRUE(p.choose(CommandId::compare));
+        EXPECT_TRUE(wait_until([&] { return boxes.count() > 0; }));
+        pump();
+        EXPECT_TRUE(p.idle()) << "no comparison runs";
+        EXPECT_FALSE(p.enabled(CommandId::refresh)) << "Refresh and Print still wait for results";
+        EXPECT_FALSE(p.enabled(CommandId::print));
+        EXPECT_FALSE(p.enabled(CommandId::stop));
+        EXPECT_EQ(boxes.texts_and_titles(), (std::vector{c.message}));
+        EXPECT_TRUE(boxes.all_warnings_with_cancel());
+    }
+}
+
+TEST(Compare, ANameTooLongToOpenIsReportedAndNothingIsOpened)
+{
+    Sandbox box;
+    const std::string present = box.file("present", "x\n");
+    // A file whose name is the first part of the long one must not be compared instead.
+    const std::string long_name = present + "/" + std::string(4100, 'z');
+    BoxWatch boxes;
+    Running p({present, long_name});
+    ASSERT_TRUE(p.choose(CommandId::compare));
+    EXPECT_TRUE(p.idle());
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.texts_and_titles()[0].second, "New File Error");
+    EXPECT_NE(boxes.texts_and_titles()[0].first.find("longer than 4095 bytes"), std::string::npos);
+    EXPECT_EQ(p.line_count(), 0u);
+}
+
+TEST(Compare, TheMenuFollowsTheComparingAndIdleStates)
+{
+    Sandbox box;
+    // Long enough that the states can be read while it runs, on any machine.
+    const auto [o, n] = long_files(box, 1000000);
+    Running p({o, n});
+    ASSERT_TRUE(p.choose(CommandId::compare));
+    EXPECT_TRUE(p.enabled(CommandId::stop));
+    for (CommandId id : {CommandId::options_menu, CommandId::old_file, CommandId::new_file, CommandId::refresh,
+                         CommandId::compare, CommandId::print, CommandId::ascii_show_all, CommandId::speed_slow})
+        EXPECT_FALSE(p.enabled(id)) << static_cast<int>(id);
+    for (CommandId id : {CommandId::type_menu, CommandId::ascii_text, CommandId::hex, CommandId::checksum,
+                         CommandId::exit, CommandId::help_menu, CommandId::about})
+        EXPECT_TRUE(p.enabled(id)) << static_cast<int>(id);
+    EXPECT_FALSE(p.window().old_entry()->isEnabled());
+    EXPECT_FALSE(p.window().new_entry()->isEnabled());
+    ASSERT_TRUE(wait_until([&] { return p.idle(); }, 120000));
+    for (CommandId id : {CommandId::options_menu, CommandId::old_file, CommandId::new_file, CommandId::refresh,
+                         CommandId::compare, CommandId::print})
+        EXPECT_TRUE(p.enabled(id)) << static_cast<int>(id);
+    EXPECT_FALSE(p.enabled(CommandId::stop));
+    EXPECT_TRUE(p.window().old_entry()->isEnabled());
+    EXPECT_TRUE(p.window().new_entry()->isEnabled());
+    EXPECT_EQ(p.line_count(), 2000000u);
+    EXPECT_EQ(p.window().text_view()->model()->rowCount(), 2000000);
+}
+
+TEST(Compare, StopEndsALongRunKeepingWhatWasFound)
+{
+    Sandbox box;
+    const auto [o, n] = long_files(box, 300000);
+    Running p({o, n});
+    ASSERT_TRUE(p.choose(CommandId::compare));
+    ASSERT_TRUE(wait_until([&] { return p.line_count() > 100; }));
+    ASSERT_TRUE(p.choose(CommandId::stop));
+    ASSERT_TRUE(wait_until([&] { return p.idle(); }));
+    const std::size_t kept = p.line_count();
+    EXPECT_LT(kept, 600000u);
+    EXPECT_GT(kept, 100u);
+    QTest::qWait(200);
+    EXPECT_EQ(p.line_count(), kept) << "nothing arrives after the end";
+    const std::string first = p.lines()[0];
+    ASSERT_TRUE(p.choose(CommandId::compare)); // a new run after a stop starts afresh
+    ASSERT_TRUE(wait_until([&] { return p.line_count() > kept; }));
+    ASSERT_TRUE(p.choose(CommandId::stop));
+    ASSERT_TRUE(wait_until([&] { return p.idle(); }));
+    EXPECT_EQ(p.lines()[kept], first);
+}
+
+// The threads of this process that run in the idle-time class.
+int idle_time_threads()
+{
+    int count = 0;
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return -1;
+    while (const dirent* e = ::readdir(tasks)) {
+        const int tid = std::atoi(e->d_name);
+        if (tid > 0 && ::sched_getscheduler(tid) == SCHED_IDLE)
+            ++count;
+    }
+    ::closedir(tasks);
+    return count;
+}
+
+TEST(Compare, SlowRunsTheWorkerInTheIdleTimeClass)
+{
+    Sandbox box;
+    const auto [o, n] = long_files(box, 300000);
+    Running p({o, n});
+    for (const auto& [speed, want] : {std::pair{CommandId::speed_slow, 1}, std::pair{CommandId::speed_regular, 0}}) {
+        ASSERT_TRUE(p.choose(speed));
+        ASSERT_TRUE(p.choose(CommandId::compare));
+        ASSERT_TRUE(wait_until([&] { return p.line_count() > 0; }));
+        EXPECT_EQ(idle_time_threads(), want);
+        ASSERT_TRUE(p.choose(CommandId::stop));
+        ASSERT_TRUE(wait_until([&] { return p.idle(); }));
+        EXPECT_EQ(idle_time_threads(), 0) << "the window thread keeps its class";
+    }
+}
+
+TEST(Compare, ExitDuringAComparisonEndsCleanly)
+{
+    Sandbox box;
+    const auto [o, n] = long_files(box, 300000);
+    for (const bool by_command : {true, false}) {
+        {
+            Running p({o, n});
+            ASSERT_TRUE(p.choose(CommandId::speed_slow));
+            ASSERT_TRUE(p.choose(CommandId::compare));
+            ASSERT_TRUE(wait_until([&] { return p.line_count() > 0; }));
+            if (by_command)
+                ASSERT_TRUE(p.choose(CommandId::exit));
+            else
+                p.window().close(); // the window's close control
+            EXPECT_FALSE(p.window().isVisible());
+            EXPECT_EQ(p.finish(), 0);
+        }
+        std::vector<unsigned char> record = box.stored_record();
+        ASSERT_EQ(record.size(), 40u) << "the settings were written";
+        EXPECT_EQ(record[36], 1) << "Slow";
+    }
+}
+
+TEST(Compare, ResultsKeepArrivingWhileAModalBoxIsOpen)
+{
+    Sandbox box;
+    const auto [o, n] = long_files(box, 200000);
+    Running p({o, n});
+    ASSERT_TRUE(p.choose(CommandId::compare));
+    std::size_t when_opened = 0;
+    std::size_t when_closed = 0;
+    bool idle_while_open = false;
+    // A real modal box, closed from inside its own event loop once the comparison has
+    // ended behind it.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* open = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (open == nullptr)
+            return;
+        if (when_opened == 0)
+            when_opened = p.line_count() + 1;
+        if (p.idle()) {
+            idle_while_open = true;
+            when_closed = p.line_count();
+            open->done(QMessageBox::Ok);
+        }
+    });
+    poll.start(5);
+    app::message_box::set_next_answer(std::nullopt);
+    QTimer::singleShot(0, [&] {
+        app::message_box::show(&p.window(), QMessageBox::Information, "Wait", "Comparing behind this box",
+                               QMessageBox::Ok);
+    });
+    ASSERT_TRUE(wait_until([&] { return when_closed > 0; }, 120000));
+    app::message_box::set_next_answer(QMessageBox::NoButton);
+    pump();
+    EXPECT_TRUE(idle_while_open) << "the end arrived while the box was open";
+    EXPECT_GT(when_closed, when_opened) << "lines arrived while the box was open";
+    EXPECT_EQ(p.line_count(), 400000u);
+}
+
+TEST(Compare, AFifoWithoutAWriterHoldsNeitherTheWindowNorStopNorExit)
+{
+    Sandbox box;
+    const std::string fifo = box.path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string other = box.file("other", "a\n");
+    {
+        Running p({fifo, other});
+        ASSERT_TRUE(p.choose(CommandId::compare));
+        QTest::qWait(50);
+        EXPECT_FALSE(p.idle()) << "the open waits for a writer, off the window thread";
+        ASSERT_TRUE(p.choose(CommandId::stop));
+        ASSERT_TRUE(wait_until([&] { return p.idle(); }, 2000));
+        ASSERT_TRUE(p.choose(CommandId::compare));
+        QTest::qWait(20);
+        ASSERT_TRUE(p.choose(CommandId::exit));
+        EXPECT_EQ(p.finish(), 0);
+    }
+    EXPECT_EQ(box.stored_record().size(), 40u);
+    // With a writer, the FIFO's bytes are compared like a file's.
+    Running p({fifo, other});
+    ASSERT_TRUE(p.choose(CommandId::compare));
+    std::thread writer([&] {
+        FILE* f = std::fopen(fifo.c_str(), "w");
+        std::fputs("a\nb\n", f);
+        std::fclose(f);
+    });
+    ASSERT_TRUE(wait_until([&] { return p.idle(); }));
+    writer.join();
+    EXPECT_EQ(p.lines(), (Lines{"Del(#0001) b "}));
+}
+
+TEST(Menu, RefreshAndPrintInChecksumMode)
+{
+    Sandbox box;
+    Running p({box.file("old", example_old), box.file("new", example_new)});
+    ASSERT_TRUE(p.compare_and_wait());
+    ASSERT_EQ(p.line_count(), 3u);
+    ASSERT_TRUE(p.choose(CommandId::checksum));
+    ASSERT_TRUE(p.choose(CommandId::print)); // nothing in checksum mode
+    EXPECT_FALSE(std::filesystem::exists(box.printer_file()));
+    ASSERT_TRUE(p.choose(CommandId::refresh)); // clears the text list
+    EXPECT_EQ(p.line_count(), 0u);
+}
+
+TEST(Checksum, CompareShowsBothSums)
+{
+    Sandbox box;
+    BoxWatch boxes;
+    Running p({box.file("old", "abc"), box.file("new", ""), "c"});
+    ASSERT_TRUE(p.compare_and_wait());
+    ASSERT_EQ(boxes.count(), 1u);
+    // 'a' * 14 + 0, 'b' * 15 + (S mod 'b'), 'c' * 16 + (S mod 'c').
+    const unsigned a = 97 * 14;
+    const unsigned b = a + 98 * 15 + a % 98;
+    const unsigned c = b + 99 * 16 + b % 99;
+    EXPECT_EQ(boxes.texts_and_titles()[0],
+              (std::pair<std::string, std::string>{"Old File: " + std::to_string(c) + "\nNew File: 0", "Checksum"}));
+    EXPECT_FALSE(p.enabled(CommandId::refresh)) << "a checksum is no result to refresh or print";
+}
+
+TEST(Print, WritesTheHeadingAndEveryItemLessItsLastCharacter)
+{
+    Sandbox box;
+    const std::string o = box.file("old.txt", example_old);
+    const std::string n = box.file("new.txt", "alpha\r\ngamma\r\n");
+    const std::string heading = "Old File: " + upper(o) + "\nNew File: " + upper(n) + "\n";
+    Running p({o, n});
+    ASSERT_TRUE(p.compare_and_wait()); // Refresh and Print are enabled once a run has ended
+    ASSERT_TRUE(p.choose(CommandId::refresh));
+    ASSERT_TRUE(p.choose(CommandId::print));
+    EXPECT_EQ(box.printed(), heading) << "an empty list prints the heading";
+    ASSERT_TRUE(p.compare_and_wait());
+    ASSERT_TRUE(p.choose(CommandId::print));
+    const std::string one_run = "Del(#0001) beta\n\rDel(#0003) \n\rDel(#0004) delta\n\r";
+    EXPECT_EQ(box.printed(), heading + one_run);
+    ASSERT_TRUE(p.compare_and_wait());
+    ASSERT_TRUE(p.choose(CommandId::print));
+    EXPECT_EQ(box.printed(), heading + one_run + one_run);
+}
+
+TEST(Print, ALineLongerThan65535BytesIsPrintedWhole)
+{
+    Sandbox box;
+    const std::string long_line(70000, 'x');
+    Running p({box.file("long", long_line + "\n"), box.file("empty", "")});
+    ASSERT_TRUE(p.compare_and_wait());
+    ASSERT_EQ(p.lines(), Lines{"Del(#0000) " + long_line + " "});
+    ASSERT_TRUE(p.choose(CommandId::print));
+    const std::string printed = box.printed();
+    const std::string item = "Del(#0000) " + long_line + "\n\r";
+    ASSERT_GE(printed.size(), item.size());
+    EXPECT_EQ(printed.substr(printed.size() - item.size()), item);
+}
+
+TEST(Print, ADeviceThatCannotBeOpenedIsReported)
+{
+    Sandbox box;
+    const std::string o = box.file("old", example_old);
+    ::setenv("VERODYNE_PRN", box.path("no such folder/out").c_str(), 1);
+    BoxWatch boxes;
+    Running p({o, o});
+    ASSERT_TRUE(p.compare_and_wait());
+    ASSERT_TRUE(p.choose(CommandId::print));
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.texts_and_titles()[0].second, "Print Error");
+    EXPECT_NE(boxes.texts_and_titles()[0].first.find("cannot be opened"), std::string::npos);
+}
+
+} // namespace
+} // namespace verodyne::test

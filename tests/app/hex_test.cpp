@@ -1,0 +1,295 @@
+// Hex mode in the window, worked through the real menu: the container's rows, the
+// batches they arrive in, Refresh, Print, Stop and Exit.
+
+#include "program.hpp"
+
+#include "app/hex_results.hpp"
+#include "app/settings.hpp"
+
+#include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace verodyne::test {
+namespace {
+
+using Row = std::array<std::string, 5>;
+
+std::vector<Row> hex_rows(const Running& p)
+{
+    std::vector<Row> rows;
+    const QAbstractItemModel* m = p.window().hex_view()->table()->model();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        Row row;
+        for (int c = 0; c < 5; ++c)
+            row[static_cast<std::size_t>(c)] = m->data(m->index(r, c)).toString().toStdString();
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+int hex_row_count(const Running& p)
+{
+    return p.window().hex_view()->table()->model()->rowCount();
+}
+
+std::vector<std::string> offsets(const Running& p)
+{
+    std::vector<std::string> r;
+    for (const Row& row : hex_rows(p))
+        r.push_back(row[0]);
+    return r;
+}
+
+// The sizes of the insertions the hex results get.
+class InsertionCount {
+public:
+    explicit InsertionCount(const Running& p)
+    {
+        QObject::connect(p.window().hex_view()->table()->model(), &QAbstractItemModel::rowsInserted,
+                         [this](const QModelIndex&, int first, int last) { sizes.push_back(last - first + 1); });
+    }
+    std::vector<int> sizes;
+};
+
+// A stored record that selects hex mode with `batch` rows per batch.
+void store_hex_mode(const Sandbox& box, app::USHORT batch, bool show_all = false)
+{
+    app::LiveSettings s;
+    app::select_only(s, app::Mode::hex);
+    s.hexdisp_cnt = batch;
+    s.hexshowalldata = show_all ? 1 : 0;
+    const auto r = app::to_record(s);
+    box.store_record({r.begin(), r.end()});
+}
+
+std::string upper(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    return s;
+}
+
+const std::string sp14(14, ' ');
+const std::string sp16(16, ' ');
+const Row ab_ac_row{"000000\n", "44" + sp14 + "\n12" + sp14, "AB", "44" + sp14 + "\n13" + sp14, "AC"};
+const std::string ab_ac_lines = "000000 44" + sp14 + " " + sp14 + "AB 44" + sp14 + " " + sp14 + "AC\n" +
+                                "       12" + sp14 + " " + sp16 + " 13" + sp14 + "\n";
+
+TEST(HexMode, TheContainerShowsItsTitleColumnsAndTheExampleRow)
+{
+    Sandbox box;
+    Running p({box.file("old", "AB"), box.file("new", "AC")});
+    ASSERT_TRUE(p.choose(CommandId::hex));
+    QTableView* view = p.window().hex_view()->table();
+    const char* titles[] = {"Offset\n (HEX)", "Old File\n0123456789ABCDEF", "Old\nData",
+                            "New File\n0123456789ABCDEF", "New\nData"};
+    ASSERT_EQ(view->model()->columnCount(), 5);
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(view->model()->headerData(c, Qt::Horizontal).toString().toStdString(), titles[c]);
+    EXPECT_EQ(view->model()->headerData(static_cast<int>(app::HexColumn::new_chars), Qt::Horizontal).toString(),
+              QStringLiteral("New\nData"));
+    EXPECT_EQ(p.window().hex_view()->title()->text().toStdString(), "Hex Compare");
+    const QFontMetrics m(view->font());
+    EXPECT_EQ(m.horizontalAdvance(QLatin1Char('1')), m.horizontalAdvance(QLatin1Char('W'))) << "fixed width";
+    EXPECT_GE(view->verticalHeader()->defaultSectionSize(), 2 * m.lineSpacing()) << "rows of two lines";
+
+    ASSERT_TRUE(p.compare_and_wait());
+    EXPECT_EQ(hex_rows(p), std::vector<Row>{ab_ac_row});
+    EXPECT_EQ(p.line_count(), 0u) << "hex results go to the container only";
+}
+
+struct ShownRows {
+    const char* name;
+    std::string old_bytes, new_bytes;
+    bool show_all;
+    std::vector<std::string> offsets;
+};
+
+void PrintTo(const ShownRows& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class HexModeRows : public ::testing::TestWithParam<ShownRows> {};
+
+TEST_P(HexModeRows, OnlyTheDifferingRowsAndTheLastAreShown)
+{
+    const ShownRows& c = GetParam();
+    Sandbox box;
+    Running p({box.file("old", c.old_bytes), box.file("new", c.new_bytes)});
+    ASSERT_TRUE(p.choose(CommandId::hex));
+    if (c.show_all) {
+        ASSERT_TRUE(p.choose(CommandId::hex_show_all));
+    }
+    ASSERT_TRUE(p.compare_and_wait());
+    EXPECT_EQ(offsets(p), c.offsets);
+    if (c.name == std::string("Identical32")) {
+        const Row blank{"000020\n", sp16 + "\n" + sp16, "", sp16 + "\n" + sp16, ""};
+        EXPECT_EQ(hex_rows(p), std::vector<Row>{blank});
+    }
+}
+
+const std::string bytes32(32, 'x');
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HexModeRows,
+    ::testing::Values(ShownRows{"Identical32", bytes32, bytes32, false, {"000020\n"}},
+                      ShownRows{"Empty", "", "", false, {"000000\n"}},
+                      ShownRows{"Identical20", std::string(20, 'y'), std::string(20, 'y'), false, {"000010\n"}},
+                      ShownRows{"ShowAll", bytes32, bytes32, true, {"000000\n", "000010\n", "000020\n"}},
+                      ShownRows{"NewIsAPrefix", std::string(40, 'z'), std::string(16, 'z'), false,
+                                {"000010\n", "000020\n"}}),
+    [](const ::testing::TestParamInfo<ShownRows>& row) { return std::string(row.param.name); });
+
+// Files of `rows` rows of 16 bytes that differ in every row: rows + 1 shown rows.
+std::pair<std::string, std::string> differing_rows(const Sandbox& box, std::size_t rows)
+{
+    return {box.file("rows-old", std::string(rows * 16, 'a')), box.file("rows-new", std::string(rows * 16, 'b'))};
+}
+
+TEST(HexMode, RowsArriveInBatchesOfTheRefreshRate)
+{
+    Sandbox box;
+    const struct {
+        std::size_t differing;
+        std::vector<int> inserted;
+    } cases[] = {
+        {24, {10, 10, 5}}, // two full batches waited for, the last five by the final hand-over
+        {19, {10, 10}},    // whole batches: the third stays empty and is not inserted
+        {0, {1}},          // identical files: the last row alone
+    };
+    for (const auto& c : cases) {
+        const auto [o, n] = differing_rows(box, c.differing);
+        store_hex_mode(box, 10);
+        Running p({o, n});
+        InsertionCount insertions(p);
+        const std::uint64_t batches_before = p.window().session().hex_batches_made();
+        ASSERT_TRUE(p.compare_and_wait());
+        EXPECT_EQ(insertions.sizes, c.inserted) << c.differing;
+        EXPECT_EQ(hex_row_count(p), static_cast<int>(c.differing + 1));
+        // A batch is made for every ten rows, and one more that the end leaves empty
+        // when the rows fill whole batches.
+        EXPECT_EQ(p.window().session().hex_batches_made() - batches_before, (c.differing + 1 + 9) / 10 +
+                                                                                ((c.differing + 1) % 10 == 0 ? 1 : 0));
+    }
+}
+
+TEST(HexMode, RefreshEmptiesTheContainerAndKeepsTheTextList)
+{
+    Sandbox box;
+    Running p({box.file("old", "alpha\nbeta\n"), box.file("new", "alpha\ngamma\n")});
+    ASSERT_TRUE(p.compare_and_wait()); // text mode
+    const auto text_results = p.lines();
+    ASSERT_FALSE(text_results.empty());
+    ASSERT_TRUE(p.choose(CommandId::hex));
+    ASSERT_TRUE(p.compare_and_wait());
+    ASSERT_TRUE(p.compare_and_wait());
+    EXPECT_EQ(hex_row_count(p), 2) << "a second compare appends behind the first";
+    ASSERT_TRUE(p.choose(CommandId::refresh));
+    EXPECT_EQ(hex_row_count(p), 0);
+    EXPECT_EQ(p.lines(), text_results);
+    ASSERT_TRUE(p.choose(CommandId::refresh)); // an empty container: nothing to do
+    EXPECT_EQ(hex_row_count(p), 0);
+    ASSERT_TRUE(p.compare_and_wait());
+    EXPECT_EQ(hex_row_count(p), 1) << "results after a Refresh start afresh";
+    ASSERT_TRUE(p.choose(CommandId::ascii_text));
+    ASSERT_TRUE(p.choose(CommandId::refresh)); // Refresh in text mode clears only the list
+    EXPECT_TRUE(p.lines().empty());
+    EXPECT_EQ(hex_row_count(p), 1);
+}
+
+TEST(HexMode, PrintWritesTheHeadingAndTwoLinesPerRow)
+{
+    Sandbox box;
+    const std::string o = box.file("old.bin", "AB");
+    const std::string n = box.file("new.bin", "AC");
+    const std::string heading = "Old File: " + upper(o) + "\nNew File: " + upper(n) + "\n";
+    Running p({o, n});
+    ASSERT_TRUE(p.choose(CommandId::hex));
+    ASSERT_TRUE(p.compare_and_wait());
+    ASSERT_TRUE(p.choose(CommandId::print));
+    EXPECT_EQ(box.printed(), heading + ab_ac_lines);
+    const std::size_t first = ab_ac_lines.find('\n');
+    EXPECT_EQ(first, 74u);
+    EXPECT_EQ(ab_ac_lines.size() - first - 2, 57u);
+    ASSERT_TRUE(p.compare_and_wait());
+    ASSERT_TRUE(p.choose(CommandId::print));
+    EXPECT_EQ(box.printed(), heading + ab_ac_lines + ab_ac_lines) << "both compares, in order";
+    ASSERT_TRUE(p.choose(CommandId::refresh));
+    ASSERT_TRUE(p.choose(CommandId::print));
+    EXPECT_EQ(box.printed(), heading) << "nothing shown, only the heading";
+}
+
+TEST(HexMode, PrintToADeviceThatCannotBeOpenedIsReported)
+{
+    Sandbox box;
+    const std::string o = box.file("old", "AB");
+    ::setenv("VERODYNE_PRN", box.path("no such folder/out").c_str(), 1);
+    BoxWatch boxes;
+    Running p({o, o});
+    ASSERT_TRUE(p.choose(CommandId::hex));
+    ASSERT_TRUE(p.compare_and_wait());
+    ASSERT_TRUE(p.choose(CommandId::print));
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.texts_and_titles()[0].second, "Print Error");
+}
+
+// Two files of 64 MiB that differ in every byte: a long hex comparison.
+std::pair<std::string, std::string> long_hex_files(const Sandbox& box)
+{
+    const std::size_t size = std::size_t{64} << 20;
+    return {box.file("big-old", std::string(size, '\0')), box.file("big-new", std::string(size, '\xff'))};
+}
+constexpr int long_rows = (64 << 20) / 16 + 1;
+
+TEST(HexMode, StopEndsALongCompareKeepingTheInsertedRows)
+{
+    Sandbox box;
+    const auto [o, n] = long_hex_files(box);
+    store_hex_mode(box, 1000);
+    Running p({o, n});
+    ASSERT_TRUE(p.choose(CommandId::compare));
+    ASSERT_TRUE(wait_until([&] { return hex_row_count(p) >= 1000; }));
+    ASSERT_TRUE(p.choose(CommandId::stop));
+    ASSERT_TRUE(wait_until([&] { return p.idle(); }));
+    pump();
+    const int kept = hex_row_count(p);
+    EXPECT_GE(kept, 1000);
+    EXPECT_LT(kept, long_rows);
+    QTest::qWait(200);
+    EXPECT_EQ(hex_row_count(p), kept) << "nothing arrives after the end";
+    ASSERT_TRUE(p.choose(CommandId::print));
+    const std::string printed = box.printed();
+    EXPECT_EQ(static_cast<int>(std::count(printed.begin(), printed.end(), '\n')), 2 + 2 * kept);
+}
+
+TEST(HexMode, ExitDuringALongCompareEndsCleanly)
+{
+    Sandbox box;
+    const auto [o, n] = long_hex_files(box);
+    for (const bool by_command : {true, false}) {
+        store_hex_mode(box, 10);
+        Running p({o, n});
+        ASSERT_TRUE(p.choose(CommandId::compare));
+        ASSERT_TRUE(wait_until([&] { return hex_row_count(p) > 0; }));
+        if (by_command)
+            ASSERT_TRUE(p.choose(CommandId::exit));
+        else
+            p.window().close(); // the close control
+        EXPECT_EQ(p.finish(), 0);
+        EXPECT_EQ(box.stored_record().size(), 40u);
+    }
+}
+
+} // namespace
+} // namespace verodyne::test

@@ -1,0 +1,94 @@
+#pragma once
+// Runs the window program in this process as a user would start it, on the offscreen
+// platform, and works it through its real menu actions.
+
+#include "app/commands.hpp"
+#include "app/main_window.hpp"
+#include "app/program.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace verodyne::test {
+
+using app::CommandId;
+
+// A profile folder of its own ($XDG_CONFIG_HOME), a printer file (VERODYNE_PRN) and a
+// folder for input files; all removed at the end.
+class Sandbox {
+public:
+    Sandbox();
+    ~Sandbox();
+    Sandbox(const Sandbox&) = delete;
+    Sandbox& operator=(const Sandbox&) = delete;
+
+    std::string file(const std::string& name, const std::string& bytes) const;
+    [[nodiscard]] std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    [[nodiscard]] std::string printer_file() const { return path("printer.out"); }
+    [[nodiscard]] std::string printed() const;
+    [[nodiscard]] std::string profile() const { return path("config/verodyne/verodyne.ini"); }
+    // The stored settings record, or empty when none is stored.
+    [[nodiscard]] std::vector<unsigned char> stored_record() const;
+    void store_record(const std::vector<unsigned char>& bytes) const;
+    void store_value(const std::string& hex_digits) const;
+
+private:
+    std::filesystem::path dir_;
+};
+
+// The program, started with `args` (after the program's name).
+class Running {
+public:
+    explicit Running(const std::vector<std::string>& args = {});
+    ~Running();
+
+    [[nodiscard]] app::MainWindow& window() const { return program_->window(); }
+    // Takes the window down and writes the settings, as the end of the program does.
+    int finish();
+
+    // Chooses a command as a user can: only when its item and every menu above it are
+    // enabled. False when it could not be chosen.
+    bool choose(CommandId id);
+    [[nodiscard]] bool enabled(CommandId id) const;
+    [[nodiscard]] bool checked(CommandId id) const;
+
+    // Idle: no comparison runs and Compare can be chosen.
+    [[nodiscard]] bool idle() const;
+    // Compare, then wait for the idle state.
+    bool compare_and_wait(int timeout_ms = 60000);
+
+    [[nodiscard]] std::vector<std::string> lines() const;
+    [[nodiscard]] std::size_t line_count() const;
+
+private:
+    std::unique_ptr<app::Program> program_;
+};
+
+// Runs the event loop until `done` holds; false after the limit.
+bool wait_until(const std::function<bool()>& done, int timeout_ms = 20000);
+// Lets the event loop handle what is queued.
+void pump();
+
+// The message boxes asked for since this watch was made.
+class BoxWatch {
+public:
+    BoxWatch();
+    [[nodiscard]] std::vector<std::pair<std::string, std::string>> texts_and_titles() const;
+    [[nodiscard]] std::size_t count() const;
+    [[nodiscard]] bool all_warnings_with_cancel() const;
+
+private:
+    std::size_t first_;
+};
+
+// Where a widget is within its parent.
+struct Rect {
+    int x, y, width, height;
+    bool operator==(const Rect&) const = default;
+};
+Rect rect_of(const QWidget* w);
+
+} // namespace verodyne::test
