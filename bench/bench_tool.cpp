@@ -2,6 +2,10 @@
 //
 //   text OLD NEW LINES CHANGED BLANK [SEED]  write a pair of source-like files; CHANGED and
 //                                           BLANK are shares per mille of the lines
+//   unrelated OLD NEW LINES EVERY WIDTH     write a pair with no line in common and a blank
+//                                           line every EVERY lines; WIDTH 0 for source-like
+//                                           lines, else lines of WIDTH bytes that share all
+//                                           but their last 9 bytes
 //   bytes OLD NEW SIZE EVERY [SEED]         write two random binary files of SIZE bytes (a
 //                                           K, M or G suffix multiplies by 1024s); with
 //                                           EVERY > 0 the New File differs from the Old
@@ -35,6 +39,7 @@ using namespace verodyne;
 int usage()
 {
     std::fputs("usage: verodyne-bench-tool text OLD NEW LINES CHANGED BLANK [SEED]\n"
+               "       verodyne-bench-tool unrelated OLD NEW LINES EVERY WIDTH\n"
                "       verodyne-bench-tool bytes OLD NEW SIZE EVERY [SEED]\n"
                "       verodyne-bench-tool identity OLD NEW [-l] [-t] [-a]\n"
                "       verodyne-bench-tool checksum-reference OLD NEW\n",
@@ -93,6 +98,20 @@ int make_text(int argc, char** argv)
     std::printf("%s: %llu lines, %zu bytes; %s: %zu bytes; %llu lines changed\n", argv[2],
                 static_cast<unsigned long long>(shape.lines), p.old_text.size(), argv[3], p.new_text.size(),
                 static_cast<unsigned long long>(p.changes));
+    return 0;
+}
+
+int make_unrelated(int argc, char** argv)
+{
+    std::uint64_t lines = 0, every = 0, width = 0;
+    if (argc != 7 || !parse_size(argv[4], lines) || !parse_size(argv[5], every) || !parse_size(argv[6], width) ||
+        (width != 0 && width < 10))
+        return usage();
+    const bench::TextPair p = bench::make_unrelated_pair(lines, every, width);
+    if (!write_file(argv[2], p.old_text) || !write_file(argv[3], p.new_text))
+        return 1;
+    std::printf("%s, %s: %llu lines each, no line in common, %zu and %zu bytes\n", argv[2], argv[3],
+                static_cast<unsigned long long>(lines), p.old_text.size(), p.new_text.size());
     return 0;
 }
 
@@ -216,6 +235,8 @@ int main(int argc, char** argv)
     const std::string_view what = argv[1];
     if (what == "text")
         return make_text(argc, argv);
+    if (what == "unrelated")
+        return make_unrelated(argc, argv);
     if (what == "bytes")
         return make_bytes(argc, argv);
     if (what == "identity")

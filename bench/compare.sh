@@ -12,7 +12,7 @@
 #                bench/verodyne-bench-tool (default: build-bench in the source tree)
 #   --data DIR   where the files are made (default /tmp/verodyne-bench); they are made
 #                again only when missing or of another size
-#   --only LIST  comma-separated subset of: text,hex,checksum,identity
+#   --only LIST  comma-separated subset of: text,shapes,sizes,hex,checksum,identity
 #
 # The commands of a case run in turn (A B A B ...), so that a drift of the machine's speed
 # hits all of them alike. Every command writes its output to a file (cmp takes a shortcut
@@ -28,7 +28,7 @@ build="$root/build-bench"
 data=/tmp/verodyne-bench
 runs=5
 quick=0
-only="text,hex,checksum,identity"
+only="text,shapes,sizes,hex,checksum,identity"
 
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -65,9 +65,21 @@ wants() { case ",$only," in *",$1,"*) return 0 ;; *) return 1 ;; esac; }
 # ---- sizes -----------------------------------------------------------------------------
 if [ "$quick" = 1 ]; then
     text1_lines=100000; text2_lines=20000; ident_lines=5000; hex_size=64M
+    shape_lines=20000; wide_lines=5000; size_lines="100000 200000"
 else
     text1_lines=1000000; text2_lines=200000; ident_lines=20000; hex_size=1G
+    shape_lines=200000; wide_lines=50000; size_lines="4000000 16000000"
 fi
+# The adversarial text shapes: no line in common, a blank line every k lines, so that every
+# look-ahead walks to the next blank line (name, lines, k, width; width 0 for source-like
+# lines, else lines of that many bytes that share all but their last 9).
+shapes="blank50 $shape_lines 50 0
+blank100 $shape_lines 100 0
+blank200 $shape_lines 200 0
+blank255 $shape_lines 255 0
+blank300 $shape_lines 300 0
+prefix109 $shape_lines 250 109
+prefix1k $wide_lines 250 1024"
 
 mkdir -p "$data/out" || exit 2
 work=$(mktemp -d "${TMPDIR:-/tmp}/verodyne-compare.XXXXXX") || exit 2
@@ -93,6 +105,14 @@ if wants text; then
     make_pair text1 text "$text1_lines" 10 80
     # No blank line at all, 20 % changed: a walking look-ahead goes to the end of the file.
     make_pair text2 text "$text2_lines" 200 0
+fi
+if wants shapes; then
+    while read -r name lines every width; do
+        make_pair "$name" unrelated "$lines" "$every" "$width"
+    done <<<"$shapes"
+fi
+if wants sizes; then
+    for lines in $size_lines; do make_pair "src$lines" text "$lines" 10 80; done
 fi
 if wants identity; then
     make_pair ident text "$ident_lines" 200 0
@@ -169,6 +189,20 @@ if wants text; then
     time_case text2 "verodyne-cli" "$(q "$cli" "$data/text2.old" "$data/text2.new")" \
         "diff" "$(q diff "$data/text2.old" "$data/text2.new")"
 fi
+if wants shapes; then
+    while read -r name lines every width; do
+        echo "text, $lines lines with no line in common, blank every $every (width $width)" >&2
+        time_case "$name" "verodyne-cli" "$(q "$cli" "$data/$name.old" "$data/$name.new")" \
+            "diff" "$(q diff "$data/$name.old" "$data/$name.new")"
+    done <<<"$shapes"
+fi
+if wants sizes; then
+    for lines in $size_lines; do
+        echo "text, $lines source-like lines, 1 % changed" >&2
+        time_case "src$lines" "verodyne-cli" "$(q "$cli" "$data/src$lines.old" "$data/src$lines.new")" \
+            "diff" "$(q diff "$data/src$lines.old" "$data/src$lines.new")"
+    done
+fi
 if wants hex; then
     echo "hex, identical files" >&2
     time_case hex_same "verodyne-cli -x" "$(q "$cli" -x "$data/same.old" "$data/same.new")" \
@@ -197,6 +231,11 @@ if wants text; then
     check "text1: verodyne-cli and diff both say the files differ (exit 1)" eval 'rc_is text1.0 1 && rc_is text1.1 1'
     check "text2: verodyne-cli and diff both say the files differ (exit 1)" eval 'rc_is text2.0 1 && rc_is text2.1 1'
 fi
+if wants shapes; then
+    while read -r name lines every width; do
+        check "$name: verodyne-cli and diff both say the files differ (exit 1)" eval "rc_is $name.0 1 && rc_is $name.1 1"
+    done <<<"$shapes"
+fi
 if wants hex; then
     check "hex, identical: verodyne-cli -x and cmp both exit 0" eval 'rc_is hex_same.0 0 && rc_is hex_same.1 0'
     check "hex, 4 KiB: verodyne-cli -x and cmp -l both exit 1" eval 'rc_is hex_4k.0 1 && rc_is hex_4k.1 1'
@@ -212,7 +251,9 @@ if wants checksum; then
 fi
 if wants identity; then
     echo "identity of the walking and the indexed look-ahead" >&2
-    for name in ident text1; do
+    names="ident text1"
+    wants shapes && names+=" blank100 prefix109"
+    for name in $names; do
         line=$("$tool" identity "$data/$name.old" "$data/$name.new")
         status=$?
         check "look-aheads on $name ($(wc -l <"$data/$name.old") lines): $line" test "$status" -eq 0
@@ -251,6 +292,12 @@ row() { # TARGET CASE OURS PEER OP LIMIT [INVERT]
     echo "|---|---|---|---|---|---|"
     row "text, 1 % changed (time ours / diff)" text1 "verodyne-cli" "diff" "<=" 0.5
     row "text, 20 % changed, no blank lines (ours / diff)" text2 "verodyne-cli" "diff" "<=" 0.5
+    while read -r name lines every width; do
+        row "text, no line in common, blank every $every, width $width (ours / diff)" "$name" "verodyne-cli" "diff" "<=" 1.0
+    done <<<"$shapes"
+    for lines in $size_lines; do
+        row "text, $lines source-like lines, 1 % changed (ours / diff)" "src$lines" "verodyne-cli" "diff" "-" ""
+    done
     row "hex, identical (ours / cmp)" hex_same "verodyne-cli -x" "cmp" "<=" 1.0
     row "hex, 1 byte in 4 KiB differs (ours / cmp -l)" hex_4k "verodyne-cli -x" "cmp -l" "<=" 1.5
     row "checksum (division loop / ours: speed-up)" checksum "verodyne-cli -c" "division loop, one file after the other" ">=" 2.5 1

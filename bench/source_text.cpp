@@ -1,6 +1,7 @@
 #include "source_text.hpp"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -186,6 +187,40 @@ TextPair make_text_pair(const TextShape& shape)
         p.new_text.append(fresh);
         p.new_text.push_back('\n');
     }
+    return p;
+}
+
+TextPair make_unrelated_pair(std::uint64_t lines, std::uint64_t blank_every, std::uint64_t width,
+                             std::uint64_t seed)
+{
+    Random r(seed);
+    TextPair p;
+    const std::string prefix = width >= 10 ? std::string(width - 9, 'x') : std::string();
+    std::string line;
+    char tail[16];
+    for (int side = 0; side < 2; ++side) {
+        std::string& out = side == 0 ? p.old_text : p.new_text;
+        out.reserve(lines * (width >= 10 ? width + 1 : 40));
+        for (std::uint64_t i = 0; i < lines; ++i) {
+            if (blank_every != 0 && i % blank_every == blank_every - 1) {
+                out.push_back('\n');
+                continue;
+            }
+            if (width >= 10) {
+                // Old lines carry even numbers, new lines odd ones.
+                std::snprintf(tail, sizeof tail, "%09llu", static_cast<unsigned long long>((2 * i + side) % 1000000000));
+                out.append(prefix);
+                out.append(tail, 9);
+            } else {
+                out.append(side == 0 ? "old " : "new ");
+                line.clear();
+                append_source_line(r, line);
+                out.append(line);
+            }
+            out.push_back('\n');
+        }
+    }
+    p.changes = lines;
     return p;
 }
 

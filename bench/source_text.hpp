@@ -50,6 +50,14 @@ struct TextPair {
 // replaced by a fresh line, deleted, or followed by an inserted fresh line.
 TextPair make_text_pair(const TextShape& shape);
 
+// A pair in which no line of the Old File is in the New File, with a blank line every
+// `blank_every` lines in both (0: none): every look-ahead walks to the next blank line.
+// With `width` 0 the lines are source-like (each file's lines begin with a word of its
+// own); otherwise every line is `width` bytes long (at least 10) and all lines share
+// their first `width` - 9 bytes, so each comparison reads the shared part.
+TextPair make_unrelated_pair(std::uint64_t lines, std::uint64_t blank_every, std::uint64_t width,
+                             std::uint64_t seed = 1);
+
 // One source-like line without its line feed (never blank).
 void append_source_line(Random& random, std::string& out);
 

@@ -1,6 +1,7 @@
 #include "engine/line_index.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -38,6 +39,7 @@ std::uint64_t hash_bytes(std::string_view s, std::uint64_t seed) noexcept
 }
 
 std::uint64_t key_mask = ~std::uint64_t{0};
+std::atomic<std::uint64_t> builds{0};
 
 std::uint64_t key_of(const text::LineFile& file, const text::Line& line, const text::Options& options) noexcept
 {
@@ -59,6 +61,11 @@ struct Slot {
 void LineIndex::weaken_keys_for_testing(std::uint64_t mask) noexcept
 {
     key_mask = mask;
+}
+
+std::uint64_t LineIndex::builds_for_testing() noexcept
+{
+    return builds.load(std::memory_order_relaxed);
 }
 
 bool LineIndex::build(const text::LineTable& old_lines, const text::LineTable& new_lines, const text::Options& options,
@@ -84,6 +91,8 @@ bool LineIndex::build(const text::LineTable& old_lines, const text::LineTable& n
     if (!built_)
         for (File& f : files_)
             f = File{};
+    else
+        builds.fetch_add(1, std::memory_order_relaxed);
     return built_;
 }
 

@@ -27,6 +27,8 @@ public:
 
     // Tests: keep only these bits of every key, so that lines that differ share keys.
     static void weaken_keys_for_testing(std::uint64_t mask) noexcept;
+    // Tests: how many indexes have been built so far.
+    static std::uint64_t builds_for_testing() noexcept;
 
     // In file `side` (0 the Old File, 1 the New File): the first line numbered `from` or
     // later that is blank, or that is in the group of line `other_line` of the other file

@@ -3,6 +3,7 @@
 #include "engine/line_index.hpp"
 #include "engine/text_lines.hpp"
 
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -40,8 +41,7 @@ struct Side {
 
     LineFile file;
     LineTable lines;
-    std::uint64_t line = 0;   // number of the current line, from 0
-    std::uint64_t walked = 0; // bytes that long look-ahead walks have covered in this file
+    std::uint64_t line = 0; // number of the current line, from 0
 };
 
 class Comparison {
@@ -52,10 +52,15 @@ public:
           line_options_{options.ignore_leading, options.ignore_trailing}, sink_(sink), stop_(stop)
     {
         if (look_ahead == LookAhead::walk) {
-            long_walk_ = ~std::uint64_t{0};
+            walk_budget_ = ~std::uint64_t{0};
         } else if (look_ahead == LookAhead::always_index) {
-            long_walk_ = 0;
             walk_budget_ = 0;
+        } else {
+            // The index costs about as much as walking 16 lines for every line of the two
+            // files while it fits the caches, and twice that for more than 4 million
+            // lines (measured on source-like and on unrelated pairs; bench/RESULTS.md).
+            const std::uint64_t lines = old_.lines.count() + new_.lines.count();
+            walk_budget_ = (lines > (std::uint64_t{1} << 22) ? 32 : 16) * lines;
         }
     }
 
@@ -122,16 +127,23 @@ private:
     // current line of `other`) or is blank. False when the walk reached the end of the
     // file; otherwise `found_line` is that line's number.
     //
-    // With the indexed look-ahead, walks are taken as long as they stay cheap. Short
-    // walks (the usual case, where a blank line is near) cost less than any index, however
-    // many there are; but once the lines that long walks have passed beyond their first
-    // few hundred add up to more bytes than the file holds, the line index of both files
-    // is built, and from then on every look-ahead asks the index instead.
+    // With the indexed look-ahead, walks are taken as long as they stay cheap. Every line
+    // a walk passes counts toward the price of building the line index of both files
+    // (a line that is compared byte by byte counts more, by its length); once the walks
+    // together have cost what the index would, it is built, and from then on every
+    // look-ahead asks the index instead. Walks that stop after a few lines (the usual
+    // case, where a blank line is near) never get there; many walks that each pass a
+    // stretch of lines without a blank one, or a few that go far, do.
     bool look_ahead(Side& side, int which, const Side& other, const Line& wanted, std::uint64_t& found_line)
     {
         if (index_.built())
             return ask_index(side, which, other, wanted, found_line);
         const LineTable& lines = side.lines;
+        // Without the ignore options two lines are equal when their bytes are, line end
+        // included; lines of another length are passed over without reading them.
+        const std::uint64_t wanted_bytes = wanted.end - wanted.start + 1;
+        const unsigned char* wanted_text = other.file.bytes() + wanted.start;
+        const unsigned char* text = side.file.bytes();
         for (std::uint64_t number = side.line; number < lines.count(); ++number) {
             if (((number - side.line) & 0xFFF) == 0xFFF) {
                 if (stopped()) {
@@ -140,16 +152,31 @@ private:
                 }
                 text::count_work(text::work_for_testing().lines_walked, 0x1000);
             }
-            if (lines.blank(number) || comp_w_o_spaces(side.file, lines.line(number), other.file, wanted)) {
+            if (lines.blank(number)) {
                 found_line = number;
                 return true;
             }
-            if (number - side.line < long_walk_)
-                continue;
-            side.walked += lines.bytes(number);
-            if (side.walked > walk_budget_ * side.file.length() &&
-                index_.build(old_.lines, new_.lines, line_options_, &stop_))
-                return ask_index(side, which, other, wanted, found_line);
+            const std::uint64_t bytes = lines.bytes(number);
+            if (!exact_) {
+                walked_ += 1 + (bytes >> 5);
+                if (comp_w_o_spaces(side.file, lines.line(number), other.file, wanted)) {
+                    found_line = number;
+                    return true;
+                }
+            } else if (bytes != wanted_bytes) {
+                ++walked_;
+            } else {
+                walked_ += 1 + (bytes >> 5);
+                if (std::memcmp(text + lines.line(number).start, wanted_text, static_cast<std::size_t>(bytes - 1)) == 0) {
+                    found_line = number;
+                    return true;
+                }
+            }
+            if (walked_ > walk_budget_) {
+                if (index_.build(old_.lines, new_.lines, line_options_, &stop_))
+                    return ask_index(side, which, other, wanted, found_line);
+                walk_budget_ = ~std::uint64_t{0}; // not indexed (too many lines, no memory, a stop): walk on
+            }
         }
         return false;
     }
@@ -200,10 +227,11 @@ private:
     const text::Options line_options_;
     TextSink& sink_;
     const std::atomic<bool>& stop_;
-    // Lines after which a walk counts as long, and how many times its own size the long
-    // walks in a file may cover before the line index is built.
-    std::uint64_t long_walk_ = 256;
-    std::uint64_t walk_budget_ = 1;
+    // Whether lines are equal only when their bytes are (no ignore option).
+    const bool exact_ = !options_.ignore_leading && !options_.ignore_trailing;
+    // What the walks have cost so far, and the cost at which the line index is built.
+    std::uint64_t walked_ = 0;
+    std::uint64_t walk_budget_ = 0;
     bool stopped_in_walk_ = false; // a stop ended a look-ahead before it found its answer
     LineIndex index_;
     std::string out_;

@@ -391,6 +391,80 @@ TEST(TextLookAhead, IndexedGivesTheWalksResultsOnSourceLikeFiles)
     }
 }
 
+// Stretches of lines without a blank one, where every look-ahead walks to the stretch's
+// end: the index must be built part way through (the walks up to then count, short as
+// each one is), and the results must stay the walk's.
+struct Stretches {
+    const char* name;
+    int lines;
+    int blank_every;
+    int width;     // 0: short lines; else lines of this length that share all but the last bytes
+    int alphabet;  // distinct line texts; 0: no line of one file is in the other
+    bool crlf;
+};
+
+std::string stretches_file(const Stretches& s, int side, std::mt19937& rng)
+{
+    std::string out;
+    for (int i = 0; i < s.lines; ++i) {
+        if (i % s.blank_every == s.blank_every - 1) {
+            out += s.crlf ? "\r\n" : "\n";
+            continue;
+        }
+        const unsigned n = s.alphabet == 0 ? static_cast<unsigned>(2 * i + side)
+                                           : static_cast<unsigned>(rng() % static_cast<unsigned>(s.alphabet));
+        const std::string tail = std::to_string(n);
+        if (s.width > 0)
+            out += std::string(static_cast<std::size_t>(s.width) - tail.size(), 'x');
+        else if (rng() % 4 == 0)
+            out += "  ";
+        out += tail;
+        if (rng() % 8 == 0)
+            out += " ";
+        out += s.crlf ? "\r\n" : "\n";
+    }
+    return out;
+}
+
+TEST(TextLookAhead, ShortWalksBetweenBlankLinesCountTowardTheIndex)
+{
+    const Stretches shapes[] = {
+        {"unrelated, blank every 50", 4000, 50, 0, 0, false},
+        {"unrelated, blank every 255", 4000, 255, 0, 0, false},
+        {"unrelated, blank every 300", 4000, 300, 0, 0, true},
+        {"shared prefix, blank every 250", 3000, 250, 109, 0, false},
+        {"shared prefix, a few texts, blank every 250", 3000, 250, 60, 40, true},
+        {"short lines, many texts, blank every 120", 5000, 120, 0, 3000, false},
+    };
+    std::mt19937 rng(14);
+    for (const Stretches& shape : shapes) {
+        const std::string a = stretches_file(shape, 0, rng);
+        const std::string b = stretches_file(shape, 1, rng);
+        for (int option_bits : {0, 3, 4}) {
+            const TextOptions o = opts(option_bits & 1, option_bits & 2, option_bits & 4);
+            const Lines walked = compare_lines(a, b, o, LookAhead::walk);
+            const std::uint64_t builds = engine::LineIndex::builds_for_testing();
+            EXPECT_EQ(walked, compare_lines(a, b, o, LookAhead::indexed)) << shape.name << ", options " << option_bits;
+            EXPECT_EQ(engine::LineIndex::builds_for_testing(), builds + 1) << shape.name << ", options " << option_bits;
+            EXPECT_EQ(walked, compare_lines(a, b, o, LookAhead::always_index)) << shape.name << ", options " << option_bits;
+        }
+    }
+}
+
+TEST(TextLookAhead, NearBlankLinesTheIndexIsNotBuilt)
+{
+    // Source-like shape: a blank line every few lines and a few changes.
+    std::string a, b;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string line = i % 7 == 6 ? "" : "line " + std::to_string(i % 50);
+        a += line + "\n";
+        b += (i % 97 == 0 ? "changed " + line : line) + "\n";
+    }
+    const std::uint64_t builds = engine::LineIndex::builds_for_testing();
+    EXPECT_EQ(compare_lines(a, b, {}, LookAhead::indexed), compare_lines(a, b, {}, LookAhead::walk));
+    EXPECT_EQ(engine::LineIndex::builds_for_testing(), builds);
+}
+
 TEST(TextLookAhead, LinesThatShareAKeyButDifferAreToldApart)
 {
     engine::LineIndex::weaken_keys_for_testing(0x3); // four keys for all lines
