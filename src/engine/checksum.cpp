@@ -1,6 +1,7 @@
 #include "engine/checksum.hpp"
 
 #include <array>
+#include <cstring>
 
 namespace verodyne::engine {
 
@@ -28,17 +29,82 @@ inline std::uint32_t mod_small(std::uint32_t s, std::uint32_t d) noexcept
     return static_cast<std::uint32_t>((static_cast<uint128>(low) * d) >> 64);
 }
 
+// w + (w + 1) + ... + (w + n - 1), wrapping as the weights do.
+inline std::uint32_t sum_of_weights(std::uint32_t w, std::uint64_t n) noexcept
+{
+    const std::uint64_t pairs = n % 2 == 0 ? n / 2 * (n - 1) : (n - 1) / 2 * n; // n (n - 1) / 2
+    return static_cast<std::uint32_t>(n * w + pairs);
+}
+
+// How many bytes from `p` on (before `end`) belong to a run of `value`: for 0 or 1 (both
+// count as 1) every byte of 0 or 1, else every byte equal to `value`.
+std::uint64_t run_length(const unsigned char* p, const unsigned char* end, unsigned value) noexcept
+{
+    // Bytes outside the run show as bits left over: for 0 and 1 any bit above the lowest,
+    // else any bit that differs from `value`.
+    const std::uint64_t flip = value <= 1 ? 0 : 0x0101010101010101ull * value;
+    const std::uint64_t keep = value <= 1 ? 0xFEFEFEFEFEFEFEFEull : ~std::uint64_t{0};
+    const unsigned char* q = p;
+    for (; end - q >= 64; q += 64) {
+        std::uint64_t w[8];
+        std::memcpy(w, q, 64);
+        std::uint64_t any = 0;
+        for (const std::uint64_t x : w)
+            any |= (x ^ flip) & keep;
+        if (any != 0)
+            break;
+    }
+    for (; end - q >= 8; q += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, q, 8);
+        if (((w ^ flip) & keep) != 0)
+            break;
+    }
+    while (q < end && (((*q ^ flip) & keep) & 0xFF) == 0)
+        ++q;
+    return static_cast<std::uint64_t>(q - p);
+}
+
 } // namespace
+
+// Runs of bytes that count as a power of two are summed in closed form. A byte counted as
+// 1 (0 or 1) adds just its weight, as S mod 1 is 0. For d = 2^k, S mod d is S's low k bits,
+// and d * w has none, so each step doubles those bits (mod d): after at most k steps they
+// are zero and stay so, and the rest of the run adds d times its weights. Every other
+// byte takes the step as it is, with S + d * w added while S mod d is being made.
+std::uint32_t checksum_continue(std::uint32_t s, std::uint64_t offset, const unsigned char* bytes,
+                                std::uint64_t length) noexcept
+{
+    std::uint32_t weight = static_cast<std::uint32_t>(offset + 14); // c + 13 for the first byte
+    const unsigned char* p = bytes;
+    const unsigned char* const end = bytes + length;
+    while (p < end) {
+        const unsigned b = *p;
+        if (end - p >= 2 && p[1] == b && (b & (b - 1)) == 0) [[unlikely]] {
+            std::uint64_t n = run_length(p, end, b);
+            p += n;
+            if (b > 1) {
+                for (; n > 0 && (s & (b - 1)) != 0; --n, ++weight)
+                    s = s + b * weight + (s & (b - 1));
+                s += b * sum_of_weights(weight, n);
+            } else {
+                s += sum_of_weights(weight, n);
+            }
+            weight += static_cast<std::uint32_t>(n);
+            continue;
+        }
+        const std::uint32_t d = b == 0 ? 1u : b;
+        const std::uint32_t t = s + d * weight;
+        s = t + mod_small(s, d);
+        ++weight;
+        ++p;
+    }
+    return s;
+}
 
 std::uint32_t checksum(const unsigned char* bytes, std::uint64_t length) noexcept
 {
-    std::uint32_t s = 0;
-    std::uint32_t weight = 14; // c + 13 for the first byte
-    for (std::uint64_t i = 0; i < length; ++i, ++weight) {
-        const std::uint32_t d = bytes[i] == 0 ? 1u : bytes[i];
-        s = s + d * weight + mod_small(s, d);
-    }
-    return s;
+    return checksum_continue(0, 0, bytes, length);
 }
 
 std::uint32_t checksum_reference(const unsigned char* bytes, std::uint64_t length) noexcept

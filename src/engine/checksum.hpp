@@ -10,6 +10,12 @@ namespace verodyne::engine {
 // S = S + d * (c + 13) + (S mod d), all unsigned 32-bit and wrapping.
 [[nodiscard]] std::uint32_t checksum(const unsigned char* bytes, std::uint64_t length) noexcept;
 
+// The sum `sum` of a file's first `offset` bytes carried on over the `length` bytes that
+// follow them, so that a file can be summed piece by piece:
+// checksum_continue(checksum(b, n), n, b + n, m) == checksum(b, n + m).
+[[nodiscard]] std::uint32_t checksum_continue(std::uint32_t sum, std::uint64_t offset, const unsigned char* bytes,
+                                              std::uint64_t length) noexcept;
+
 // The same sum by the plain loop with a division per byte; the reference the fast one is
 // held against.
 [[nodiscard]] std::uint32_t checksum_reference(const unsigned char* bytes, std::uint64_t length) noexcept;
