@@ -1,35 +1,40 @@
-// verodyne_gui_bench: times a text comparison in the window program, from choosing
-// File > Compare until the window is idle again with every result line in the list box,
-// and measures how quickly the window thread answers events meanwhile.
+// verodyne_gui_bench: times a comparison in the window program, from choosing File >
+// Compare until the window is idle again with every result row in its view, and
+// measures how quickly the window thread answers events meanwhile.
 //
-//   verodyne_gui_bench OLD NEW EXPECTED_LINES [--runs N] [--settle MS]
+//   verodyne_gui_bench OLD NEW EXPECTED_ROWS [--mode text|hex] [--batch N] [--runs N]
+//                      [--settle MS]
 //
-// The program runs in this process as a user would start it (verodyne_main with OLD and
-// NEW on its command line), with a profile folder of its own so that no stored setting
-// changes the run. Each run chooses Compare through the real menu; a run ends once
-// Compare is enabled again, Stop is disabled, LM_QUERYITEMCOUNT says EXPECTED_LINES and
-// the list view has been told of every row. Between runs Refresh empties the list.
+// The program runs in this process as a user would start it (OLD and NEW on its
+// command line), with a profile folder of its own that selects the mode and, for hex
+// mode, the rows per batch (default 10, as a first run has it). Each run chooses
+// Compare through the real menu action; a run ends once the window is idle and the
+// view of the mode shows EXPECTED_ROWS rows. Between runs Refresh empties the results.
 //
 // Throughout a run a precise 10 ms timer records the time between its firings: a gap of
 // 10 ms means the window thread answered at once, a gap of 10 + x ms that an event
-// waited x ms. The end of a run is noticed each time the event loop is about to wait
-// and at every probe, never by a sleeping poll, so the check adds no delay of its own.
+// waited x ms. That covers loading too: both files are loaded off the window thread.
 //
 // One line per run on standard output, tab-separated:
-//   run  platform  seconds  lines  probes  worst_gap_ms  p99_gap_ms  median_gap_ms
-//   worst_gap_end_ms (when the worst gap ended, counted from choosing Compare)
+//   run  platform  seconds  rows  probes  worst_gap_ms  p99_gap_ms  median_gap_ms
+//   worst_gap_end_ms  peak_rss_mib
 // Exit status 0 when every run finished with the expected count and no message box was
 // shown, 1 otherwise.
 
-#include "pm/pm.hpp"
-#include "pm/testing.hpp"
-#include "shell/app.hpp"
-#include "shell/state.hpp"
+#include "app/commands.hpp"
+#include "app/hex_results.hpp"
+#include "app/main_window.hpp"
+#include "app/message_box.hpp"
+#include "app/program.hpp"
+#include "app/settings.hpp"
+#include "app/text_results.hpp"
 
 #include <QAbstractEventDispatcher>
-#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QSettings>
+#include <QTableView>
 #include <QTimer>
 
 #include <algorithm>
@@ -41,44 +46,20 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using verodyne::app::CommandId;
 
-constexpr SHORT cmd_refresh = 304;
-constexpr SHORT cmd_compare = 307;
-constexpr SHORT cmd_stop = 310;
 constexpr int probe_interval_ms = 10;
-constexpr auto run_limit = std::chrono::seconds(300);
+constexpr auto run_limit = std::chrono::seconds(600);
 
 double ms_between(Clock::time_point a, Clock::time_point b)
 {
     return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-HWND frame_menu()
-{
-    return WinWindowFromID(verodyne::shell::hwndmain, FID_MENU);
-}
-
-bool item_disabled(SHORT id)
-{
-    return (WinSendMsg(frame_menu(), MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), MPFROMSHORT(MIA_DISABLED)) &
-            MIA_DISABLED) != 0;
-}
-
-std::size_t list_count()
-{
-    return static_cast<std::size_t>(WinSendMsg(verodyne::shell::hwnd_lb, LM_QUERYITEMCOUNT, 0, 0));
-}
-
-// The rows the list view itself knows of: a line is shown only once its row is.
-std::size_t view_rows()
-{
-    auto* view = qobject_cast<QAbstractItemView*>(pm::testing::widget_of(verodyne::shell::hwnd_lb));
-    return view != nullptr && view->model() != nullptr ? static_cast<std::size_t>(view->model()->rowCount()) : 0;
 }
 
 double percentile(std::vector<double> v, double p)
@@ -91,30 +72,44 @@ double percentile(std::vector<double> v, double p)
     return v[std::clamp<std::size_t>(rank, 1, v.size()) - 1];
 }
 
+double peak_rss_mib()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
 struct Options {
     std::string old_name, new_name;
     std::size_t expected = 0;
+    bool hex = false;
+    int batch = 10;
     int runs = 1;
-    int settle_ms = 500;
+    int settle_ms = 300;
 };
 
 class Bench {
 public:
-    explicit Bench(const Options& o) : options_(o)
+    Bench(const Options& o, verodyne::app::MainWindow& w) : options_(o), window_(w)
     {
         probe_.setTimerType(Qt::PreciseTimer);
         probe_.setInterval(probe_interval_ms);
         QObject::connect(&probe_, &QTimer::timeout, [this] { on_probe(); });
         QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                          [this] { check_done(); });
+        QTimer::singleShot(options_.settle_ms, [this] { begin_run(); });
     }
-
-    // Called once the program's message loop runs.
-    void start() { QTimer::singleShot(options_.settle_ms, [this] { begin_run(); }); }
 
     [[nodiscard]] bool all_ok() const { return ok_; }
 
 private:
+    std::size_t view_rows() const
+    {
+        const QAbstractItemModel* m =
+            options_.hex ? window_.hex_view()->table()->model() : window_.text_view()->model();
+        return static_cast<std::size_t>(m->rowCount());
+    }
+
     void begin_run()
     {
         gaps_.clear();
@@ -122,10 +117,13 @@ private:
         last_probe_ = Clock::now();
         probe_.start();
         t0_ = Clock::now();
-        if (!pm::testing::choose_menu_item(verodyne::shell::hwndmain, cmd_compare)) {
+        QAction* compare = window_.action(CommandId::compare);
+        if (!compare->isEnabled()) {
             std::fprintf(stderr, "verodyne_gui_bench: Compare cannot be chosen\n");
             finish(false);
+            return;
         }
+        compare->trigger();
     }
 
     void on_probe()
@@ -135,24 +133,19 @@ private:
             add_gap(last_probe_, now);
         last_probe_ = now;
         check_done();
-        if (running_ && !pm::testing::shown_message_boxes().empty()) {
-            // A file that cannot be opened, or no memory for it: this run never ends.
+        if (running_ && !verodyne::app::message_box::shown().empty()) {
             std::fprintf(stderr, "verodyne_gui_bench: run %d stopped: a message box was shown\n", run_ + 1);
             finish(false);
         } else if (running_ && now - t0_ > run_limit) {
-            std::fprintf(stderr, "verodyne_gui_bench: run %d did not end within %lld s (%zu of %zu lines)\n",
-                         run_ + 1, static_cast<long long>(run_limit.count()), list_count(), options_.expected);
+            std::fprintf(stderr, "verodyne_gui_bench: run %d did not end in time (%zu of %zu rows)\n", run_ + 1,
+                         view_rows(), options_.expected);
             finish(false);
         }
     }
 
     void check_done()
     {
-        if (!running_ || verodyne::shell::hwndmain == nullptr)
-            return;
-        if (item_disabled(cmd_compare) || !item_disabled(cmd_stop))
-            return;
-        if (list_count() != options_.expected || view_rows() != options_.expected)
+        if (!running_ || window_.comparing() || view_rows() != options_.expected)
             return;
         const auto t1 = Clock::now();
         running_ = false;
@@ -165,7 +158,7 @@ private:
             finish(true);
             return;
         }
-        pm::testing::choose_menu_item(verodyne::shell::hwndmain, cmd_refresh);
+        window_.action(CommandId::refresh)->trigger();
         QTimer::singleShot(options_.settle_ms, [this] { begin_run(); });
     }
 
@@ -181,10 +174,11 @@ private:
 
     void report(double seconds)
     {
-        std::printf("%d\t%s\t%.4f\t%zu\t%zu\t%.2f\t%.2f\t%.2f\t%.1f\n", run_ + 1,
-                    QGuiApplication::platformName().toUtf8().constData(), seconds, list_count(), gaps_.size(),
-                    worst_gap_, percentile(gaps_, 0.99), percentile(gaps_, 0.5), worst_gap_end_);
+        std::printf("%d\t%s\t%.4f\t%zu\t%zu\t%.2f\t%.2f\t%.2f\t%.1f\t%.1f\n", run_ + 1,
+                    QGuiApplication::platformName().toUtf8().constData(), seconds, view_rows(), gaps_.size(),
+                    worst_gap_, percentile(gaps_, 0.99), percentile(gaps_, 0.5), worst_gap_end_, peak_rss_mib());
         std::fflush(stdout);
+        worst_gap_ = 0.0;
     }
 
     void finish(bool ok)
@@ -192,11 +186,11 @@ private:
         running_ = false;
         probe_.stop();
         ok_ = ok_ && ok;
-        if (verodyne::shell::hwndCl != nullptr)
-            WinPostMsg(verodyne::shell::hwndCl, WM_CLOSE, 0, 0);
+        QTimer::singleShot(0, [] { QApplication::quit(); });
     }
 
     Options options_;
+    verodyne::app::MainWindow& window_;
     QTimer probe_;
     std::vector<double> gaps_;
     double worst_gap_ = 0.0, worst_gap_end_ = 0.0;
@@ -208,7 +202,8 @@ private:
 
 int usage()
 {
-    std::fprintf(stderr, "usage: verodyne_gui_bench OLD NEW EXPECTED_LINES [--runs N] [--settle MS]\n");
+    std::fprintf(stderr, "usage: verodyne_gui_bench OLD NEW EXPECTED_ROWS [--mode text|hex] [--batch N] [--runs N] "
+                         "[--settle MS]\n");
     return 2;
 }
 
@@ -217,14 +212,19 @@ bool parse(int argc, char** argv, Options& o)
     std::vector<std::string> plain;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if ((a == "--runs" || a == "--settle") && i + 1 < argc) {
+        if (a == "--mode" && i + 1 < argc) {
+            const std::string m = argv[++i];
+            if (m != "text" && m != "hex")
+                return false;
+            o.hex = m == "hex";
+        } else if ((a == "--runs" || a == "--settle" || a == "--batch") && i + 1 < argc) {
             const int n = std::atoi(argv[++i]);
-            (a == "--runs" ? o.runs : o.settle_ms) = n;
+            (a == "--runs" ? o.runs : a == "--batch" ? o.batch : o.settle_ms) = n;
         } else {
             plain.push_back(a);
         }
     }
-    if (plain.size() != 3 || o.runs < 1 || o.settle_ms < 0)
+    if (plain.size() != 3 || o.runs < 1 || o.settle_ms < 0 || o.batch < 1 || o.batch > 1000)
         return false;
     o.old_name = plain[0];
     o.new_name = plain[1];
@@ -232,10 +232,11 @@ bool parse(int argc, char** argv, Options& o)
     return o.expected > 0;
 }
 
-// A profile folder of the run's own, removed at the end.
+// A profile folder of the run's own, removed at the end, holding the record that
+// selects the mode and batch size.
 class ProfileFolder {
 public:
-    ProfileFolder()
+    explicit ProfileFolder(const Options& o)
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "verodyne-guibench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
@@ -243,6 +244,14 @@ public:
         dir_ = pattern;
         ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
         ::setenv("VERODYNE_PRN", (dir_ / "printer.out").c_str(), 1);
+        verodyne::app::LiveSettings s;
+        verodyne::app::select_only(s, o.hex ? verodyne::app::Mode::hex : verodyne::app::Mode::ascii);
+        s.hexdisp_cnt = static_cast<verodyne::app::USHORT>(o.batch);
+        const auto r = verodyne::app::to_record(s);
+        std::filesystem::create_directories(dir_ / "config/verodyne");
+        QSettings ini(QString::fromStdString((dir_ / "config/verodyne/verodyne.ini").string()), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("VERODYNE/OPTIONS"),
+                     QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(r.data()), r.size()).toHex()));
     }
     ~ProfileFolder()
     {
@@ -263,28 +272,24 @@ int main(int argc, char** argv)
     Options options;
     if (!parse(argc, argv, options))
         return usage();
-    ProfileFolder profile;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     int app_argc = 1;
     char app_name[] = "verodyne";
     char* app_argv[] = {app_name, nullptr};
     QApplication app(app_argc, app_argv);
-    // A box would wait for a person; each takes its default button and is recorded.
-    pm::testing::script_message_boxes();
+    ProfileFolder profile(options);
+    // A box would wait for a person; each is answered at once and recorded.
+    verodyne::app::message_box::set_next_answer(QMessageBox::NoButton);
 
-    Bench bench(options);
-    std::vector<std::string> words{"verodyne", options.old_name, options.new_name};
-    std::vector<char*> program_argv;
-    for (std::string& w : words)
-        program_argv.push_back(w.data());
-    program_argv.push_back(nullptr);
-    int program_argc = static_cast<int>(words.size());
-    QTimer::singleShot(0, [&] { bench.start(); });
-    verodyne::shell::verodyne_main(program_argc, program_argv.data());
+    const char* program_argv[] = {"verodyne", options.old_name.c_str(), options.new_name.c_str()};
+    verodyne::app::Program program(3, program_argv);
+    Bench bench(options, program.window());
+    QApplication::exec();
+    program.finish();
 
-    for (const auto& box : pm::testing::shown_message_boxes())
-        std::fprintf(stderr, "verodyne_gui_bench: a message box was shown: %s: %s\n", box.title.c_str(),
-                     box.text.c_str());
-    return bench.all_ok() && pm::testing::shown_message_boxes().empty() ? 0 : 1;
+    for (const auto& box : verodyne::app::message_box::shown())
+        std::fprintf(stderr, "verodyne_gui_bench: a message box was shown: %s: %s\n",
+                     box.title.toUtf8().constData(), box.text.toUtf8().constData());
+    return bench.all_ok() && verodyne::app::message_box::shown().empty() ? 0 : 1;
 }

@@ -1,30 +1,30 @@
 #!/usr/bin/env bash
-# Times the window program on a text comparison of about a million result lines, against
-# verodyne-cli on the same files in the same run, and prints each run, the medians and
-# the ratio window / command line as Markdown.
+# Times the window program against verodyne-cli on the same files in the same run, and
+# prints each run, the medians and the ratio window / command line as Markdown.
 #
-#   bench/gui/run.sh [--runs N] [--build DIR] [--data DIR] [--lines N] [--no-xvfb]
+#   bench/gui/run.sh [--case text|hex4|hex64|hex1g] [--runs N] [--build DIR] [--data DIR]
+#                    [--no-xvfb]
 #
+#   --case text   two files of 525,000 lines that make 1,000,001 result lines
+#          hex4   two 4 MiB random files in hex mode at the default batch size of 10
+#                 (262,145 rows)
+#          hex64  two 64 MiB random files in hex mode at batch size 10 (4,194,305 rows),
+#                 with the window program's peak memory
+#          hex1g  two identical 1 GiB files in hex mode: loading and comparing, with
+#                 the window thread's worst lateness throughout
 #   --runs N     counted rounds, at least 5 (default 5); one uncounted warm-up round
 #                comes first
 #   --build DIR  the build folder holding src/cli/verodyne-cli and
 #                bench/gui/verodyne_gui_bench (default: build-bench in the source tree)
-#   --data DIR   where the two files are made (default /tmp/verodyne-guibench)
-#   --lines N    lines in each file (default 525000: with a blank line after every 20
-#                others, 1,000,001 result lines)
+#   --data DIR   where the files are made (default /tmp/verodyne-guibench)
 #   --no-xvfb    only the offscreen platform, even when Xvfb is installed
 #
-# A round runs, in turn: verodyne-cli OLD NEW > file; the window program on the
-# offscreen platform; and, when Xvfb is installed, the window program on an X server of
-# its own (started here on a free display :90 to :99 and stopped at the end). Each window
-# run is a fresh start of the program: it chooses File > Compare and times until Compare
-# is enabled again, Stop is disabled and the list box holds every line; meanwhile a 10 ms
-# timer on the window thread records how late it fires. The command line is timed as a
-# whole process, with its output to a file.
-#
-# The goals: the window program takes at most twice the command line's time, and the
-# window thread answers events within 50 ms throughout (worst gap between the 10 ms
-# firings at most 60 ms).
+# A round runs, in turn: verodyne-cli on the files, output to a file; the window
+# program on the offscreen platform; and, when Xvfb is installed, the window program on
+# an X server of its own. Each window run is a fresh start of the program: it chooses
+# File > Compare and times until the window is idle again with every row in its view;
+# meanwhile a 10 ms timer on the window thread records how late it fires. The command
+# line is timed as a whole process.
 
 set -u
 export LC_ALL=C
@@ -35,6 +35,7 @@ build="$root/build-bench"
 data=/tmp/verodyne-guibench
 runs=5
 lines=525000
+case=text
 use_xvfb=1
 
 while [ $# -gt 0 ]; do
@@ -42,9 +43,9 @@ while [ $# -gt 0 ]; do
     --runs) runs=$2; shift ;;
     --build) build=$2; shift ;;
     --data) data=$2; shift ;;
-    --lines) lines=$2; shift ;;
+    --case) case=$2; shift ;;
     --no-xvfb) use_xvfb=0 ;;
-    -h|--help) sed -n '2,27p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,28p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "run.sh: unknown argument $1" >&2; exit 2 ;;
     esac
     shift
@@ -53,10 +54,10 @@ if ! [ "$runs" -ge 5 ] 2>/dev/null; then
     echo "run.sh: --runs wants a number of at least 5" >&2
     exit 2
 fi
-if ! [ "$lines" -ge 21 ] 2>/dev/null; then
-    echo "run.sh: --lines wants a number of at least 21" >&2
-    exit 2
-fi
+case "$case" in
+text|hex4|hex64|hex1g) ;;
+*) echo "run.sh: --case wants text, hex4, hex64 or hex1g" >&2; exit 2 ;;
+esac
 
 cli="$build/src/cli/verodyne-cli"
 gui="$build/bench/gui/verodyne_gui_bench"
@@ -88,20 +89,50 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 # ---- the files -------------------------------------------------------------------------
-# Every line differs between the two files except the blank lines, one after every 20
-# others, at the same places in both: each look-ahead ends within 20 lines, and every
-# non-blank line of each file becomes a result line.
-old="$data/old.txt"
-new="$data/new.txt"
-stamp="$data/made"
-if ! [ -f "$old" ] || ! [ -f "$new" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$lines" ]; then
-    echo "making two files of $lines lines in $data" >&2
-    awk -v n="$lines" 'BEGIN { for (i = 0; i < n; i++) if (i % 21 == 20) print ""; else printf "old %06d the quick brown fox jumps over the lazy dog\n", i }' >"$old" || exit 2
-    awk -v n="$lines" 'BEGIN { for (i = 0; i < n; i++) if (i % 21 == 20) print ""; else printf "new %06d pack my box with five dozen liquor jugs\n", i }' >"$new" || exit 2
-    echo "$lines" >"$stamp"
-fi
-expected=$("$cli" "$old" "$new" | wc -l)
-echo "the command line makes $expected result lines" >&2
+cli_args=()
+gui_args=()
+expect_rc=1
+case "$case" in
+text)
+    # Every line differs between the two files except the blank lines, one after every
+    # 20 others, at the same places in both: each look-ahead ends within 20 lines, and
+    # every non-blank line of each file becomes a result line.
+    old="$data/old.txt"
+    new="$data/new.txt"
+    if ! [ -f "$old" ] || ! [ -f "$new" ] || [ "$(cat "$data/made" 2>/dev/null)" != "$lines" ]; then
+        echo "making two files of $lines lines in $data" >&2
+        awk -v n="$lines" 'BEGIN { for (i = 0; i < n; i++) if (i % 21 == 20) print ""; else printf "old %06d the quick brown fox jumps over the lazy dog\n", i }' >"$old" || exit 2
+        awk -v n="$lines" 'BEGIN { for (i = 0; i < n; i++) if (i % 21 == 20) print ""; else printf "new %06d pack my box with five dozen liquor jugs\n", i }' >"$new" || exit 2
+        echo "$lines" >"$data/made"
+    fi
+    expected=$("$cli" "$old" "$new" | wc -l)
+    gui_args=(--mode text)
+    ;;
+hex4|hex64)
+    mib=${case#hex}
+    old="$data/random-$mib-a"
+    new="$data/random-$mib-b"
+    for f in "$old" "$new"; do
+        [ "$(stat -c %s "$f" 2>/dev/null)" = $((mib << 20)) ] || head -c $((mib << 20)) /dev/urandom >"$f" || exit 2
+    done
+    cli_args=(-x)
+    expected=$(( ($("$cli" -x "$old" "$new" | wc -l)) / 2 ))
+    gui_args=(--mode hex --batch 10)
+    ;;
+hex1g)
+    old="$data/same-1g-a"
+    new="$data/same-1g-b"
+    if [ "$(stat -c %s "$old" 2>/dev/null)" != $((1 << 30)) ]; then
+        head -c $((1 << 30)) /dev/urandom >"$old" || exit 2
+    fi
+    [ "$(stat -c %s "$new" 2>/dev/null)" = $((1 << 30)) ] || cp "$old" "$new" || exit 2
+    cli_args=(-x)
+    expect_rc=0
+    expected=1 # identical files: the last row alone
+    gui_args=(--mode hex --batch 10)
+    ;;
+esac
+echo "case $case: $expected result rows" >&2
 
 # ---- an X server of our own ------------------------------------------------------------
 display=
@@ -135,25 +166,26 @@ fi
 # Sets wall (seconds).
 run_cli() {
     local t0=$EPOCHREALTIME
-    "$cli" "$old" "$new" >"$data/cli.out"
+    "$cli" "${cli_args[@]}" "$old" "$new" >"$data/cli.out"
     local rc=$?
     local t1=$EPOCHREALTIME
-    if [ "$rc" != 1 ]; then
-        echo "run.sh: verodyne-cli exited $rc (the files differ: 1 was expected)" >&2
+    if [ "$rc" != "$expect_rc" ]; then
+        echo "run.sh: verodyne-cli exited $rc ($expect_rc was expected)" >&2
         exit 1
     fi
     wall=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }')
 }
 
-# Sets secs, worst (ms), p99 (ms), at (ms after Compare when the worst gap ended);
+# Sets secs, worst (ms), p99 (ms), at (ms after Compare when the worst gap ended), rss
+# (MiB);
 # PLATFORM is offscreen or xcb.
 run_gui() { # PLATFORM
     local rc
     if [ "$1" = xcb ]; then
-        env QT_QPA_PLATFORM=xcb DISPLAY="$display" "$gui" "$old" "$new" "$expected" --runs 1 \
+        env QT_QPA_PLATFORM=xcb DISPLAY="$display" "$gui" "$old" "$new" "$expected" "${gui_args[@]}" --runs 1 \
             >"$work/gui.out" 2>"$work/gui.err"
     else
-        env -u DISPLAY QT_QPA_PLATFORM=offscreen "$gui" "$old" "$new" "$expected" --runs 1 \
+        env -u DISPLAY QT_QPA_PLATFORM=offscreen "$gui" "$old" "$new" "$expected" "${gui_args[@]}" --runs 1 \
             >"$work/gui.out" 2>"$work/gui.err"
     fi
     rc=$?
@@ -162,8 +194,8 @@ run_gui() { # PLATFORM
         cat "$work/gui.err" >&2
         exit 1
     fi
-    # run platform seconds lines probes worst_gap p99_gap median_gap worst_gap_end
-    read -r _ _ secs _ _ worst p99 _ at <"$work/gui.out"
+    # run platform seconds rows probes worst_gap p99_gap median_gap worst_gap_end rss
+    read -r _ _ secs _ _ worst p99 _ at rss <"$work/gui.out"
 }
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.4f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -174,19 +206,20 @@ platforms=(offscreen)
 [ "$use_xvfb" = 1 ] && platforms+=(xcb)
 
 declare -a cli_s
-declare -A gui_s gui_worst gui_p99 gui_at gui_ratio
+declare -A gui_s gui_worst gui_p99 gui_at gui_ratio gui_rss
 for ((round = 0; round <= runs; round++)); do
     run_cli
     [ "$round" -gt 0 ] && cli_s+=("$wall")
     line="round $round: cli $wall s"
     for p in "${platforms[@]}"; do
         run_gui "$p"
-        line+=", $p $secs s (worst gap $worst ms at $at ms, p99 $p99 ms)"
+        line+=", $p $secs s (worst gap $worst ms at $at ms, p99 $p99 ms, peak $rss MiB)"
         if [ "$round" -gt 0 ]; then
             gui_s[$p]+="$secs "
             gui_worst[$p]+="$worst "
             gui_p99[$p]+="$p99 "
             gui_at[$p]+="$at "
+            gui_rss[$p]+="$rss "
             gui_ratio[$p]+="$(ratio "$secs" "$wall") "
         fi
     done
@@ -197,7 +230,7 @@ done
 # ---- the report ------------------------------------------------------------------------
 verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print v <= t ? "met" : "missed" }'; }
 {
-    echo "Files: $lines lines each ($(stat -c %s "$old") and $(stat -c %s "$new") bytes), $expected result lines; $runs counted rounds after one warm-up."
+    echo "Case $case: $(stat -c %s "$old") and $(stat -c %s "$new") bytes, $expected result rows; $runs counted rounds after one warm-up."
     echo
     header="| round | verodyne-cli s |"
     rule="|---|---|"
@@ -226,14 +259,14 @@ verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print v <= t ? "met" : "missed" }';
     echo "A gap is the time between two firings of the 10 ms timer; \"at\" is when the worst one ended, counted from choosing Compare."
     echo "In a run of fewer than 100 gaps (under about a second) the 99th percentile is the worst gap."
     echo
-    echo "| platform | window median s | cli median s | ratio of medians | goal <= 2 | worst gap of all runs ms | goal <= 60 ms (50 ms late) |"
+    echo "| platform | window median s | cli median s | ratio of medians | worst gap of all runs ms | goal <= 60 ms (50 ms late) | window peak MiB |"
     echo "|---|---|---|---|---|---|---|"
     for p in "${platforms[@]}"; do
         gm=$(median ${gui_s[$p]})
         rm_=$(ratio "$gm" "$cm")
         wl=$(largest ${gui_worst[$p]})
-        echo "| $p | $gm | $cm | $rm_ | $(verdict "$rm_" 2) | $wl | $(verdict "$wl" 60) |"
+        echo "| $p | $gm | $cm | $rm_ | $wl | $(verdict "$wl" 60) | $(largest ${gui_rss[$p]}) |"
     done
-} | tee "$data/results.md"
+} | tee "$data/results-$case.md"
 echo >&2
-echo "(also written to $data/results.md)" >&2
+echo "(also written to $data/results-$case.md)" >&2

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
 #include <pthread.h>
@@ -21,13 +22,13 @@ namespace verodyne::app {
 // What a worker shares with the window thread. The worker holds it to its end, so a
 // worker left behind never touches the session: it posts only while `receiver` is set.
 struct CompareSession::Run {
-    explicit Run(CompareSession* session)
+    Run(CompareSession* session, std::size_t hex_lead)
         : receiver(session), channel([this] { post(&CompareSession::take_text); }),
           exchange(
               [this](HexRequest r) {
                   post(r == HexRequest::batch ? &CompareSession::answer_batch : &CompareSession::insert_batch);
               },
-              stop)
+              stop, hex_lead)
     {
     }
 
@@ -117,7 +118,9 @@ void CompareSession::start(CompareJob job)
         return;
     if (worker_.joinable())
         worker_.join(); // the last worker has posted its end: it is leaving or gone
-    auto run = std::make_shared<Run>(this);
+    // The hex worker may be this many batches ahead of the window: some 64K rows.
+    const std::size_t lead = std::max<std::size_t>(1, 65536 / std::max<std::uint32_t>(1, job.hex.batch_size));
+    auto run = std::make_shared<Run>(this, lead);
     run->old_name = job.old_name;
     run->new_name = job.new_name;
     run_ = run;
@@ -199,7 +202,6 @@ void CompareSession::answer_batch()
         QTimer::singleShot(10, this, &CompareSession::answer_batch);
         return;
     }
-    hex_batches_ = run_->exchange.batches_made();
 }
 
 void CompareSession::insert_batch()
@@ -208,7 +210,7 @@ void CompareSession::insert_batch()
         return;
     hex_.keep(run_->exchange.take_display());
     hex_.append(run_->exchange.take_batch());
-    run_->exchange.inserted();
+    hex_batches_ = run_->exchange.batches_handed_over();
 }
 
 void CompareSession::end(const std::shared_ptr<Run>& run, const CompareOutcome& outcome)
@@ -216,7 +218,7 @@ void CompareSession::end(const std::shared_ptr<Run>& run, const CompareOutcome& 
     if (run != run_)
         return; // a run let go of earlier
     take_text();
-    hex_.keep(run->exchange.take_display());
+    insert_batch();
     run->let_go();
     run_.reset();
     emit finished(outcome);

@@ -73,8 +73,8 @@ public:
     void shutdown();
 
     [[nodiscard]] bool comparing() const noexcept { return run_ != nullptr; }
-    // The hex batches made for the workers so far (for tests and benchmarks).
-    [[nodiscard]] std::uint64_t hex_batches_made() const noexcept { return hex_batches_; }
+    // The hex batches the current or last worker handed over (for tests and benchmarks).
+    [[nodiscard]] std::uint64_t hex_batches_handed_over() const noexcept { return hex_batches_; }
 
     // What a worker shares with the window thread (defined with the session).
     struct Run;

@@ -4,28 +4,37 @@
 
 namespace verodyne::app {
 
-HexExchange::HexExchange(std::function<void(HexRequest)> post, const std::atomic<bool>& stop)
-    : post_(std::move(post)), stop_(stop)
+HexExchange::HexExchange(std::function<void(HexRequest)> post, const std::atomic<bool>& stop, std::size_t lead)
+    : post_(std::move(post)), stop_(stop), lead_(lead < 1 ? 1 : lead)
 {
+}
+
+void HexExchange::request(HexRequest r, bool& pending)
+{
+    // Called with the lock held; the window thread clears `pending` under it when it
+    // answers, so one post stands for every request until then.
+    if (pending)
+        return;
+    pending = true;
+    post_(r);
 }
 
 bool HexExchange::request_batch(std::uint32_t count)
 {
-    {
-        std::lock_guard lk(m_);
-        asking_ = true;
-        batch_ready_ = false;
-        wanted_ = count;
-    }
-    post_(HexRequest::batch);
     std::unique_lock lk(m_);
-    cv_.wait(lk, [&] { return batch_ready_ || stop_.load(); });
-    // Under the lock the window has either answered already or will find no request.
-    asking_ = false;
-    if (!batch_ready_)
+    wanted_ = count;
+    if (rooms_.empty())
+        request(HexRequest::batch, batch_request_pending_);
+    cv_.wait(lk, [&] { return !rooms_.empty() || stop_.load(); });
+    // Under the lock the window has either made the room already or will find the stop.
+    if (stop_.load())
         return false;
-    filling_ = std::move(room_);
-    room_.clear();
+    filling_ = std::move(rooms_.front());
+    rooms_.pop_front();
+    filling_.clear();
+    // Room for the batches after this one is made while this one is filled.
+    if (rooms_.empty())
+        request(HexRequest::batch, batch_request_pending_);
     return true;
 }
 
@@ -40,18 +49,16 @@ bool HexExchange::hand_over(std::uint32_t filled, bool wait)
 {
     if (filling_.size() > filled)
         filling_.resize(filled);
-    {
-        std::lock_guard lk(m_);
-        offered_ = std::move(filling_);
-        filling_.clear();
-        winwait_ = wait;
-    }
-    post_(HexRequest::insert);
+    std::unique_lock lk(m_);
+    offered_.push_back(std::move(filling_));
+    filling_ = {};
+    ++batches_handed_over_;
+    request(HexRequest::insert, insert_request_pending_);
     if (!wait)
         return true;
-    std::unique_lock lk(m_);
-    cv_.wait(lk, [&] { return !winwait_ || stop_.load(); });
-    return !winwait_;
+    // A full batch: the worker goes on while it is no more than the lead ahead.
+    cv_.wait(lk, [&] { return offered_.size() < lead_ || stop_.load(); });
+    return offered_.size() < lead_;
 }
 
 void HexExchange::keep_display(std::unique_ptr<engine::HexDisplay> display)
@@ -60,40 +67,50 @@ void HexExchange::keep_display(std::unique_ptr<engine::HexDisplay> display)
     display_ = std::move(display);
 }
 
+bool HexExchange::make_room(std::unique_lock<std::mutex>& lk)
+{
+    (void)lk;
+    while (rooms_.size() < lead_) {
+        if (stop_.load() || wanted_ == 0)
+            return true;
+        std::vector<engine::HexRowTexts> room;
+        try {
+            room.reserve(wanted_);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        rooms_.push_back(std::move(room));
+        ++batches_made_;
+    }
+    return true;
+}
+
 bool HexExchange::answer_batch()
 {
     std::unique_lock lk(m_);
-    if (!asking_ || batch_ready_ || stop_.load())
-        return true;
-    std::vector<engine::HexRowTexts> room;
-    try {
-        room.reserve(wanted_);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    room_ = std::move(room);
-    batch_ready_ = true;
-    ++batches_made_;
+    batch_request_pending_ = false;
+    const bool ok = make_room(lk);
     lk.unlock();
     cv_.notify_all();
-    return true;
+    return ok;
 }
 
 std::vector<engine::HexRowTexts> HexExchange::take_batch()
 {
-    std::lock_guard lk(m_);
-    std::vector<engine::HexRowTexts> rows = std::move(offered_);
-    offered_.clear();
-    return rows;
-}
-
-void HexExchange::inserted()
-{
+    std::vector<engine::HexRowTexts> rows;
     {
         std::lock_guard lk(m_);
-        winwait_ = false;
+        insert_request_pending_ = false;
+        std::size_t n = 0;
+        for (const auto& b : offered_)
+            n += b.size();
+        rows.reserve(n);
+        for (const auto& b : offered_)
+            rows.insert(rows.end(), b.begin(), b.end());
+        offered_.clear();
     }
     cv_.notify_all();
+    return rows;
 }
 
 std::unique_ptr<engine::HexDisplay> HexExchange::take_display()
@@ -113,6 +130,12 @@ std::uint64_t HexExchange::batches_made() const
 {
     std::lock_guard lk(m_);
     return batches_made_;
+}
+
+std::uint64_t HexExchange::batches_handed_over() const
+{
+    std::lock_guard lk(m_);
+    return batches_handed_over_;
 }
 
 } // namespace verodyne::app

@@ -1,17 +1,19 @@
 #pragma once
 // The hand-over of hex result rows from the compare worker to the window thread, a
-// batch at a time: the worker asks for a batch of records and waits until the window
-// thread has made room for it, fills the batch row by row, hands it back and, for a
-// full batch, waits until the window thread has inserted it. Every wait also ends on
-// the stop request. The window thread makes room for a batch only while the worker
-// still waits for it, so a batch is either taken or never made; a batch handed over is
-// inserted exactly once.
+// batch at a time. The worker takes room for a batch from the window thread, fills it
+// row by row, and hands it back; the window thread inserts every batch handed over, in
+// order, exactly once. The window thread keeps a few batches' room ready, and the
+// worker may run a few batches ahead of the insertions, so that neither thread waits
+// for the other on every batch: the batch size decides how rows are grouped, not how
+// fast they arrive. Past that lead the worker waits, and every wait also ends on the
+// stop request; once the stop is raised no room is made any more.
 
 #include "engine/hex_compare.hpp"
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -20,15 +22,16 @@
 namespace verodyne::app {
 
 enum class HexRequest {
-    batch,  // make room for a batch (answer with answer_batch)
-    insert, // insert the batch handed over (take it with take_batch)
+    batch,  // make room for batches (answer with answer_batch)
+    insert, // insert the batches handed over (take them with take_batch)
 };
 
 class HexExchange final : public engine::HexBatchProvider {
 public:
-    // `post` is called on the worker's thread for each request, in order; it must
-    // arrange for the window thread to answer it.
-    HexExchange(std::function<void(HexRequest)> post, const std::atomic<bool>& stop);
+    // `post` is called on the worker's thread, at most once until the window thread has
+    // answered it; it must arrange for the window thread to answer soon. `lead` is how
+    // many batches the worker may be ahead: room made and batches not yet inserted.
+    HexExchange(std::function<void(HexRequest)> post, const std::atomic<bool>& stop, std::size_t lead = 1);
 
     // Worker side (engine::HexBatchProvider).
     bool request_batch(std::uint32_t count) override;
@@ -36,14 +39,13 @@ public:
     bool hand_over(std::uint32_t filled, bool wait) override;
     void keep_display(std::unique_ptr<engine::HexDisplay> display) override;
 
-    // Window thread: makes room for the batch the worker waits for. Nothing happens
-    // when no request is open, the batch is there already or the stop request is
-    // raised. False when the room could not be had; ask again later.
+    // Window thread: makes room for the batches the worker will ask for, up to the
+    // lead. Nothing happens once the stop request is raised. False when no room could
+    // be had; ask again later.
     bool answer_batch();
-    // Window thread: the rows handed over since the last call (empty when none).
+    // Window thread: the rows of every batch handed over since the last call, in order
+    // (empty when none). A worker waiting for that goes on.
     [[nodiscard]] std::vector<engine::HexRowTexts> take_batch();
-    // Window thread: the rows taken are in the view; a worker waiting for that goes on.
-    void inserted();
     // Window thread: the display buffers the rows point into, once the worker has
     // handed them over (null before and after).
     [[nodiscard]] std::unique_ptr<engine::HexDisplay> take_display();
@@ -51,24 +53,28 @@ public:
     // Any thread: wakes a waiting worker so that it sees the stop request.
     void wake();
 
-    // How many batches were asked for and how many rows each insertion took (for the
-    // program's own tests and benchmarks).
+    // For the program's tests and benchmarks.
     [[nodiscard]] std::uint64_t batches_made() const;
+    [[nodiscard]] std::uint64_t batches_handed_over() const;
 
 private:
+    bool make_room(std::unique_lock<std::mutex>& lk);
+    void request(HexRequest r, bool& pending);
+
     std::function<void(HexRequest)> post_;
     const std::atomic<bool>& stop_;
+    const std::size_t lead_;
 
     mutable std::mutex m_;
     std::condition_variable cv_;
-    bool asking_ = false;
-    bool batch_ready_ = false;
-    std::uint32_t wanted_ = 0;
-    bool winwait_ = false;
-    std::vector<engine::HexRowTexts> room_;    // made by the window, filled by the worker
-    std::vector<engine::HexRowTexts> offered_; // handed over, not yet inserted
+    std::uint32_t wanted_ = 0; // rows per batch, from the worker's first request
+    std::deque<std::vector<engine::HexRowTexts>> rooms_;   // made by the window
+    std::deque<std::vector<engine::HexRowTexts>> offered_; // handed over, not yet inserted
+    bool batch_request_pending_ = false;
+    bool insert_request_pending_ = false;
     std::unique_ptr<engine::HexDisplay> display_;
     std::uint64_t batches_made_ = 0;
+    std::uint64_t batches_handed_over_ = 0;
 
     // Worker only: the batch being filled.
     std::vector<engine::HexRowTexts> filling_;

@@ -138,7 +138,6 @@ struct Exchange {
                                  } else {
                                      for (const engine::HexRowTexts& t : exchange.take_batch())
                                          inserted.emplace_back(t.offset);
-                                     exchange.inserted();
                                  }
                              });
                          },
@@ -167,7 +166,8 @@ TEST(HexExchange, BatchesAreFilledHandedOverAndInsertedInOrder)
     while (x.window.size() > 0)
         x.window.run_one();
     EXPECT_EQ(x.inserted, (std::vector<std::string>{"r0", "r1", "r2", "r3", "r4", "r5", "r6"}));
-    EXPECT_EQ(x.exchange.batches_made(), 3u);
+    EXPECT_EQ(x.exchange.batches_handed_over(), 3u);
+    EXPECT_GE(x.exchange.batches_made(), 3u);
 }
 
 TEST(HexExchange, AStopEndsTheWaitForABatchAndNoneIsMadeAfterIt)
@@ -203,9 +203,42 @@ TEST(HexExchange, AStopWhileAFullBatchWaitsStillInsertsItOnce)
     x.exchange.wake();
     worker.join();
     EXPECT_FALSE(result.load()) << "the wait ended on the stop";
-    x.window.run_one(); // the insertion still queued is handled as usual
-    x.window.run_one(0);
+    const std::uint64_t made = x.exchange.batches_made();
+    while (x.window.run_one(0)) {
+    } // the insertion still queued is handled as usual
     EXPECT_EQ(x.inserted, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(x.exchange.batches_made(), made) << "no room is made after the stop";
+}
+
+TEST(HexExchange, TheWorkerRunsAheadByTheLeadAndNoFurther)
+{
+    // With a lead of four the worker hands over four full batches without any answer
+    // from the window, and waits at the fifth.
+    std::atomic<bool> stop{false};
+    Queue window;
+    HexExchange exchange([&](HexRequest) { window.post([] {}); }, stop, 4);
+    std::atomic<int> handed{0};
+    std::thread worker([&] {
+        for (int b = 0; b < 6; ++b) {
+            if (!exchange.request_batch(1))
+                return;
+            exchange.fill(row("r"));
+            if (!exchange.hand_over(1, true))
+                return;
+            ++handed;
+        }
+    });
+    // The first room comes from the window; answer it once, then leave the rest.
+    while (window.size() == 0)
+        std::this_thread::yield();
+    exchange.answer_batch();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(handed.load(), 3) << "three handed over while the fourth fills the lead";
+    EXPECT_EQ(exchange.take_batch().size(), 4u);
+    exchange.answer_batch();
+    worker.join();
+    EXPECT_EQ(handed.load(), 6);
+    EXPECT_EQ(exchange.take_batch().size(), 2u);
 }
 
 TEST(HexExchange, AnAnswerWithNoRequestOpenDoesNothing)

@@ -162,25 +162,25 @@ TEST(HexMode, RowsArriveInBatchesOfTheRefreshRate)
     Sandbox box;
     const struct {
         std::size_t differing;
-        std::vector<int> inserted;
+        std::uint64_t batches;
     } cases[] = {
-        {24, {10, 10, 5}}, // two full batches waited for, the last five by the final hand-over
-        {19, {10, 10}},    // whole batches: the third stays empty and is not inserted
-        {0, {1}},          // identical files: the last row alone
+        {24, 3}, // two full batches and the last five rows by the final hand-over
+        {19, 2}, // whole batches: the third stays empty and is not handed over
+        {0, 1},  // identical files: the last row alone
     };
     for (const auto& c : cases) {
         const auto [o, n] = differing_rows(box, c.differing);
         store_hex_mode(box, 10);
         Running p({o, n});
         InsertionCount insertions(p);
-        const std::uint64_t batches_before = p.window().session().hex_batches_made();
         ASSERT_TRUE(p.compare_and_wait());
-        EXPECT_EQ(insertions.sizes, c.inserted) << c.differing;
         EXPECT_EQ(hex_row_count(p), static_cast<int>(c.differing + 1));
-        // A batch is made for every ten rows, and one more that the end leaves empty
-        // when the rows fill whole batches.
-        EXPECT_EQ(p.window().session().hex_batches_made() - batches_before, (c.differing + 1 + 9) / 10 +
-                                                                                ((c.differing + 1) % 10 == 0 ? 1 : 0));
+        EXPECT_EQ(p.window().session().hex_batches_handed_over(), c.batches) << c.differing;
+        // However the window finds them waiting, every row is inserted once, in order.
+        int total = 0;
+        for (int size : insertions.sizes)
+            total += size;
+        EXPECT_EQ(total, static_cast<int>(c.differing + 1));
     }
 }
 
