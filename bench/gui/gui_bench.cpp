@@ -289,7 +289,7 @@ int main(int argc, char** argv)
     program.finish();
 
     for (const auto& box : verodyne::app::message_box::shown())
-        std::fprintf(stderr, "verodyne_gui_bench: a message box was shown: %s: %s\n",
-                     box.title.toUtf8().constData(), box.text.toUtf8().constData());
+        std::fprintf(stderr, "verodyne_gui_bench: a message box was shown: %s: %s\n", box.title.toUtf8().constData(),
+                     box.text.toUtf8().constData());
     return bench.all_ok() && verodyne::app::message_box::shown().empty() ? 0 : 1;
 }

@@ -64,8 +64,7 @@ struct MenuEntry {
 
 // The commands that the comparing state disables and the idle state enables again, in
 // the order they are applied.
-inline constexpr CommandId commands_of_idle[] = {CommandId::options_menu, CommandId::old_file,
-                                                 CommandId::new_file,     CommandId::refresh,
-                                                 CommandId::compare,      CommandId::print};
+inline constexpr CommandId commands_of_idle[] = {CommandId::options_menu, CommandId::old_file, CommandId::new_file,
+                                                 CommandId::refresh,      CommandId::compare,  CommandId::print};
 
 } // namespace verodyne::app

@@ -37,7 +37,8 @@ struct CompareSession::Run {
     {
         std::lock_guard lk(receiver_mutex);
         if (receiver != nullptr)
-            QMetaObject::invokeMethod(receiver, [s = receiver, call] { (s->*call)(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                receiver, [s = receiver, call] { (s->*call)(); }, Qt::QueuedConnection);
     }
 
     // The worker's last act: the session learns how the run ended.
@@ -142,7 +143,8 @@ void CompareSession::start(CompareJob job)
         outcome.end = CompareEnd::thread_failed;
         outcome.error_number = e.code().value();
         run->let_go();
-        QMetaObject::invokeMethod(this, [this, run, outcome] { end(run, outcome); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, run, outcome] { end(run, outcome); }, Qt::QueuedConnection);
     }
 }
 
@@ -166,7 +168,8 @@ void CompareSession::abandon()
         worker_.detach();
     CompareOutcome outcome;
     outcome.end = CompareEnd::stopped;
-    QMetaObject::invokeMethod(this, [this, run, outcome] { end(run, outcome); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, run, outcome] { end(run, outcome); }, Qt::QueuedConnection);
 }
 
 void CompareSession::shutdown()
@@ -245,6 +248,8 @@ CompareOutcome work(CompareSession::Run& run, const CompareJob& job)
         outcome.end = CompareEnd::stopped;
         return outcome;
     }
+    const engine::map_guard::Watch old_guard = files.old_file.guard();
+    const engine::map_guard::Watch new_guard = files.new_file.guard();
     switch (job.mode) {
     case Mode::ascii: {
         ChannelSink sink(run.channel);
@@ -268,6 +273,8 @@ CompareOutcome work(CompareSession::Run& run, const CompareJob& job)
         outcome.end = run.stop.load() ? CompareEnd::stopped : CompareEnd::completed;
         break;
     }
+    outcome.old_file_changed = engine::map_guard::damaged(old_guard);
+    outcome.new_file_changed = engine::map_guard::damaged(new_guard);
     return outcome;
 }
 

@@ -40,9 +40,9 @@ struct CompareJob {
 enum class CompareEnd {
     completed,
     stopped,
-    open_failed,    // a file cannot be opened or read (load_failure says which)
-    no_memory,      // a file's buffer could not be had (load_failure says which)
-    thread_failed,  // no worker thread could be started
+    open_failed,   // a file cannot be opened or read (load_failure says which)
+    no_memory,     // a file's buffer could not be had (load_failure says which)
+    thread_failed, // no worker thread could be started
 };
 
 struct CompareOutcome {
@@ -52,7 +52,9 @@ struct CompareOutcome {
     int error_number = 0;
     std::uint32_t old_sum = 0; // checksum mode
     std::uint32_t new_sum = 0;
-    bool lines_lost = false;   // text lines that found no memory were left out
+    bool lines_lost = false;       // text lines that found no memory were left out
+    bool old_file_changed = false; // a mapped file shrank while it was compared
+    bool new_file_changed = false;
 };
 
 class CompareSession final : public QObject {
@@ -83,7 +85,6 @@ signals:
     void finished(const verodyne::app::CompareOutcome& outcome);
 
 private:
-
     void take_text();
     void answer_batch();
     void insert_batch();

@@ -122,7 +122,9 @@ std::unique_ptr<engine::HexDisplay> HexExchange::take_display()
 void HexExchange::wake()
 {
     // Taking the lock orders the stop request before the worker's next look at it.
-    { std::lock_guard lk(m_); }
+    {
+        std::lock_guard lk(m_);
+    }
     cv_.notify_all();
 }
 

@@ -67,7 +67,7 @@ private:
 
     mutable std::mutex m_;
     std::condition_variable cv_;
-    std::uint32_t wanted_ = 0; // rows per batch, from the worker's first request
+    std::uint32_t wanted_ = 0;                             // rows per batch, from the worker's first request
     std::deque<std::vector<engine::HexRowTexts>> rooms_;   // made by the window
     std::deque<std::vector<engine::HexRowTexts>> offered_; // handed over, not yet inserted
     bool batch_request_pending_ = false;

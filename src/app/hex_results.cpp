@@ -21,13 +21,15 @@ const char* const column_titles[hex_column_count] = {
 
 // The widest texts a column holds, for sizing it before any row is there.
 const char* const column_samples[hex_column_count] = {
-    "0000000000\n", "0000000000000000\n0000000000000000", "MMMMMMMMMMMMMMMM",
-    "0000000000000000\n0000000000000000", "MMMMMMMMMMMMMMMM",
+    "0000000000\n",     "0000000000000000\n0000000000000000", "MMMMMMMMMMMMMMMM", "0000000000000000\n0000000000000000",
+    "MMMMMMMMMMMMMMMM",
 };
 
 } // namespace
 
-HexResultsModel::HexResultsModel(QObject* parent) : QAbstractTableModel(parent) {}
+HexResultsModel::HexResultsModel(QObject* parent) : QAbstractTableModel(parent)
+{
+}
 
 int HexResultsModel::rowCount(const QModelIndex& parent) const
 {

@@ -257,7 +257,8 @@ void MainWindow::compare()
     for (const auto* name : {&old_name_, &new_name_}) {
         if (name->typed.size() > max_name_bytes) {
             const bool old_file = name == &old_name_;
-            message_box::show(this, QMessageBox::Warning, old_file ? QStringLiteral("Old File Error") : QStringLiteral("New File Error"),
+            message_box::show(this, QMessageBox::Warning,
+                              old_file ? QStringLiteral("Old File Error") : QStringLiteral("New File Error"),
                               QStringLiteral("The %1 name is longer than %2 bytes: no such file can be opened.")
                                   .arg(old_file ? QStringLiteral("Old File") : QStringLiteral("New File"))
                                   .arg(max_name_bytes),
@@ -332,13 +333,21 @@ void MainWindow::compare_finished(const CompareOutcome& outcome)
         results_ready_ = true;
     apply_idle_state();
 
+    if (outcome.old_file_changed || outcome.new_file_changed)
+        message_box::show(
+            this, QMessageBox::Warning, QStringLiteral("Compare Error"),
+            QStringLiteral("The %1 became shorter while it was compared: the results are not to be trusted.")
+                .arg(outcome.old_file_changed && outcome.new_file_changed ? QStringLiteral("Old File and the New File")
+                     : outcome.old_file_changed                           ? QStringLiteral("Old File")
+                                                                          : QStringLiteral("New File")),
+            QMessageBox::Cancel);
     const bool old_file = outcome.load_failure == engine::LoadFailure::old_file;
     switch (outcome.end) {
     case CompareEnd::open_failed:
-        message_box::show(this, QMessageBox::Warning,
-                          old_file ? QStringLiteral("Old File Error") : QStringLiteral("New File Error"),
-                          old_file ? QStringLiteral("Unable to open Old File") : QStringLiteral("Unable to open New File"),
-                          QMessageBox::Cancel);
+        message_box::show(
+            this, QMessageBox::Warning, old_file ? QStringLiteral("Old File Error") : QStringLiteral("New File Error"),
+            old_file ? QStringLiteral("Unable to open Old File") : QStringLiteral("Unable to open New File"),
+            QMessageBox::Cancel);
         break;
     case CompareEnd::no_memory:
         if (outcome.load_failure == engine::LoadFailure::none)

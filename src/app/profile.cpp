@@ -58,9 +58,8 @@ void read_settings(LiveSettings& settings)
         if (!std::isxdigit(static_cast<unsigned char>(c)))
             return;
     const QByteArray bytes = QByteArray::fromHex(digits);
-    if (const auto stored =
-            from_record(std::span(reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                  static_cast<std::size_t>(bytes.size()))))
+    if (const auto stored = from_record(std::span(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                                  static_cast<std::size_t>(bytes.size()))))
         settings = *stored;
 }
 
@@ -90,7 +89,8 @@ bool write_settings(const LiveSettings& settings, QString& error)
             return true;
     }
     const QString reason = reason_folder_is_not_writable(folder);
-    error = QStringLiteral("%1 cannot be written: %2").arg(file, reason.isEmpty() ? QStringLiteral("write error") : reason);
+    error =
+        QStringLiteral("%1 cannot be written: %2").arg(file, reason.isEmpty() ? QStringLiteral("write error") : reason);
     return false;
 }
 

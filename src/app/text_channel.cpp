@@ -19,7 +19,9 @@ std::shared_ptr<TextChunk> TextChunk::make(std::size_t bytes)
     return chunk;
 }
 
-TextChannel::TextChannel(std::function<void()> wake) : wake_(std::move(wake)) {}
+TextChannel::TextChannel(std::function<void()> wake) : wake_(std::move(wake))
+{
+}
 
 bool TextChannel::put(std::string_view line)
 {

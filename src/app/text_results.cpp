@@ -11,7 +11,9 @@
 
 namespace verodyne::app {
 
-TextResultsModel::TextResultsModel(QObject* parent) : QAbstractListModel(parent) {}
+TextResultsModel::TextResultsModel(QObject* parent) : QAbstractListModel(parent)
+{
+}
 
 int TextResultsModel::rowCount(const QModelIndex& parent) const
 {

@@ -20,6 +20,8 @@ void FileBuffer::take(FileBuffer& other) noexcept
     length_ = other.length_;
     capacity_ = other.capacity_;
     mapped_size_ = other.mapped_size_;
+    guard_ = other.guard_;
+    other.guard_ = 0;
     other.bytes_ = nullptr;
     other.length_ = 0;
     other.capacity_ = 0;
@@ -86,6 +88,7 @@ bool FileBuffer::map(int fd, std::uint64_t length) noexcept
     }
     bytes_ = static_cast<unsigned char*>(room);
     mapped_size_ = size;
+    guard_ = map_guard::watch(room, file_bytes);
     capacity_ = length;
     set_length(length);
     return true;
@@ -93,10 +96,13 @@ bool FileBuffer::map(int fd, std::uint64_t length) noexcept
 
 void FileBuffer::release() noexcept
 {
-    if (mapped_size_ != 0)
+    if (mapped_size_ != 0) {
+        map_guard::forget(guard_);
         ::munmap(bytes_, mapped_size_);
-    else
+    } else {
         std::free(bytes_);
+    }
+    guard_ = 0;
     bytes_ = nullptr;
     length_ = 0;
     capacity_ = 0;

@@ -1,6 +1,8 @@
 #pragma once
 // One file's bytes in memory, followed by one line feed that is not part of the file.
 
+#include "engine/map_guard.hpp"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -45,6 +47,9 @@ public:
     [[nodiscard]] std::uint64_t capacity() const noexcept { return capacity_; }
     [[nodiscard]] bool allotted() const noexcept { return bytes_ != nullptr; }
     [[nodiscard]] bool mapped() const noexcept { return mapped_size_ != 0; }
+    // The guard of a mapped file (0 for a buffer that was read): map_guard::damaged
+    // tells, also after the buffer is released, whether the file shrank meanwhile.
+    [[nodiscard]] map_guard::Watch guard() const noexcept { return guard_; }
 
 private:
     void take(FileBuffer& other) noexcept;
@@ -53,6 +58,7 @@ private:
     std::uint64_t length_ = 0;
     std::uint64_t capacity_ = 0;   // bytes of the file that fit, not counting the line feed
     std::size_t mapped_size_ = 0;  // non-zero for a mapped file
+    map_guard::Watch guard_ = 0;
 };
 
 } // namespace verodyne::engine

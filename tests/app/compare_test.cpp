@@ -8,8 +8,8 @@
 #include "app/text_results.hpp"
 
 #include <QAction>
-#include <QLineEdit>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -55,7 +55,7 @@ TEST(Compare, TheResultLinesArriveInOrder)
     EXPECT_EQ(p.lines(), (Lines{"Del(#0001) beta ", "Ins(#0002) omega ", "Ins(#0004) epsilon "}));
     ASSERT_TRUE(p.choose(CommandId::ascii_show_all));
     ASSERT_TRUE(p.compare_and_wait());
-    const Lines all{"0000/0000 alpha ", "Del(#0001) beta ",  "0002/0001 gamma ",
+    const Lines all{"0000/0000 alpha ",  "Del(#0001) beta ", "0002/0001 gamma ",
                     "Ins(#0002) omega ", "0004/0003 delta ", "Ins(#0004) epsilon "};
     Lines expected{"Del(#0001) beta ", "Ins(#0002) omega ", "Ins(#0004) epsilon "};
     expected.insert(expected.end(), all.begin(), all.end());

@@ -83,8 +83,8 @@ std::string upper(std::string s)
 const std::string sp14(14, ' ');
 const std::string sp16(16, ' ');
 const Row ab_ac_row{"000000\n", "44" + sp14 + "\n12" + sp14, "AB", "44" + sp14 + "\n13" + sp14, "AC"};
-const std::string ab_ac_lines = "000000 44" + sp14 + " " + sp14 + "AB 44" + sp14 + " " + sp14 + "AC\n" +
-                                "       12" + sp14 + " " + sp16 + " 13" + sp14 + "\n";
+const std::string ab_ac_lines = "000000 44" + sp14 + " " + sp14 + "AB 44" + sp14 + " " + sp14 + "AC\n" + "       12" +
+                                sp14 + " " + sp16 + " 13" + sp14 + "\n";
 
 TEST(HexMode, TheContainerShowsItsTitleColumnsAndTheExampleRow)
 {
@@ -92,8 +92,8 @@ TEST(HexMode, TheContainerShowsItsTitleColumnsAndTheExampleRow)
     Running p({box.file("old", "AB"), box.file("new", "AC")});
     ASSERT_TRUE(p.choose(CommandId::hex));
     QTableView* view = p.window().hex_view()->table();
-    const char* titles[] = {"Offset\n (HEX)", "Old File\n0123456789ABCDEF", "Old\nData",
-                            "New File\n0123456789ABCDEF", "New\nData"};
+    const char* titles[] = {"Offset\n (HEX)", "Old File\n0123456789ABCDEF", "Old\nData", "New File\n0123456789ABCDEF",
+                            "New\nData"};
     ASSERT_EQ(view->model()->columnCount(), 5);
     for (int c = 0; c < 5; ++c)
         EXPECT_EQ(view->model()->headerData(c, Qt::Horizontal).toString().toStdString(), titles[c]);
@@ -147,8 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownRows{"Empty", "", "", false, {"000000\n"}},
                       ShownRows{"Identical20", std::string(20, 'y'), std::string(20, 'y'), false, {"000010\n"}},
                       ShownRows{"ShowAll", bytes32, bytes32, true, {"000000\n", "000010\n", "000020\n"}},
-                      ShownRows{"NewIsAPrefix", std::string(40, 'z'), std::string(16, 'z'), false,
-                                {"000010\n", "000020\n"}}),
+                      ShownRows{
+                          "NewIsAPrefix", std::string(40, 'z'), std::string(16, 'z'), false, {"000010\n", "000020\n"}}),
     [](const ::testing::TestParamInfo<ShownRows>& row) { return std::string(row.param.name); });
 
 // Files of `rows` rows of 16 bytes that differ in every row: rows + 1 shown rows.

@@ -174,7 +174,9 @@ void pump()
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-BoxWatch::BoxWatch() : first_(app::message_box::shown().size()) {}
+BoxWatch::BoxWatch() : first_(app::message_box::shown().size())
+{
+}
 
 std::vector<std::pair<std::string, std::string>> BoxWatch::texts_and_titles() const
 {

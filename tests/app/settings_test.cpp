@@ -15,7 +15,7 @@ namespace {
 TEST(SettingsRecord, DefaultsMakeThisRecord)
 {
     const OPTOINS r = to_record(LiveSettings{});
-    const OPTOINS expected = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    const OPTOINS expected = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0,
                               1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 0, 2, 0, 0, 0};
     EXPECT_EQ(r, expected);
 }
@@ -152,7 +152,7 @@ TEST(ModeFlags, TheFirstSelectedModeWins)
         BOOL out[3];
         bool selected;
     } cases[] = {
-        {{1, 1, 1}, {1, 0, 0}, true}, {{0, 1, 1}, {0, 1, 0}, true}, {{0, 0, 5}, {0, 0, 1}, true},
+        {{1, 1, 1}, {1, 0, 0}, true}, {{0, 1, 1}, {0, 1, 0}, true},  {{0, 0, 5}, {0, 0, 1}, true},
         {{7, 0, 0}, {1, 0, 0}, true}, {{0, 0, 0}, {0, 0, 0}, false},
     };
     for (const auto& c : cases) {
@@ -177,8 +177,13 @@ TEST(Layout, ClientSizes)
         {300, 60, {{1, 15, 299, 45}, {6, 20, 288, 22}, {1, 0, 299, 45}, {6, 0, 288, 22}, {1, 1, 295, 0}}},
         {0, 0, {{1, 0, -1, 45}, {6, 0, -12, 22}, {1, 0, -1, 45}, {6, 0, -12, 22}, {1, 1, -5, 0}}},
         // 16-bit arithmetic wraps as it does on the platform the layout comes from.
-        {-32768, -32768,
-         {{1, 32723, 32767, 45}, {6, 32728, 32756, 22}, {1, 32678, 32767, 45}, {6, 32683, 32756, 22}, {1, 1, 32763, 32678}}},
+        {-32768,
+         -32768,
+         {{1, 32723, 32767, 45},
+          {6, 32728, 32756, 22},
+          {1, 32678, 32767, 45},
+          {6, 32683, 32756, 22},
+          {1, 1, 32763, 32678}}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(layout_client(c.cx, c.cy), c.want) << c.cx << " x " << c.cy;
@@ -191,11 +196,11 @@ TEST(Layout, TopLeftRectanglesForWidgets)
         SHORT client_height;
         TopLeftRect want;
     } cases[] = {
-        {{1, 355, 639, 45}, 400, {1, 0, 639, 45}},   // the Old File group box at the top
-        {{6, 315, 628, 22}, 400, {6, 63, 628, 22}},  // the New File entry field
-        {{1, 1, 635, 310}, 400, {1, 89, 635, 310}},  // the results area, one pixel above the bottom
-        {{1, 1, 1, 1}, 400, {1, 398, 1, 1}},         // a results view shrunk out of the way
-        {{6, 0, -12, 22}, 0, {6, -22, 0, 22}},       // a negative width is no width
+        {{1, 355, 639, 45}, 400, {1, 0, 639, 45}},  // the Old File group box at the top
+        {{6, 315, 628, 22}, 400, {6, 63, 628, 22}}, // the New File entry field
+        {{1, 1, 635, 310}, 400, {1, 89, 635, 310}}, // the results area, one pixel above the bottom
+        {{1, 1, 1, 1}, 400, {1, 398, 1, 1}},        // a results view shrunk out of the way
+        {{6, 0, -12, 22}, 0, {6, -22, 0, 22}},      // a negative width is no width
     };
     for (const auto& c : cases)
         EXPECT_EQ(to_top_left(c.r, c.client_height), c.want);

@@ -88,8 +88,8 @@ TEST(Menu, TheBarIsBuiltFromTheCommandTable)
     QStringList file;
     for (QAction* a : bar[0]->menu()->actions())
         file << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(file, (QStringList{"&Old...", "&New...", "-", "&Compare", "&Stop", "-", "&Refresh", "&Print", "-",
-                                 "E&xit"}));
+    EXPECT_EQ(file,
+              (QStringList{"&Old...", "&New...", "-", "&Compare", "&Stop", "-", "&Refresh", "&Print", "-", "E&xit"}));
     // Every command has its action, found by id and by name.
     for (const app::MenuEntry& e : app::menu_table()) {
         if (e.id == CommandId::none)
@@ -235,7 +235,9 @@ TEST(Settings, ChoicesFromTheMenuComeBackAfterARestart)
 TEST(Settings, AModeLetterIsStoredAtExit)
 {
     Sandbox box;
-    { Running p({"a", "b", "c"}); }
+    {
+        Running p({"a", "b", "c"});
+    }
     Running p;
     EXPECT_TRUE(p.checked(CommandId::checksum));
     EXPECT_FALSE(p.checked(CommandId::ascii_text));
@@ -274,7 +276,9 @@ TEST(Settings, BadStoredValuesAreIgnoredOrCorrected)
     s.asciishowalldata = 1;
     const auto r = app::to_record(s);
     box.store_record({r.begin(), r.end()});
-    { Running p; }
+    {
+        Running p;
+    }
     const std::vector<unsigned char> stored = box.stored_record();
     ASSERT_EQ(stored.size(), 40u);
     EXPECT_EQ(stored[34], 10) << "a batch size of 0 is read as 10";
@@ -318,7 +322,9 @@ TEST(Settings, AProfileThatCannotBeWrittenIsReported)
         std::filesystem::create_directories(config);
         ::chmod(config.c_str(), 0500);
         BoxWatch boxes;
-        { Running p; }
+        {
+            Running p;
+        }
         ASSERT_EQ(boxes.count(), 1u);
         EXPECT_NE(boxes.texts_and_titles()[0].first.find("Permission denied"), std::string::npos);
     }

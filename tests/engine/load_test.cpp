@@ -190,6 +190,39 @@ TEST(Load, LargeFilesMayBeMappedWithTheSameBytes)
     }
 }
 
+TEST(Load, AMappedFileThatShrinksReadsAsZerosAndIsReported)
+{
+    TempDir dir;
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::string name = dir.write("shrinks", std::string(8 * page, 'a'));
+    const int fd = ::open(name.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    engine::FileBuffer b;
+    ASSERT_TRUE(b.map(fd, 8 * page));
+    ::close(fd);
+    const engine::map_guard::Watch guard = b.guard();
+    ASSERT_NE(guard, 0u);
+    EXPECT_FALSE(engine::map_guard::damaged(guard));
+    ASSERT_EQ(::truncate(name.c_str(), 2 * page), 0);
+    // The pages the file lost read as zeros instead of ending the program.
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < 8 * page; i += 512)
+        sum += b.data()[i];
+    EXPECT_EQ(sum, 2 * page / 512 * 'a');
+    EXPECT_TRUE(engine::map_guard::damaged(guard));
+    b.release();
+    EXPECT_TRUE(engine::map_guard::damaged(guard)) << "still told after the buffer is gone";
+
+    // A file that keeps its size is not reported.
+    const std::string stays = dir.write("stays", std::string(3 * page, 'b'));
+    const int fd2 = ::open(stays.c_str(), O_RDONLY);
+    engine::FileBuffer c;
+    ASSERT_TRUE(c.map(fd2, 3 * page));
+    ::close(fd2);
+    EXPECT_EQ(c.data()[3 * page - 1], 'b');
+    EXPECT_FALSE(engine::map_guard::damaged(c.guard()));
+}
+
 TEST(Load, ABufferThatCannotBeAllottedIsAFailureOfItsOwn)
 {
     engine::FileBuffer b;

@@ -165,8 +165,13 @@ TEST(TextNumbers, LinesInsideBinaryLikeContentKeepEveryByte)
 std::string numbered(const char* prefix, int n)
 {
     std::string s;
-    for (int i = 0; i < n; ++i)
-        s += prefix + std::to_string(i) + "\n";
+    for (int i = 0; i < n; ++i) {
+        // Appended piece by piece: GCC 12 at -O3 takes prefix + std::string for an
+        // overlapping copy (a false -Wrestrict).
+        s += prefix;
+        s += std::to_string(i);
+        s += '\n';
+    }
     return s;
 }
 

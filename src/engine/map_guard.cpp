@@ -1,0 +1,123 @@
+#include "engine/map_guard.hpp"
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <mutex>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace verodyne::engine::map_guard {
+
+namespace {
+
+// A fixed table that the signal handler reads without locks: a slot is in use while
+// its generation is odd.
+struct Slot {
+    std::atomic<std::uint64_t> generation{0};
+    std::atomic<std::uintptr_t> begin{0};
+    std::atomic<std::uintptr_t> end{0};
+    std::atomic<bool> damaged{false};
+};
+constexpr std::size_t slot_count = 64;
+Slot slots[slot_count];
+std::mutex table_mutex; // taken by watch and forget, never by the handler
+std::once_flag installed;
+struct sigaction previous {};
+
+Watch make_watch(std::size_t slot, std::uint64_t generation) noexcept
+{
+    return (generation << 8) | (slot + 1);
+}
+
+Slot* slot_of(Watch w, std::uint64_t& generation) noexcept
+{
+    const std::size_t slot = (w & 0xFF) - 1;
+    if (w == 0 || slot >= slot_count)
+        return nullptr;
+    generation = w >> 8;
+    return &slots[slot];
+}
+
+void on_sigbus(int signal, siginfo_t* info, void* context)
+{
+    const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    for (Slot& s : slots) {
+        if ((s.generation.load(std::memory_order_acquire) & 1) == 0)
+            continue;
+        if (address < s.begin.load(std::memory_order_relaxed) || address >= s.end.load(std::memory_order_relaxed))
+            continue;
+        const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        void* at = reinterpret_cast<void*>(address & ~(page - 1));
+        if (::mmap(at, page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+            s.damaged.store(true, std::memory_order_relaxed);
+            return; // the read is tried again and finds zeros
+        }
+        break;
+    }
+    // Not ours: as without the handler.
+    if ((previous.sa_flags & SA_SIGINFO) != 0 && previous.sa_sigaction != nullptr) {
+        previous.sa_sigaction(signal, info, context);
+        return;
+    }
+    if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN && previous.sa_handler != nullptr) {
+        previous.sa_handler(signal);
+        return;
+    }
+    ::signal(SIGBUS, SIG_DFL);
+    ::raise(SIGBUS);
+}
+
+void install() noexcept
+{
+    struct sigaction action {};
+    action.sa_sigaction = on_sigbus;
+    action.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGBUS, &action, &previous);
+}
+
+} // namespace
+
+Watch watch(const void* begin, std::size_t size) noexcept
+{
+    std::call_once(installed, install);
+    std::lock_guard lk(table_mutex);
+    for (std::size_t i = 0; i < slot_count; ++i) {
+        Slot& s = slots[i];
+        const std::uint64_t g = s.generation.load(std::memory_order_relaxed);
+        if ((g & 1) != 0)
+            continue;
+        s.begin.store(reinterpret_cast<std::uintptr_t>(begin), std::memory_order_relaxed);
+        s.end.store(reinterpret_cast<std::uintptr_t>(begin) + size, std::memory_order_relaxed);
+        s.damaged.store(false, std::memory_order_relaxed);
+        s.generation.store(g + 1, std::memory_order_release);
+        return make_watch(i, g + 1);
+    }
+    return 0;
+}
+
+void forget(Watch w) noexcept
+{
+    std::uint64_t generation = 0;
+    Slot* s = slot_of(w, generation);
+    if (s == nullptr)
+        return;
+    std::lock_guard lk(table_mutex);
+    if (s->generation.load(std::memory_order_relaxed) == generation)
+        s->generation.store(generation + 1, std::memory_order_release);
+}
+
+bool damaged(Watch w) noexcept
+{
+    std::uint64_t generation = 0;
+    Slot* s = slot_of(w, generation);
+    if (s == nullptr)
+        return false;
+    std::lock_guard lk(table_mutex);
+    const std::uint64_t now = s->generation.load(std::memory_order_relaxed);
+    // Still this watch, or ended and not yet taken by another.
+    return (now == generation || now == generation + 1) && s->damaged.load(std::memory_order_relaxed);
+}
+
+} // namespace verodyne::engine::map_guard
