@@ -6,6 +6,8 @@
 #include "app/profile.hpp"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace verodyne::app {
 
@@ -16,6 +18,13 @@ Program::Program(int argc, const char* const* argv)
     std::string new_name;
     apply_command_line(argc, argv, old_name, new_name, settings_);
     window_ = std::make_unique<MainWindow>(settings_, old_name, new_name);
+    // Maximised; the size it comes back to (and the size where nothing maximises it) is
+    // most of the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        window_->setGeometry(area.x() + area.width() / 8, area.y() + area.height() / 8, area.width() * 3 / 4,
+                             area.height() * 3 / 4);
+    }
     window_->showMaximized();
     window_->activateWindow();
 }
