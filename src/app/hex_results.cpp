@@ -104,8 +104,7 @@ void HexResultsModel::keep(std::unique_ptr<engine::HexDisplay> display)
 void HexResultsModel::clear()
 {
     beginResetModel();
-    rows_.clear();
-    rows_.shrink_to_fit();
+    rows_ = {};
     endResetModel();
     displays_.clear();
 }

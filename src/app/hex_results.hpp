@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QFrame>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -46,7 +47,7 @@ public:
     [[nodiscard]] static const char* text(const engine::HexRowTexts& row, HexColumn column) noexcept;
 
 private:
-    std::vector<engine::HexRowTexts> rows_;
+    std::deque<engine::HexRowTexts> rows_; // grows without moving what it holds
     std::vector<std::unique_ptr<engine::HexDisplay>> displays_;
 };
 
