@@ -49,6 +49,8 @@ int Program::finish()
 int verodyne_main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    // Desktop shells match the window to its entry (and so its icon) by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.verodyne.Verodyne"));
     // Qt has taken its own options out of argv; what is left is the program's.
     Program program(argc, argv);
     QApplication::exec();
