@@ -137,7 +137,19 @@ TEST(Compare, TheMenuFollowsTheComparingAndIdleStates)
         EXPECT_TRUE(p.enabled(id)) << static_cast<int>(id);
     EXPECT_FALSE(p.window().old_entry()->isEnabled());
     EXPECT_FALSE(p.window().new_entry()->isEnabled());
+    // Under the flood of lines the window thread still answers its other events: a timer
+    // set now fires while the comparison goes on, with lines arriving between firings.
+    std::vector<std::size_t> seen_at;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (!p.idle())
+            seen_at.push_back(p.line_count());
+    });
+    tick.start(0);
     ASSERT_TRUE(wait_until([&] { return p.idle(); }, 120000));
+    tick.stop();
+    ASSERT_GE(seen_at.size(), 2u);
+    EXPECT_LT(seen_at.front(), seen_at.back()) << "lines arrived while the window answered its timer";
     for (CommandId id : {CommandId::options_menu, CommandId::old_file, CommandId::new_file, CommandId::refresh,
                          CommandId::compare, CommandId::print})
         EXPECT_TRUE(p.enabled(id)) << static_cast<int>(id);
