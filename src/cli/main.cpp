@@ -18,6 +18,7 @@
 #include <new>
 #include <string>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -225,8 +226,99 @@ int finish(cli::Output& out, int status)
     return status;
 }
 
+class PrintingRowSink final : public engine::HexRowSink {
+public:
+    PrintingRowSink(cli::Output& out, std::atomic<bool>& stop) : out_(out), stop_(stop) {}
+    void put_row(const engine::HexRowTexts& row) override
+    {
+        engine::append_hex_print_lines(row, out_.buffer());
+        out_.written();
+        if (out_.closed() || out_.error() != 0)
+            stop_.store(true);
+    }
+
+private:
+    cli::Output& out_;
+    std::atomic<bool>& stop_;
+};
+
+// The size of a regular file, else 0 (also for the files of /proc, which report no size
+// and are read whole to their end).
+std::uint64_t regular_size(const char* name)
+{
+    struct stat st {};
+    return ::stat(name, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+}
+
+// A file that changed under the comparison, or could not be read to its end: the result
+// printed cannot be trusted.
+int check_windows(const Arguments& a, const engine::FileWindow& old_file, const engine::FileWindow& new_file,
+                  int status)
+{
+    const engine::FileWindow* files[2] = {&old_file, &new_file};
+    const char* names[2] = {a.old_name, a.new_name};
+    const char* which[2] = {"Old File", "New File"};
+    for (int i = 0; i < 2; ++i) {
+        if (files[i]->read_error() != 0) {
+            std::fprintf(stderr, "verodyne-cli: cannot read %s: %s: %s\n", which[i], names[i],
+                         std::strerror(files[i]->read_error()));
+            return 2;
+        }
+        if (files[i]->shrank()) {
+            std::fprintf(stderr, "verodyne-cli: the %s shrank while it was compared: %s\n", which[i], names[i]);
+            return 2;
+        }
+    }
+    return status;
+}
+
+// Hex rows and checksums of two regular files go through them once from the start: they
+// are read a window at a time, and memory stays the same whatever their size.
+int run_windowed(const Arguments& a)
+{
+    engine::FileWindow old_file;
+    engine::FileWindow new_file;
+    int error = 0;
+    engine::LoadResult failed;
+    if (!old_file.open(a.old_name, error))
+        failed.failure = engine::LoadFailure::old_file;
+    else if (!new_file.open(a.new_name, error))
+        failed.failure = engine::LoadFailure::new_file;
+    if (!failed.ok()) {
+        failed.error_number = error;
+        failed.out_of_memory = error == ENOMEM;
+        return load_failure(a, failed);
+    }
+    cli::Output out;
+    std::atomic<bool> stop{false};
+    if (a.mode == Mode::hex) {
+        PrintingRowSink sink(out, stop);
+        const engine::HexResult r = engine::compare_hex(old_file, new_file, a.show_all, sink, stop);
+        const int status = finish(out, r.identical ? 0 : 1);
+        return status == 2 ? 2 : check_windows(a, old_file, new_file, status);
+    }
+    // The two sums are independent: the Old File's is made beside the New File's.
+    std::uint32_t old_sum = 0;
+    std::thread worker([&] { old_sum = engine::checksum(old_file, stop); });
+    const std::uint32_t new_sum = engine::checksum(new_file, stop);
+    worker.join();
+    const int status = check_windows(a, old_file, new_file, 0);
+    if (status != 0)
+        return status;
+    out.write("Old File: " + engine::checksum_text(old_sum) + "\n");
+    out.write("New File: " + engine::checksum_text(new_sum) + "\n");
+    return finish(out, old_sum == new_sum ? 0 : 1);
+}
+
 int run(const Arguments& a)
 {
+    if (a.mode != Mode::text) {
+        const std::uint64_t old_size = regular_size(a.old_name);
+        const std::uint64_t new_size = regular_size(a.new_name);
+        if (old_size > 0 && new_size > 0 && old_size + new_size >= engine::FileWindow::default_size)
+            return run_windowed(a);
+    }
+
     engine::LoadResult loaded = engine::load_files(a.old_name, a.new_name, engine::LoadMethod::map_large);
     if (!loaded.ok())
         return load_failure(a, loaded);

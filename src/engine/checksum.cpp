@@ -1,5 +1,6 @@
 #include "engine/checksum.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -105,6 +106,25 @@ std::uint32_t checksum_continue(std::uint32_t s, std::uint64_t offset, const uns
 std::uint32_t checksum(const unsigned char* bytes, std::uint64_t length) noexcept
 {
     return checksum_continue(0, 0, bytes, length);
+}
+
+std::uint32_t checksum(FileWindow& file, const std::atomic<bool>& stop) noexcept
+{
+    std::uint32_t s = 0;
+    std::uint64_t at = 0;
+    while (at < file.length() && !stop.load(std::memory_order_acquire)) {
+        // Zero bytes each add their weight (S mod 1 is 0).
+        const std::uint64_t data = file.next_data(at);
+        if (data > at) {
+            s += sum_of_weights(static_cast<std::uint32_t>(at + 14), data - at);
+            at = data;
+            continue;
+        }
+        const std::uint64_t n = std::min(file.window_size(), file.length() - at);
+        s = checksum_continue(s, at, file.span(at, n), n);
+        at += n;
+    }
+    return s;
 }
 
 std::uint32_t checksum_reference(const unsigned char* bytes, std::uint64_t length) noexcept

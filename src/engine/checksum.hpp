@@ -1,6 +1,9 @@
 #pragma once
 // The program's own position-weighted 32-bit checksum.
 
+#include "engine/file_window.hpp"
+
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -15,6 +18,10 @@ namespace verodyne::engine {
 // checksum_continue(checksum(b, n), n, b + n, m) == checksum(b, n + m).
 [[nodiscard]] std::uint32_t checksum_continue(std::uint32_t sum, std::uint64_t offset, const unsigned char* bytes,
                                               std::uint64_t length) noexcept;
+
+// The sum of an open file read a window at a time; holes of a sparse file are summed
+// without reading them. `stop` is looked at between windows (the sum is then partial).
+[[nodiscard]] std::uint32_t checksum(FileWindow& file, const std::atomic<bool>& stop) noexcept;
 
 // The same sum by the plain loop with a division per byte; the reference the fast one is
 // held against.

@@ -63,38 +63,124 @@ void write_offset(char* slot, std::uint64_t offset)
     slot[i] = '\n';
 }
 
-// Offset of the first byte where the two spans differ, or `length` when they are equal.
-// Compares in wide blocks; looks at the stop request between them.
-std::uint64_t first_difference(const unsigned char* a, const unsigned char* b, std::uint64_t length,
+// A file loaded whole, seen as the row scan sees its files.
+class WholeBytes {
+public:
+    explicit WholeBytes(const FileBuffer& f) noexcept : f_(f) {}
+    [[nodiscard]] std::uint64_t length() const noexcept { return f_.length(); }
+    [[nodiscard]] std::uint64_t window_size() const noexcept { return ~std::uint64_t{0}; }
+    const unsigned char* span(std::uint64_t offset, std::uint64_t) const noexcept { return f_.data() + offset; }
+
+private:
+    const FileBuffer& f_;
+};
+
+// Offset of the first byte from `from` to `to` where the two files differ, or `to` when
+// they are equal there. Compares in wide blocks; looks at the stop request between them.
+template <class Bytes>
+std::uint64_t first_difference(Bytes& a, Bytes& b, std::uint64_t from, std::uint64_t to,
                                const std::atomic<bool>& stop, bool& stopped)
 {
-    constexpr std::uint64_t block = 1u << 16;
-    std::uint64_t pos = 0;
-    while (pos < length) {
+    const std::uint64_t block = std::min<std::uint64_t>({std::uint64_t{1} << 16, a.window_size(), b.window_size()});
+    std::uint64_t pos = from;
+    while (pos < to) {
         if (stop.load(std::memory_order_acquire)) {
             stopped = true;
             return pos;
         }
-        const std::uint64_t n = std::min(block, length - pos);
-        if (std::memcmp(a + pos, b + pos, static_cast<std::size_t>(n)) != 0) {
+        const std::uint64_t n = std::min(block, to - pos);
+        const unsigned char* x = a.span(pos, n);
+        const unsigned char* y = b.span(pos, n);
+        if (std::memcmp(x, y, static_cast<std::size_t>(n)) != 0) {
             // The block differs somewhere: find where, a word at a time (the lowest
             // differing byte of a little-endian word is the first one).
             static_assert(std::endian::native == std::endian::little);
-            std::uint64_t i = pos;
-            for (; i + 8 <= pos + n; i += 8) {
-                std::uint64_t x, y;
-                std::memcpy(&x, a + i, 8);
-                std::memcpy(&y, b + i, 8);
-                if (x != y)
-                    return i + static_cast<std::uint64_t>(std::countr_zero(x ^ y)) / 8;
+            std::uint64_t i = 0;
+            for (; i + 8 <= n; i += 8) {
+                std::uint64_t u, v;
+                std::memcpy(&u, x + i, 8);
+                std::memcpy(&v, y + i, 8);
+                if (u != v)
+                    return pos + i + static_cast<std::uint64_t>(std::countr_zero(u ^ v)) / 8;
             }
-            while (a[i] == b[i])
+            while (x[i] == y[i])
                 ++i;
-            return i;
+            return pos + i;
         }
         pos += n;
     }
-    return length;
+    return to;
+}
+
+// Writes one file's hex text of the row at `hex` and its characters behind the separator
+// at `chars` (which then moves on to the next row's separator), both zero-terminated.
+template <class Bytes>
+const char* write_file_row(Bytes& f, std::uint64_t row, char* hex, char*& chars, const char*& chars_text)
+{
+    ++chars; // the separator stays zero: it ends the previous row's characters
+    chars_text = chars;
+    const std::uint64_t base = row * 16;
+    const unsigned in_file = base < f.length() ? static_cast<unsigned>(std::min<std::uint64_t>(16, f.length() - base)) : 0;
+    const unsigned char* bytes = in_file > 0 ? f.span(base, in_file) : nullptr;
+    for (unsigned k = 0; k < 16; ++k) {
+        if (k < in_file) {
+            const unsigned char b = bytes[k];
+            hex[k] = hexdisp[b >> 4];
+            hex[17 + k] = hexdisp[b & 15];
+            *chars++ = b >= 0x20 && b <= 0x7E ? static_cast<char>(b) : ' ';
+        } else {
+            hex[k] = ' ';
+            hex[17 + k] = ' ';
+        }
+    }
+    hex[16] = '\n';
+    hex[33] = '\0';
+    *chars = '\0';
+    return hex;
+}
+
+// The row scan: every row that is shown goes to `show(row)` in order, which answers
+// false when a stop ended a wait. Rows that lie wholly inside both files are shown only
+// when they differ (or with show all); every row from the one holding the smaller
+// length's offset on differs, and the row past the larger length's end is always shown.
+template <class Bytes, class Show>
+HexEnd scan_rows(Bytes& old_bytes, Bytes& new_bytes, bool show_all, const std::atomic<bool>& stop, Show&& show,
+                 bool& identical)
+{
+    const std::uint64_t larger = std::max(old_bytes.length(), new_bytes.length());
+    const std::uint64_t smaller = std::min(old_bytes.length(), new_bytes.length());
+    const std::uint64_t linestodo = larger / 16 + 1;
+    const std::uint64_t inner_rows = smaller / 16;
+    bool mismatch_seen = old_bytes.length() != new_bytes.length();
+    std::uint64_t row = 0;
+    while (row < linestodo) {
+        if (stop.load(std::memory_order_acquire))
+            return HexEnd::stopped;
+        std::uint64_t shown = row;
+        if (!show_all && row < inner_rows) {
+            bool stopped = false;
+            const std::uint64_t at = first_difference(old_bytes, new_bytes, row * 16, inner_rows * 16, stop, stopped);
+            if (stopped)
+                return HexEnd::stopped;
+            shown = at / 16;
+            if (shown < inner_rows)
+                mismatch_seen = true;
+        }
+        if (!show(shown))
+            return HexEnd::stopped_in_wait;
+        row = shown + 1;
+    }
+    // The bytes that the row scan did not look at: all of them with show all, else those
+    // of the last, partly filled row.
+    if (!mismatch_seen) {
+        bool stopped = false;
+        const std::uint64_t scanned = show_all ? 0 : inner_rows * 16;
+        mismatch_seen = first_difference(old_bytes, new_bytes, scanned, smaller, stop, stopped) != smaller;
+        if (stopped)
+            return HexEnd::stopped;
+    }
+    identical = !mismatch_seen;
+    return HexEnd::completed;
 }
 
 class HexRun {
@@ -108,9 +194,7 @@ public:
     HexResult run()
     {
         HexResult result;
-        const std::uint64_t larger = std::max(old_.length(), new_.length());
-        const std::uint64_t smaller = std::min(old_.length(), new_.length());
-        const std::uint64_t linestodo = larger / 16 + 1;
+        const std::uint64_t linestodo = std::max(old_.length(), new_.length()) / 16 + 1;
         std::unique_ptr<HexDisplay> owned = HexDisplay::allot(linestodo);
         if (!owned) {
             result.end = HexEnd::no_memory;
@@ -126,49 +210,11 @@ public:
         }
         provider_.keep_display(std::move(owned));
 
-        // Rows that lie wholly inside both files are shown only when they differ; every
-        // row from the one holding the smaller length's offset on differs.
-        const std::uint64_t inner_rows = smaller / 16;
-        bool mismatch_seen = old_.length() != new_.length();
-        std::uint64_t row = 0;
-        while (row < linestodo) {
-            if (stop_.load(std::memory_order_acquire)) {
-                result.end = HexEnd::stopped;
-                break;
-            }
-            std::uint64_t shown = row;
-            if (!options_.show_all && row < inner_rows) {
-                bool stopped = false;
-                const std::uint64_t from = row * 16;
-                const std::uint64_t at = from + first_difference(old_.data() + from, new_.data() + from,
-                                                                 inner_rows * 16 - from, stop_, stopped);
-                if (stopped) {
-                    result.end = HexEnd::stopped;
-                    break;
-                }
-                shown = at / 16;
-                if (shown < inner_rows)
-                    mismatch_seen = true;
-            }
-            if (!show_row(shown)) {
-                result.end = HexEnd::stopped_in_wait;
-                result.rows_shown = rows_shown_;
-                return result;
-            }
-            row = shown + 1;
-        }
-        if (linesdone_ > 0)
+        result.end = scan_rows(old_, new_, options_.show_all, stop_, [this](std::uint64_t row) { return show_row(row); },
+                               result.identical);
+        if (result.end != HexEnd::stopped_in_wait && linesdone_ > 0)
             provider_.hand_over(linesdone_, false);
         result.rows_shown = rows_shown_;
-        if (result.end == HexEnd::completed) {
-            // The bytes that the row scan did not look at: all of them with show all,
-            // else those of the last, partly filled row.
-            const std::uint64_t scanned = options_.show_all ? 0 : inner_rows * 16;
-            if (!mismatch_seen)
-                mismatch_seen = std::memcmp(old_.data() + scanned, new_.data() + scanned,
-                                            static_cast<std::size_t>(smaller - scanned)) != 0;
-            result.identical = !mismatch_seen;
-        }
         return result;
     }
 
@@ -196,31 +242,8 @@ private:
         return provider_.request_batch(options_.batch_size);
     }
 
-    // Writes one file's hex text of the row at `hex` and its characters behind the
-    // separator at `chars` (which then moves on to the next row's separator).
-    static const char* write_file_row(const FileBuffer& f, std::uint64_t row, char* hex, char*& chars,
-                                      const char*& chars_text)
-    {
-        ++chars; // the separator stays zero: it ends the previous row's characters
-        chars_text = chars;
-        const std::uint64_t base = row * 16;
-        for (unsigned k = 0; k < 16; ++k) {
-            if (base + k < f.length()) {
-                const unsigned char b = f.data()[base + k];
-                hex[k] = hexdisp[b >> 4];
-                hex[17 + k] = hexdisp[b & 15];
-                *chars++ = b >= 0x20 && b <= 0x7E ? static_cast<char>(b) : ' ';
-            } else {
-                hex[k] = ' ';
-                hex[17 + k] = ' ';
-            }
-        }
-        hex[16] = '\n';
-        return hex;
-    }
-
-    const FileBuffer& old_;
-    const FileBuffer& new_;
+    WholeBytes old_;
+    WholeBytes new_;
     const HexOptions& options_;
     HexBatchProvider& provider_;
     const std::atomic<bool>& stop_;
@@ -249,6 +272,31 @@ HexResult compare_hex(FileBuffer old_file, FileBuffer new_file, const HexOptions
     o.batch_size = std::clamp<std::uint32_t>(o.batch_size, 1, 1000);
     return HexRun(old_file, new_file, o, provider, stop).run();
     // The file buffers go with this frame, stopped or not.
+}
+
+HexResult compare_hex(FileWindow& old_file, FileWindow& new_file, bool show_all, HexRowSink& sink,
+                      const std::atomic<bool>& stop)
+{
+    // One row's texts, made again for every shown row.
+    char offset[HexDisplay::offset_slot] = {};
+    char old_hex[HexDisplay::hex_text] = {};
+    char new_hex[HexDisplay::hex_text] = {};
+    char old_chars[HexDisplay::char_slot + 1] = {};
+    char new_chars[HexDisplay::char_slot + 1] = {};
+    HexResult result;
+    result.end = scan_rows(old_file, new_file, show_all, stop, [&](std::uint64_t row) {
+        HexRowTexts t;
+        write_offset(offset, row * 16);
+        t.offset = offset;
+        char* oc = old_chars;
+        char* nc = new_chars;
+        t.old_hex = write_file_row(old_file, row, old_hex, oc, t.old_chars);
+        t.new_hex = write_file_row(new_file, row, new_hex, nc, t.new_chars);
+        sink.put_row(t);
+        ++result.rows_shown;
+        return true;
+    }, result.identical);
+    return result;
 }
 
 void append_hex_print_lines(const HexRowTexts& row, std::string& out)

@@ -2,6 +2,7 @@
 // The hex comparison: both files in rows of 16 bytes at equal offsets.
 
 #include "engine/file_buffer.hpp"
+#include "engine/file_window.hpp"
 
 #include <atomic>
 #include <cstddef>
@@ -95,6 +96,21 @@ struct HexResult {
 // are passed over.
 HexResult compare_hex(FileBuffer old_file, FileBuffer new_file, const HexOptions& options,
                       HexBatchProvider& provider, const std::atomic<bool>& stop);
+
+// Receives the shown rows of a compare of files read in windows, one at a time; the
+// texts are valid only during the call.
+class HexRowSink {
+public:
+    virtual ~HexRowSink() = default;
+    virtual void put_row(const HexRowTexts& row) = 0;
+};
+
+// The same rows from two open files read a window at a time, each row's texts made in a
+// small buffer of its own: memory stays the same however many rows there are. `stop` is
+// looked at as in the compare above. A file that shrinks meanwhile is compared as if its
+// lost bytes were zero, and its window's shrank() says so.
+HexResult compare_hex(FileWindow& old_file, FileWindow& new_file, bool show_all, HexRowSink& sink,
+                      const std::atomic<bool>& stop);
 
 // Appends the two printed lines of one shown row: the offset, both files' high digits
 // and their characters right-aligned in 16 columns; then the low digits under the high

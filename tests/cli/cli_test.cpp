@@ -2,6 +2,7 @@
 
 #include "../engine/fixtures.hpp"
 #include "run_process.hpp"
+#include "engine/checksum.hpp"
 #include "verodyne/version.hpp"
 
 #include <gtest/gtest.h>
@@ -219,6 +220,45 @@ TEST_F(Cli, ReadsPipesAndProcessSubstitution)
         run_process({"/bin/bash", "-c", cli + " <(printf 'a\\nb\\n') <(printf 'a\\nc\\n')"});
     EXPECT_EQ(r.out, "Ins(#0001) c \nDel(#0001) b \n");
     EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(Cli, LargeFilesGiveTheSameHexRowsAndSumsAsTheEngine)
+{
+    // Files of a few MiB are read a window at a time; what is printed is what the engine
+    // makes of the files loaded whole.
+    std::string a(3 << 20, '\0');
+    for (std::size_t i = 0; i < a.size(); ++i)
+        a[i] = static_cast<char>((i * 2654435761u) >> 13);
+    std::string b = a.substr(0, a.size() - 5);
+    for (std::size_t at : {std::size_t{0}, std::size_t{1} << 20, std::size_t{(1 << 20) + 7}, b.size() - 1})
+        b[at] = static_cast<char>(b[at] ^ 1);
+    const std::string o = file("old", a);
+    const std::string n = file("new", b);
+
+    RecordingProvider rows;
+    compare_rows(a, b, rows);
+    std::string printed;
+    for (const Row& row : rows.rows) {
+        const engine::HexRowTexts t{row.offset.c_str(), row.old_hex.c_str(), row.old_chars.c_str(),
+                                    row.new_hex.c_str(), row.new_chars.c_str()};
+        engine::append_hex_print_lines(t, printed);
+    }
+    ProcessResult r = run({"-x", o, n});
+    EXPECT_EQ(r.out, printed);
+    EXPECT_EQ(r.status, 1);
+
+    const auto sum = [](const std::string& s) {
+        return engine::checksum_text(
+            engine::checksum_reference(reinterpret_cast<const unsigned char*>(s.data()), s.size()));
+    };
+    r = run({"-c", o, n});
+    EXPECT_EQ(r.out, "Old File: " + sum(a) + "\nNew File: " + sum(b) + "\n");
+    EXPECT_EQ(r.status, 1);
+    r = run({"-c", o, o});
+    EXPECT_EQ(r.status, 0);
+    r = run({"-x", n, n});
+    EXPECT_EQ(r.out.substr(0, 7), "2FFFF0 "); // identical: only the closing row
+    EXPECT_EQ(r.status, 0);
 }
 
 } // namespace

@@ -1,0 +1,86 @@
+#include "engine/file_window.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace verodyne::engine {
+
+FileWindow::~FileWindow()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool FileWindow::open(const char* name, int& error) noexcept
+{
+    const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        return false;
+    }
+    bytes_.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(size_)]);
+    if (!bytes_) {
+        ::close(fd);
+        error = ENOMEM;
+        return false;
+    }
+    fd_ = fd;
+    length_ = static_cast<std::uint64_t>(st.st_size);
+    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return true;
+}
+
+const unsigned char* FileWindow::span(std::uint64_t offset, std::uint64_t n) noexcept
+{
+    if (offset >= start_ && offset + n <= start_ + held_)
+        return bytes_.get() + (offset - start_);
+    // Slide the window on to `offset` and fill it as far as the file goes.
+    start_ = offset;
+    held_ = std::min(size_, length_ - offset);
+    std::uint64_t got = 0;
+    while (got < held_) {
+        const ssize_t r = ::pread(fd_, bytes_.get() + got, static_cast<std::size_t>(held_ - got),
+                                  static_cast<off_t>(offset + got));
+        if (r > 0) {
+            got += static_cast<std::uint64_t>(r);
+        } else if (r == 0) {
+            shrank_ = true;
+            break;
+        } else if (errno != EINTR) {
+            read_error_ = errno;
+            break;
+        }
+    }
+    if (got < held_)
+        std::memset(bytes_.get() + got, 0, static_cast<std::size_t>(held_ - got));
+    return bytes_.get();
+}
+
+std::uint64_t FileWindow::next_data(std::uint64_t offset) noexcept
+{
+    if (offset >= length_)
+        return offset;
+    const off_t at = ::lseek(fd_, static_cast<off_t>(offset), SEEK_DATA);
+    if (at >= 0)
+        return std::min(length_, static_cast<std::uint64_t>(at));
+    if (errno != ENXIO) // the system cannot tell
+        return offset;
+    // No data from `offset` to the end of the file: a hole, or the file is shorter now.
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || static_cast<std::uint64_t>(st.st_size) < length_)
+        shrank_ = true;
+    return length_;
+}
+
+} // namespace verodyne::engine

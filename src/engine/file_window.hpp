@@ -1,0 +1,51 @@
+#pragma once
+// A regular file read a window at a time, for the comparisons that go through a file once
+// from its start (hex rows, checksums): memory stays the same whatever the file's size.
+
+#include <cstdint>
+#include <memory>
+
+namespace verodyne::engine {
+
+class FileWindow {
+public:
+    static constexpr std::uint64_t default_size = std::uint64_t{1} << 20;
+
+    explicit FileWindow(std::uint64_t window_size = default_size) noexcept : size_(window_size) {}
+    ~FileWindow();
+    FileWindow(const FileWindow&) = delete;
+    FileWindow& operator=(const FileWindow&) = delete;
+
+    // Opens the file and takes its length. False with the reason (errno) in `error`; a
+    // directory gives EISDIR, anything else that is not a regular file EINVAL.
+    bool open(const char* name, int& error) noexcept;
+
+    // The file's length when it was opened; what the comparisons go by.
+    [[nodiscard]] std::uint64_t length() const noexcept { return length_; }
+    [[nodiscard]] std::uint64_t window_size() const noexcept { return size_; }
+
+    // `n` bytes from `offset` on (offset + n within length(), n at most the window size),
+    // valid until the next call. Bytes the file no longer has (it shrank, or a read
+    // failed) read as zero, and shrank() or read_error() says so.
+    const unsigned char* span(std::uint64_t offset, std::uint64_t n) noexcept;
+
+    // The first offset from `offset` on that may hold data: holes of a sparse file before
+    // it hold only zero bytes. `offset` itself when the system cannot tell. A file found
+    // shorter than length() counts as shrunk, its missing bytes as zero.
+    [[nodiscard]] std::uint64_t next_data(std::uint64_t offset) noexcept;
+
+    [[nodiscard]] bool shrank() const noexcept { return shrank_; }
+    [[nodiscard]] int read_error() const noexcept { return read_error_; }
+
+private:
+    int fd_ = -1;
+    std::uint64_t size_;
+    std::uint64_t length_ = 0;
+    std::unique_ptr<unsigned char[]> bytes_;
+    std::uint64_t start_ = 0; // the file offset of bytes_[0]
+    std::uint64_t held_ = 0;  // bytes held from start_ on
+    bool shrank_ = false;
+    int read_error_ = 0;
+};
+
+} // namespace verodyne::engine

@@ -1,0 +1,162 @@
+// Files read a window at a time: hex rows and checksums as from files loaded whole, and
+// a file that shrinks while it is read.
+
+#include "fixtures.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/checksum.hpp"
+#include "engine/file_window.hpp"
+#include "engine/load.hpp"
+
+#include <fcntl.h>
+#include <random>
+#include <unistd.h>
+
+namespace verodyne::test {
+namespace {
+
+struct StreamedRows final : engine::HexRowSink {
+    void put_row(const engine::HexRowTexts& t) override
+    {
+        rows.push_back(Row{t.offset, t.old_hex, t.old_chars, t.new_hex, t.new_chars});
+    }
+    std::vector<Row> rows;
+};
+
+std::string random_bytes(std::mt19937& rng, std::size_t n)
+{
+    std::string s(n, '\0');
+    for (char& c : s)
+        c = static_cast<char>(rng() % 4 == 0 ? 'a' + rng() % 26 : rng());
+    return s;
+}
+
+TEST(FileWindow, HexRowsEqualThoseOfTheLoadedFiles)
+{
+    // Windows much smaller than the files, so that rows and blocks straddle them.
+    std::mt19937 rng(12);
+    TempDir dir;
+    struct Pair {
+        const char* name;
+        std::size_t old_size, new_size;
+        std::vector<std::size_t> changes; // offsets of the New File changed
+    };
+    const Pair pairs[] = {
+        {"identical", 5000, 5000, {}},
+        {"one byte at a window's edge", 5000, 5000, {256, 4095}},
+        {"many changes", 3000, 3000, {0, 15, 16, 17, 500, 1023, 1024, 2999}},
+        {"new file longer", 1000, 1777, {3}},
+        {"old file longer, not a whole row", 2049, 1030, {}},
+        {"one file empty", 0, 300, {}},
+        {"both empty", 0, 0, {}},
+    };
+    for (const Pair& p : pairs) {
+        const std::string common = random_bytes(rng, std::max(p.old_size, p.new_size));
+        const std::string a = common.substr(0, p.old_size);
+        std::string b = common.substr(0, p.new_size);
+        for (std::size_t at : p.changes)
+            b[at] = static_cast<char>(b[at] ^ 0x21);
+        const std::string old_name = dir.write("old", a);
+        const std::string new_name = dir.write("new", b);
+        for (bool show_all : {false, true})
+            for (std::uint64_t window : {64u, 1000u, 1u << 20}) {
+                RecordingProvider loaded;
+                engine::HexOptions o;
+                o.show_all = show_all;
+                const engine::HexResult whole = compare_rows(a, b, loaded, o);
+                engine::FileWindow old_file(window), new_file(window);
+                int error = 0;
+                ASSERT_TRUE(old_file.open(old_name.c_str(), error) && new_file.open(new_name.c_str(), error));
+                StreamedRows streamed;
+                const std::atomic<bool> stop{false};
+                const engine::HexResult r = engine::compare_hex(old_file, new_file, show_all, streamed, stop);
+                EXPECT_EQ(streamed.rows, loaded.rows) << p.name << ", show all " << show_all << ", window " << window;
+                EXPECT_EQ(r.identical, whole.identical) << p.name;
+                EXPECT_EQ(r.end, engine::HexEnd::completed);
+                EXPECT_EQ(r.rows_shown, streamed.rows.size());
+                EXPECT_FALSE(old_file.shrank() || new_file.shrank());
+            }
+    }
+}
+
+TEST(FileWindow, ChecksumsEqualThoseOfTheLoadedFiles)
+{
+    std::mt19937 rng(5);
+    TempDir dir;
+    // Random bytes, long runs of zeros, and a sparse file with data between holes.
+    const std::string name = dir.write("f", random_bytes(rng, 70000) + std::string(100000, '\0') + "tail");
+    std::string sparse_bytes(3 << 20, '\0');
+    const std::string sparse = dir.write("sparse", "");
+    {
+        const int fd = ::open(sparse.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        for (std::size_t at : {std::size_t{1} << 20, std::size_t{5} << 19}) {
+            const std::string data = random_bytes(rng, 3000);
+            ASSERT_EQ(::pwrite(fd, data.data(), data.size(), static_cast<off_t>(at)), 3000);
+            sparse_bytes.replace(at, data.size(), data);
+        }
+        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(sparse_bytes.size())), 0);
+        ::close(fd);
+    }
+    for (const auto& [file, content] : {std::pair{name, std::string()}, std::pair{sparse, sparse_bytes}}) {
+        std::string expected_bytes = content;
+        if (expected_bytes.empty()) {
+            const engine::LoadResult l = engine::load_files(file.c_str(), file.c_str());
+            expected_bytes.assign(reinterpret_cast<const char*>(l.old_file.data()), l.old_file.length());
+        }
+        const std::uint32_t expected = engine::checksum_reference(
+            reinterpret_cast<const unsigned char*>(expected_bytes.data()), expected_bytes.size());
+        for (std::uint64_t window : {100u, 4096u, 1u << 20}) {
+            engine::FileWindow f(window);
+            int error = 0;
+            ASSERT_TRUE(f.open(file.c_str(), error));
+            const std::atomic<bool> stop{false};
+            EXPECT_EQ(engine::checksum(f, stop), expected) << file << ", window " << window;
+            EXPECT_FALSE(f.shrank());
+        }
+    }
+}
+
+TEST(FileWindow, AFileThatShrinksWhileReadIsReportedNotACrash)
+{
+    TempDir dir;
+    std::mt19937 rng(8);
+    const std::string bytes = random_bytes(rng, 10000);
+    const std::string old_name = dir.write("old", bytes);
+    const std::string new_name = dir.write("new", bytes);
+    engine::FileWindow old_file(1024), new_file(1024);
+    int error = 0;
+    ASSERT_TRUE(old_file.open(old_name.c_str(), error) && new_file.open(new_name.c_str(), error));
+    ASSERT_EQ(::truncate(new_name.c_str(), 3000), 0);
+    StreamedRows rows;
+    const std::atomic<bool> stop{false};
+    const engine::HexResult r = engine::compare_hex(old_file, new_file, false, rows, stop);
+    EXPECT_EQ(r.end, engine::HexEnd::completed);
+    EXPECT_FALSE(old_file.shrank());
+    EXPECT_TRUE(new_file.shrank());
+    ASSERT_FALSE(rows.rows.empty());
+    EXPECT_EQ(rows.rows.front().offset, "000BB0\n"); // the first row past 3000 bytes
+    // The checksum of a file that shrank says so too.
+    engine::FileWindow shrunk(1024);
+    ASSERT_TRUE(shrunk.open(old_name.c_str(), error));
+    ASSERT_EQ(::truncate(old_name.c_str(), 0), 0);
+    (void)engine::checksum(shrunk, stop);
+    EXPECT_TRUE(shrunk.shrank());
+}
+
+TEST(FileWindow, OnlyRegularFilesOpen)
+{
+    TempDir dir;
+    engine::FileWindow f;
+    int error = 0;
+    EXPECT_FALSE(f.open(dir.path().c_str(), error));
+    EXPECT_EQ(error, EISDIR);
+    EXPECT_FALSE(f.open((dir.path() / "missing").c_str(), error));
+    EXPECT_EQ(error, ENOENT);
+    EXPECT_FALSE(f.open("/dev/null", error));
+    EXPECT_EQ(error, EINVAL);
+}
+
+} // namespace
+} // namespace verodyne::test
