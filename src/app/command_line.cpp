@@ -10,6 +10,12 @@ void apply_command_line(int argc, const char* const* argv, std::string& old_name
     if (argc <= 3)
         return;
     switch (argv[3][0]) {
+    case 'a':
+    case 'A':
+    case 't':
+    case 'T':
+        select_only(s, Mode::ascii);
+        break;
     case 'h':
     case 'H':
         select_only(s, Mode::hex);

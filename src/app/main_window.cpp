@@ -32,14 +32,6 @@ std::string to_name(const QString& text)
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
-std::string upper_case(std::string name)
-{
-    for (char& c : name)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 0x20);
-    return name;
-}
-
 } // namespace
 
 // The area below the menu bar; every change of its size lays the children out anew.
@@ -251,9 +243,6 @@ void MainWindow::compare()
 {
     if (session_->comparing())
         return;
-    // The printouts name the files in capitals; they are opened as typed.
-    old_name_.shown = upper_case(old_name_.typed);
-    new_name_.shown = upper_case(new_name_.typed);
     for (const auto* name : {&old_name_, &new_name_}) {
         if (name->typed.size() > max_name_bytes) {
             const bool old_file = name == &old_name_;

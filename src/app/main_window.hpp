@@ -23,8 +23,8 @@ class HexResultsView;
 class TextResultsModel;
 class TextResultsView;
 
-// A file name as it was typed (what is opened) and as the printouts name it (turned
-// into capitals by every Compare, as the program always has).
+// A file name as it was typed: what is opened and what the printouts name (on Linux a
+// name in capitals would be another file).
 struct FileName {
     std::string typed;
     std::string shown;

@@ -29,13 +29,6 @@ using Lines = std::vector<std::string>;
 const std::string example_old = "alpha\r\nbeta\r\ngamma\r\n\r\ndelta\r\n";
 const std::string example_new = "alpha\r\ngamma\r\nomega\r\ndelta\r\nepsilon\r\n";
 
-std::string upper(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    return s;
-}
-
 // Two files of many differing lines without blank lines: a long comparison.
 std::pair<std::string, std::string> long_files(const Sandbox& box, int lines)
 {
@@ -339,9 +332,10 @@ TEST(Checksum, CompareShowsBothSums)
 TEST(Print, WritesTheHeadingAndEveryItemLessItsLastCharacter)
 {
     Sandbox box;
-    const std::string o = box.file("old.txt", example_old);
+    const std::string o = box.file("Old.Txt", example_old);
     const std::string n = box.file("new.txt", "alpha\r\ngamma\r\n");
-    const std::string heading = "Old File: " + upper(o) + "\nNew File: " + upper(n) + "\n";
+    // The heading names the files as typed, small letters and capitals alike.
+    const std::string heading = "Old File: " + o + "\nNew File: " + n + "\n";
     Running p({o, n});
     ASSERT_TRUE(p.compare_and_wait()); // Refresh and Print are enabled once a run has ended
     ASSERT_TRUE(p.choose(CommandId::refresh));

@@ -73,13 +73,6 @@ void store_hex_mode(const Sandbox& box, app::USHORT batch, bool show_all = false
     box.store_record({r.begin(), r.end()});
 }
 
-std::string upper(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    return s;
-}
-
 const std::string sp14(14, ' ');
 const std::string sp16(16, ' ');
 const Row ab_ac_row{"000000\n", "44" + sp14 + "\n12" + sp14, "AB", "44" + sp14 + "\n13" + sp14, "AC"};
@@ -211,9 +204,10 @@ TEST(HexMode, RefreshEmptiesTheContainerAndKeepsTheTextList)
 TEST(HexMode, PrintWritesTheHeadingAndTwoLinesPerRow)
 {
     Sandbox box;
-    const std::string o = box.file("old.bin", "AB");
+    const std::string o = box.file("Old.Bin", "AB");
     const std::string n = box.file("new.bin", "AC");
-    const std::string heading = "Old File: " + upper(o) + "\nNew File: " + upper(n) + "\n";
+    // The heading names the files as typed, small letters and capitals alike.
+    const std::string heading = "Old File: " + o + "\nNew File: " + n + "\n";
     Running p({o, n});
     ASSERT_TRUE(p.choose(CommandId::hex));
     ASSERT_TRUE(p.compare_and_wait());

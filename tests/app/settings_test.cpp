@@ -133,16 +133,26 @@ TEST(CommandLine, NamesAndModeLetter)
     }
 }
 
-TEST(CommandLine, AnUnknownLetterKeepsTheStoredMode)
+TEST(CommandLine, TheModeLetterOverridesTheStoredMode)
 {
-    LiveSettings s;
-    s.do_ascii_compare = 0;
-    s.do_hex_compare = 1;
-    const char* argv[] = {"verodyne", "a", "b", "x"};
-    std::string o, n;
-    apply_command_line(4, argv, o, n, s);
-    EXPECT_EQ(s.do_hex_compare, 1u);
-    EXPECT_EQ(s.do_ascii_compare, 0u);
+    // A stored hex mode: a or t selects text, an unknown letter keeps what is stored.
+    const struct {
+        const char* letter;
+        BOOL ascii, hex;
+    } cases[] = {
+        {"a", 1, 0}, {"A", 1, 0}, {"ascii", 1, 0}, {"t", 1, 0}, {"T", 1, 0}, {"text", 1, 0}, {"x", 0, 1}, {"", 0, 1},
+    };
+    for (const auto& c : cases) {
+        LiveSettings s;
+        s.do_ascii_compare = 0;
+        s.do_hex_compare = 1;
+        const char* argv[] = {"verodyne", "a", "b", c.letter};
+        std::string o, n;
+        apply_command_line(4, argv, o, n, s);
+        EXPECT_EQ(s.do_ascii_compare, c.ascii) << c.letter;
+        EXPECT_EQ(s.do_hex_compare, c.hex) << c.letter;
+        EXPECT_EQ(s.do_checksum_compare, 0u) << c.letter;
+    }
 }
 
 TEST(ModeFlags, TheFirstSelectedModeWins)
