@@ -41,10 +41,13 @@ std::uint64_t hash_bytes(std::string_view s, std::uint64_t seed) noexcept
 std::uint64_t key_mask = ~std::uint64_t{0};
 std::atomic<std::uint64_t> builds{0};
 
-std::uint64_t key_of(const text::LineFile& file, const text::Line& line, const text::Options& options) noexcept
+// Lines that are equal under the options get the same key: the bytes that take part, and
+// the line end unless it is ignored.
+std::uint64_t key_of(const text::LineFile& file, const text::Line& line, const text::Options& options,
+                     text::LineText& text)
 {
-    const std::uint64_t seed = file.has_cr(line) ? 0x5bd1e995u : 0x1b873593u;
-    return hash_bytes(text::compared_body(file.body(line), options), seed) & key_mask;
+    const std::uint64_t seed = !options.ignore_line_ends && file.has_cr(line) ? 0x5bd1e995u : 0x1b873593u;
+    return hash_bytes(text.compared(file, line), seed) & key_mask;
 }
 
 // A slot of the table that gives each key its group while the index is built: the low
@@ -111,6 +114,7 @@ bool LineIndex::build_files(const text::LineTable& old_lines, const text::LineTa
     std::uint32_t groups = 0;
     constexpr std::size_t run = 32;
     std::uint64_t keys[run];
+    text::LineText line_text(options);
     for (int side = 0; side < 2; ++side) {
         const text::LineTable& table = *tables[side];
         const text::LineFile& file = table.file();
@@ -127,9 +131,9 @@ bool LineIndex::build_files(const text::LineTable& old_lines, const text::LineTa
             for (std::size_t k = 0; k < n; ++k) {
                 const std::size_t i = first + k;
                 const text::Line l = table.line(i);
-                if (table.blank(i))
+                if (table.blank(i) && !options.ignore_blank_lines)
                     f.blanks.push_back(static_cast<std::uint32_t>(i));
-                keys[k] = key_of(file, l, options);
+                keys[k] = key_of(file, l, options, line_text);
                 __builtin_prefetch(&slots[static_cast<std::size_t>((keys[k] * mul1) >> shift)]);
             }
             for (std::size_t k = 0; k < n; ++k) {

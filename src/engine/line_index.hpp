@@ -62,7 +62,7 @@ private:
     static constexpr std::uint32_t no_group = ~std::uint32_t{0};
 
     struct File {
-        std::vector<std::uint32_t> blanks;   // numbers of the blank lines, ascending
+        std::vector<std::uint32_t> blanks; // numbers of the blank lines, ascending
         std::size_t blank_next = 0;
         std::vector<std::uint32_t> group_of; // each line's group
         std::vector<std::uint32_t> begin;    // group g's lines are order[begin[g] .. begin[g+1])
@@ -70,8 +70,8 @@ private:
         std::vector<std::uint32_t> order;    // line numbers grouped, ascending in a group
     };
 
-    bool build_files(const text::LineTable& old_lines, const text::LineTable& new_lines,
-                     const text::Options& options, const std::atomic<bool>* stop);
+    bool build_files(const text::LineTable& old_lines, const text::LineTable& new_lines, const text::Options& options,
+                     const std::atomic<bool>* stop);
 
     bool tried_ = false;
     bool built_ = false;

@@ -30,9 +30,25 @@ void append_number(std::string& out, std::uint64_t n)
         out.push_back(digits[--i]);
 }
 
+text::Options line_options_of(const TextOptions& o) noexcept
+{
+    text::Options l;
+    l.ignore_leading = o.ignore_leading;
+    l.ignore_trailing = o.ignore_trailing;
+    l.tab_count = o.tab_count > 10 ? 10 : o.tab_count;
+    l.ignore_line_ends = o.ignore_line_ends;
+    l.ignore_blank_lines = o.ignore_blank_lines;
+    return l;
+}
+
 // One file's side of the walk: its lines and the number of the current one.
 struct Side {
-    Side(const FileBuffer& b, const std::atomic<bool>& stop) : file(b.data(), b.length()), lines(file, &stop) {}
+    Side(const FileBuffer& b, const std::atomic<bool>& stop, const text::Options& o)
+        : file(b.data(), b.length()), lines(file, &stop, o.tab_count > 0)
+    {
+        if (o.ignore_blank_lines && !lines.stopped())
+            lines.count_blanks();
+    }
 
     [[nodiscard]] bool has_line() const noexcept { return line < lines.count(); }
     // The current line; valid while has_line().
@@ -46,10 +62,10 @@ struct Side {
 
 class Comparison {
 public:
-    Comparison(const FileBuffer& old_file, const FileBuffer& new_file, const TextOptions& options,
-               TextSink& sink, const std::atomic<bool>& stop, LookAhead look_ahead)
-        : old_(old_file, stop), new_(new_file, stop), options_(options),
-          line_options_{options.ignore_leading, options.ignore_trailing}, sink_(sink), stop_(stop)
+    Comparison(const FileBuffer& old_file, const FileBuffer& new_file, const TextOptions& options, TextSink& sink,
+               const std::atomic<bool>& stop, LookAhead look_ahead)
+        : old_(old_file, stop, line_options_of(options)), new_(new_file, stop, line_options_of(options)),
+          options_(options), line_options_(line_options_of(options)), sink_(sink), stop_(stop)
     {
         if (look_ahead == LookAhead::walk) {
             walk_budget_ = ~std::uint64_t{0};
@@ -69,29 +85,66 @@ public:
         if (old_.lines.stopped() || new_.lines.stopped())
             return;
         main_loop();
-        while (old_.has_line() && !stopped())
-            olddelete();
-        while (new_.has_line() && !stopped())
-            newinsert();
+        while (old_.has_line() && !stopped()) {
+            if (skip_blanks_ && old_.lines.blank(old_.line))
+                old_.advance();
+            else
+                olddelete();
+        }
+        while (new_.has_line() && !stopped()) {
+            if (skip_blanks_ && new_.lines.blank(new_.line))
+                new_.advance();
+            else
+                newinsert();
+        }
     }
 
 private:
     [[nodiscard]] bool stopped() const noexcept { return stop_.load(std::memory_order_acquire); }
 
     // Whether two lines count as equal under the options.
-    [[nodiscard]] bool comp_w_o_spaces(const LineFile& fa, const Line& a, const LineFile& fb, const Line& b) const noexcept
+    [[nodiscard]] bool comp_w_o_spaces(const LineFile& fa, const Line& a, const LineFile& fb, const Line& b)
     {
-        return fa.has_cr(a) == fb.has_cr(b) &&
-               text::compared_body(fa.body(a), line_options_) == text::compared_body(fb.body(b), line_options_);
+        return text::ends_match(fa, a, fb, b, line_options_) && text_a_.compared(fa, a) == text_b_.compared(fb, b);
+    }
+
+    // Blank lines are passed over at the start of each step: one in each file, or with
+    // blank lines ignored every one.
+    void pass_blanks(Side& side) noexcept
+    {
+        if (!skip_blanks_) {
+            if (side.lines.blank(side.line))
+                side.advance();
+            return;
+        }
+        while (side.has_line() && side.lines.blank(side.line))
+            side.advance();
+    }
+
+    // The tie-break once both look-aheads found a line: whether the insertion is chosen.
+    // The line numbers reached are compared, or with Nearest Match the distances gone;
+    // with blank lines ignored both count only the other lines. Equal chooses the
+    // insertion.
+    [[nodiscard]] bool insertion_wins(std::uint64_t oldline2, std::uint64_t newline2) const noexcept
+    {
+        std::uint64_t old_from = old_.line;
+        std::uint64_t new_from = new_.line;
+        if (skip_blanks_) {
+            oldline2 -= old_.lines.blanks_before(oldline2);
+            newline2 -= new_.lines.blanks_before(newline2);
+            old_from -= old_.lines.blanks_before(old_from);
+            new_from -= new_.lines.blanks_before(new_from);
+        }
+        if (options_.nearest_match)
+            return oldline2 - old_from >= newline2 - new_from;
+        return oldline2 >= newline2;
     }
 
     void main_loop()
     {
         while (old_.has_line() && new_.has_line() && !stopped()) {
-            if (old_.lines.blank(old_.line))
-                old_.advance();
-            if (new_.lines.blank(new_.line))
-                new_.advance();
+            pass_blanks(old_);
+            pass_blanks(new_);
             if (!old_.has_line() || !new_.has_line())
                 return;
             const Line o = old_.current();
@@ -116,7 +169,7 @@ private:
                 return;
             if (!new_found)
                 olddelete();
-            else if (oldline2 >= newline2)
+            else if (insertion_wins(oldline2, newline2))
                 newinsert();
             else
                 olddelete();
@@ -124,8 +177,9 @@ private:
     }
 
     // Walks `side` from its current line to the first line that equals `wanted` (the
-    // current line of `other`) or is blank. False when the walk reached the end of the
-    // file; otherwise `found_line` is that line's number.
+    // current line of `other`) or is blank (unless blank lines are ignored: then they are
+    // passed). False when the walk reached the end of the file; otherwise `found_line` is
+    // that line's number.
     //
     // With the indexed look-ahead, walks are taken as long as they stay cheap. Every line
     // a walk passes counts toward the price of building the line index of both files
@@ -139,11 +193,14 @@ private:
         if (index_.built())
             return ask_index(side, which, other, wanted, found_line);
         const LineTable& lines = side.lines;
-        // Without the ignore options two lines are equal when their bytes are, line end
-        // included; lines of another length are passed over without reading them.
+        // Without the ignore options and tabs two lines are equal when their bytes are,
+        // line end included (or with line ends ignored, their bytes before it); lines of
+        // another length are passed over without reading them.
         const std::uint64_t wanted_bytes = wanted.end - wanted.start + 1;
+        const std::uint64_t wanted_body = wanted_bytes - 1 - (other.file.has_cr(wanted) ? 1 : 0);
         const unsigned char* wanted_text = other.file.bytes() + wanted.start;
         const unsigned char* text = side.file.bytes();
+        const std::string_view wanted_compared = exact_ ? std::string_view{} : wanted_.compared(other.file, wanted);
         for (std::uint64_t number = side.line; number < lines.count(); ++number) {
             if (((number - side.line) & 0xFFF) == 0xFFF) {
                 if (stopped()) {
@@ -152,22 +209,40 @@ private:
                 }
                 text::count_work(text::work_for_testing().lines_walked, 0x1000);
             }
-            if (lines.blank(number)) {
-                found_line = number;
-                return true;
-            }
             const std::uint64_t bytes = lines.bytes(number);
-            if (!exact_) {
-                walked_ += 1 + (bytes >> 5);
-                if (comp_w_o_spaces(side.file, lines.line(number), other.file, wanted)) {
+            if (lines.blank(number)) {
+                if (!skip_blanks_) {
                     found_line = number;
                     return true;
+                }
+                ++walked_;
+            } else if (!exact_) {
+                walked_ += 1 + (bytes >> 5);
+                const Line l = lines.line(number);
+                if (text::ends_match(side.file, l, other.file, wanted, line_options_) &&
+                    text_a_.compared(side.file, l) == wanted_compared) {
+                    found_line = number;
+                    return true;
+                }
+            } else if (line_options_.ignore_line_ends) {
+                const std::uint64_t raw = bytes - 1;
+                if (raw != wanted_body && raw != wanted_body + 1) {
+                    ++walked_;
+                } else {
+                    walked_ += 1 + (bytes >> 5);
+                    const unsigned char* p = text + lines.line(number).start;
+                    if (raw - (raw > 0 && p[raw - 1] == '\r' ? 1 : 0) == wanted_body &&
+                        std::memcmp(p, wanted_text, static_cast<std::size_t>(wanted_body)) == 0) {
+                        found_line = number;
+                        return true;
+                    }
                 }
             } else if (bytes != wanted_bytes) {
                 ++walked_;
             } else {
                 walked_ += 1 + (bytes >> 5);
-                if (std::memcmp(text + lines.line(number).start, wanted_text, static_cast<std::size_t>(bytes - 1)) == 0) {
+                if (std::memcmp(text + lines.line(number).start, wanted_text, static_cast<std::size_t>(bytes - 1)) ==
+                    0) {
                     found_line = number;
                     return true;
                 }
@@ -183,9 +258,12 @@ private:
 
     bool ask_index(const Side& side, int which, const Side& other, const Line& wanted, std::uint64_t& found_line)
     {
-        return index_.find_from(which, side.line, other.line, [&](std::uint64_t number) {
-            return comp_w_o_spaces(side.file, side.lines.line(number), other.file, wanted);
-        }, found_line);
+        return index_.find_from(
+            which, side.line, other.line,
+            [&](std::uint64_t number) {
+                return comp_w_o_spaces(side.file, side.lines.line(number), other.file, wanted);
+            },
+            found_line);
     }
 
     void report(const char* prefix, std::uint64_t first, const std::uint64_t* second, const LineFile& f, const Line& l)
@@ -200,7 +278,7 @@ private:
         } else {
             out_.append(") ");
         }
-        out_.append(f.body(l));
+        out_.append(shown_.shown(f, l));
         out_.push_back(' ');
         sink_.put_line(out_);
     }
@@ -227,8 +305,16 @@ private:
     const text::Options line_options_;
     TextSink& sink_;
     const std::atomic<bool>& stop_;
-    // Whether lines are equal only when their bytes are (no ignore option).
-    const bool exact_ = !options_.ignore_leading && !options_.ignore_trailing;
+    // Whether lines are equal only when their bytes are (no ignore option, no tabs to
+    // expand), and whether blank lines are out of the comparison.
+    const bool exact_ = !line_options_.ignore_leading && !line_options_.ignore_trailing && line_options_.tab_count == 0;
+    const bool skip_blanks_ = line_options_.ignore_blank_lines;
+    // Room for lines whose tabs are expanded: the two compared, the wanted line of a
+    // look-ahead, and a reported line.
+    text::LineText text_a_{line_options_};
+    text::LineText text_b_{line_options_};
+    text::LineText wanted_{line_options_};
+    text::LineText shown_{line_options_};
     // What the walks have cost so far, and the cost at which the line index is built.
     std::uint64_t walked_ = 0;
     std::uint64_t walk_budget_ = 0;

@@ -13,6 +13,17 @@ struct TextOptions {
     bool ignore_leading = false;  // spaces at the start of a line take no part
     bool ignore_trailing = false; // spaces at the end of a line (before its CR) take no part
     bool show_all = false;        // also report the lines that are the same in both files
+    // Blank lines are taken out of both files: never reported, never the end of a
+    // look-ahead; the line numbers stay the files' own.
+    bool ignore_blank_lines = false;
+    // 1..10: every tab expands to spaces up to the next multiple of this many columns (a
+    // column is a byte), in the comparison and in the result lines; 0 leaves tabs as they
+    // are. Larger counts are taken as 10.
+    unsigned tab_count = 0;
+    bool ignore_line_ends = false; // a line's closing carriage return takes no part
+    // The tie-break between a deletion and an insertion compares how far each look-ahead
+    // went rather than the line numbers it reached.
+    bool nearest_match = false;
 };
 
 // Receives the result lines in the order they are made: "Del(#0001) beta ",
@@ -43,8 +54,7 @@ enum class TextEnd {
 // not. `stop` is looked at while the line tables and the line index are built, before
 // each step of the main loop, every few thousand lines of a look-ahead walk and before
 // each line of the tails; once it is raised nothing more is reported.
-TextEnd compare_text(FileBuffer old_file, FileBuffer new_file, const TextOptions& options,
-                  TextSink& sink, const std::atomic<bool>& stop,
-                  LookAhead look_ahead = LookAhead::walk);
+TextEnd compare_text(FileBuffer old_file, FileBuffer new_file, const TextOptions& options, TextSink& sink,
+                     const std::atomic<bool>& stop, LookAhead look_ahead = LookAhead::walk);
 
 } // namespace verodyne::engine

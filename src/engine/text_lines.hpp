@@ -7,10 +7,12 @@
 // own. A line's line end is its last byte when that byte is a carriage return.
 
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <string_view>
 
 #include "engine/memory.hpp"
@@ -48,10 +50,7 @@ public:
             --e;
         return {reinterpret_cast<const char*>(bytes_ + l.start), static_cast<std::size_t>(e - l.start)};
     }
-    [[nodiscard]] bool has_cr(const Line& l) const noexcept
-    {
-        return l.end > l.start && bytes_[l.end - 1] == '\r';
-    }
+    [[nodiscard]] bool has_cr(const Line& l) const noexcept { return l.end > l.start && bytes_[l.end - 1] == '\r'; }
 
 private:
     const unsigned char* bytes_;
@@ -77,31 +76,58 @@ inline void count_work(std::atomic<std::uint64_t>& counter, std::uint64_t n) noe
 [[nodiscard]] std::uint64_t count_line_ends(const unsigned char* p, std::uint64_t n, const std::atomic<bool>* stop,
                                             bool& stopped) noexcept;
 
-// A line is blank when every byte before its line end is a space.
-[[nodiscard]] inline bool is_blank(std::string_view body) noexcept
+// A line is blank when every byte before its line end is a space (or a tab, when tabs
+// are translated to spaces).
+[[nodiscard]] inline bool is_blank(std::string_view body, bool tabs_are_spaces = false) noexcept
 {
     constexpr std::uint64_t spaces = 0x2020202020202020ull;
     std::size_t i = 0;
     for (; i + 8 <= body.size(); i += 8) {
         std::uint64_t w;
         std::memcpy(&w, body.data() + i, 8);
-        if (w != spaces)
-            return false;
+        if (w != spaces) {
+            if (!tabs_are_spaces)
+                return false;
+            break;
+        }
     }
     for (; i < body.size(); ++i)
-        if (body[i] != ' ')
+        if (body[i] != ' ' && !(tabs_are_spaces && body[i] == '\t'))
             return false;
     return true;
 }
 
-// The part of a line that takes part in a comparison under the options: leading spaces
-// and trailing spaces (those before the line end) may be left out; the line end itself
-// always counts.
+// How lines are compared under the text options.
 struct Options {
-    bool ignore_leading = false;
-    bool ignore_trailing = false;
+    bool ignore_leading = false;     // spaces at the start take no part
+    bool ignore_trailing = false;    // spaces at the end (before the line end) take no part
+    unsigned tab_count = 0;          // 1..10: tabs expand to spaces up to the next multiple of this
+    bool ignore_line_ends = false;   // a closing carriage return takes no part
+    bool ignore_blank_lines = false; // blank lines are out of the comparison altogether
 };
 
+// Appends `body` to `out` with every tab expanded to spaces up to the next multiple of
+// `tab_count` columns; a column is a byte.
+inline void append_expanded(std::string_view body, unsigned tab_count, std::string& out)
+{
+    std::size_t column = 0;
+    for (;;) {
+        const std::size_t tab = body.find('\t');
+        const std::string_view run = body.substr(0, tab);
+        out.append(run);
+        column += run.size();
+        if (tab == std::string_view::npos)
+            return;
+        const std::size_t n = tab_count - column % tab_count;
+        out.append(n, ' ');
+        column += n;
+        body.remove_prefix(tab + 1);
+    }
+}
+
+// The part of a line that takes part in a comparison under the options: leading spaces
+// and trailing spaces (those before the line end) may be left out. The line end is
+// judged apart (ends_match).
 [[nodiscard]] inline std::string_view compared_body(std::string_view body, const Options& o) noexcept
 {
     if (o.ignore_leading) {
@@ -119,6 +145,40 @@ struct Options {
     return body;
 }
 
+// Whether the line ends of two lines let them be equal.
+[[nodiscard]] inline bool ends_match(const LineFile& fa, const Line& a, const LineFile& fb, const Line& b,
+                                     const Options& o) noexcept
+{
+    return o.ignore_line_ends || fa.has_cr(a) == fb.has_cr(b);
+}
+
+// A line's text as the options make it, with room of its own for a line whose tabs are
+// expanded. A view it gives is valid until its next call.
+class LineText {
+public:
+    explicit LineText(const Options& o) : options_(o) {}
+
+    // The line's bytes without its line end, tabs expanded: what is shown.
+    [[nodiscard]] std::string_view shown(const LineFile& f, const Line& l)
+    {
+        const std::string_view body = f.body(l);
+        if (options_.tab_count == 0 || body.find('\t') == std::string_view::npos)
+            return body;
+        expanded_.clear();
+        append_expanded(body, options_.tab_count, expanded_);
+        return expanded_;
+    }
+    // The part that is compared.
+    [[nodiscard]] std::string_view compared(const LineFile& f, const Line& l)
+    {
+        return compared_body(shown(f, l), options_);
+    }
+
+private:
+    Options options_;
+    std::string expanded_;
+};
+
 // Every line of a file found once: where each starts (and one entry more, where a next
 // line would start, so that line i ends just before starts[i + 1]) and whether it is
 // blank. The lines are counted first, so that the table is allotted once at its size:
@@ -128,16 +188,18 @@ class LineTable {
 public:
     // Builds the table. Throws std::bad_alloc when it cannot fit in the memory that the
     // system has available. With `stop` raised while it is built, the table is left
-    // partial and stopped() is true.
-    explicit LineTable(const LineFile& file, const std::atomic<bool>* stop = nullptr) : file_(file)
+    // partial and stopped() is true. With `tabs_are_spaces` a line of spaces and tabs is
+    // blank.
+    explicit LineTable(const LineFile& file, const std::atomic<bool>* stop = nullptr, bool tabs_are_spaces = false)
+        : file_(file)
     {
         const std::uint64_t length = file.length();
         const std::uint64_t ends = count_line_ends(file.bytes(), length, stop, stopped_);
         if (stopped_)
             return;
         // A last line without a line end of its own.
-        const std::uint64_t lines = ends + (length > 0 && file.bytes()[length - 1] != '\n' &&
-                                            file.bytes()[length - 1] != 0 ? 1 : 0);
+        const std::uint64_t lines =
+            ends + (length > 0 && file.bytes()[length - 1] != '\n' && file.bytes()[length - 1] != 0 ? 1 : 0);
         wide_ = length + 1 >= (std::uint64_t{1} << 32);
         const std::uint64_t words = lines / 64 + 1;
         const std::uint64_t need = (lines + 1) * (wide_ ? 8 : 4) + words * 8;
@@ -161,7 +223,7 @@ public:
             }
             const Line l = file.line_at(pos);
             set_start(i, pos);
-            if (is_blank(file.body(l)))
+            if (is_blank(file.body(l), tabs_are_spaces))
                 blank_[i / 64] |= std::uint64_t{1} << (i % 64);
             pos = l.end + 1;
         }
@@ -177,11 +239,29 @@ public:
     [[nodiscard]] bool blank(std::uint64_t i) const noexcept { return (blank_[i / 64] >> (i % 64) & 1) != 0; }
     [[nodiscard]] std::uint64_t bytes(std::uint64_t i) const noexcept { return start(i + 1) - start(i); }
 
-private:
-    [[nodiscard]] std::uint64_t start(std::uint64_t i) const noexcept
+    // Counts the blank lines once, so that blanks_before() answers at once. Throws
+    // std::bad_alloc when the counts (one number for 64 lines) do not fit.
+    void count_blanks()
     {
-        return wide_ ? starts64_[i] : starts32_[i];
+        const std::uint64_t words = count_ / 64 + 1;
+        if (!fits_in_memory(words * 8))
+            throw std::bad_alloc();
+        blanks_before_word_.reset(new std::uint64_t[static_cast<std::size_t>(words)]);
+        std::uint64_t n = 0;
+        for (std::uint64_t w = 0; w < words; ++w) {
+            blanks_before_word_[w] = n;
+            n += static_cast<std::uint64_t>(std::popcount(blank_[w]));
+        }
     }
+    // The number of blank lines before line i (count_blanks() first).
+    [[nodiscard]] std::uint64_t blanks_before(std::uint64_t i) const noexcept
+    {
+        const std::uint64_t below = (std::uint64_t{1} << (i % 64)) - 1;
+        return blanks_before_word_[i / 64] + static_cast<std::uint64_t>(std::popcount(blank_[i / 64] & below));
+    }
+
+private:
+    [[nodiscard]] std::uint64_t start(std::uint64_t i) const noexcept { return wide_ ? starts64_[i] : starts32_[i]; }
     void set_start(std::uint64_t i, std::uint64_t pos) noexcept
     {
         if (wide_)
@@ -197,6 +277,7 @@ private:
     std::unique_ptr<std::uint32_t[]> starts32_;
     std::unique_ptr<std::uint64_t[]> starts64_;
     std::unique_ptr<std::uint64_t[]> blank_;
+    std::unique_ptr<std::uint64_t[]> blanks_before_word_;
 };
 
 } // namespace verodyne::engine::text
