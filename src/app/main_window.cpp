@@ -1,8 +1,12 @@
 #include "app/main_window.hpp"
 
+#include "app/about_dialog.hpp"
 #include "app/command_line.hpp"
+#include "app/help.hpp"
+#include "app/help_keys.hpp"
 #include "app/hex_results.hpp"
 #include "app/message_box.hpp"
+#include "app/option_dialogs.hpp"
 #include "app/printouts.hpp"
 #include "app/text_results.hpp"
 #include "engine/checksum.hpp"
@@ -86,6 +90,7 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
     connect(session_, &CompareSession::finished, this, &MainWindow::compare_finished);
 
     commands_ = std::make_unique<CommandActions>(menuBar(), this, [this](CommandId id) { run_command(id); });
+    install_help_keys(*this, [this] { return focus_item(); });
 
     if (normalise_mode(settings_))
         show_results_view();
@@ -192,10 +197,39 @@ void MainWindow::run_command(CommandId id)
     case C::speed_slow:
         select_speed(slow_speed_ch);
         break;
+    case C::translate_tabs:
+        open_tabs_dialog(this, settings_.tab_cnt);
+        break;
+    case C::hex_refresh_rate:
+        open_refresh_rate_dialog(this, settings_.hexdisp_cnt);
+        break;
+    case C::about:
+        open_about_dialog(this);
+        break;
+    case C::help_for_help:
+        help::display_help_for_help();
+        break;
+    case C::help_index:
+        help::display_index();
+        break;
     default:
-        // The file, font, option and About dialogs and help come with their own work.
         break;
     }
+}
+
+int MainWindow::focus_item() const
+{
+    // The controls by the ids their help is known by.
+    const QWidget* f = focusWidget();
+    if (f == old_entry_)
+        return 103;
+    if (f == new_entry_)
+        return 104;
+    if (f == text_view_)
+        return 107;
+    if (f != nullptr && (f == hex_view_ || hex_view_->isAncestorOf(f)))
+        return 120;
+    return 0;
 }
 
 void MainWindow::toggle(CommandId id, BOOL& flag)

@@ -76,6 +76,7 @@ private:
     void toggle(CommandId id, BOOL& flag);
     void select_speed(ULONG speed);
     void show_marks();
+    [[nodiscard]] int focus_item() const;
 
     void apply_comparing_state();
     void apply_idle_state();

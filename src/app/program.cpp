@@ -1,6 +1,7 @@
 #include "app/program.hpp"
 
 #include "app/command_line.hpp"
+#include "app/help.hpp"
 #include "app/main_window.hpp"
 #include "app/message_box.hpp"
 #include "app/profile.hpp"
@@ -26,6 +27,13 @@ Program::Program(int argc, const char* const* argv)
                              area.height() * 3 / 4);
     }
     window_->showMaximized();
+    // The help is compiled in, so this holds but where a test takes the pages away.
+    if (!help::associate()) {
+        help_failed_ = true;
+        message_box::show(window_.get(), QMessageBox::Critical, QStringLiteral("HELP LOAD ERROR"),
+                          QStringLiteral("Program Error"), QMessageBox::Ok);
+        return;
+    }
     window_->activateWindow();
 }
 
@@ -37,7 +45,10 @@ Program::~Program()
 
 int Program::finish()
 {
+    help::close_window();
     window_.reset();
+    if (help_failed_)
+        return 1;
     QString error;
     if (!write_settings(settings_, error))
         message_box::show(nullptr, QMessageBox::Warning, QStringLiteral("Settings Error"),
@@ -53,6 +64,8 @@ int verodyne_main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.verodyne.Verodyne"));
     // Qt has taken its own options out of argv; what is left is the program's.
     Program program(argc, argv);
+    if (program.start_failed())
+        return program.finish();
     QApplication::exec();
     return program.finish();
 }

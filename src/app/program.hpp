@@ -20,6 +20,9 @@ public:
 
     [[nodiscard]] MainWindow& window() const noexcept { return *window_; }
     [[nodiscard]] const LiveSettings& settings() const noexcept { return settings_; }
+    // The help could not be had at the start: the program has said so and ends without
+    // running (status 1, nothing written).
+    [[nodiscard]] bool start_failed() const noexcept { return help_failed_; }
 
     // Takes the window down (a running comparison is stopped and waited for) and writes
     // the settings back; a profile that cannot be written is reported. The exit status.
@@ -27,6 +30,7 @@ public:
 
 private:
     LiveSettings settings_;
+    bool help_failed_ = false;
     std::unique_ptr<MainWindow> window_;
 };
 

@@ -46,6 +46,7 @@ public:
     ~Running();
 
     [[nodiscard]] app::MainWindow& window() const { return program_->window(); }
+    [[nodiscard]] const app::LiveSettings& settings() const { return program_->settings(); }
     // Takes the window down and writes the settings, as the end of the program does.
     int finish();
 

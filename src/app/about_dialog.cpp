@@ -1,0 +1,85 @@
+#include "app/about_dialog.hpp"
+
+#include "app/help.hpp"
+#include "verodyne/version.hpp"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace verodyne::app {
+
+AboutDialog::AboutDialog(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      continue_(new QPushButton(QStringLiteral("Continue"), this))
+{
+    setObjectName(QStringLiteral("about_dialog"));
+    setWindowTitle(QStringLiteral("Welcome to Verodyne"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("icon"));
+    QPixmap picture(QStringLiteral(":/res/verodyne-about.png"));
+    if (picture.isNull())
+        picture = QIcon(QStringLiteral(":/res/verodyne.xpm")).pixmap(64, 64);
+    icon->setPixmap(picture);
+    icon->setAlignment(Qt::AlignCenter);
+
+    auto* version = new QLabel(QStringLiteral("Version " VERODYNE_VERSION_SHORT), this);
+    version->setObjectName(QStringLiteral("version"));
+    version->setAlignment(Qt::AlignCenter);
+    auto* build = new QLabel(QStringLiteral("Build " VERODYNE_VERSION " \u2014 Licence: not yet chosen"), this);
+    build->setObjectName(QStringLiteral("build"));
+    build->setAlignment(Qt::AlignCenter);
+
+    continue_->setObjectName(QStringLiteral("continue"));
+    continue_->setDefault(true);
+    continue_->setMinimumWidth(120);
+    connect(continue_, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(36, 24, 36, 18);
+    layout->addWidget(icon);
+    layout->addSpacing(12);
+    layout->addWidget(version);
+    layout->addWidget(build);
+    layout->addSpacing(12);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(continue_);
+    row->addStretch(1);
+    layout->addLayout(row);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    continue_->setFocus();
+}
+
+void AboutDialog::closeEvent(QCloseEvent* event)
+{
+    event->ignore(); // only Continue ends it
+}
+
+void AboutDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        help::display(help::panel_of(200));
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        accept(); // nothing to cancel: Escape continues
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+AboutDialog* open_about_dialog(QWidget* owner)
+{
+    auto* dialog = new AboutDialog(owner);
+    dialog->open();
+    return dialog;
+}
+
+} // namespace verodyne::app

@@ -1,0 +1,30 @@
+#pragma once
+// The About dialog: "Welcome to Verodyne", the icon, the version, the build's full
+// version and the licence, and "Continue". Modal to its owner, which goes on handling
+// what a running comparison hands over behind it.
+
+#include <QDialog>
+
+class QPushButton;
+
+namespace verodyne::app {
+
+class AboutDialog final : public QDialog {
+    Q_OBJECT
+public:
+    explicit AboutDialog(QWidget* owner);
+
+    [[nodiscard]] QPushButton* continue_button() const noexcept { return continue_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QPushButton* continue_;
+};
+
+// Opens the dialog and returns at once; it deletes itself when done.
+AboutDialog* open_about_dialog(QWidget* owner);
+
+} // namespace verodyne::app
