@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <pthread.h>
@@ -106,6 +107,8 @@ CompareOutcome work(CompareSession::Run& run, const CompareJob& job);
 CompareSession::CompareSession(TextResultsModel& text, HexResultsModel& hex, QObject* parent)
     : QObject(parent), text_(text), hex_(hex)
 {
+    release_timer_.setInterval(50);
+    connect(&release_timer_, &QTimer::timeout, this, &CompareSession::release_abandoned);
 }
 
 CompareSession::~CompareSession()
@@ -166,27 +169,54 @@ void CompareSession::abandon()
     run->release_fifo_opens();
     if (worker_.joinable())
         worker_.detach();
+    // The worker may not have reached its open yet: it is let out again until it has
+    // left the load.
+    abandoned_.push_back(run);
+    if (!release_timer_.isActive())
+        release_timer_.start();
     CompareOutcome outcome;
     outcome.end = CompareEnd::stopped;
     QMetaObject::invokeMethod(
         this, [this, run, outcome] { end(run, outcome); }, Qt::QueuedConnection);
 }
 
+void CompareSession::release_abandoned()
+{
+    std::erase_if(abandoned_, [](const std::shared_ptr<Run>& run) {
+        if (!run->loading.load())
+            return true;
+        run->release_fifo_opens();
+        return false;
+    });
+    if (abandoned_.empty())
+        release_timer_.stop();
+}
+
 void CompareSession::shutdown()
 {
-    if (!worker_.joinable())
-        return;
-    worker_.request_stop();
-    if (run_ && run_->loading.load()) {
-        run_->let_go();
-        run_->release_fifo_opens();
-        worker_.detach();
-    } else {
-        worker_.join();
+    release_timer_.stop();
+    if (worker_.joinable()) {
+        worker_.request_stop();
+        if (run_ && run_->loading.load()) {
+            run_->let_go();
+            worker_.detach();
+            abandoned_.push_back(run_);
+        } else {
+            worker_.join();
+        }
     }
     if (run_)
         run_->let_go();
     run_.reset();
+    // Workers still in their load are let out of a FIFO's open for a short while, so
+    // that none of them takes the bytes of a later writer; one that waits on anything
+    // else is left behind.
+    for (int attempt = 0; attempt < 50 && !abandoned_.empty(); ++attempt) {
+        release_abandoned();
+        if (!abandoned_.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    abandoned_.clear();
 }
 
 void CompareSession::take_text()
