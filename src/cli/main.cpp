@@ -34,6 +34,12 @@ constexpr const char* usage_text =
     "  -a, --show-all         also list identical lines (text) or rows (hex)\n"
     "  -l, --ignore-leading   text: ignore leading spaces\n"
     "  -t, --ignore-trailing  text: ignore trailing spaces\n"
+    "  -B, --ignore-blank-lines  text: leave blank lines out of the comparison\n"
+    "      --tabs N           text: expand tabs to spaces up to every N-th column,\n"
+    "                         0 to 10 (default 0: tabs stay as they are)\n"
+    "      --strip-trailing-cr  text: a carriage return at a line's end takes no part\n"
+    "  -n, --nearest          text: choose between deletion and insertion by the\n"
+    "                         nearer match (better on large or much-changed files)\n"
     "  -r, --rows N           hex: records per batch, 1 to 1000 (default 10)\n"
     "      --help             show this help and exit\n"
     "      --version          show the version and exit\n"
@@ -47,6 +53,10 @@ struct Arguments {
     bool show_all = false;
     bool ignore_leading = false;
     bool ignore_trailing = false;
+    bool ignore_blank_lines = false;
+    unsigned tab_count = 0;
+    bool strip_trailing_cr = false;
+    bool nearest = false;
     std::uint32_t rows = 10;
     const char* old_name = nullptr;
     const char* new_name = nullptr;
@@ -66,6 +76,10 @@ const option long_options[] = {
     {"show-all", no_argument, nullptr, 'a'},
     {"ignore-leading", no_argument, nullptr, 'l'},
     {"ignore-trailing", no_argument, nullptr, 't'},
+    {"ignore-blank-lines", no_argument, nullptr, 'B'},
+    {"tabs", required_argument, nullptr, 'T'},
+    {"strip-trailing-cr", no_argument, nullptr, 'C'},
+    {"nearest", no_argument, nullptr, 'n'},
     {"rows", required_argument, nullptr, 'r'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -91,29 +105,66 @@ std::string refused_option(char** argv)
     return std::string("-") + static_cast<char>(optopt);
 }
 
+// The option whose value getopt has just given, as it was typed: "-r", "--rows",
+// "--ta" (abbreviated), without any "=value".
+std::string typed_option(char** argv, bool is_long, char letter)
+{
+    if (!is_long)
+        return std::string("-") + letter;
+    const bool value_apart = optarg == argv[optind - 1];
+    const std::string arg = argv[optind - (value_apart ? 2 : 1)];
+    return arg.substr(0, arg.find('='));
+}
+
 // Parses the command line; returns -1 to go on, else the exit status.
 int parse(int argc, char** argv, Arguments& a)
 {
     opterr = 0;
     for (;;) {
         int long_index = -1;
-        const int c = getopt_long(argc, argv, "+:xcaltr:", long_options, &long_index);
+        const int c = getopt_long(argc, argv, "+:xcaltBnr:", long_options, &long_index);
         if (c == -1)
             break;
         switch (c) {
-        case 'x': a.mode = Mode::hex; break;
-        case 'c': a.mode = Mode::checksum; break;
-        case 'a': a.show_all = true; break;
-        case 'l': a.ignore_leading = true; break;
-        case 't': a.ignore_trailing = true; break;
-        case 'r': {
+        case 'x':
+            a.mode = Mode::hex;
+            break;
+        case 'c':
+            a.mode = Mode::checksum;
+            break;
+        case 'a':
+            a.show_all = true;
+            break;
+        case 'l':
+            a.ignore_leading = true;
+            break;
+        case 't':
+            a.ignore_trailing = true;
+            break;
+        case 'B':
+            a.ignore_blank_lines = true;
+            break;
+        case 'C':
+            a.strip_trailing_cr = true;
+            break;
+        case 'n':
+            a.nearest = true;
+            break;
+        case 'r':
+        case 'T': {
+            const long low = c == 'r' ? 1 : 0;
+            const long high = c == 'r' ? 1000 : 10;
             char* end = nullptr;
             errno = 0;
             const long n = std::strtol(optarg, &end, 10);
-            if (errno != 0 || end == optarg || *end != '\0' || n < 1 || n > 1000)
-                return usage_error(std::string("option '") + (long_index >= 0 ? "--rows" : "-r") +
-                                   "' wants a number from 1 to 1000, not '" + optarg + "'");
-            a.rows = static_cast<std::uint32_t>(n);
+            if (errno != 0 || end == optarg || *end != '\0' || n < low || n > high)
+                return usage_error("option '" + typed_option(argv, long_index >= 0, static_cast<char>(c)) +
+                                   "' wants a number from " + std::to_string(low) + " to " + std::to_string(high) +
+                                   ", not '" + optarg + "'");
+            if (c == 'r')
+                a.rows = static_cast<std::uint32_t>(n);
+            else
+                a.tab_count = static_cast<unsigned>(n);
             break;
         }
         case 'h': {
@@ -127,9 +178,11 @@ int parse(int argc, char** argv, Arguments& a)
             return finish(out, 0);
         }
         case ':': {
-            // The one option that takes a value, short or long (perhaps abbreviated).
+            // An option that takes a value, short or long (perhaps abbreviated).
             const std::string arg = argv[optind - 1];
-            return usage_error("option '" + (arg.rfind("--", 0) == 0 ? arg : std::string("-r")) + "' needs a value");
+            return usage_error("option '" +
+                               (arg.rfind("--", 0) == 0 ? arg : std::string("-") + static_cast<char>(optopt)) +
+                               "' needs a value");
         }
         default: {
             const std::string name = refused_option(argv);
@@ -331,6 +384,10 @@ int run(const Arguments& a)
         engine::TextOptions o;
         o.ignore_leading = a.ignore_leading;
         o.ignore_trailing = a.ignore_trailing;
+        o.ignore_blank_lines = a.ignore_blank_lines;
+        o.tab_count = a.tab_count;
+        o.ignore_line_ends = a.strip_trailing_cr;
+        o.nearest_match = a.nearest;
         o.show_all = a.show_all;
         const engine::TextEnd end = engine::compare_text(std::move(loaded.old_file), std::move(loaded.new_file), o,
                                                          sink, stop, engine::LookAhead::indexed);

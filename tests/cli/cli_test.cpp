@@ -74,6 +74,36 @@ TEST_F(Cli, ExitStatusTellsWhetherTheFilesCompareEqual)
     EXPECT_EQ(run({"-a", same, same}).status, 0);
 }
 
+TEST_F(Cli, TextOptionsForBlankLinesTabsLineEndsAndTheTieBreak)
+{
+    const std::string o = file("old", "a\r\n\r\n\r\n\tb\r\n");
+    const std::string n = file("new", "a\n    b\n");
+    const std::string red = file("red", "red\ngreen\nred\n");
+    const std::string blue = file("blue", "blue\ngreen\nred\n");
+    const std::string nearest = "Ins(#0000) blue \nIns(#0001) green \nDel(#0001) green \nDel(#0002) red \n";
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+        int status;
+    } cases[] = {
+        {{o, n}, "Del(#0000) a \nDel(#0002)  \nIns(#0000) a \nIns(#0001)     b \nDel(#0003) \tb \n", 1},
+        {{"-B", o, n}, "Ins(#0000) a \nIns(#0001)     b \nDel(#0000) a \nDel(#0003) \tb \n", 1},
+        {{"--ignore-blank-lines", "--strip-trailing-cr", o, n}, "Ins(#0001)     b \nDel(#0003) \tb \n", 1},
+        {{"--tabs", "4", "--strip-trailing-cr", o, n}, "Del(#0002)  \n", 1},
+        {{"-B", "--tabs=4", "--strip-trailing-cr", "-a", o, n}, "0000/0000 a \n0003/0001     b \n", 0},
+        {{"--tabs", "0", "-B", "--strip-trailing-cr", o, n}, "Ins(#0001)     b \nDel(#0003) \tb \n", 1},
+        {{red, blue}, "Ins(#0000) blue \nDel(#0000) red \n", 1},
+        {{"-n", red, blue}, nearest, 1},
+        {{"--nearest", red, blue}, nearest, 1},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult r = run(c.args);
+        EXPECT_EQ(r.out, c.out) << c.args[0];
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, c.status) << c.args[0];
+    }
+}
+
 TEST_F(Cli, HexPrintsTwoLinesPerShownRow)
 {
     const std::string sp14(14, ' ');
@@ -147,6 +177,14 @@ TEST_F(Cli, BadCommandLinesAreTroubleThatNamesTheOptionAsTyped)
         {{"-r"}, "option '-r' needs a value"},
         {{"-x", "-r"}, "option '-r' needs a value"},
         {{"--rows"}, "option '--rows' needs a value"},
+        {{"--ro=0", f, f}, "option '--ro' wants a number from 1 to 1000, not '0'"},
+        {{"--tabs", "11", f, f}, "option '--tabs' wants a number from 0 to 10, not '11'"},
+        {{"--tabs=-1", f, f}, "option '--tabs' wants a number from 0 to 10, not '-1'"},
+        {{"--ta", "four", f, f}, "option '--ta' wants a number from 0 to 10, not 'four'"},
+        {{"--tabs"}, "option '--tabs' needs a value"},
+        {{"--strip-trailing-cr=1", f, f}, "option '--strip-trailing-cr' takes no value"},
+        {{"--ignore", f, f}, "option '--ignore' is ambiguous"},
+        {{"-Bq", f, f}, "unknown option '-q'"},
     };
     for (const auto& c : bad) {
         const ProcessResult r = run(c.args);
