@@ -1,9 +1,12 @@
 #include "app/hex_results.hpp"
 
+#include "app/hex_delegate.hpp"
+#include "app/result_colours.hpp"
 #include "app/text_codec.hpp"
 
 #include <QEvent>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
@@ -69,6 +72,14 @@ QVariant HexResultsModel::data(const QModelIndex& index, int role) const
     }
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignTop));
+    const auto column = static_cast<HexColumn>(index.column());
+    if (role == differing_bytes_role && column != HexColumn::offset)
+        return static_cast<uint>(differing_bytes(rows_[static_cast<std::size_t>(index.row())]));
+    if (role == Qt::BackgroundRole && column == HexColumn::offset &&
+        differing_bytes(rows_[static_cast<std::size_t>(index.row())]) != 0)
+        // A row that differs is marked at its offset, so it stands out among the same
+        // rows that Show all data adds.
+        return row_mark(QGuiApplication::palette());
     return {};
 }
 
@@ -122,6 +133,7 @@ HexResultsView::HexResultsView(HexResultsModel* model, QWidget* parent)
     title_->setMargin(2);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     table_->setModel(model);
+    table_->setItemDelegate(new HexBytesDelegate(table_));
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table_->verticalHeader()->setMinimumSectionSize(1);

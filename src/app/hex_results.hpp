@@ -25,6 +25,10 @@ enum class HexColumn : int {
 };
 inline constexpr int hex_column_count = 5;
 
+// The role under which the digit and character columns give the row's differing bytes:
+// bit i for byte i (see differing_bytes).
+inline constexpr int differing_bytes_role = Qt::UserRole + 1;
+
 class HexResultsModel final : public QAbstractTableModel {
     Q_OBJECT
 public:

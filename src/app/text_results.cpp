@@ -1,8 +1,11 @@
 #include "app/text_results.hpp"
 
+#include "app/result_colours.hpp"
 #include "app/text_codec.hpp"
 
 #include <QEvent>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QStyle>
 
@@ -22,9 +25,23 @@ int TextResultsModel::rowCount(const QModelIndex& parent) const
 
 QVariant TextResultsModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || static_cast<std::size_t>(index.row()) >= count_)
+    if (!index.isValid() || static_cast<std::size_t>(index.row()) >= count_)
         return {};
-    return decode_bytes(line(static_cast<std::size_t>(index.row())));
+    switch (role) {
+    case Qt::DisplayRole:
+        return decode_bytes(line(static_cast<std::size_t>(index.row())));
+    case Qt::ForegroundRole:
+    case Qt::BackgroundRole: {
+        // Deleted and inserted lines in colours of their own; same lines as the view has them.
+        const LineKind kind = line_kind(line(static_cast<std::size_t>(index.row())));
+        if (kind == LineKind::same)
+            return {};
+        const QPalette palette = QGuiApplication::palette();
+        return role == Qt::ForegroundRole ? line_foreground(kind, palette) : line_background(kind, palette);
+    }
+    default:
+        return {};
+    }
 }
 
 void TextResultsModel::append(std::vector<TextSpan> spans)
@@ -84,6 +101,8 @@ std::string_view TextResultsModel::longest() const
 
 TextResultsView::TextResultsView(TextResultsModel* model, QWidget* parent) : QTableView(parent), model_(model)
 {
+    // A fixed-width font, so that indentation and columns line up as in the files.
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setModel(model);
     horizontalHeader()->hide();
     verticalHeader()->hide();

@@ -1,0 +1,55 @@
+// What the views mark, read from the result texts: the kind of a text line and the
+// differing bytes of a hex row.
+
+#include "app/result_marks.hpp"
+
+#include <gtest/gtest.h>
+
+namespace verodyne::app {
+namespace {
+
+TEST(ResultMarks, TheKindOfALineIsItsPrefix)
+{
+    const struct {
+        const char* line;
+        LineKind kind;
+    } cases[] = {
+        {"Del(#0001) beta ", LineKind::deleted},
+        {"Ins(#0002) omega ", LineKind::inserted},
+        {"0002/0001 gamma ", LineKind::same},
+        {"Del(#12345678) x ", LineKind::deleted},
+        {"0001/0001 Del(#0001) ", LineKind::same},
+        {"", LineKind::same},
+        {"Del(", LineKind::same},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(line_kind(c.line), c.kind) << c.line;
+}
+
+TEST(ResultMarks, DifferingBytesComeFromBothDigits)
+{
+    const struct {
+        const char* old_hex;
+        const char* new_hex;
+        unsigned mask;
+    } cases[] = {
+        // "AB" against "AC": the second byte's low digit.
+        {"44              \n12              ", "44              \n13              ", 0x0002},
+        // The same bytes.
+        {"4444444444444444\n1111111111111111", "4444444444444444\n1111111111111111", 0x0000},
+        // A high digit only; the first and the last byte.
+        {"5444444444444445\n1111111111111111", "4444444444444444\n1111111111111111", 0x8001},
+        // A byte past the end of the New File only; past both ends is no difference.
+        {"444             \n111             ", "44              \n11              ", 0x0004},
+    };
+    for (const auto& c : cases) {
+        engine::HexRowTexts row;
+        row.old_hex = c.old_hex;
+        row.new_hex = c.new_hex;
+        EXPECT_EQ(differing_bytes(row), c.mask) << c.old_hex;
+    }
+    EXPECT_EQ(differing_bytes(engine::HexRowTexts{}), 0u) << "a row without texts";
+}
+
+} // namespace
+} // namespace verodyne::app

@@ -1,0 +1,141 @@
+// The window as a user reads and works it: fonts and colours of the results, the status
+// bar, the keys, names by drop, completion and history, and the error boxes' reasons.
+
+#include "program.hpp"
+
+#include "app/hex_results.hpp"
+#include "app/text_results.hpp"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QPalette>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace verodyne::test {
+namespace {
+
+// The relative luminance and contrast ratio of the web's accessibility rules.
+double luminance(const QColor& c)
+{
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A translucent tint as it shows over the view's base colour.
+QColor over(const QColor& tint, const QColor& base)
+{
+    if (!tint.isValid())
+        return base;
+    const double a = tint.alphaF();
+    return QColor::fromRgbF(static_cast<float>(tint.redF() * a + base.redF() * (1 - a)),
+                            static_cast<float>(tint.greenF() * a + base.greenF() * (1 - a)),
+                            static_cast<float>(tint.blueF() * a + base.blueF() * (1 - a)));
+}
+
+QPalette dark_palette()
+{
+    QPalette p;
+    p.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    p.setColor(QPalette::Window, QColor(0x2d, 0x2d, 0x2d));
+    p.setColor(QPalette::Text, QColor(0xe0, 0xe0, 0xe0));
+    p.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
+    return p;
+}
+
+class PaletteScope {
+public:
+    explicit PaletteScope(const QPalette& p) : saved_(QApplication::palette()) { QApplication::setPalette(p); }
+    ~PaletteScope() { QApplication::setPalette(saved_); }
+
+private:
+    QPalette saved_;
+};
+
+TEST(Readable, BothResultsViewsStartInAFixedWidthFont)
+{
+    Sandbox box;
+    Running p;
+    EXPECT_TRUE(QFontInfo(p.window().text_view()->font()).fixedPitch());
+    EXPECT_TRUE(QFontInfo(p.window().hex_view()->table()->font()).fixedPitch());
+}
+
+TEST(Readable, DeletedInsertedAndSameLinesHaveColoursOfTheirOwnInLightAndDarkPalettes)
+{
+    Sandbox box;
+    const std::string o = box.file("old.txt", "alpha\nbeta\ngamma\n");
+    const std::string n = box.file("new.txt", "alpha\ngamma\nomega\n");
+    Running p({o, n});
+    ASSERT_TRUE(p.choose(CommandId::ascii_show_all));
+    ASSERT_TRUE(p.compare_and_wait());
+    ASSERT_EQ(p.lines(), (std::vector<std::string>{"0000/0000 alpha ", "Del(#0001) beta ", "0002/0001 gamma ",
+                                                   "Ins(#0002) omega "}));
+    const QAbstractItemModel& m = p.window().text_results();
+    const auto role = [&m](int row, int r) { return m.data(m.index(row, 0), r); };
+    for (const QPalette& palette : {QPalette(QColor(0xf0, 0xf0, 0xf0)), dark_palette()}) {
+        PaletteScope scope(palette);
+        const QColor base = QApplication::palette().color(QPalette::Base);
+        // Same lines keep the view's own colours.
+        EXPECT_FALSE(role(0, Qt::ForegroundRole).isValid());
+        EXPECT_FALSE(role(0, Qt::BackgroundRole).isValid());
+        const QColor del_fg = role(1, Qt::ForegroundRole).value<QColor>();
+        const QColor del_bg = role(1, Qt::BackgroundRole).value<QColor>();
+        const QColor ins_fg = role(3, Qt::ForegroundRole).value<QColor>();
+        const QColor ins_bg = role(3, Qt::BackgroundRole).value<QColor>();
+        ASSERT_TRUE(del_fg.isValid() && del_bg.isValid() && ins_fg.isValid() && ins_bg.isValid());
+        EXPECT_NE(del_fg, ins_fg);
+        EXPECT_NE(del_bg, ins_bg);
+        EXPECT_GT(del_fg.red(), del_fg.green()) << "deleted lines are red";
+        EXPECT_GT(ins_fg.green(), ins_fg.red()) << "inserted lines are green";
+        // Readable: at least the contrast that body text needs, on its tint over the base.
+        EXPECT_GE(contrast(del_fg, over(del_bg, base)), 4.5) << base.name().toStdString();
+        EXPECT_GE(contrast(ins_fg, over(ins_bg, base)), 4.5) << base.name().toStdString();
+        // The texts stay as they are.
+        EXPECT_EQ(role(1, Qt::DisplayRole).toString(), QStringLiteral("Del(#0001) beta "));
+    }
+}
+
+TEST(Readable, HexRowsGiveTheirDifferingBytesAndMarkTheirOffset)
+{
+    Sandbox box;
+    // Row 0 is the same, row 1 differs in bytes 2 and 5, row 2 only in the Old File.
+    const std::string same(16, 'x');
+    const std::string o = box.file("old.bin", same + "abcdefghijklmnop" + "Q");
+    const std::string n = box.file("new.bin", same + "abXdeYghijklmnop");
+    Running p({o, n, "h"});
+    ASSERT_TRUE(p.choose(CommandId::hex_show_all));
+    ASSERT_TRUE(p.compare_and_wait());
+    const QAbstractItemModel* m = p.window().hex_view()->table()->model();
+    ASSERT_EQ(m->rowCount(), 3);
+    const auto bytes = [m](int row, app::HexColumn c) {
+        return m->data(m->index(row, static_cast<int>(c)), app::differing_bytes_role);
+    };
+    for (const app::HexColumn c :
+         {app::HexColumn::old_hex, app::HexColumn::old_chars, app::HexColumn::new_hex, app::HexColumn::new_chars}) {
+        EXPECT_EQ(bytes(0, c).toUInt(), 0u);
+        EXPECT_EQ(bytes(1, c).toUInt(), (1u << 2) | (1u << 5));
+        EXPECT_EQ(bytes(2, c).toUInt(), 1u);
+    }
+    EXPECT_FALSE(bytes(1, app::HexColumn::offset).isValid());
+    const auto offset_mark = [m](int row) { return m->data(m->index(row, 0), Qt::BackgroundRole); };
+    EXPECT_FALSE(offset_mark(0).isValid()) << "a same row is not marked";
+    EXPECT_TRUE(offset_mark(1).value<QColor>().isValid());
+    EXPECT_TRUE(offset_mark(2).value<QColor>().isValid());
+    // The texts stay as they are.
+    EXPECT_EQ(m->data(m->index(1, static_cast<int>(app::HexColumn::new_chars))).toString(),
+              QStringLiteral("abXdeYghijklmnop"));
+}
+
+} // namespace
+} // namespace verodyne::test
