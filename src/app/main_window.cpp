@@ -1,6 +1,7 @@
 #include "app/main_window.hpp"
 
 #include "app/about_dialog.hpp"
+#include "app/checksum_dialog.hpp"
 #include "app/command_line.hpp"
 #include "app/help.hpp"
 #include "app/help_keys.hpp"
@@ -9,7 +10,6 @@
 #include "app/option_dialogs.hpp"
 #include "app/printouts.hpp"
 #include "app/text_results.hpp"
-#include "engine/checksum.hpp"
 #include "engine/load.hpp"
 
 #include <QAction>
@@ -18,12 +18,16 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include <cstring>
 
 namespace verodyne::app {
 
 namespace {
+
+// How long a checksum may take before its dialog opens to show that it is busy.
+constexpr int checksum_busy_delay_ms = 150;
 
 QString to_text(const std::string& name)
 {
@@ -301,8 +305,32 @@ void MainWindow::compare()
     job.hex.show_all = settings_.hexshowalldata != 0;
     job.hex.batch_size = settings_.hexdisp_cnt;
     job.slow = settings_.speed_ch == slow_speed_ch;
+    const bool checksum = job.mode == Mode::checksum;
     apply_comparing_state();
     session_->start(std::move(job));
+    // Small files' sums come at once and open the dialog with them; for large ones the
+    // dialog opens a moment later and shows that it is busy.
+    if (checksum)
+        QTimer::singleShot(checksum_busy_delay_ms, this, [this] {
+            if (session_->comparing() && checksum_dialog_ == nullptr)
+                open_checksum_dialog();
+        });
+}
+
+ChecksumDialog* MainWindow::checksum_dialog() const noexcept
+{
+    return checksum_dialog_;
+}
+
+void MainWindow::open_checksum_dialog()
+{
+    checksum_dialog_ = new ChecksumDialog(this);
+    // Closed before the sums came: the worker has nothing more to do.
+    connect(checksum_dialog_, &QDialog::finished, this, [this] {
+        if (session_->comparing())
+            session_->stop();
+    });
+    checksum_dialog_->open();
 }
 
 void MainWindow::refresh()
@@ -355,6 +383,13 @@ void MainWindow::compare_finished(const CompareOutcome& outcome)
     if (compared && outcome.mode != Mode::checksum)
         results_ready_ = true;
     apply_idle_state();
+    if (outcome.mode == Mode::checksum && outcome.end == CompareEnd::completed) {
+        if (checksum_dialog_ == nullptr)
+            open_checksum_dialog();
+        checksum_dialog_->show_sums(outcome.old_sum, outcome.new_sum);
+    } else if (checksum_dialog_ != nullptr) {
+        checksum_dialog_->accept(); // no sums to show: the box that follows says why
+    }
 
     if (outcome.old_file_changed || outcome.new_file_changed)
         message_box::show(
@@ -390,13 +425,7 @@ void MainWindow::compare_finished(const CompareOutcome& outcome)
                           QMessageBox::Ok);
         break;
     case CompareEnd::completed:
-        if (outcome.mode == Mode::checksum)
-            message_box::show(this, QMessageBox::Information, QStringLiteral("Checksum"),
-                              QStringLiteral("Old File: %1\nNew File: %2")
-                                  .arg(QString::fromStdString(engine::checksum_text(outcome.old_sum)),
-                                       QString::fromStdString(engine::checksum_text(outcome.new_sum))),
-                              QMessageBox::Ok);
-        else if (outcome.lines_lost)
+        if (outcome.lines_lost)
             message_box::show(this, QMessageBox::Warning, QStringLiteral("Compare Error"),
                               QStringLiteral("Not enough memory to keep every result line: some are missing."),
                               QMessageBox::Cancel);

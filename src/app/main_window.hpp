@@ -9,6 +9,7 @@
 #include "app/settings.hpp"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@ class QLineEdit;
 
 namespace verodyne::app {
 
+class ChecksumDialog;
 class HexResultsModel;
 class HexResultsView;
 class TextResultsModel;
@@ -61,6 +63,8 @@ public:
     [[nodiscard]] HexResultsModel& hex_results() const noexcept { return *hex_model_; }
     [[nodiscard]] CompareSession& session() const noexcept { return *session_; }
     [[nodiscard]] bool comparing() const noexcept { return session_->comparing(); }
+    // The Checksum dialog while it is open, else null.
+    [[nodiscard]] ChecksumDialog* checksum_dialog() const noexcept;
 
 private:
     class ClientArea;
@@ -81,6 +85,7 @@ private:
     void apply_comparing_state();
     void apply_idle_state();
     void compare_finished(const CompareOutcome& outcome);
+    void open_checksum_dialog();
 
     LiveSettings& settings_;
     FileName old_name_;
@@ -97,6 +102,7 @@ private:
     HexResultsView* hex_view_ = nullptr;
     CompareSession* session_ = nullptr;
     std::unique_ptr<CommandActions> commands_;
+    QPointer<ChecksumDialog> checksum_dialog_;
 
     // Where the results views are, from the client's lower-left corner: a view that does
     // not hold the results area stays put there while the client's height changes.

@@ -1,6 +1,6 @@
 // Text comparisons in the window, worked through the real menu: the results and the
 // order they arrive in, the comparing and idle states, Stop, Exit, the failure boxes,
-// printing, and checksum mode.
+// and printing.
 
 #include "program.hpp"
 
@@ -311,22 +311,6 @@ TEST(Menu, RefreshAndPrintInChecksumMode)
     EXPECT_FALSE(std::filesystem::exists(box.printer_file()));
     ASSERT_TRUE(p.choose(CommandId::refresh)); // clears the text list
     EXPECT_EQ(p.line_count(), 0u);
-}
-
-TEST(Checksum, CompareShowsBothSums)
-{
-    Sandbox box;
-    BoxWatch boxes;
-    Running p({box.file("old", "abc"), box.file("new", ""), "c"});
-    ASSERT_TRUE(p.compare_and_wait());
-    ASSERT_EQ(boxes.count(), 1u);
-    // 'a' * 14 + 0, 'b' * 15 + (S mod 'b'), 'c' * 16 + (S mod 'c').
-    const unsigned a = 97 * 14;
-    const unsigned b = a + 98 * 15 + a % 98;
-    const unsigned c = b + 99 * 16 + b % 99;
-    EXPECT_EQ(boxes.texts_and_titles()[0],
-              (std::pair<std::string, std::string>{"Old File: " + std::to_string(c) + "\nNew File: 0", "Checksum"}));
-    EXPECT_FALSE(p.enabled(CommandId::refresh)) << "a checksum is no result to refresh or print";
 }
 
 TEST(Print, WritesTheHeadingAndEveryItemLessItsLastCharacter)

@@ -1,0 +1,140 @@
+// Checksum mode in the window: Compare opens the Checksum dialog with both sums as signed
+// numbers and whether they are equal; a slow source shows it busy without holding the
+// window; Okay closes it (and stops a run that has not ended), a close request does not.
+
+#include "open_dialog.hpp"
+#include "program.hpp"
+
+#include "app/checksum_dialog.hpp"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <thread>
+
+namespace verodyne::test {
+namespace {
+
+app::ChecksumDialog* checksum_dialog(const Running& p)
+{
+    return open_dialog<app::ChecksumDialog>(p.window(), "checksum_dialog");
+}
+
+TEST(Checksum, TheDialogShowsBothSumsAsSignedNumbers)
+{
+    Sandbox box;
+    const struct {
+        std::string old_bytes, new_bytes;
+        const char *old_text, *new_text;
+        bool equal;
+    } cases[] = {
+        {"abc", "", "4537", "0", false},
+        {std::string(1, '\0'), std::string("a\0", 2), "14", "1373", false},
+        {std::string("\0abc", 4), "abc", "4841", "4537", false}, // a leading zero byte changes the sum
+        {"ab", "ba", "2912", "2841", false},                     // so does the order of the bytes
+        {std::string(5000, '\xff'), std::string(4000, '\xff'), "-1090254796", "2053770000", false},
+        {"same\n", "same\n", "6930", "6930", true},
+    };
+    for (const auto& c : cases) {
+        BoxWatch boxes;
+        Running p({box.file("old", c.old_bytes), box.file("new", c.new_bytes), "c"});
+        ASSERT_TRUE(p.compare_and_wait());
+        app::ChecksumDialog* d = checksum_dialog(p);
+        ASSERT_NE(d, nullptr) << c.old_text;
+        EXPECT_EQ(boxes.count(), 0u) << "no message box any more";
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Checksum"));
+        EXPECT_TRUE(d->isModal());
+        EXPECT_EQ(d->old_field()->text().toStdString(), c.old_text);
+        EXPECT_EQ(d->new_field()->text().toStdString(), c.new_text);
+        for (const QLineEdit* f : {d->old_field(), d->new_field()}) {
+            EXPECT_TRUE(f->isReadOnly());
+            EXPECT_EQ(f->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+        }
+        EXPECT_EQ(d->verdict()->text(),
+                  c.equal ? QStringLiteral("The sums are equal.") : QStringLiteral("The sums differ."));
+        EXPECT_FALSE(d->busy()->isVisible());
+        QStringList labels;
+        for (const QLabel* l : d->findChildren<QLabel*>())
+            if (l != d->verdict())
+                labels << l->text();
+        EXPECT_EQ(labels, (QStringList{"Old File: ", "New File: "}));
+        EXPECT_EQ(d->okay()->text(), QStringLiteral("Okay"));
+        EXPECT_TRUE(d->okay()->isDefault());
+
+        EXPECT_FALSE(d->close()) << "a close request leaves it open";
+        pump();
+        ASSERT_EQ(checksum_dialog(p), d);
+        d->okay()->click();
+        pump();
+        EXPECT_EQ(checksum_dialog(p), nullptr);
+        EXPECT_FALSE(p.enabled(CommandId::refresh)) << "a checksum is no result to refresh or print";
+    }
+}
+
+TEST(Checksum, ASlowFileShowsTheDialogBusyAndTheWindowAnswers)
+{
+    Sandbox box;
+    const std::string fifo = box.path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Running p({fifo, box.file("new", "abc"), "c"});
+    ASSERT_TRUE(p.choose(CommandId::compare));
+    ASSERT_TRUE(wait_until([&] { return checksum_dialog(p) != nullptr; }, 5000));
+    app::ChecksumDialog* d = checksum_dialog(p);
+    EXPECT_FALSE(p.idle());
+    EXPECT_TRUE(d->busy()->isVisible());
+    EXPECT_TRUE(d->old_field()->text().isEmpty());
+    // The window thread goes on answering while the worker waits for the data.
+    bool answered = false;
+    QTimer::singleShot(0, [&] { answered = true; });
+    ASSERT_TRUE(wait_until([&] { return answered; }, 1000));
+
+    std::thread writer([&] {
+        FILE* f = std::fopen(fifo.c_str(), "w");
+        std::fputs("ab", f);
+        std::fclose(f);
+    });
+    ASSERT_TRUE(wait_until([&] { return p.idle(); }));
+    writer.join();
+    pump();
+    ASSERT_EQ(checksum_dialog(p), d) << "the sums fill the dialog that is open";
+    EXPECT_EQ(d->old_field()->text(), QStringLiteral("2912"));
+    EXPECT_EQ(d->new_field()->text(), QStringLiteral("4537"));
+    EXPECT_FALSE(d->busy()->isVisible());
+    d->okay()->click();
+}
+
+TEST(Checksum, OkayBeforeTheSumsStopsTheRun)
+{
+    Sandbox box;
+    const std::string fifo = box.path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Running p({fifo, box.file("new", "abc"), "c"});
+    ASSERT_TRUE(p.choose(CommandId::compare));
+    ASSERT_TRUE(wait_until([&] { return checksum_dialog(p) != nullptr; }, 5000));
+    checksum_dialog(p)->okay()->click();
+    ASSERT_TRUE(wait_until([&] { return p.idle(); }, 5000));
+    pump();
+    EXPECT_EQ(checksum_dialog(p), nullptr) << "nothing opens again";
+}
+
+TEST(Checksum, AFileThatCannotBeOpenedOpensNoDialog)
+{
+    Sandbox box;
+    BoxWatch boxes;
+    Running p({box.path("missing"), box.file("new", "abc"), "c"});
+    ASSERT_TRUE(p.compare_and_wait());
+    QTest::qWait(200);
+    EXPECT_EQ(checksum_dialog(p), nullptr);
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.texts_and_titles()[0].second, "Old File Error");
+}
+
+} // namespace
+} // namespace verodyne::test
