@@ -53,7 +53,8 @@ struct MenuEntry {
     bool checkable = false;
     bool checked = false;
     bool disabled = false;
-    std::string_view name = {}; // the action's object name, for tests and scripts
+    std::string_view name = {};     // the action's object name, for tests and scripts
+    std::string_view shortcut = {}; // its key, as QKeySequence reads it ("Ctrl+O"); none when empty
 };
 
 // The menu bar from top to bottom; each submenu's entries follow it one level deeper.

@@ -80,6 +80,14 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
     // A name is taken over when its field is left (or Return is pressed in it).
     connect(old_entry_, &QLineEdit::editingFinished, this, [this] { old_name_.set(to_name(old_entry_->text())); });
     connect(new_entry_, &QLineEdit::editingFinished, this, [this] { new_name_.set(to_name(new_entry_->text())); });
+    // Return in the Old File field goes on to the New File field; in the New File field
+    // it takes the name and compares.
+    connect(old_entry_, &QLineEdit::returnPressed, this, [this] { new_entry_->setFocus(Qt::TabFocusReason); });
+    connect(new_entry_, &QLineEdit::returnPressed, this, [this] {
+        new_name_.set(to_name(new_entry_->text()));
+        if (action(CommandId::compare)->isEnabled())
+            run_command(CommandId::compare);
+    });
 
     text_model_ = new TextResultsModel(this);
     text_view_ = new TextResultsView(text_model_, client_);

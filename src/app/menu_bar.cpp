@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -69,6 +70,9 @@ CommandActions::CommandActions(QMenuBar* bar, QObject* owner, std::function<void
         action->setCheckable(e.checkable);
         action->setChecked(e.checked);
         action->setEnabled(!e.disabled);
+        if (!e.shortcut.empty())
+            action->setShortcut(
+                QKeySequence(QString::fromLatin1(e.shortcut.data(), static_cast<qsizetype>(e.shortcut.size()))));
         if (is_choice(e.id)) {
             if (group == nullptr) {
                 group = new QActionGroup(owner);

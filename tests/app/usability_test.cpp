@@ -6,10 +6,14 @@
 #include "app/hex_results.hpp"
 #include "app/text_results.hpp"
 
+#include <QAction>
 #include <QApplication>
 #include <QFontInfo>
+#include <QLineEdit>
 #include <QPalette>
+#include <QSignalSpy>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +139,103 @@ TEST(Readable, HexRowsGiveTheirDifferingBytesAndMarkTheirOffset)
     // The texts stay as they are.
     EXPECT_EQ(m->data(m->index(1, static_cast<int>(app::HexColumn::new_chars))).toString(),
               QStringLiteral("abXdeYghijklmnop"));
+}
+
+// Two files of many differing lines: a comparison that runs long enough to be stopped.
+std::pair<std::string, std::string> long_files(const Sandbox& box, int lines)
+{
+    std::string a, b;
+    for (int i = 0; i < lines; ++i) {
+        a += "old line " + std::to_string(i) + "\n";
+        b += "new line " + std::to_string(i) + "\n";
+    }
+    return {box.file("long-old", a), box.file("long-new", b)};
+}
+
+// The window, active, so that its keys reach it as a user's would.
+app::MainWindow& active_window(Running& p)
+{
+    app::MainWindow& w = p.window();
+    w.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    return w;
+}
+
+TEST(Keys, TheMenuItemsShowTheirKeys)
+{
+    Sandbox box;
+    Running p;
+    const struct {
+        CommandId id;
+        const char* key;
+    } cases[] = {
+        {CommandId::old_file, "Ctrl+O"}, {CommandId::new_file, "Ctrl+Shift+O"}, {CommandId::compare, "F5"},
+        {CommandId::stop, "Esc"},        {CommandId::print, "Ctrl+P"},          {CommandId::exit, "Ctrl+Q"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(p.window().action(c.id)->shortcut(), QKeySequence(QString::fromLatin1(c.key))) << c.key;
+}
+
+TEST(Keys, F5ComparesEscapeStopsCtrlPPrints)
+{
+    Sandbox box;
+    const auto [o, n] = long_files(box, 300000);
+    Running p({o, n});
+    app::MainWindow& w = active_window(p);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_TRUE(p.idle()) << "Escape while idle does nothing";
+    QTest::keyClick(&w, Qt::Key_F5);
+    EXPECT_TRUE(w.comparing());
+    ASSERT_TRUE(wait_until([&] { return p.line_count() > 100; }));
+    QTest::keyClick(&w, Qt::Key_F5);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_until([&] { return p.idle(); }));
+    EXPECT_LT(p.line_count(), 600000u) << "stopped early, and F5 while comparing started nothing";
+    QTest::keyClick(&w, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(box.printed().substr(0, 10), "Old File: ");
+}
+
+TEST(Keys, CtrlOAndCtrlShiftOChooseTheFileItemsAndCtrlQEnds)
+{
+    Sandbox box;
+    Running p;
+    app::MainWindow& w = active_window(p);
+    QSignalSpy old_item(w.action(CommandId::old_file), &QAction::triggered);
+    QSignalSpy new_item(w.action(CommandId::new_file), &QAction::triggered);
+    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+    // A file dialog may open on the key: whatever comes up is closed again.
+    pump();
+    while (QWidget* modal = QApplication::activeModalWidget())
+        modal->close();
+    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    pump();
+    while (QWidget* modal = QApplication::activeModalWidget())
+        modal->close();
+    EXPECT_EQ(old_item.count(), 1);
+    EXPECT_EQ(new_item.count(), 1);
+    active_window(p);
+    QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(w.isVisible()) << "the window is closed";
+}
+
+TEST(Keys, ReturnInTheOldFieldGoesOnAndInTheNewFieldCompares)
+{
+    Sandbox box;
+    const std::string o = box.file("old.txt", "alpha\nbeta\n");
+    const std::string n = box.file("new.txt", "alpha\n");
+    Running p;
+    app::MainWindow& w = active_window(p);
+    w.old_entry()->setFocus();
+    QTest::keyClicks(w.old_entry(), QString::fromStdString(o));
+    QTest::keyClick(w.old_entry(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w.new_entry());
+    EXPECT_EQ(w.old_name().typed, o);
+    EXPECT_TRUE(p.idle()) << "Return in the Old File field does not compare";
+    QTest::keyClicks(w.new_entry(), QString::fromStdString(n));
+    QTest::keyClick(w.new_entry(), Qt::Key_Return);
+    EXPECT_EQ(w.new_name().typed, n);
+    ASSERT_TRUE(wait_until([&] { return p.idle(); }));
+    EXPECT_EQ(p.lines(), std::vector<std::string>{"Del(#0001) beta "});
 }
 
 } // namespace
