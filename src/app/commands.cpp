@@ -31,6 +31,8 @@ constexpr MenuEntry table[] = {
     {2, C::ignore_leading, "Ignore ~Leading Spaces", item, true, false, false, "ignore_leading"},
     {2, C::ignore_trailing, "Ignore ~Trailing Spaces", item, true, false, false, "ignore_trailing"},
     {2, C::ignore_blank_lines, "Ignore ~Blank Lines", item, true, false, false, "ignore_blank_lines"},
+    {2, C::ignore_line_ends, "Ignore Line ~Ends", item, true, false, false, "ignore_line_ends"},
+    {2, C::nearest_match, "~Nearest Match", item, true, false, false, "nearest_match"},
     {2, C::translate_tabs, "T~ranslate Tabs...", item, false, false, false, "translate_tabs"},
     {1, C::none, "~Hex Options", submenu},
     {2, C::hex_show_all, "~Show all data", item, true, false, false, "hex_show_all"},

@@ -38,6 +38,8 @@ enum class CommandId : int {
     translate_tabs = 413,
     ignore_blank_lines = 414,
     hex_refresh_rate = 415,
+    ignore_line_ends = 416,
+    nearest_match = 417,
 };
 
 enum class MenuItemKind { submenu, item, separator };

@@ -26,8 +26,8 @@ constexpr PanelOf main_items[] = {
 // Checksum, 1100 Hex Display Refresh Rate). The font dialog asks for the panel of its
 // menu item; the file dialogs ask for 302 and 303, pages of their own.
 constexpr PanelOf other_items[] = {
-    {310, 910}, {401, 1001}, {403, 1003}, {404, 1004}, {415, 1016}, {309, 909},  {311, 911}, {312, 912},
-    {321, 921}, {324, 924},  {325, 925},  {120, 720},  {200, 925},  {500, 1013}, {600, 600}, {1100, 1016},
+    {310, 910}, {401, 1001}, {403, 1003}, {404, 1004}, {415, 1016}, {309, 909}, {311, 911},   {312, 912},  {321, 921},
+    {324, 924}, {325, 925},  {120, 720},  {200, 925},  {500, 1013}, {600, 600}, {1100, 1016}, {416, 1017}, {417, 1018},
 };
 
 QString library = QStringLiteral(":/help");

@@ -203,6 +203,12 @@ void MainWindow::run_command(CommandId id)
     case C::ignore_blank_lines:
         toggle(id, settings_.ignore_blanklines);
         break;
+    case C::ignore_line_ends:
+        toggle(id, settings_.own.ignore_line_ends);
+        break;
+    case C::nearest_match:
+        toggle(id, settings_.own.nearest_match);
+        break;
     case C::speed_regular:
         select_speed(regular_speed_ch);
         break;
@@ -277,6 +283,8 @@ void MainWindow::show_marks()
     mark(CommandId::ignore_leading, settings_.ignore_leading != 0);
     mark(CommandId::ignore_trailing, settings_.ignore_trailing != 0);
     mark(CommandId::ignore_blank_lines, settings_.ignore_blanklines != 0);
+    mark(CommandId::ignore_line_ends, settings_.own.ignore_line_ends != 0);
+    mark(CommandId::nearest_match, settings_.own.nearest_match != 0);
     mark(CommandId::ascii_show_all, settings_.asciishowalldata != 0);
     mark(CommandId::hex_show_all, settings_.hexshowalldata != 0);
     // Any speed but Slow shows Regular.
@@ -310,6 +318,10 @@ void MainWindow::compare()
     job.text.ignore_leading = settings_.ignore_leading != 0;
     job.text.ignore_trailing = settings_.ignore_trailing != 0;
     job.text.show_all = settings_.asciishowalldata != 0;
+    job.text.ignore_blank_lines = settings_.ignore_blanklines != 0;
+    job.text.tab_count = settings_.tab_cnt;
+    job.text.ignore_line_ends = settings_.own.ignore_line_ends != 0;
+    job.text.nearest_match = settings_.own.nearest_match != 0;
     job.hex.show_all = settings_.hexshowalldata != 0;
     job.hex.batch_size = settings_.hexdisp_cnt;
     job.slow = settings_.speed_ch == slow_speed_ch;

@@ -17,6 +17,28 @@ namespace {
 
 constexpr auto record_key = "VERODYNE/OPTIONS";
 
+// The settings outside the record, each under a key of its own.
+struct OwnKey {
+    const char* key;
+    BOOL LiveSettings::OwnKeys::*field;
+};
+constexpr OwnKey own_keys[] = {
+    {"VERODYNE/IgnoreLineEnds", &LiveSettings::OwnKeys::ignore_line_ends},
+    {"VERODYNE/NearestMatch", &LiveSettings::OwnKeys::nearest_match},
+};
+
+// A stored "true" or "false" (as written) or "1" or "0"; anything else leaves the value.
+void read_own_keys(const QSettings& store, LiveSettings::OwnKeys& own)
+{
+    for (const OwnKey& k : own_keys) {
+        const QString v = store.value(QLatin1String(k.key)).toString().trimmed().toLower();
+        if (v == QLatin1String("true") || v == QLatin1String("1"))
+            own.*k.field = 1;
+        else if (v == QLatin1String("false") || v == QLatin1String("0"))
+            own.*k.field = 0;
+    }
+}
+
 QString config_folder()
 {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
@@ -48,6 +70,7 @@ QString profile_path()
 void read_settings(LiveSettings& settings)
 {
     QSettings store(profile_path(), QSettings::IniFormat);
+    read_own_keys(store, settings.own);
     const QVariant value = store.value(QLatin1String(record_key));
     if (!value.isValid())
         return;
@@ -59,8 +82,11 @@ void read_settings(LiveSettings& settings)
             return;
     const QByteArray bytes = QByteArray::fromHex(digits);
     if (const auto stored = from_record(std::span(reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                                  static_cast<std::size_t>(bytes.size()))))
+                                                  static_cast<std::size_t>(bytes.size())))) {
+        const LiveSettings::OwnKeys own = settings.own;
         settings = *stored;
+        settings.own = own;
+    }
 }
 
 bool write_settings(const LiveSettings& settings, QString& error)
@@ -83,6 +109,8 @@ bool write_settings(const LiveSettings& settings, QString& error)
                        QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(record.data()),
                                                       static_cast<qsizetype>(record.size()))
                                                .toHex()));
+        for (const OwnKey& k : own_keys)
+            store.setValue(QLatin1String(k.key), settings.own.*k.field != 0);
         // QSettings writes a new file and renames it over the old one.
         store.sync();
         if (store.status() == QSettings::NoError)

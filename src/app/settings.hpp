@@ -21,15 +21,23 @@ inline constexpr ULONG regular_speed_ch = 2; // the worker runs in the regular c
 struct LiveSettings {
     BOOL ignore_leading = 0;
     BOOL ignore_trailing = 0;
-    BOOL ignore_blanklines = 0; // kept and restored; no comparison reads it
+    BOOL ignore_blanklines = 0;
     BOOL asciishowalldata = 0;
     BOOL hexshowalldata = 0;
     BOOL do_ascii_compare = 1;
     BOOL do_hex_compare = 0;
     BOOL do_checksum_compare = 0;
-    USHORT tab_cnt = 0;      // 0 to 10; kept and restored; no comparison reads it
+    USHORT tab_cnt = 0;      // 0 to 10: tabs expand to this many columns' stops; 0 keeps them
     USHORT hexdisp_cnt = 10; // hex rows per batch, 1 to 1000
     ULONG speed_ch = regular_speed_ch;
+
+    // Settings of later versions: kept in the profile under keys of their own, never in
+    // the record (a record brings none of them back).
+    struct OwnKeys {
+        BOOL ignore_line_ends = 0;
+        BOOL nearest_match = 0;
+        bool operator==(const OwnKeys&) const = default;
+    } own;
 
     bool operator==(const LiveSettings&) const = default;
 };

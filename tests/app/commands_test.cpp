@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string_view>
+#include <vector>
 
 namespace verodyne::app {
 namespace {
@@ -28,8 +30,27 @@ TEST(CommandTable, EveryCommandStandsOnceUnderASubmenu)
             EXPECT_NE(e.text.find('~'), std::string_view::npos) << e.text << " has a mnemonic";
         }
     }
-    EXPECT_EQ(seen.size(), 27u);
+    EXPECT_EQ(seen.size(), 29u);
     EXPECT_EQ(find_menu_entry(CommandId::none), nullptr);
+}
+
+TEST(CommandTable, AsciiOptionsHoldTheLineEndAndNearestMatchTogglesAfterIgnoreBlankLines)
+{
+    std::vector<std::string_view> texts;
+    bool inside = false;
+    for (const MenuEntry& e : menu_table()) {
+        if (e.kind == MenuItemKind::submenu)
+            inside = e.text == "~Ascii Options";
+        else if (inside) {
+            texts.push_back(e.text);
+            EXPECT_EQ(e.checkable, e.id != CommandId::translate_tabs) << e.text;
+        }
+    }
+    EXPECT_EQ(texts, (std::vector<std::string_view>{"~Show all data", "Ignore ~Leading Spaces",
+                                                    "Ignore ~Trailing Spaces", "Ignore ~Blank Lines",
+                                                    "Ignore Line ~Ends", "~Nearest Match", "T~ranslate Tabs..."}));
+    EXPECT_EQ(find_menu_entry(CommandId::ignore_line_ends)->name, "ignore_line_ends");
+    EXPECT_EQ(find_menu_entry(CommandId::nearest_match)->name, "nearest_match");
 }
 
 TEST(CommandTable, TheInitialStatesOfTheItems)
