@@ -3,6 +3,8 @@
 #include "app/about_dialog.hpp"
 #include "app/checksum_dialog.hpp"
 #include "app/command_line.hpp"
+#include "app/file_dialog.hpp"
+#include "app/font_choice.hpp"
 #include "app/help.hpp"
 #include "app/help_keys.hpp"
 #include "app/hex_results.hpp"
@@ -13,7 +15,9 @@
 #include "engine/load.hpp"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -104,6 +108,9 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
     commands_ = std::make_unique<CommandActions>(menuBar(), this, [this](CommandId id) { run_command(id); });
     install_help_keys(*this, [this] { return focus_item(); });
 
+    restore_view_font(ResultsView::text, text_view_);
+    restore_view_font(ResultsView::hex, hex_view_);
+
     if (normalise_mode(settings_))
         show_results_view();
     show_marks();
@@ -116,6 +123,10 @@ QWidget* MainWindow::client() const noexcept
 
 MainWindow::~MainWindow()
 {
+    // Taking the window down moves the focus out of a name field, which would take the
+    // name over into members that are gone by then.
+    for (QLineEdit* e : {old_entry_, new_entry_})
+        disconnect(e, nullptr, this, nullptr);
     // The worker goes before the models it fills.
     session_->shutdown();
 }
@@ -215,6 +226,15 @@ void MainWindow::run_command(CommandId id)
     case C::speed_slow:
         select_speed(slow_speed_ch);
         break;
+    case C::old_file:
+        choose_file(true);
+        break;
+    case C::new_file:
+        choose_file(false);
+        break;
+    case C::fonts:
+        choose_font();
+        break;
     case C::translate_tabs:
         open_tabs_dialog(this, settings_.tab_cnt);
         break;
@@ -233,6 +253,39 @@ void MainWindow::run_command(CommandId id)
     default:
         break;
     }
+}
+
+void MainWindow::choose_file(bool old_file)
+{
+    // On the file chosen last in either dialog; before any, in the folder of the field's
+    // name, else in the working folder.
+    QString start = last_chosen_file_;
+    if (start.isEmpty()) {
+        const QFileInfo current(to_text((old_file ? old_name_ : new_name_).typed));
+        start = !current.filePath().isEmpty() && current.absoluteDir().exists() ? current.absolutePath()
+                                                                                : QDir::currentPath();
+    }
+    file_dialog::choose(this, old_file ? QStringLiteral("Specify Old File") : QStringLiteral("Specify New File"),
+                        old_file ? 302 : 303, start, [this, old_file](const QString& name) {
+                            last_chosen_file_ = name;
+                            (old_file ? old_entry_ : new_entry_)->setText(name);
+                            (old_file ? old_name_ : new_name_).set(to_name(name));
+                        });
+}
+
+void MainWindow::choose_font()
+{
+    // The results view of the current mode: the hex container in hex mode, the text list
+    // in text and in checksum mode. Only that view changes.
+    const bool hex = settings_.do_hex_compare != 0;
+    QWidget* view = hex ? static_cast<QWidget*>(hex_view_) : text_view_;
+    font_dialog::choose(this, view->font(), help::panel_of(static_cast<int>(CommandId::fonts)),
+                        [hex, view](const QFont& font) {
+                            const QString kept = font_presentation(font);
+                            if (const std::optional<QFont> f = font_from_presentation(kept))
+                                view->setFont(*f);
+                            store_view_font(hex ? ResultsView::hex : ResultsView::text, kept);
+                        });
 }
 
 int MainWindow::focus_item() const

@@ -86,6 +86,8 @@ private:
     void apply_idle_state();
     void compare_finished(const CompareOutcome& outcome);
     void open_checksum_dialog();
+    void choose_file(bool old_file);
+    void choose_font();
 
     LiveSettings& settings_;
     FileName old_name_;
@@ -103,6 +105,7 @@ private:
     CompareSession* session_ = nullptr;
     std::unique_ptr<CommandActions> commands_;
     QPointer<ChecksumDialog> checksum_dialog_;
+    QString last_chosen_file_; // where the next file dialog starts
 
     // Where the results views are, from the client's lower-left corner: a view that does
     // not hold the results area stays put there while the client's height changes.
