@@ -3,6 +3,7 @@
 
 #include "program.hpp"
 
+#include "app/file_dialog.hpp"
 #include "app/hex_results.hpp"
 #include "app/text_results.hpp"
 
@@ -202,11 +203,14 @@ TEST(Keys, CtrlOAndCtrlShiftOChooseTheFileItemsAndCtrlQEnds)
     app::MainWindow& w = active_window(p);
     QSignalSpy old_item(w.action(CommandId::old_file), &QAction::triggered);
     QSignalSpy new_item(w.action(CommandId::new_file), &QAction::triggered);
+    // The file dialogs are answered with Cancel at once, so the window keeps the keys.
+    app::file_dialog::set_next_file_name(QString());
     QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
     // A file dialog may open on the key: whatever comes up is closed again.
     pump();
     while (QWidget* modal = QApplication::activeModalWidget())
         modal->close();
+    app::file_dialog::set_next_file_name(QString());
     QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
     pump();
     while (QWidget* modal = QApplication::activeModalWidget())
