@@ -5,12 +5,40 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+constexpr char usage[] = "Usage: verodyne [OLD [NEW [MODE]]]\n"
+                         "Compares two files in a window: text lines, hex rows or checksums.\n"
+                         "\n"
+                         "  OLD, NEW   fill the Old File and New File fields; nothing is compared until\n"
+                         "             File > Compare is chosen\n"
+                         "  MODE       its first letter picks the mode: h hex, c checksum, a or t text;\n"
+                         "             anything else keeps the mode used last\n"
+                         "\n"
+                         "      --help     print this help and exit\n"
+                         "      --version  print the version and exit\n"
+                         "\n"
+                         "In the window, F1 and the Help menu explain every menu item and dialog.\n"
+                         "verodyne-cli compares files without a window.\n";
+
+// What was printed reached standard output: 0, else 2.
+int flushed()
+{
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    // Answered before anything of the window system starts, so it works without a display.
+    // Answered before anything of the window system starts, so they work without a display.
     if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
         std::printf("verodyne %s\n", verodyne::version);
-        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2;
+        return flushed();
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(usage, stdout);
+        return flushed();
     }
     // Without a display the window system cannot start at all; say so plainly instead
     // of letting it abort.
