@@ -12,7 +12,10 @@
 #                bench/verodyne-bench-tool (default: build-bench in the source tree)
 #   --data DIR   where the files are made (default /tmp/verodyne-bench); they are made
 #                again only when missing or of another size
-#   --only LIST  comma-separated subset of: text,shapes,sizes,hex,checksum,identity
+#   --only LIST  comma-separated subset of:
+#                text,shapes,sizes,hex,checksum,identity,options,nearest
+#                (options: each text option against the same case without it;
+#                nearest: result lines with and without -n against diff's changed lines)
 #
 # The commands of a case run in turn (A B A B ...), so that a drift of the machine's speed
 # hits all of them alike. Every command writes its output to a file (cmp takes a shortcut
@@ -28,7 +31,7 @@ build="$root/build-bench"
 data=/tmp/verodyne-bench
 runs=5
 quick=0
-only="text,shapes,sizes,hex,checksum,identity"
+only="text,shapes,sizes,hex,checksum,identity,options,nearest"
 
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -113,6 +116,29 @@ if wants shapes; then
 fi
 if wants sizes; then
     for lines in $size_lines; do make_pair "src$lines" text "$lines" 10 80; done
+fi
+if wants options || wants nearest; then
+    make_pair text1 text "$text1_lines" 10 80
+fi
+if wants options; then
+    make_pair text2 text "$text2_lines" 200 0
+    make_pair blank255 unrelated "$shape_lines" 255 0
+    make_pair prefix109 unrelated "$shape_lines" 250 109
+    # text1 indented with tabs (each 4 leading spaces one tab) and text1 with CR LF line
+    # ends, in both files: the options then have work to do and give the same results.
+    for side in old new; do
+        if ! [ -f "$data/text1tab.$side" ] || [ "$data/text1.$side" -nt "$data/text1tab.$side" ]; then
+            awk '{ n = match($0, /^( {4})*/); s = ""; for (i = 0; i < RLENGTH / 4; i++) s = s "\t"; print s substr($0, RLENGTH + 1) }' \
+                "$data/text1.$side" >"$data/text1tab.$side" || exit 2
+        fi
+        if ! [ -f "$data/text1crlf.$side" ] || [ "$data/text1.$side" -nt "$data/text1crlf.$side" ]; then
+            awk '{ printf "%s\r\n", $0 }' "$data/text1.$side" >"$data/text1crlf.$side" || exit 2
+        fi
+    done
+fi
+if wants nearest; then
+    nearest_big=$(echo $size_lines | awk '{ print $NF }')
+    make_pair "src$nearest_big" text "$nearest_big" 10 80
 fi
 if wants identity; then
     make_pair ident text "$ident_lines" 200 0
@@ -203,6 +229,23 @@ if wants sizes; then
             "diff" "$(q diff "$data/src$lines.old" "$data/src$lines.new")"
     done
 fi
+if wants options; then
+    for name in text1 text2 blank255 prefix109; do
+        echo "text options on $name, each against none" >&2
+        o="$data/$name.old" n="$data/$name.new"
+        time_case "opt_$name" "none" "$(q "$cli" "$o" "$n")" "-B" "$(q "$cli" -B "$o" "$n")" \
+            "--tabs 4" "$(q "$cli" --tabs 4 "$o" "$n")" "--strip-trailing-cr" "$(q "$cli" --strip-trailing-cr "$o" "$n")" \
+            "-n" "$(q "$cli" -n "$o" "$n")" "-B -n" "$(q "$cli" -B -n "$o" "$n")"
+    done
+    echo "text1 indented with tabs" >&2
+    time_case opt_text1tab "none" "$(q "$cli" "$data/text1tab.old" "$data/text1tab.new")" \
+        "--tabs 4" "$(q "$cli" --tabs 4 "$data/text1tab.old" "$data/text1tab.new")" \
+        "-l -t" "$(q "$cli" -l -t "$data/text1tab.old" "$data/text1tab.new")" \
+        "--tabs 8 -l -t" "$(q "$cli" --tabs 8 -l -t "$data/text1tab.old" "$data/text1tab.new")"
+    echo "text1 with CR LF line ends" >&2
+    time_case opt_text1crlf "none" "$(q "$cli" "$data/text1crlf.old" "$data/text1crlf.new")" \
+        "--strip-trailing-cr" "$(q "$cli" --strip-trailing-cr "$data/text1crlf.old" "$data/text1crlf.new")"
+fi
 if wants hex; then
     echo "hex, identical files" >&2
     time_case hex_same "verodyne-cli -x" "$(q "$cli" -x "$data/same.old" "$data/same.new")" \
@@ -257,6 +300,22 @@ if wants identity; then
         line=$("$tool" identity "$data/$name.old" "$data/$name.new")
         status=$?
         check "look-aheads on $name ($(wc -l <"$data/$name.old") lines): $line" test "$status" -eq 0
+    done
+fi
+
+# Result lines of the tie-breaks against diff's changed lines (counted, not timed).
+nearest_table="$work/nearest"
+: >"$nearest_table"
+if wants nearest; then
+    for name in text1 "src$nearest_big"; do
+        echo "counting result lines on $name" >&2
+        o="$data/$name.old" n="$data/$name.new"
+        lines=$(wc -l <"$o")
+        changed=$(diff "$o" "$n" | grep -c '^[<>]')
+        plain=$("$cli" "$o" "$n" | wc -l)
+        near=$("$cli" -n "$o" "$n" | wc -l)
+        both=$("$cli" -B -n "$o" "$n" | wc -l)
+        printf '| %s (%s lines) | %s | %s | %s | %s |\n' "$name" "$lines" "$changed" "$plain" "$near" "$both" >>"$nearest_table"
     done
 fi
 
@@ -328,6 +387,24 @@ row() { # TARGET CASE OURS PEER OP LIMIT [INVERT]
         limit=$(awk -v f="$files" 'BEGIN { printf "%d", f * 1.15 / 1024 }')
         printf '| hex, identical: files %s | %s | %s | %s |\n' "$(mib "$files")" "$(mib $((r * 1024)))" \
             "$(mib $((limit * 1024)))" "$(verdict "$r" "<=" "$limit")"
+    fi
+    if [ -s "$nearest_table" ]; then
+        echo
+        echo "### Nearest Match: result lines against diff's changed lines"
+        echo
+        echo "| pair | diff's changed lines | verodyne-cli | -n | -B -n |"
+        echo "|---|---|---|---|---|"
+        cat "$nearest_table"
+    fi
+    if grep -q '^opt_' "$results"; then
+        echo
+        echo "### Text options against the same case without them (median of per-round ratios)"
+        echo
+        echo "| case | option | median s | ratio to none | target | |"
+        echo "|---|---|---|---|---|---|"
+        awk -F'\t' '$1 ~ /^opt_/ && $2 != "none" {
+            v = $5 <= 1.2 ? "met" : "missed"
+            printf "| %s | %s | %.3f | %.2f | <= 1.2 | %s |\n", substr($1, 5), $2, $3, $5, v }' "$results"
     fi
     echo
     echo "### Every command (wall seconds of each counted run)"

@@ -77,6 +77,12 @@ public:
             // lines (measured on source-like and on unrelated pairs; bench/RESULTS.md).
             const std::uint64_t lines = old_.lines.count() + new_.lines.count();
             walk_budget_ = (lines > (std::uint64_t{1} << 22) ? 32 : 16) * lines;
+            // With blank lines ignored nothing but a match ends a walk: a line that is in
+            // neither file's rest walks to the end of the file, so the walks that go far
+            // come early and the index is built once they have passed a line for every
+            // line of the two files.
+            if (options.ignore_blank_lines)
+                walk_budget_ = lines;
         }
     }
 
@@ -216,11 +222,19 @@ private:
                     return true;
                 }
                 ++walked_;
+            } else if (tabs_only_ && (bytes > wanted_compared.size() + 2 ||
+                                      (!lines.tabbed(number) && bytes != wanted_compared.size() + 1 &&
+                                       bytes != wanted_compared.size() + 2))) {
+                // Expanding tabs only makes a line longer: one that is longer than the
+                // wanted text (less a CR), or of another length and without a tab,
+                // cannot equal it.
+                ++walked_;
             } else if (!exact_) {
                 walked_ += 1 + (bytes >> 5);
                 const Line l = lines.line(number);
-                if (text::ends_match(side.file, l, other.file, wanted, line_options_) &&
-                    text_a_.compared(side.file, l) == wanted_compared) {
+                const std::string_view candidate =
+                    tabs_only_ && !lines.tabbed(number) ? side.file.body(l) : text_a_.compared(side.file, l);
+                if (text::ends_match(side.file, l, other.file, wanted, line_options_) && candidate == wanted_compared) {
                     found_line = number;
                     return true;
                 }
@@ -309,6 +323,9 @@ private:
     // expand), and whether blank lines are out of the comparison.
     const bool exact_ = !line_options_.ignore_leading && !line_options_.ignore_trailing && line_options_.tab_count == 0;
     const bool skip_blanks_ = line_options_.ignore_blank_lines;
+    // Tabs are expanded and nothing else is left out of a line.
+    const bool tabs_only_ =
+        line_options_.tab_count > 0 && !line_options_.ignore_leading && !line_options_.ignore_trailing;
     // Room for lines whose tabs are expanded: the two compared, the wanted line of a
     // look-ahead, and a reported line.
     text::LineText text_a_{line_options_};

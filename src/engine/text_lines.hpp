@@ -189,7 +189,7 @@ public:
     // Builds the table. Throws std::bad_alloc when it cannot fit in the memory that the
     // system has available. With `stop` raised while it is built, the table is left
     // partial and stopped() is true. With `tabs_are_spaces` a line of spaces and tabs is
-    // blank.
+    // blank, and the lines that hold a tab are noted (tabbed()).
     explicit LineTable(const LineFile& file, const std::atomic<bool>* stop = nullptr, bool tabs_are_spaces = false)
         : file_(file)
     {
@@ -202,7 +202,7 @@ public:
             ends + (length > 0 && file.bytes()[length - 1] != '\n' && file.bytes()[length - 1] != 0 ? 1 : 0);
         wide_ = length + 1 >= (std::uint64_t{1} << 32);
         const std::uint64_t words = lines / 64 + 1;
-        const std::uint64_t need = (lines + 1) * (wide_ ? 8 : 4) + words * 8;
+        const std::uint64_t need = (lines + 1) * (wide_ ? 8 : 4) + words * 8 * (tabs_are_spaces ? 2 : 1);
         if (lines >= (std::uint64_t{1} << 58) || !fits_in_memory(need))
             throw std::bad_alloc();
         if (wide_)
@@ -210,6 +210,8 @@ public:
         else
             starts32_.reset(new std::uint32_t[static_cast<std::size_t>(lines + 1)]);
         blank_.reset(new std::uint64_t[static_cast<std::size_t>(words)]());
+        if (tabs_are_spaces)
+            tabbed_.reset(new std::uint64_t[static_cast<std::size_t>(words)]());
 
         std::uint64_t pos = 0;
         std::uint64_t i = 0;
@@ -225,6 +227,9 @@ public:
             set_start(i, pos);
             if (is_blank(file.body(l), tabs_are_spaces))
                 blank_[i / 64] |= std::uint64_t{1} << (i % 64);
+            if (tabs_are_spaces &&
+                std::memchr(file.bytes() + pos, '\t', static_cast<std::size_t>(l.end - pos)) != nullptr)
+                tabbed_[i / 64] |= std::uint64_t{1} << (i % 64);
             pos = l.end + 1;
         }
         count_ = i;
@@ -237,6 +242,8 @@ public:
     [[nodiscard]] std::uint64_t count() const noexcept { return count_; }
     [[nodiscard]] Line line(std::uint64_t i) const noexcept { return {start(i), start(i + 1) - 1}; }
     [[nodiscard]] bool blank(std::uint64_t i) const noexcept { return (blank_[i / 64] >> (i % 64) & 1) != 0; }
+    // Whether line i holds a tab; known only when the table was built with tabs as spaces.
+    [[nodiscard]] bool tabbed(std::uint64_t i) const noexcept { return (tabbed_[i / 64] >> (i % 64) & 1) != 0; }
     [[nodiscard]] std::uint64_t bytes(std::uint64_t i) const noexcept { return start(i + 1) - start(i); }
 
     // Counts the blank lines once, so that blanks_before() answers at once. Throws
@@ -277,6 +284,7 @@ private:
     std::unique_ptr<std::uint32_t[]> starts32_;
     std::unique_ptr<std::uint64_t[]> starts64_;
     std::unique_ptr<std::uint64_t[]> blank_;
+    std::unique_ptr<std::uint64_t[]> tabbed_;
     std::unique_ptr<std::uint64_t[]> blanks_before_word_;
 };
 
