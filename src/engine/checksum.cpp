@@ -127,6 +127,28 @@ std::uint32_t checksum(FileWindow& file, const std::atomic<bool>& stop) noexcept
     return s;
 }
 
+std::atomic<std::uint64_t>& checksum_work_for_testing() noexcept
+{
+    static std::atomic<std::uint64_t> bytes{0};
+    return bytes;
+}
+
+bool checksum(const unsigned char* bytes, std::uint64_t length, const std::atomic<bool>& stop,
+              std::uint32_t& sum) noexcept
+{
+    constexpr std::uint64_t piece = std::uint64_t{1} << 20; // a few milliseconds of work
+    std::uint32_t s = 0;
+    for (std::uint64_t done = 0; done < length; done += piece) {
+        if (stop.load(std::memory_order_relaxed))
+            return false;
+        const std::uint64_t n = length - done < piece ? length - done : piece;
+        s = checksum_continue(s, done, bytes + done, n);
+        checksum_work_for_testing().fetch_add(n, std::memory_order_relaxed);
+    }
+    sum = s;
+    return true;
+}
+
 std::uint32_t checksum_reference(const unsigned char* bytes, std::uint64_t length) noexcept
 {
     std::uint32_t s = 0;

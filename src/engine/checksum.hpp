@@ -23,6 +23,14 @@ namespace verodyne::engine {
 // without reading them. `stop` is looked at between windows (the sum is then partial).
 [[nodiscard]] std::uint32_t checksum(FileWindow& file, const std::atomic<bool>& stop) noexcept;
 
+// The same sum, made in pieces of a megabyte with a look at `stop` before each: false
+// (and `sum` untouched) when the stop ended it.
+[[nodiscard]] bool checksum(const unsigned char* bytes, std::uint64_t length, const std::atomic<bool>& stop,
+                            std::uint32_t& sum) noexcept;
+
+// Tests: the bytes that the sums made in pieces have taken in.
+std::atomic<std::uint64_t>& checksum_work_for_testing() noexcept;
+
 // The same sum by the plain loop with a division per byte; the reference the fast one is
 // held against.
 [[nodiscard]] std::uint32_t checksum_reference(const unsigned char* bytes, std::uint64_t length) noexcept;

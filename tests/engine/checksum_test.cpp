@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace verodyne::test {
@@ -137,6 +138,44 @@ TEST(Checksum, PiecesCarryTheSumOnAlsoPastTheWrapOfTheWeight)
         }
         ASSERT_EQ(s, whole) << round;
     }
+}
+
+TEST(Checksum, TheSumInPiecesIsTheSameSum)
+{
+    std::mt19937_64 rng(3);
+    for (std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{1} << 20, (std::size_t{5} << 19) + 7}) {
+        std::vector<unsigned char> data(length);
+        for (auto& b : data)
+            b = static_cast<unsigned char>(rng() % 4 == 0 ? 0 : rng());
+        const std::atomic<bool> stop{false};
+        std::uint32_t sum = 1;
+        ASSERT_TRUE(engine::checksum(data.data(), length, stop, sum));
+        EXPECT_EQ(sum, engine::checksum_reference(data.data(), length)) << "length " << length;
+    }
+}
+
+// A stop raised while a large sum is made ends it within a piece of the stop.
+TEST(Checksum, TheSumInPiecesEndsSoonAfterTheStop)
+{
+    std::vector<unsigned char> data(std::size_t{1} << 28);
+    std::mt19937_64 rng(8);
+    for (auto& b : data)
+        b = static_cast<unsigned char>(rng());
+    auto& work = engine::checksum_work_for_testing();
+    const std::uint64_t start = work.load();
+    std::atomic<bool> stop{false};
+    std::atomic<std::uint64_t> at_stop{0};
+    std::thread stopper([&] {
+        while (work.load() - start < (std::uint64_t{4} << 20))
+            std::this_thread::yield();
+        stop = true;
+        at_stop = work.load();
+    });
+    std::uint32_t sum = 7;
+    EXPECT_FALSE(engine::checksum(data.data(), data.size(), stop, sum));
+    stopper.join();
+    EXPECT_EQ(sum, 7u);
+    EXPECT_LE(work.load() - at_stop, std::uint64_t{2} << 20);
 }
 
 } // namespace
