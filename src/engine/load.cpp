@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -47,10 +48,12 @@ private:
     int fd_;
 };
 
-// Opens a file for reading; a directory is refused here, before anything is read.
-int open_for_reading(const char* name, int& error) noexcept
+// Opens a file for reading; a directory is refused here, before anything is read. With
+// a stop to look at, a FIFO is opened without waiting for its writer and stays
+// non-blocking: its reads then wait in poll(), which a stop can end.
+int open_for_reading(const char* name, int& error, const std::atomic<bool>* stop) noexcept
 {
-    const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(name, O_RDONLY | O_CLOEXEC | (stop != nullptr ? O_NONBLOCK : 0));
     if (fd < 0) {
         error = errno;
         return -1;
@@ -61,21 +64,48 @@ int open_for_reading(const char* name, int& error) noexcept
         error = EISDIR;
         return -1;
     }
+    if (stop != nullptr && !S_ISFIFO(st.st_mode))
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
-// Reads until `want` bytes are in or the file ends; returns the count read or -1.
-std::int64_t read_fully(int fd, unsigned char* to, std::uint64_t want, int& error) noexcept
+constexpr std::int64_t read_failed = -1;
+constexpr std::int64_t read_stopped = -2;
+
+// With a stop to look at: waits until `fd` can be read or the stop is raised; false for
+// the stop. A FIFO whose writer has not come yet reports nothing, not its end, so the
+// wait goes on until a writer has written or gone.
+bool wait_readable(int fd, const std::atomic<bool>* stop) noexcept
 {
+    if (stop == nullptr)
+        return true;
+    for (;;) {
+        if (stop->load(std::memory_order_relaxed))
+            return false;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 20) > 0)
+            return true;
+    }
+}
+
+// Reads until `want` bytes are in or the file ends; returns the count read, or
+// read_failed (with `error`) or read_stopped. With a stop, reads are at most 16 MiB, each
+// after a look at the stop.
+std::int64_t read_fully(int fd, unsigned char* to, std::uint64_t want, int& error,
+                        const std::atomic<bool>* stop) noexcept
+{
+    const std::uint64_t most = stop != nullptr ? std::uint64_t{1} << 24 : std::uint64_t{1} << 30;
     std::uint64_t got = 0;
     while (got < want) {
-        const std::uint64_t chunk = want - got < (1u << 30) ? want - got : (1u << 30);
+        if (!wait_readable(fd, stop))
+            return read_stopped;
+        const std::uint64_t chunk = want - got < most ? want - got : most;
         const ssize_t n = ::read(fd, to + got, static_cast<std::size_t>(chunk));
         if (n < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR || errno == EAGAIN)
                 continue;
             error = errno;
-            return -1;
+            return read_failed;
         }
         if (n == 0)
             break;
@@ -84,7 +114,7 @@ std::int64_t read_fully(int fd, unsigned char* to, std::uint64_t want, int& erro
     return static_cast<std::int64_t>(got);
 }
 
-enum class ReadStatus { ok, read_error, no_memory };
+enum class ReadStatus { ok, read_error, no_memory, stopped };
 
 // Reads the whole file into `buffer`. A regular file is read in one go into a buffer of
 // its reported size, when that fits in the memory the system has available; whatever
@@ -92,7 +122,7 @@ enum class ReadStatus { ok, read_error, no_memory };
 // on into a growing buffer. A file that does not end (such as /dev/zero) cannot be held:
 // the buffer may grow to half of the memory that the system had for it (what is
 // available now and what the buffer holds), and the read then ends as out of memory.
-ReadStatus read_whole(int fd, FileBuffer& buffer, int& error) noexcept
+ReadStatus read_whole(int fd, FileBuffer& buffer, int& error, const std::atomic<bool>* stop) noexcept
 {
     struct stat st {};
     std::uint64_t expected = 0;
@@ -107,10 +137,10 @@ ReadStatus read_whole(int fd, FileBuffer& buffer, int& error) noexcept
         // Always ask for at least one byte more than the room holds: the byte behind
         // the room (kept for the closing line feed) tells whether the file goes on.
         const std::uint64_t want = buffer.capacity() - length + 1;
-        const std::int64_t n = read_fully(fd, buffer.data() + length, want, error);
+        const std::int64_t n = read_fully(fd, buffer.data() + length, want, error, stop);
         if (n < 0) {
             buffer.release();
-            return ReadStatus::read_error;
+            return n == read_stopped ? ReadStatus::stopped : ReadStatus::read_error;
         }
         length += static_cast<std::uint64_t>(n);
         if (static_cast<std::uint64_t>(n) < want)
@@ -145,10 +175,11 @@ bool map_if_large(int fd, FileBuffer& buffer) noexcept
     return size >= map_from && buffer.map(fd, size);
 }
 
-LoadResult fail(LoadFailure which, int error, bool no_memory)
+LoadResult fail(LoadFailure which, int error, ReadStatus status)
 {
     LoadResult r;
-    r.failure = which;
+    r.failure = status == ReadStatus::stopped ? LoadFailure::stopped : which;
+    const bool no_memory = status == ReadStatus::no_memory;
     r.error_number = error;
     r.out_of_memory = no_memory;
     return r;
@@ -156,16 +187,16 @@ LoadResult fail(LoadFailure which, int error, bool no_memory)
 
 } // namespace
 
-LoadResult load_files(const char* old_name, const char* new_name, LoadMethod method)
+LoadResult load_files(const char* old_name, const char* new_name, LoadMethod method, const std::atomic<bool>* stop)
 {
     int error = 0;
-    const int old_raw = open_for_reading(old_name, error);
+    const int old_raw = open_for_reading(old_name, error, stop);
     if (old_raw < 0)
-        return fail(LoadFailure::old_file, error, false);
+        return fail(LoadFailure::old_file, error, ReadStatus::read_error);
     const Fd old_fd(old_raw);
-    const int new_raw = open_for_reading(new_name, error);
+    const int new_raw = open_for_reading(new_name, error, stop);
     if (new_raw < 0)
-        return fail(LoadFailure::new_file, error, false);
+        return fail(LoadFailure::new_file, error, ReadStatus::read_error);
     const Fd new_fd(new_raw);
 
     if (method == LoadMethod::map_large) {
@@ -173,12 +204,12 @@ LoadResult load_files(const char* old_name, const char* new_name, LoadMethod met
         const bool old_mapped = map_if_large(old_fd.get(), r.old_file);
         const bool new_mapped = map_if_large(new_fd.get(), r.new_file);
         if (old_mapped || new_mapped) {
-            ReadStatus s = old_mapped ? ReadStatus::ok : read_whole(old_fd.get(), r.old_file, error);
+            ReadStatus s = old_mapped ? ReadStatus::ok : read_whole(old_fd.get(), r.old_file, error, stop);
             if (s != ReadStatus::ok)
-                return fail(LoadFailure::old_file, error, s == ReadStatus::no_memory);
-            s = new_mapped ? ReadStatus::ok : read_whole(new_fd.get(), r.new_file, error);
+                return fail(LoadFailure::old_file, error, s);
+            s = new_mapped ? ReadStatus::ok : read_whole(new_fd.get(), r.new_file, error, stop);
             if (s != ReadStatus::ok)
-                return fail(LoadFailure::new_file, error, s == ReadStatus::no_memory);
+                return fail(LoadFailure::new_file, error, s);
             return r;
         }
     }
@@ -191,18 +222,20 @@ LoadResult load_files(const char* old_name, const char* new_name, LoadMethod met
     ReadStatus old_status = ReadStatus::ok;
     ReadStatus new_status = ReadStatus::ok;
     if (reported_size(old_fd.get()) + reported_size(new_fd.get()) >= parallel_from) {
-        std::thread old_reader([&] { old_status = read_whole(old_fd.get(), r.old_file, old_error); });
-        new_status = read_whole(new_fd.get(), r.new_file, new_error);
+        std::thread old_reader([&] { old_status = read_whole(old_fd.get(), r.old_file, old_error, stop); });
+        new_status = read_whole(new_fd.get(), r.new_file, new_error, stop);
         old_reader.join();
     } else {
-        old_status = read_whole(old_fd.get(), r.old_file, old_error);
+        old_status = read_whole(old_fd.get(), r.old_file, old_error, stop);
         if (old_status == ReadStatus::ok)
-            new_status = read_whole(new_fd.get(), r.new_file, new_error);
+            new_status = read_whole(new_fd.get(), r.new_file, new_error, stop);
     }
+    if (old_status == ReadStatus::stopped || new_status == ReadStatus::stopped)
+        return fail(LoadFailure::stopped, 0, ReadStatus::stopped);
     if (old_status != ReadStatus::ok)
-        return fail(LoadFailure::old_file, old_error, old_status == ReadStatus::no_memory);
+        return fail(LoadFailure::old_file, old_error, old_status);
     if (new_status != ReadStatus::ok)
-        return fail(LoadFailure::new_file, new_error, new_status == ReadStatus::no_memory);
+        return fail(LoadFailure::new_file, new_error, new_status);
     return r;
 }
 

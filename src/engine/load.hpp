@@ -3,6 +3,7 @@
 
 #include "engine/file_buffer.hpp"
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -23,6 +24,7 @@ enum class LoadFailure {
     none,
     old_file, // the Old File cannot be opened or read
     new_file, // the New File cannot be opened or read
+    stopped,  // the stop request ended the load (only when a stop was given)
 };
 
 struct LoadResult {
@@ -46,8 +48,11 @@ enum class LoadMethod {
                // shrinks while it is compared raises SIGBUS (the command line's way)
 };
 
+// With `stop`, the load looks at it between reads of at most 16 MiB and while it waits
+// for a pipe or a FIFO (also for a FIFO's writer to come), and ends as stopped when it
+// is raised. Mapping a large file is not interrupted.
 [[nodiscard]] LoadResult load_files(const char* old_name, const char* new_name,
-                                    LoadMethod method = LoadMethod::read);
+                                    LoadMethod method = LoadMethod::read, const std::atomic<bool>* stop = nullptr);
 
 // The window program's load: both name buffers are upper-cased in place (that form is
 // what the printouts show), while the files are opened under the names as typed.

@@ -1,6 +1,7 @@
 // Loading both files whole: buffers, names, and every way a file can fail.
 
 #include "engine/load.hpp"
+#include "engine/memory.hpp"
 #include "fixtures.hpp"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 namespace verodyne::test {
@@ -231,6 +233,65 @@ TEST(Load, ABufferThatCannotBeAllottedIsAFailureOfItsOwn)
     EXPECT_TRUE(b.allot(3));
     EXPECT_FALSE(b.reserve(std::uint64_t{1} << 62));
     EXPECT_TRUE(b.allotted()) << "a failed growth keeps what was there";
+}
+
+// What does not fit in the memory that the system has is not read at all; a file that
+// does not end is read until half of that memory is taken.
+TEST(Load, FilesThatDoNotFitInAvailableMemoryAreOutOfMemory)
+{
+    TempDir dir;
+    const std::string small = dir.write("small", "x\n");
+    const std::string big = dir.write("big", std::string(1 << 20, 'b'));
+    engine::set_available_memory_for_testing(std::uint64_t{1} << 20);
+    for (const auto& [old_name, new_name, which] :
+         {std::tuple{big, small, engine::LoadFailure::old_file}, std::tuple{small, big, engine::LoadFailure::new_file},
+          std::tuple{std::string("/dev/zero"), small, engine::LoadFailure::old_file}}) {
+        const engine::LoadResult r = engine::load_files(old_name.c_str(), new_name.c_str());
+        EXPECT_EQ(r.failure, which) << old_name;
+        EXPECT_TRUE(r.out_of_memory) << old_name;
+        EXPECT_EQ(r.error_number, ENOMEM);
+    }
+    engine::set_available_memory_for_testing(0);
+    EXPECT_TRUE(engine::load_files(big.c_str(), small.c_str()).ok());
+}
+
+// With a stop given, a FIFO is waited for without blocking: its writer may come later,
+// and a stop ends the wait.
+TEST(Load, AFifoIsWaitedForUntilItsWriterComesOrTheStop)
+{
+    TempDir dir;
+    const std::string fifo = (dir.path() / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string small = dir.write("small", "x\n");
+
+    std::atomic<bool> stop{false};
+    engine::LoadResult r;
+    std::thread loader([&] { r = engine::load_files(fifo.c_str(), small.c_str(), engine::LoadMethod::read, &stop); });
+    // Opening for writing waits until the loader has opened the FIFO for reading.
+    const int w = ::open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(w, 0);
+    ASSERT_EQ(::write(w, "a\nb\n", 4), 4);
+    ::close(w);
+    loader.join();
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.old_file.data()), r.old_file.length()), "a\nb\n");
+
+    // No writer ever comes: only the stop ends the load.
+    std::thread stopped_loader([&] { r = engine::load_files(small.c_str(), fifo.c_str(), engine::LoadMethod::read, &stop); });
+    stop = true;
+    stopped_loader.join();
+    EXPECT_EQ(r.failure, engine::LoadFailure::stopped);
+    EXPECT_FALSE(r.old_file.allotted());
+}
+
+TEST(Load, AStopEndsTheReadOfAnEndlessFile)
+{
+    std::atomic<bool> stop{false};
+    engine::LoadResult r;
+    std::thread loader([&] { r = engine::load_files("/dev/zero", "/dev/zero", engine::LoadMethod::read, &stop); });
+    stop = true;
+    loader.join();
+    EXPECT_EQ(r.failure, engine::LoadFailure::stopped);
 }
 
 } // namespace
