@@ -1,0 +1,109 @@
+// The hex comparison against a plain model of 16-byte rows: the same rows shown, with
+// the same texts, in batches of the asked size, and the same verdict.
+
+#include "common.hpp"
+#include "engine/hex_compare.hpp"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using namespace verodyne;
+
+struct Row {
+    std::string offset, old_hex, old_chars, new_hex, new_chars;
+    bool operator==(const Row&) const = default;
+};
+
+class Provider final : public engine::HexBatchProvider {
+public:
+    bool request_batch(std::uint32_t count) override
+    {
+        FUZZ_CHECK(filled_ == 0);
+        asked = count;
+        return true;
+    }
+    void fill(const engine::HexRowTexts& r) override
+    {
+        rows.push_back(Row{r.offset, r.old_hex, r.old_chars, r.new_hex, r.new_chars});
+        ++filled_;
+        FUZZ_CHECK(filled_ <= asked);
+    }
+    bool hand_over(std::uint32_t filled, bool wait) override
+    {
+        FUZZ_CHECK(filled == filled_);
+        FUZZ_CHECK(wait == (filled == asked));
+        filled_ = 0;
+        return true;
+    }
+    void keep_display(std::unique_ptr<engine::HexDisplay> display) override { displays.push_back(std::move(display)); }
+
+    std::vector<Row> rows;
+    std::uint32_t asked = 0;
+
+private:
+    std::uint32_t filled_ = 0;
+    std::vector<std::unique_ptr<engine::HexDisplay>> displays;
+};
+
+// One file's part of a row, as the display shows it.
+void model_file_row(std::string_view f, std::uint64_t row, std::string& hex, std::string& chars)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string high, low;
+    for (std::uint64_t k = 0; k < 16; ++k) {
+        const std::uint64_t at = row * 16 + k;
+        if (at < f.size()) {
+            const auto b = static_cast<unsigned char>(f[at]);
+            high += digits[b >> 4];
+            low += digits[b & 15];
+            chars += b >= 0x20 && b <= 0x7E ? static_cast<char>(b) : ' ';
+        } else {
+            high += ' ';
+            low += ' ';
+        }
+    }
+    hex = high + "\n" + low;
+}
+
+std::vector<Row> model(std::string_view a, std::string_view b, bool show_all)
+{
+    const std::uint64_t larger = std::max(a.size(), b.size());
+    const std::uint64_t smaller = std::min(a.size(), b.size());
+    std::vector<Row> rows;
+    for (std::uint64_t row = 0; row <= larger / 16; ++row) {
+        const bool inside_both = row < smaller / 16;
+        if (!show_all && inside_both && a.substr(row * 16, 16) == b.substr(row * 16, 16))
+            continue;
+        Row r;
+        char offset[32];
+        std::snprintf(offset, sizeof offset, "%06llX\n", static_cast<unsigned long long>(row * 16));
+        r.offset = offset;
+        model_file_row(a, row, r.old_hex, r.old_chars);
+        model_file_row(b, row, r.new_hex, r.new_chars);
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
+{
+    fuzz::Split s;
+    if (!fuzz::split(data, size, 2, s))
+        return 0;
+    engine::HexOptions o;
+    o.show_all = (s.header[0] & 1) != 0;
+    o.batch_size = 1 + (static_cast<std::uint32_t>(s.header[0] >> 1) | static_cast<std::uint32_t>(s.header[1]) << 7) % 1000;
+    Provider p;
+    const std::atomic<bool> stop{false};
+    const engine::HexResult r =
+        engine::compare_hex(fuzz::buffer_of(s.old_bytes), fuzz::buffer_of(s.new_bytes), o, p, stop);
+    FUZZ_CHECK(r.end == engine::HexEnd::completed);
+    FUZZ_CHECK(p.rows == model(s.old_bytes, s.new_bytes, o.show_all));
+    FUZZ_CHECK(r.rows_shown == p.rows.size());
+    FUZZ_CHECK(r.identical == (s.old_bytes == s.new_bytes));
+    return 0;
+}
