@@ -12,15 +12,20 @@
 
 namespace verodyne::engine {
 
-void set_name(char (&buffer)[name_buffer_size], const char* name) noexcept
+bool set_name(char (&buffer)[name_buffer_size], const char* name) noexcept
 {
     std::size_t n = 0;
     if (name != nullptr)
-        while (n < name_buffer_size - 1 && name[n] != '\0')
+        while (n < name_buffer_size && name[n] != '\0')
             ++n;
+    if (n == name_buffer_size) {
+        buffer[0] = '\0';
+        return false;
+    }
     if (n > 0)
         std::memcpy(buffer, name, n);
     buffer[n] = '\0';
+    return true;
 }
 
 void upper_case_name(char* name) noexcept

@@ -9,12 +9,14 @@
 
 namespace verodyne::engine {
 
-// The window program keeps each file name in a buffer of this size (259 characters
-// and the terminator).
-inline constexpr std::size_t name_buffer_size = 260;
+// The window program keeps each file name in a buffer of this size: the system's limit
+// for a path (4,095 bytes) and the terminator.
+inline constexpr std::size_t name_buffer_size = 4096;
 
-// Copies `name` into a name buffer, cut to its first 259 bytes.
-void set_name(char (&buffer)[name_buffer_size], const char* name) noexcept;
+// Copies `name` (none counts as empty) into a name buffer. A name longer than the buffer
+// holds is never cut, as a cut name could open another file: the buffer is left empty
+// and the answer is false.
+bool set_name(char (&buffer)[name_buffer_size], const char* name) noexcept;
 
 // Turns the bytes a to z of a zero-terminated name into A to Z, in place; every other
 // byte (those from 0x80 up included) stays as it is.

@@ -44,13 +44,20 @@ TEST(Names, UpperCaseOnlyTheLettersAToZ)
     }
 }
 
-TEST(Names, ABufferKeepsAtMost259Characters)
+TEST(Names, ABufferHoldsNamesUpToThePathLimitAndRefusesLongerOnes)
 {
     char buf[engine::name_buffer_size];
-    const std::string longer(300, 'n');
-    engine::set_name(buf, longer.c_str());
-    EXPECT_EQ(std::string(buf), longer.substr(0, 259));
-    engine::set_name(buf, nullptr);
+    const struct {
+        std::size_t length;
+        bool fits;
+    } cases[] = {{0, true}, {259, true}, {300, true}, {4095, true}, {4096, false}, {5000, false}};
+    for (const auto& c : cases) {
+        const std::string name(c.length, 'n');
+        std::memcpy(buf, "stale", 6);
+        EXPECT_EQ(engine::set_name(buf, name.c_str()), c.fits) << c.length;
+        EXPECT_EQ(std::string(buf), c.fits ? name : "") << c.length << ": never a cut name";
+    }
+    EXPECT_TRUE(engine::set_name(buf, nullptr));
     EXPECT_STREQ(buf, "");
 }
 
