@@ -174,7 +174,16 @@ TEST(CliBadInput, AFifoWhoseWriterComesLaterIsWaitedFor)
     }
 }
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// The sanitizers reserve more address space than such a limit allows.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VERODYNE_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VERODYNE_SANITIZED 1
+#endif
+#endif
+
+#ifndef VERODYNE_SANITIZED
 // Under a limit on the address space (the sanitizers need one of their own), an endless
 // device fills what memory there is and then stops with a message.
 TEST(CliBadInput, AnEndlessDeviceStopsAtTheMemoryBound)
