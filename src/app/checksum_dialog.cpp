@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace verodyne::app {
@@ -65,6 +66,8 @@ ChecksumDialog::ChecksumDialog(QWidget* owner)
     buttons->addStretch(1);
     layout->addSpacing(6);
     layout->addLayout(buttons);
+    // Wide enough that a window manager shows the whole title beside its buttons.
+    layout->addSpacerItem(new QSpacerItem(fontMetrics().horizontalAdvance(windowTitle()) * 6 / 5 + 96, 0));
     layout->setSizeConstraint(QLayout::SetFixedSize);
     setTabOrder(okay_, old_field_);
     setTabOrder(old_field_, new_field_);

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -58,6 +59,8 @@ ValueDialog::ValueDialog(QWidget* owner, const Form& form, USHORT& value)
     buttons->addStretch(1);
     layout->addSpacing(8);
     layout->addLayout(buttons);
+    // Wide enough that a window manager shows the whole title beside its buttons.
+    layout->addSpacerItem(new QSpacerItem(fontMetrics().horizontalAdvance(windowTitle()) * 6 / 5 + 96, 0));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     setTabOrder(spin_, okay_);
