@@ -3,7 +3,6 @@
 #include "app/help.hpp"
 #include "verodyne/version.hpp"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -14,13 +13,9 @@
 namespace verodyne::app {
 
 AboutDialog::AboutDialog(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : ProgramDialog(owner, QStringLiteral("Welcome to Verodyne"), QStringLiteral("about_dialog"), help::panel_of(200)),
       continue_(new QPushButton(QStringLiteral("Continue"), this))
 {
-    setObjectName(QStringLiteral("about_dialog"));
-    setWindowTitle(QStringLiteral("Welcome to Verodyne"));
-    setAttribute(Qt::WA_DeleteOnClose);
-
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("icon"));
     QPixmap picture(QStringLiteral(":/res/verodyne-about.png"));
@@ -57,22 +52,13 @@ AboutDialog::AboutDialog(QWidget* owner)
     continue_->setFocus();
 }
 
-void AboutDialog::closeEvent(QCloseEvent* event)
-{
-    event->ignore(); // only Continue ends it
-}
-
 void AboutDialog::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-        help::display(help::panel_of(200));
-        return;
-    }
     if (event->key() == Qt::Key_Escape) {
         accept(); // nothing to cancel: Escape continues
         return;
     }
-    QDialog::keyPressEvent(event);
+    ProgramDialog::keyPressEvent(event);
 }
 
 AboutDialog* open_about_dialog(QWidget* owner)

@@ -3,13 +3,13 @@
 // version and the licence, and "Continue". Modal to its owner, which goes on handling
 // what a running comparison hands over behind it.
 
-#include <QDialog>
+#include "app/program_dialog.hpp"
 
 class QPushButton;
 
 namespace verodyne::app {
 
-class AboutDialog final : public QDialog {
+class AboutDialog final : public ProgramDialog {
     Q_OBJECT
 public:
     explicit AboutDialog(QWidget* owner);
@@ -17,7 +17,6 @@ public:
     [[nodiscard]] QPushButton* continue_button() const noexcept { return continue_; }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

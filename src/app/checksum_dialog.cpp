@@ -3,10 +3,8 @@
 #include "app/help.hpp"
 #include "engine/checksum.hpp"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -17,14 +15,10 @@
 namespace verodyne::app {
 
 ChecksumDialog::ChecksumDialog(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), old_field_(new QLineEdit(this)),
-      new_field_(new QLineEdit(this)), verdict_(new QLabel(this)), busy_(new QProgressBar(this)),
-      okay_(new QPushButton(QStringLiteral("Okay"), this))
+    : ProgramDialog(owner, QStringLiteral("Checksum"), QStringLiteral("checksum_dialog"), help::panel_of(600)),
+      old_field_(new QLineEdit(this)), new_field_(new QLineEdit(this)), verdict_(new QLabel(this)),
+      busy_(new QProgressBar(this)), okay_(new QPushButton(QStringLiteral("Okay"), this))
 {
-    setObjectName(QStringLiteral("checksum_dialog"));
-    setWindowTitle(QStringLiteral("Checksum"));
-    setAttribute(Qt::WA_DeleteOnClose);
-
     auto* fields = new QGridLayout;
     const struct {
         const char* text;
@@ -66,8 +60,7 @@ ChecksumDialog::ChecksumDialog(QWidget* owner)
     buttons->addStretch(1);
     layout->addSpacing(6);
     layout->addLayout(buttons);
-    // Wide enough that a window manager shows the whole title beside its buttons.
-    layout->addSpacerItem(new QSpacerItem(fontMetrics().horizontalAdvance(windowTitle()) * 6 / 5 + 96, 0));
+    layout->addSpacerItem(new QSpacerItem(title_width(), 0));
     layout->setSizeConstraint(QLayout::SetFixedSize);
     setTabOrder(okay_, old_field_);
     setTabOrder(old_field_, new_field_);
@@ -81,20 +74,6 @@ void ChecksumDialog::show_sums(std::uint32_t old_sum, std::uint32_t new_sum)
     verdict_->setText(old_sum == new_sum ? QStringLiteral("The sums are equal.") : QStringLiteral("The sums differ."));
     busy_->hide();
     has_sums_ = true;
-}
-
-void ChecksumDialog::closeEvent(QCloseEvent* event)
-{
-    event->ignore(); // only Okay ends it
-}
-
-void ChecksumDialog::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-        help::display(help::panel_of(600));
-        return;
-    }
-    QDialog::keyPressEvent(event); // Return is Okay; Escape closes it as Okay does
 }
 
 } // namespace verodyne::app

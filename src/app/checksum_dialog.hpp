@@ -4,7 +4,7 @@
 // "Okay". While the sums are still being worked out (on the worker) it shows a busy
 // bar; a request to close the window leaves it open.
 
-#include <QDialog>
+#include "app/program_dialog.hpp"
 
 #include <cstdint>
 
@@ -15,7 +15,7 @@ class QPushButton;
 
 namespace verodyne::app {
 
-class ChecksumDialog final : public QDialog {
+class ChecksumDialog final : public ProgramDialog {
     Q_OBJECT
 public:
     explicit ChecksumDialog(QWidget* owner);
@@ -29,10 +29,6 @@ public:
     [[nodiscard]] QLabel* verdict() const noexcept { return verdict_; }
     [[nodiscard]] QProgressBar* busy() const noexcept { return busy_; }
     [[nodiscard]] QPushButton* okay() const noexcept { return okay_; }
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QLineEdit* old_field_;

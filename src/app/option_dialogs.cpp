@@ -2,9 +2,7 @@
 
 #include "app/help.hpp"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -14,14 +12,9 @@
 namespace verodyne::app {
 
 ValueDialog::ValueDialog(QWidget* owner, const Form& form, USHORT& value)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), value_(value),
-      help_panel_(form.help_panel), spin_(new QSpinBox(this)), okay_(new QPushButton(QStringLiteral("&Okay"), this)),
-      cancel_(new QPushButton(QStringLiteral("Cancel"), this))
+    : ProgramDialog(owner, form.title, form.name, form.help_panel), value_(value), spin_(new QSpinBox(this)),
+      okay_(new QPushButton(QStringLiteral("&Okay"), this)), cancel_(new QPushButton(QStringLiteral("Cancel"), this))
 {
-    setObjectName(form.name);
-    setWindowTitle(form.title);
-    setAttribute(Qt::WA_DeleteOnClose);
-
     auto* layout = new QVBoxLayout(this);
     for (const QString& line : form.text_above) {
         auto* text = new QLabel(line, this);
@@ -59,8 +52,7 @@ ValueDialog::ValueDialog(QWidget* owner, const Form& form, USHORT& value)
     buttons->addStretch(1);
     layout->addSpacing(8);
     layout->addLayout(buttons);
-    // Wide enough that a window manager shows the whole title beside its buttons.
-    layout->addSpacerItem(new QSpacerItem(fontMetrics().horizontalAdvance(windowTitle()) * 6 / 5 + 96, 0));
+    layout->addSpacerItem(new QSpacerItem(title_width(), 0));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     setTabOrder(spin_, okay_);
@@ -80,21 +72,6 @@ void ValueDialog::store()
     // A value still being typed counts as it stands, within the limits.
     spin_->interpretText();
     value_ = static_cast<USHORT>(spin_->value());
-}
-
-void ValueDialog::closeEvent(QCloseEvent* event)
-{
-    // Only Okay and Cancel end the dialog.
-    event->ignore();
-}
-
-void ValueDialog::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-        help::display(help_panel_);
-        return;
-    }
-    QDialog::keyPressEvent(event); // Escape is Cancel, Return is Okay
 }
 
 namespace {

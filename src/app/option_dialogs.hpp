@@ -6,14 +6,14 @@
 
 #include "app/settings.hpp"
 
-#include <QDialog>
+#include "app/program_dialog.hpp"
 
 class QPushButton;
 class QSpinBox;
 
 namespace verodyne::app {
 
-class ValueDialog : public QDialog {
+class ValueDialog final : public ProgramDialog {
     Q_OBJECT
 public:
     struct Form {
@@ -32,15 +32,10 @@ public:
     [[nodiscard]] QPushButton* okay() const noexcept { return okay_; }
     [[nodiscard]] QPushButton* cancel() const noexcept { return cancel_; }
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void store();
 
     USHORT& value_;
-    int help_panel_;
     QSpinBox* spin_;
     QPushButton* okay_;
     QPushButton* cancel_;

@@ -95,11 +95,7 @@ TEST(Checksum, ASlowFileShowsTheDialogBusyAndTheWindowAnswers)
     QTimer::singleShot(0, [&] { answered = true; });
     ASSERT_TRUE(wait_until([&] { return answered; }, 1000));
 
-    std::thread writer([&] {
-        FILE* f = std::fopen(fifo.c_str(), "w");
-        std::fputs("ab", f);
-        std::fclose(f);
-    });
+    std::thread writer = write_to_fifo(fifo, "ab");
     ASSERT_TRUE(wait_until([&] { return p.idle(); }));
     writer.join();
     pump();

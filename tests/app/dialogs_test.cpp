@@ -245,11 +245,7 @@ TEST(About, ResultsKeepArrivingBehindIt)
     ASSERT_TRUE(p.choose(CommandId::about)) << "About stays available while comparing";
     auto* d = open_dialog<app::AboutDialog>(p.window(), "about_dialog");
     ASSERT_NE(d, nullptr);
-    std::thread writer([&] {
-        FILE* f = std::fopen(fifo.c_str(), "w");
-        std::fputs("a\nb\nc\n", f);
-        std::fclose(f);
-    });
+    std::thread writer = write_to_fifo(fifo, "a\nb\nc\n");
     ASSERT_TRUE(wait_until([&] { return p.idle(); }));
     writer.join();
     EXPECT_EQ(p.lines(), (std::vector<std::string>{"Del(#0001) b ", "Del(#0002) c "}));

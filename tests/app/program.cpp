@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QTest>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -172,6 +173,16 @@ void pump()
 {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+std::thread write_to_fifo(const std::string& fifo, std::string bytes)
+{
+    return std::thread([fifo, bytes = std::move(bytes)] {
+        if (FILE* f = std::fopen(fifo.c_str(), "w")) {
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fclose(f);
+        }
+    });
 }
 
 BoxWatch::BoxWatch() : first_(app::message_box::shown().size())

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace verodyne::test {
@@ -72,6 +73,9 @@ private:
 bool wait_until(const std::function<bool()>& done, int timeout_ms = 20000);
 // Lets the event loop handle what is queued.
 void pump();
+// Opens the FIFO `fifo` for writing on a thread of its own (the open waits for a reader),
+// writes `bytes` and closes it; join the thread when done.
+[[nodiscard]] std::thread write_to_fifo(const std::string& fifo, std::string bytes);
 
 // The message boxes asked for since this watch was made.
 class BoxWatch {

@@ -1,0 +1,25 @@
+#pragma once
+// What the program's own dialogs share: modal to the main window, a title bar without a
+// close button, a request to close the window that leaves them open (only their buttons
+// end them), F1 for their help panel, and deleted once they are done.
+
+#include <QDialog>
+
+namespace verodyne::app {
+
+class ProgramDialog : public QDialog {
+    Q_OBJECT
+public:
+    ProgramDialog(QWidget* owner, const QString& title, const QString& name, int help_panel);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // Wide enough that a window manager shows the whole title beside its buttons.
+    [[nodiscard]] int title_width() const;
+
+private:
+    int help_panel_;
+};
+
+} // namespace verodyne::app
