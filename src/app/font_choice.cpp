@@ -5,6 +5,7 @@
 
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QLoggingCategory>
 #include <QSettings>
 #include <QShortcut>
 
@@ -36,6 +37,9 @@ std::optional<QFont> font_from_presentation(const QString& text)
 
 namespace {
 
+// The fonts chosen, for whoever asks: QT_LOGGING_RULES="verodyne.fonts.info=true".
+Q_LOGGING_CATEGORY(fonts_log, "verodyne.fonts", QtWarningMsg)
+
 QString key_of(ResultsView view)
 {
     return view == ResultsView::hex ? QStringLiteral("VERODYNE/HEX_FONT") : QStringLiteral("VERODYNE/TEXT_FONT");
@@ -52,6 +56,7 @@ void store_view_font(ResultsView view, const QString& presentation)
 {
     // Kept at once: a choice of font is not lost by an end of the program that writes no
     // settings. A profile that cannot be written is reported when the settings are.
+    qCInfo(fonts_log, "%s results: %s", view == ResultsView::hex ? "hex" : "text", qUtf8Printable(presentation));
     QSettings store(profile_path(), QSettings::IniFormat);
     store.setValue(key_of(view), presentation);
 }
