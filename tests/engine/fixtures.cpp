@@ -1,5 +1,6 @@
 #include "fixtures.hpp"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -29,6 +30,14 @@ std::string TempDir::write(const std::string& name, const std::string& bytes) co
     std::ofstream f(p, std::ios::binary);
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return p.string();
+}
+
+std::string test_name(const char* description)
+{
+    std::string n;
+    for (const char* p = description; *p != '\0'; ++p)
+        n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return n;
 }
 
 engine::FileBuffer buffer_of(const std::string& bytes)

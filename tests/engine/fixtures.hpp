@@ -44,6 +44,10 @@ struct CollectingSink final : engine::TextSink {
     std::function<void(std::size_t)> on_line;
 };
 
+// A test's name made from a case's description: letters and digits stay, anything else
+// becomes '_'.
+std::string test_name(const char* description);
+
 // Runs the text comparison on two byte strings and returns the result lines.
 std::vector<std::string> compare_lines(const std::string& old_bytes, const std::string& new_bytes,
                                        const engine::TextOptions& options = {},

@@ -136,15 +136,8 @@ const Case text_cases[] = {
     {"zero bytes in a row are empty lines", "\0\0"s, ""s, {}, {"Del(#0000)  ", "Del(#0001)  "}},
 };
 
-std::string case_name(const ::testing::TestParamInfo<Case>& info)
-{
-    std::string n;
-    for (const char* p = info.param.name; *p != '\0'; ++p)
-        n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return n;
-}
-
-INSTANTIATE_TEST_SUITE_P(Rules, TextCases, ::testing::ValuesIn(text_cases), case_name);
+INSTANTIATE_TEST_SUITE_P(Rules, TextCases, ::testing::ValuesIn(text_cases),
+                         [](const auto& param) { return test_name(param.param.name); });
 
 TEST(TextNumbers, FiveOrMoreDigitsArePrintedInFull)
 {

@@ -189,15 +189,8 @@ const Case option_cases[] = {
      {"0000/0000     A ", "0002/0001   b   "}},
 };
 
-std::string case_name(const ::testing::TestParamInfo<Case>& info)
-{
-    std::string n;
-    for (const char* p = info.param.name; *p != '\0'; ++p)
-        n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return n;
-}
-
-INSTANTIATE_TEST_SUITE_P(Options, OptionCases, ::testing::ValuesIn(option_cases), case_name);
+INSTANTIATE_TEST_SUITE_P(Options, OptionCases, ::testing::ValuesIn(option_cases),
+                         [](const auto& param) { return test_name(param.param.name); });
 
 // ---- each option against the files changed by hand -------------------------------------
 
