@@ -108,10 +108,27 @@ public:
 private:
     [[nodiscard]] bool stopped() const noexcept { return stop_.load(std::memory_order_acquire); }
 
-    // Whether two lines count as equal under the options.
-    [[nodiscard]] bool comp_w_o_spaces(const LineFile& fa, const Line& a, const LineFile& fb, const Line& b)
+    // The part of line `number` of `s` that is compared; `room` holds it when its tabs are
+    // expanded.
+    [[nodiscard]] std::string_view compared(const Side& s, std::uint64_t number, text::LineText& room)
     {
-        return text::ends_match(fa, a, fb, b, line_options_) && text_a_.compared(fa, a) == text_b_.compared(fb, b);
+        const Line l = s.lines.line(number);
+        if (line_options_.tab_count == 0 || !s.lines.tabbed(number))
+            return text::compared_body(s.file.body(l), line_options_);
+        return room.compared(s.file, l);
+    }
+
+    // Whether line i of `a` and line j of `b` count as equal under the options.
+    [[nodiscard]] bool comp_w_o_spaces(const Side& a, std::uint64_t i, const Side& b, std::uint64_t j)
+    {
+        const Line la = a.lines.line(i);
+        const Line lb = b.lines.line(j);
+        if (!text::ends_match(a.file, la, b.file, lb, line_options_))
+            return false;
+        if (line_options_.tab_count == 0)
+            return text::compared_body(a.file.body(la), line_options_) ==
+                   text::compared_body(b.file.body(lb), line_options_);
+        return compared(a, i, text_a_) == compared(b, j, text_b_);
     }
 
     // Blank lines are passed over at the start of each step: one in each file, or with
@@ -155,7 +172,7 @@ private:
                 return;
             const Line o = old_.current();
             const Line n = new_.current();
-            if (comp_w_o_spaces(old_.file, o, new_.file, n)) {
+            if (comp_w_o_spaces(old_, old_.line, new_, new_.line)) {
                 thesame();
                 old_.advance();
                 new_.advance();
@@ -197,16 +214,46 @@ private:
     bool look_ahead(Side& side, int which, const Side& other, const Line& wanted, std::uint64_t& found_line)
     {
         if (index_.built())
-            return ask_index(side, which, other, wanted, found_line);
+            return ask_index(side, which, other, found_line);
+        switch (match_) {
+        case Match::bytes:
+            return skip_blanks_ ? walk<Match::bytes, true>(side, which, other, wanted, found_line)
+                                : walk<Match::bytes, false>(side, which, other, wanted, found_line);
+        case Match::bytes_before_cr:
+            return skip_blanks_ ? walk<Match::bytes_before_cr, true>(side, which, other, wanted, found_line)
+                                : walk<Match::bytes_before_cr, false>(side, which, other, wanted, found_line);
+        case Match::tabs:
+            return skip_blanks_ ? walk<Match::tabs, true>(side, which, other, wanted, found_line)
+                                : walk<Match::tabs, false>(side, which, other, wanted, found_line);
+        case Match::general:
+            break;
+        }
+        return skip_blanks_ ? walk<Match::general, true>(side, which, other, wanted, found_line)
+                            : walk<Match::general, false>(side, which, other, wanted, found_line);
+    }
+
+    // How a walk tells a line equal to the wanted one.
+    enum class Match {
+        bytes,           // all its bytes, line end included: lines of another length are passed over unread
+        bytes_before_cr, // the bytes before a closing CR: only lines of the same length or one more are read
+        tabs,            // with tabs expanded: only lines no longer than the wanted text (less a CR) are
+                         // read, and of those without a tab only the ones of its length
+        general,         // the part the ignore options leave, read from every line
+    };
+
+    template <Match M, bool SkipBlanks>
+    bool walk(Side& side, int which, const Side& other, const Line& wanted, std::uint64_t& found_line)
+    {
         const LineTable& lines = side.lines;
-        // Without the ignore options and tabs two lines are equal when their bytes are,
-        // line end included (or with line ends ignored, their bytes before it); lines of
-        // another length are passed over without reading them.
         const std::uint64_t wanted_bytes = wanted.end - wanted.start + 1;
-        const std::uint64_t wanted_body = wanted_bytes - 1 - (other.file.has_cr(wanted) ? 1 : 0);
         const unsigned char* wanted_text = other.file.bytes() + wanted.start;
         const unsigned char* text = side.file.bytes();
-        const std::string_view wanted_compared = exact_ ? std::string_view{} : wanted_.compared(other.file, wanted);
+        std::uint64_t wanted_body = 0;
+        if constexpr (M == Match::bytes_before_cr)
+            wanted_body = wanted_bytes - 1 - (other.file.has_cr(wanted) ? 1 : 0);
+        std::string_view wanted_compared;
+        if constexpr (M == Match::tabs || M == Match::general)
+            wanted_compared = compared(other, other.line, wanted_);
         for (std::uint64_t number = side.line; number < lines.count(); ++number) {
             if (((number - side.line) & 0xFFF) == 0xFFF) {
                 if (stopped()) {
@@ -215,30 +262,27 @@ private:
                 }
                 text::count_work(text::work_for_testing().lines_walked, 0x1000);
             }
-            const std::uint64_t bytes = lines.bytes(number);
             if (lines.blank(number)) {
-                if (!skip_blanks_) {
+                if constexpr (!SkipBlanks) {
                     found_line = number;
                     return true;
                 }
                 ++walked_;
-            } else if (tabs_only_ && (bytes > wanted_compared.size() + 2 ||
-                                      (!lines.tabbed(number) && bytes != wanted_compared.size() + 1 &&
-                                       bytes != wanted_compared.size() + 2))) {
-                // Expanding tabs only makes a line longer: one that is longer than the
-                // wanted text (less a CR), or of another length and without a tab,
-                // cannot equal it.
-                ++walked_;
-            } else if (!exact_) {
-                walked_ += 1 + (bytes >> 5);
-                const Line l = lines.line(number);
-                const std::string_view candidate =
-                    tabs_only_ && !lines.tabbed(number) ? side.file.body(l) : text_a_.compared(side.file, l);
-                if (text::ends_match(side.file, l, other.file, wanted, line_options_) && candidate == wanted_compared) {
-                    found_line = number;
-                    return true;
+                continue;
+            }
+            const std::uint64_t bytes = lines.bytes(number);
+            if constexpr (M == Match::bytes) {
+                if (bytes != wanted_bytes) {
+                    ++walked_;
+                } else {
+                    walked_ += 1 + (bytes >> 5);
+                    if (std::memcmp(text + lines.line(number).start, wanted_text,
+                                    static_cast<std::size_t>(bytes - 1)) == 0) {
+                        found_line = number;
+                        return true;
+                    }
                 }
-            } else if (line_options_.ignore_line_ends) {
+            } else if constexpr (M == Match::bytes_before_cr) {
                 const std::uint64_t raw = bytes - 1;
                 if (raw != wanted_body && raw != wanted_body + 1) {
                     ++walked_;
@@ -251,37 +295,40 @@ private:
                         return true;
                     }
                 }
-            } else if (bytes != wanted_bytes) {
-                ++walked_;
             } else {
-                walked_ += 1 + (bytes >> 5);
-                if (std::memcmp(text + lines.line(number).start, wanted_text, static_cast<std::size_t>(bytes - 1)) ==
-                    0) {
-                    found_line = number;
-                    return true;
+                const std::uint64_t w = wanted_compared.size();
+                if (M == Match::tabs &&
+                    (bytes > w + 2 || (!lines.tabbed(number) && bytes != w + 1 && bytes != w + 2))) {
+                    ++walked_;
+                } else {
+                    walked_ += 1 + (bytes >> 5);
+                    const Line l = lines.line(number);
+                    if (text::ends_match(side.file, l, other.file, wanted, line_options_) &&
+                        compared(side, number, text_a_) == wanted_compared) {
+                        found_line = number;
+                        return true;
+                    }
                 }
             }
             if (walked_ > walk_budget_) {
                 if (index_.build(old_.lines, new_.lines, line_options_, &stop_))
-                    return ask_index(side, which, other, wanted, found_line);
+                    return ask_index(side, which, other, found_line);
                 walk_budget_ = ~std::uint64_t{0}; // not indexed (too many lines, no memory, a stop): walk on
             }
         }
         return false;
     }
 
-    bool ask_index(const Side& side, int which, const Side& other, const Line& wanted, std::uint64_t& found_line)
+    bool ask_index(const Side& side, int which, const Side& other, std::uint64_t& found_line)
     {
         return index_.find_from(
             which, side.line, other.line,
-            [&](std::uint64_t number) {
-                return comp_w_o_spaces(side.file, side.lines.line(number), other.file, wanted);
-            },
-            found_line);
+            [&](std::uint64_t number) { return comp_w_o_spaces(side, number, other, other.line); }, found_line);
     }
 
-    void report(const char* prefix, std::uint64_t first, const std::uint64_t* second, const LineFile& f, const Line& l)
+    void report(const char* prefix, std::uint64_t first, const std::uint64_t* second, const Side& s)
     {
+        const Line l = s.current();
         out_.clear();
         out_.append(prefix);
         append_number(out_, first);
@@ -292,25 +339,25 @@ private:
         } else {
             out_.append(") ");
         }
-        out_.append(shown_.shown(f, l));
+        out_.append(line_options_.tab_count == 0 || !s.lines.tabbed(s.line) ? s.file.body(l) : shown_.shown(s.file, l));
         out_.push_back(' ');
         sink_.put_line(out_);
     }
 
     void olddelete()
     {
-        report("Del(#", old_.line, nullptr, old_.file, old_.current());
+        report("Del(#", old_.line, nullptr, old_);
         old_.advance();
     }
     void newinsert()
     {
-        report("Ins(#", new_.line, nullptr, new_.file, new_.current());
+        report("Ins(#", new_.line, nullptr, new_);
         new_.advance();
     }
     void thesame()
     {
         if (options_.show_all)
-            report("", old_.line, &new_.line, old_.file, old_.current());
+            report("", old_.line, &new_.line, old_);
     }
 
     Side old_;
@@ -319,13 +366,12 @@ private:
     const text::Options line_options_;
     TextSink& sink_;
     const std::atomic<bool>& stop_;
-    // Whether lines are equal only when their bytes are (no ignore option, no tabs to
-    // expand), and whether blank lines are out of the comparison.
-    const bool exact_ = !line_options_.ignore_leading && !line_options_.ignore_trailing && line_options_.tab_count == 0;
+    // How the walks compare lines, and whether blank lines are out of the comparison.
+    const Match match_ = line_options_.ignore_leading || line_options_.ignore_trailing ? Match::general
+                         : line_options_.tab_count > 0                                 ? Match::tabs
+                         : line_options_.ignore_line_ends                              ? Match::bytes_before_cr
+                                                                                       : Match::bytes;
     const bool skip_blanks_ = line_options_.ignore_blank_lines;
-    // Tabs are expanded and nothing else is left out of a line.
-    const bool tabs_only_ =
-        line_options_.tab_count > 0 && !line_options_.ignore_leading && !line_options_.ignore_trailing;
     // Room for lines whose tabs are expanded: the two compared, the wanted line of a
     // look-ahead, and a reported line.
     text::LineText text_a_{line_options_};

@@ -215,6 +215,9 @@ public:
 
         std::uint64_t pos = 0;
         std::uint64_t i = 0;
+        std::uint64_t next_tab = 0;
+        if (tabs_are_spaces)
+            next_tab = find_tab(file, 0);
         for (; i < lines; ++i) {
             if ((i & 0xFFFF) == 0) {
                 if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
@@ -227,9 +230,14 @@ public:
             set_start(i, pos);
             if (is_blank(file.body(l), tabs_are_spaces))
                 blank_[i / 64] |= std::uint64_t{1} << (i % 64);
-            if (tabs_are_spaces &&
-                std::memchr(file.bytes() + pos, '\t', static_cast<std::size_t>(l.end - pos)) != nullptr)
-                tabbed_[i / 64] |= std::uint64_t{1} << (i % 64);
+            if (tabs_are_spaces) {
+                // The next tab of the file, looked for afresh once a line has passed it:
+                // stretches without a tab are crossed in one search.
+                if (next_tab < pos)
+                    next_tab = find_tab(file, pos);
+                if (next_tab < l.end)
+                    tabbed_[i / 64] |= std::uint64_t{1} << (i % 64);
+            }
             pos = l.end + 1;
         }
         count_ = i;
@@ -268,6 +276,14 @@ public:
     }
 
 private:
+    // The offset of the first tab at or after `from`, or the file's length.
+    static std::uint64_t find_tab(const LineFile& file, std::uint64_t from) noexcept
+    {
+        const void* hit = std::memchr(file.bytes() + from, '\t', static_cast<std::size_t>(file.length() - from));
+        return hit == nullptr ? file.length()
+                              : static_cast<std::uint64_t>(static_cast<const unsigned char*>(hit) - file.bytes());
+    }
+
     [[nodiscard]] std::uint64_t start(std::uint64_t i) const noexcept { return wide_ ? starts64_[i] : starts32_[i]; }
     void set_start(std::uint64_t i, std::uint64_t pos) noexcept
     {
