@@ -203,7 +203,8 @@ TEST(Compare, SlowRunsTheWorkerInTheIdleTimeClass)
         EXPECT_EQ(idle_time_threads(), want);
         ASSERT_TRUE(p.choose(CommandId::stop));
         ASSERT_TRUE(wait_until([&] { return p.idle(); }));
-        EXPECT_EQ(idle_time_threads(), 0) << "the window thread keeps its class";
+        // The worker may still be on its way out; the window thread keeps its class.
+        EXPECT_NE(::sched_getscheduler(0), SCHED_IDLE);
     }
 }
 
