@@ -3,6 +3,7 @@
 #include "app/hex_results.hpp"
 #include "app/text_results.hpp"
 #include "engine/checksum.hpp"
+#include "engine/verdict.hpp"
 
 #include <QTimer>
 
@@ -74,6 +75,7 @@ struct CompareSession::Run {
     }
 
     std::atomic<bool> stop{false};
+    engine::Progress progress;
     std::atomic<bool> loading{true}; // the worker may be waiting on an open or a read
     std::string old_name;
     std::string new_name;
@@ -85,13 +87,40 @@ struct CompareSession::Run {
 
 namespace {
 
+// Hands every line to the window and counts the deleted and inserted ones.
 class ChannelSink final : public engine::TextSink {
 public:
     explicit ChannelSink(TextChannel& channel) : channel_(channel) {}
-    void put_line(std::string_view line) override { channel_.put(line); }
+    void put_line(std::string_view line) override
+    {
+        const engine::LineKind kind = engine::line_kind(line);
+        deleted += kind == engine::LineKind::deleted ? 1 : 0;
+        inserted += kind == engine::LineKind::inserted ? 1 : 0;
+        channel_.put(line);
+    }
+    std::uint64_t deleted = 0;
+    std::uint64_t inserted = 0;
 
 private:
     TextChannel& channel_;
+};
+
+// Hands the hex rows on to the window and counts those that hold a differing byte.
+class CountingProvider final : public engine::HexBatchProvider {
+public:
+    explicit CountingProvider(engine::HexBatchProvider& to) : to_(to) {}
+    bool request_batch(std::uint32_t count) override { return to_.request_batch(count); }
+    void fill(const engine::HexRowTexts& row) override
+    {
+        differing += engine::differing_bytes(row) != 0 ? 1 : 0;
+        to_.fill(row);
+    }
+    bool hand_over(std::uint32_t filled, bool wait) override { return to_.hand_over(filled, wait); }
+    void keep_display(std::unique_ptr<engine::HexDisplay> display) override { to_.keep_display(std::move(display)); }
+    std::uint64_t differing = 0;
+
+private:
+    engine::HexBatchProvider& to_;
 };
 
 void run_in_idle_time()
@@ -219,6 +248,15 @@ void CompareSession::shutdown()
     abandoned_.clear();
 }
 
+bool CompareSession::progress(std::uint64_t& done, std::uint64_t& total) const noexcept
+{
+    if (!run_)
+        return false;
+    done = run_->progress.done.load(std::memory_order_relaxed);
+    total = run_->progress.total.load(std::memory_order_relaxed);
+    return true;
+}
+
 void CompareSession::take_text()
 {
     if (run_)
@@ -284,14 +322,19 @@ CompareOutcome work(CompareSession::Run& run, const CompareJob& job)
     case Mode::ascii: {
         ChannelSink sink(run.channel);
         engine::compare_text(std::move(files.old_file), std::move(files.new_file), job.text, sink, run.stop,
-                             engine::LookAhead::indexed);
+                             engine::LookAhead::indexed, &run.progress);
         outcome.end = run.stop.load() ? CompareEnd::stopped : CompareEnd::completed;
         outcome.lines_lost = run.channel.lost();
+        outcome.deleted = sink.deleted;
+        outcome.inserted = sink.inserted;
         break;
     }
     case Mode::hex: {
-        const engine::HexResult r =
-            engine::compare_hex(std::move(files.old_file), std::move(files.new_file), job.hex, run.exchange, run.stop);
+        CountingProvider provider(run.exchange);
+        const engine::HexResult r = engine::compare_hex(std::move(files.old_file), std::move(files.new_file), job.hex,
+                                                        provider, run.stop, &run.progress);
+        outcome.rows_differing = provider.differing;
+        outcome.identical = r.identical;
         outcome.end = r.end == engine::HexEnd::completed   ? CompareEnd::completed
                       : r.end == engine::HexEnd::no_memory ? CompareEnd::no_memory
                                                            : CompareEnd::stopped;

@@ -14,6 +14,7 @@
 #include "app/text_channel.hpp"
 #include "engine/hex_compare.hpp"
 #include "engine/load.hpp"
+#include "engine/progress.hpp"
 #include "engine/text_compare.hpp"
 
 #include <QObject>
@@ -54,8 +55,12 @@ struct CompareOutcome {
     int error_number = 0;
     std::uint32_t old_sum = 0; // checksum mode
     std::uint32_t new_sum = 0;
-    bool lines_lost = false;       // text lines that found no memory were left out
-    bool old_file_changed = false; // a mapped file shrank while it was compared
+    bool lines_lost = false;   // text lines that found no memory were left out
+    std::uint64_t deleted = 0; // text: the deleted and inserted lines reported
+    std::uint64_t inserted = 0;
+    std::uint64_t rows_differing = 0; // hex: the rows shown that hold a differing byte
+    bool identical = false;           // hex: same length and bytes (when completed)
+    bool old_file_changed = false;    // a mapped file shrank while it was compared
     bool new_file_changed = false;
 };
 
@@ -77,6 +82,8 @@ public:
     void shutdown();
 
     [[nodiscard]] bool comparing() const noexcept { return run_ != nullptr; }
+    // How far the running comparison has got, in bytes of `total`; false while idle.
+    bool progress(std::uint64_t& done, std::uint64_t& total) const noexcept;
     // The hex batches the current or last worker handed over (for tests and benchmarks).
     [[nodiscard]] std::uint64_t hex_batches_handed_over() const noexcept { return hex_batches_; }
 

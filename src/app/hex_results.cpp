@@ -74,9 +74,9 @@ QVariant HexResultsModel::data(const QModelIndex& index, int role) const
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignTop));
     const auto column = static_cast<HexColumn>(index.column());
     if (role == differing_bytes_role && column != HexColumn::offset)
-        return static_cast<uint>(differing_bytes(rows_[static_cast<std::size_t>(index.row())]));
+        return static_cast<uint>(engine::differing_bytes(rows_[static_cast<std::size_t>(index.row())]));
     if (role == Qt::BackgroundRole && column == HexColumn::offset &&
-        differing_bytes(rows_[static_cast<std::size_t>(index.row())]) != 0)
+        engine::differing_bytes(rows_[static_cast<std::size_t>(index.row())]) != 0)
         // A row that differs is marked at its offset, so it stands out among the same
         // rows that Show all data adds.
         return row_mark(QGuiApplication::palette());

@@ -11,6 +11,7 @@
 #include "app/message_box.hpp"
 #include "app/option_dialogs.hpp"
 #include "app/printouts.hpp"
+#include "app/status_panel.hpp"
 #include "app/text_results.hpp"
 #include "engine/load.hpp"
 
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QResizeEvent>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <cstring>
@@ -104,6 +106,8 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
 
     session_ = new CompareSession(*text_model_, *hex_model_, this);
     connect(session_, &CompareSession::finished, this, &MainWindow::compare_finished);
+    status_ = new StatusPanel(
+        statusBar(), [this](std::uint64_t& done, std::uint64_t& total) { return session_->progress(done, total); });
 
     commands_ = std::make_unique<CommandActions>(menuBar(), this, [this](CommandId id) { run_command(id); });
     install_help_keys(*this, [this] { return focus_item(); });
@@ -380,6 +384,8 @@ void MainWindow::compare()
     job.slow = settings_.speed_ch == slow_speed_ch;
     const bool checksum = job.mode == Mode::checksum;
     apply_comparing_state();
+    results_before_ = job.mode == Mode::hex ? hex_model_->count() : text_model_->count();
+    status_->started(job.mode);
     session_->start(std::move(job));
     // Small files' sums come at once and open the dialog with them; for large ones the
     // dialog opens a moment later and shows that it is busy.
@@ -456,6 +462,8 @@ void MainWindow::compare_finished(const CompareOutcome& outcome)
     if (compared && outcome.mode != Mode::checksum)
         results_ready_ = true;
     apply_idle_state();
+    const std::uint64_t results = outcome.mode == Mode::hex ? hex_model_->count() : text_model_->count();
+    status_->finished(outcome, results - std::min(results, results_before_));
     if (outcome.mode == Mode::checksum && outcome.end == CompareEnd::completed) {
         if (checksum_dialog_ == nullptr)
             open_checksum_dialog();

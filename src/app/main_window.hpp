@@ -24,6 +24,7 @@ class HexResultsModel;
 class HexResultsView;
 class TextResultsModel;
 class TextResultsView;
+class StatusPanel;
 
 // A file name as it was typed: what is opened and what the printouts name (on Linux a
 // name in capitals would be another file).
@@ -63,6 +64,7 @@ public:
     [[nodiscard]] HexResultsModel& hex_results() const noexcept { return *hex_model_; }
     [[nodiscard]] CompareSession& session() const noexcept { return *session_; }
     [[nodiscard]] bool comparing() const noexcept { return session_->comparing(); }
+    [[nodiscard]] StatusPanel& status() const noexcept { return *status_; }
     // The Checksum dialog while it is open, else null.
     [[nodiscard]] ChecksumDialog* checksum_dialog() const noexcept;
 
@@ -103,6 +105,8 @@ private:
     HexResultsModel* hex_model_ = nullptr;
     HexResultsView* hex_view_ = nullptr;
     CompareSession* session_ = nullptr;
+    StatusPanel* status_ = nullptr;
+    std::uint64_t results_before_ = 0; // lines or rows held when the running comparison started
     std::unique_ptr<CommandActions> commands_;
     QPointer<ChecksumDialog> checksum_dialog_;
     QString last_chosen_file_; // where the next file dialog starts

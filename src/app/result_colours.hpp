@@ -4,12 +4,14 @@
 // on tints for a dark one. The tints are translucent, so they lie over the view's own
 // base colour and its alternate rows.
 
-#include "app/result_marks.hpp"
+#include "engine/verdict.hpp"
 
 #include <QColor>
 #include <QPalette>
 
 namespace verodyne::app {
+
+using engine::LineKind;
 
 [[nodiscard]] bool is_dark(const QPalette& palette) noexcept;
 

@@ -33,7 +33,7 @@ QVariant TextResultsModel::data(const QModelIndex& index, int role) const
     case Qt::ForegroundRole:
     case Qt::BackgroundRole: {
         // Deleted and inserted lines in colours of their own; same lines as the view has them.
-        const LineKind kind = line_kind(line(static_cast<std::size_t>(index.row())));
+        const LineKind kind = engine::line_kind(line(static_cast<std::size_t>(index.row())));
         if (kind == LineKind::same)
             return {};
         const QPalette palette = QGuiApplication::palette();

@@ -5,6 +5,7 @@
 #include "engine/hex_compare.hpp"
 #include "engine/load.hpp"
 #include "engine/text_compare.hpp"
+#include "engine/verdict.hpp"
 #include "verodyne/version.hpp"
 
 #include <atomic>
@@ -41,6 +42,8 @@ constexpr const char* usage_text =
     "  -n, --nearest          text: choose between deletion and insertion by the\n"
     "                         nearer match (better on large or much-changed files)\n"
     "  -r, --rows N           hex: records per batch, 1 to 1000 (default 10)\n"
+    "  -s, --report-identical-files  tell on standard error what was found: that the\n"
+    "                         files are identical, or the counts of differences\n"
     "      --help             show this help and exit\n"
     "      --version          show the version and exit\n"
     "\n"
@@ -57,6 +60,7 @@ struct Arguments {
     unsigned tab_count = 0;
     bool strip_trailing_cr = false;
     bool nearest = false;
+    bool report = false;
     std::uint32_t rows = 10;
     const char* old_name = nullptr;
     const char* new_name = nullptr;
@@ -81,6 +85,7 @@ const option long_options[] = {
     {"strip-trailing-cr", no_argument, nullptr, 'C'},
     {"nearest", no_argument, nullptr, 'n'},
     {"rows", required_argument, nullptr, 'r'},
+    {"report-identical-files", no_argument, nullptr, 's'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -122,7 +127,7 @@ int parse(int argc, char** argv, Arguments& a)
     opterr = 0;
     for (;;) {
         int long_index = -1;
-        const int c = getopt_long(argc, argv, "+:xcaltBnr:", long_options, &long_index);
+        const int c = getopt_long(argc, argv, "+:xcaltBnsr:", long_options, &long_index);
         if (c == -1)
             break;
         switch (c) {
@@ -149,6 +154,9 @@ int parse(int argc, char** argv, Arguments& a)
             break;
         case 'n':
             a.nearest = true;
+            break;
+        case 's':
+            a.report = true;
             break;
         case 'r':
         case 'T': {
@@ -209,8 +217,9 @@ public:
     PrintingSink(cli::Output& out, std::atomic<bool>& stop) : out_(out), stop_(stop) {}
     void put_line(std::string_view line) override
     {
-        if (line[0] == 'D' || line[0] == 'I')
-            differ = true;
+        const engine::LineKind kind = engine::line_kind(line);
+        deleted += kind == engine::LineKind::deleted ? 1 : 0;
+        inserted += kind == engine::LineKind::inserted ? 1 : 0;
         std::string& b = out_.buffer();
         b.append(line);
         b.push_back('\n');
@@ -218,7 +227,8 @@ public:
         if (out_.closed() || out_.error() != 0)
             stop_.store(true);
     }
-    bool differ = false;
+    std::uint64_t deleted = 0;
+    std::uint64_t inserted = 0;
 
 private:
     cli::Output& out_;
@@ -231,6 +241,7 @@ public:
     bool request_batch(std::uint32_t) override { return !stop_.load(); }
     void fill(const engine::HexRowTexts& row) override
     {
+        differing += engine::differing_bytes(row) != 0 ? 1 : 0;
         engine::append_hex_print_lines(row, out_.buffer());
         out_.written();
         if (out_.closed() || out_.error() != 0)
@@ -238,6 +249,7 @@ public:
     }
     bool hand_over(std::uint32_t, bool) override { return !stop_.load(); }
     void keep_display(std::unique_ptr<engine::HexDisplay> display) override { display_ = std::move(display); }
+    std::uint64_t differing = 0;
 
 private:
     cli::Output& out_;
@@ -279,16 +291,27 @@ int finish(cli::Output& out, int status)
     return status;
 }
 
+// With -s, once the output is done and the comparison has its verdict, that verdict
+// goes to standard error.
+int reported(const Arguments& a, int status, const std::string& verdict)
+{
+    if (a.report && (status == 0 || status == 1))
+        std::fprintf(stderr, "%s\n", verdict.c_str());
+    return status;
+}
+
 class PrintingRowSink final : public engine::HexRowSink {
 public:
     PrintingRowSink(cli::Output& out, std::atomic<bool>& stop) : out_(out), stop_(stop) {}
     void put_row(const engine::HexRowTexts& row) override
     {
+        differing += engine::differing_bytes(row) != 0 ? 1 : 0;
         engine::append_hex_print_lines(row, out_.buffer());
         out_.written();
         if (out_.closed() || out_.error() != 0)
             stop_.store(true);
     }
+    std::uint64_t differing = 0;
 
 private:
     cli::Output& out_;
@@ -348,7 +371,8 @@ int run_windowed(const Arguments& a)
         PrintingRowSink sink(out, stop);
         const engine::HexResult r = engine::compare_hex(old_file, new_file, a.show_all, sink, stop);
         const int status = finish(out, r.identical ? 0 : 1);
-        return status == 2 ? 2 : check_windows(a, old_file, new_file, status);
+        return reported(a, status == 2 ? 2 : check_windows(a, old_file, new_file, status),
+                        engine::hex_verdict(r.identical, sink.differing));
     }
     // The two sums are independent: the Old File's is made beside the New File's.
     std::uint32_t old_sum = 0;
@@ -360,7 +384,7 @@ int run_windowed(const Arguments& a)
         return status;
     out.write("Old File: " + engine::checksum_text(old_sum) + "\n");
     out.write("New File: " + engine::checksum_text(new_sum) + "\n");
-    return finish(out, old_sum == new_sum ? 0 : 1);
+    return reported(a, finish(out, old_sum == new_sum ? 0 : 1), engine::checksum_verdict(old_sum, new_sum));
 }
 
 int run(const Arguments& a)
@@ -395,7 +419,8 @@ int run(const Arguments& a)
             out.flush();
             return no_memory();
         }
-        return finish(out, sink.differ ? 1 : 0);
+        return reported(a, finish(out, sink.deleted + sink.inserted > 0 ? 1 : 0),
+                        engine::text_verdict(sink.deleted, sink.inserted));
     }
     case Mode::hex: {
         PrintingProvider provider(out, stop);
@@ -408,7 +433,7 @@ int run(const Arguments& a)
             std::fputs("verodyne-cli: not enough memory for the hex rows\n", stderr);
             return 2;
         }
-        return finish(out, r.identical ? 0 : 1);
+        return reported(a, finish(out, r.identical ? 0 : 1), engine::hex_verdict(r.identical, provider.differing));
     }
     case Mode::checksum: {
         // The two sums are independent: the Old File's is made beside the New File's.
@@ -418,7 +443,7 @@ int run(const Arguments& a)
         worker.join();
         out.write("Old File: " + engine::checksum_text(old_sum) + "\n");
         out.write("New File: " + engine::checksum_text(new_sum) + "\n");
-        return finish(out, old_sum == new_sum ? 0 : 1);
+        return reported(a, finish(out, old_sum == new_sum ? 0 : 1), engine::checksum_verdict(old_sum, new_sum));
     }
     }
     return 2;

@@ -78,8 +78,8 @@ private:
 // Offset of the first byte from `from` to `to` where the two files differ, or `to` when
 // they are equal there. Compares in wide blocks; looks at the stop request between them.
 template <class Bytes>
-std::uint64_t first_difference(Bytes& a, Bytes& b, std::uint64_t from, std::uint64_t to,
-                               const std::atomic<bool>& stop, bool& stopped)
+std::uint64_t first_difference(Bytes& a, Bytes& b, std::uint64_t from, std::uint64_t to, const std::atomic<bool>& stop,
+                               bool& stopped, Progress* progress = nullptr)
 {
     const std::uint64_t block = std::min<std::uint64_t>({std::uint64_t{1} << 16, a.window_size(), b.window_size()});
     std::uint64_t pos = from;
@@ -88,6 +88,8 @@ std::uint64_t first_difference(Bytes& a, Bytes& b, std::uint64_t from, std::uint
             stopped = true;
             return pos;
         }
+        if (progress != nullptr)
+            progress->at(pos);
         const std::uint64_t n = std::min(block, to - pos);
         const unsigned char* x = a.span(pos, n);
         const unsigned char* y = b.span(pos, n);
@@ -145,7 +147,7 @@ const char* write_file_row(Bytes& f, std::uint64_t row, char* hex, char*& chars,
 // length's offset on differs, and the row past the larger length's end is always shown.
 template <class Bytes, class Show>
 HexEnd scan_rows(Bytes& old_bytes, Bytes& new_bytes, bool show_all, const std::atomic<bool>& stop, Show&& show,
-                 bool& identical)
+                 bool& identical, Progress* progress = nullptr)
 {
     const std::uint64_t larger = std::max(old_bytes.length(), new_bytes.length());
     const std::uint64_t smaller = std::min(old_bytes.length(), new_bytes.length());
@@ -156,10 +158,13 @@ HexEnd scan_rows(Bytes& old_bytes, Bytes& new_bytes, bool show_all, const std::a
     while (row < linestodo) {
         if (stop.load(std::memory_order_acquire))
             return HexEnd::stopped;
+        if (progress != nullptr)
+            progress->at(row * 16);
         std::uint64_t shown = row;
         if (!show_all && row < inner_rows) {
             bool stopped = false;
-            const std::uint64_t at = first_difference(old_bytes, new_bytes, row * 16, inner_rows * 16, stop, stopped);
+            const std::uint64_t at =
+                first_difference(old_bytes, new_bytes, row * 16, inner_rows * 16, stop, stopped, progress);
             if (stopped)
                 return HexEnd::stopped;
             shown = at / 16;
@@ -180,20 +185,24 @@ HexEnd scan_rows(Bytes& old_bytes, Bytes& new_bytes, bool show_all, const std::a
             return HexEnd::stopped;
     }
     identical = !mismatch_seen;
+    if (progress != nullptr)
+        progress->at(larger);
     return HexEnd::completed;
 }
 
 class HexRun {
 public:
     HexRun(const FileBuffer& o, const FileBuffer& n, const HexOptions& options, HexBatchProvider& provider,
-           const std::atomic<bool>& stop)
-        : old_(o), new_(n), options_(options), provider_(provider), stop_(stop)
+           const std::atomic<bool>& stop, Progress* progress)
+        : old_(o), new_(n), options_(options), provider_(provider), stop_(stop), progress_(progress)
     {
     }
 
     HexResult run()
     {
         HexResult result;
+        if (progress_ != nullptr)
+            progress_->start(std::max(old_.length(), new_.length()));
         const std::uint64_t linestodo = std::max(old_.length(), new_.length()) / 16 + 1;
         std::unique_ptr<HexDisplay> owned = HexDisplay::allot(linestodo);
         if (!owned) {
@@ -210,8 +219,9 @@ public:
         }
         provider_.keep_display(std::move(owned));
 
-        result.end = scan_rows(old_, new_, options_.show_all, stop_, [this](std::uint64_t row) { return show_row(row); },
-                               result.identical);
+        result.end = scan_rows(
+            old_, new_, options_.show_all, stop_, [this](std::uint64_t row) { return show_row(row); }, result.identical,
+            progress_);
         if (result.end != HexEnd::stopped_in_wait && linesdone_ > 0)
             provider_.hand_over(linesdone_, false);
         result.rows_shown = rows_shown_;
@@ -247,6 +257,7 @@ private:
     const HexOptions& options_;
     HexBatchProvider& provider_;
     const std::atomic<bool>& stop_;
+    Progress* progress_;
     HexDisplay* display_ = nullptr;
     char* old_chars_ = nullptr;
     char* new_chars_ = nullptr;
@@ -265,12 +276,12 @@ void append_right_aligned(std::string& out, const char* text, std::size_t width)
 
 } // namespace
 
-HexResult compare_hex(FileBuffer old_file, FileBuffer new_file, const HexOptions& options,
-                      HexBatchProvider& provider, const std::atomic<bool>& stop)
+HexResult compare_hex(FileBuffer old_file, FileBuffer new_file, const HexOptions& options, HexBatchProvider& provider,
+                      const std::atomic<bool>& stop, Progress* progress)
 {
     HexOptions o = options;
     o.batch_size = std::clamp<std::uint32_t>(o.batch_size, 1, 1000);
-    return HexRun(old_file, new_file, o, provider, stop).run();
+    return HexRun(old_file, new_file, o, provider, stop, progress).run();
     // The file buffers go with this frame, stopped or not.
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/file_buffer.hpp"
 #include "engine/file_window.hpp"
+#include "engine/progress.hpp"
 
 #include <atomic>
 #include <cstddef>
@@ -93,9 +94,10 @@ struct HexResult {
 
 // Compares the two loaded files row by row. The buffers are consumed and released when
 // the comparison ends. `stop` is looked at before each shown row and while equal rows
-// are passed over.
-HexResult compare_hex(FileBuffer old_file, FileBuffer new_file, const HexOptions& options,
-                      HexBatchProvider& provider, const std::atomic<bool>& stop);
+// are passed over. `progress`, when given, counts the offsets looked at, up to the
+// larger file's length.
+HexResult compare_hex(FileBuffer old_file, FileBuffer new_file, const HexOptions& options, HexBatchProvider& provider,
+                      const std::atomic<bool>& stop, Progress* progress = nullptr);
 
 // Receives the shown rows of a compare of files read in windows, one at a time; the
 // texts are valid only during the call.

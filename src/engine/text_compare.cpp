@@ -63,9 +63,9 @@ struct Side {
 class Comparison {
 public:
     Comparison(const FileBuffer& old_file, const FileBuffer& new_file, const TextOptions& options, TextSink& sink,
-               const std::atomic<bool>& stop, LookAhead look_ahead)
+               const std::atomic<bool>& stop, LookAhead look_ahead, Progress* progress)
         : old_(old_file, stop, line_options_of(options)), new_(new_file, stop, line_options_of(options)),
-          options_(options), line_options_(line_options_of(options)), sink_(sink), stop_(stop)
+          options_(options), line_options_(line_options_of(options)), sink_(sink), stop_(stop), progress_(progress)
     {
         if (look_ahead == LookAhead::walk) {
             walk_budget_ = ~std::uint64_t{0};
@@ -92,12 +92,14 @@ public:
             return;
         main_loop();
         while (old_.has_line() && !stopped()) {
+            note_progress();
             if (skip_blanks_ && old_.lines.blank(old_.line))
                 old_.advance();
             else
                 olddelete();
         }
         while (new_.has_line() && !stopped()) {
+            note_progress();
             if (skip_blanks_ && new_.lines.blank(new_.line))
                 new_.advance();
             else
@@ -107,6 +109,15 @@ public:
 
 private:
     [[nodiscard]] bool stopped() const noexcept { return stop_.load(std::memory_order_acquire); }
+
+    // The bytes of both files before their current lines.
+    void note_progress() noexcept
+    {
+        if (progress_ == nullptr)
+            return;
+        const auto at = [](const Side& s) { return s.has_line() ? s.current().start : s.file.length(); };
+        progress_->at(at(old_) + at(new_));
+    }
 
     // The part of line `number` of `s` that is compared; `room` holds it when its tabs are
     // expanded.
@@ -166,6 +177,7 @@ private:
     void main_loop()
     {
         while (old_.has_line() && new_.has_line() && !stopped()) {
+            note_progress();
             pass_blanks(old_);
             pass_blanks(new_);
             if (!old_.has_line() || !new_.has_line())
@@ -366,6 +378,7 @@ private:
     const text::Options line_options_;
     TextSink& sink_;
     const std::atomic<bool>& stop_;
+    Progress* progress_;
     // How the walks compare lines, and whether blank lines are out of the comparison.
     const Match match_ = line_options_.ignore_leading || line_options_.ignore_trailing ? Match::general
                          : line_options_.tab_count > 0                                 ? Match::tabs
@@ -389,13 +402,17 @@ private:
 } // namespace
 
 TextEnd compare_text(FileBuffer old_file, FileBuffer new_file, const TextOptions& options, TextSink& sink,
-                     const std::atomic<bool>& stop, LookAhead look_ahead)
+                     const std::atomic<bool>& stop, LookAhead look_ahead, Progress* progress)
 {
+    if (progress != nullptr)
+        progress->start(old_file.length() + new_file.length());
     try {
-        Comparison(old_file, new_file, options, sink, stop, look_ahead).run();
+        Comparison(old_file, new_file, options, sink, stop, look_ahead, progress).run();
     } catch (const std::bad_alloc&) {
         return TextEnd::no_memory;
     }
+    if (progress != nullptr && !stop.load(std::memory_order_acquire))
+        progress->at(old_file.length() + new_file.length());
     // The buffers go with this frame, stopped or not.
     return stop.load(std::memory_order_acquire) ? TextEnd::stopped : TextEnd::completed;
 }

@@ -2,6 +2,7 @@
 // The line-by-line comparison of the Old File and the New File.
 
 #include "engine/file_buffer.hpp"
+#include "engine/progress.hpp"
 
 #include <atomic>
 #include <cstdint>
@@ -53,8 +54,10 @@ enum class TextEnd {
 // The buffers are consumed: they are released when the comparison ends, stopped or
 // not. `stop` is looked at while the line tables and the line index are built, before
 // each step of the main loop, every few thousand lines of a look-ahead walk and before
-// each line of the tails; once it is raised nothing more is reported.
+// each line of the tails; once it is raised nothing more is reported. `progress`, when
+// given, counts the bytes of both files up to their current lines.
 TextEnd compare_text(FileBuffer old_file, FileBuffer new_file, const TextOptions& options, TextSink& sink,
-                     const std::atomic<bool>& stop, LookAhead look_ahead = LookAhead::walk);
+                     const std::atomic<bool>& stop, LookAhead look_ahead = LookAhead::walk,
+                     Progress* progress = nullptr);
 
 } // namespace verodyne::engine

@@ -5,21 +5,27 @@
 
 #include "app/file_dialog.hpp"
 #include "app/hex_results.hpp"
+#include "app/status_panel.hpp"
 #include "app/text_results.hpp"
+#include "engine/verdict.hpp"
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QPalette>
+#include <QProgressBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 
 namespace verodyne::test {
 namespace {
@@ -192,6 +198,8 @@ TEST(Keys, F5ComparesEscapeStopsCtrlPPrints)
     QTest::keyClick(&w, Qt::Key_Escape);
     ASSERT_TRUE(wait_until([&] { return p.idle(); }));
     EXPECT_LT(p.line_count(), 600000u) << "stopped early, and F5 while comparing started nothing";
+    EXPECT_EQ(p.window().status().message().toStdString(),
+              "Stopped after " + engine::grouped(p.line_count()) + " lines");
     QTest::keyClick(&w, Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(box.printed().substr(0, 10), "Old File: ");
 }
@@ -240,6 +248,88 @@ TEST(Keys, ReturnInTheOldFieldGoesOnAndInTheNewFieldCompares)
     EXPECT_EQ(w.new_name().typed, n);
     ASSERT_TRUE(wait_until([&] { return p.idle(); }));
     EXPECT_EQ(p.lines(), std::vector<std::string>{"Del(#0001) beta "});
+}
+
+TEST(Status, TheEndOfEachModeIsTold)
+{
+    Sandbox box;
+    const struct {
+        const char* mode;
+        std::string old_bytes, new_bytes;
+        const char* text;
+    } cases[] = {
+        {"a", "alpha\nbeta\ngamma\n", "alpha\nbeta\ngamma\n", "The files are identical"},
+        {"a", "alpha\nbeta\ngamma\n", "alpha\ngamma\nomega\nepsilon\n", "1 deleted, 2 inserted"},
+        {"a", "", "", "The files are identical"},
+        {"h", "0123456789abcdef", "0123456789abcdef", "The files are identical"},
+        {"h", std::string(16, 'a') + std::string(16, 'b') + "c", std::string(16, 'a') + std::string(16, 'B'),
+         "2 rows differ"},
+        {"h", "ab", "ac", "1 row differs"},
+        {"c", "same\n", "same\n", "The sums are equal"},
+        {"c", "abc", "", "The sums differ"},
+    };
+    for (const auto& c : cases) {
+        Running p({box.file("old", c.old_bytes), box.file("new", c.new_bytes), c.mode});
+        ASSERT_TRUE(p.compare_and_wait());
+        const app::StatusPanel& status = p.window().status();
+        EXPECT_EQ(status.message().toStdString(), c.text) << c.mode << " " << c.old_bytes;
+        EXPECT_FALSE(status.progress_bar()->isVisible());
+        EXPECT_TRUE(status.elapsed().endsWith(QStringLiteral(" s")));
+    }
+}
+
+TEST(Status, ShowAllDataStillCountsOnlyTheDifferences)
+{
+    Sandbox box;
+    Running p({box.file("old", std::string(64, 'x') + "abc\n"), box.file("new", std::string(64, 'x') + "abd\n"), "h"});
+    ASSERT_TRUE(p.choose(CommandId::hex_show_all));
+    ASSERT_TRUE(p.compare_and_wait());
+    EXPECT_EQ(p.window().hex_results().count(), 5u) << "four same rows and the differing one";
+    EXPECT_EQ(p.window().status().message(), QStringLiteral("1 row differs"));
+}
+
+TEST(Status, ALongComparisonShowsItsProgressAndAStopHowFarItGot)
+{
+    Sandbox box;
+    // Hex: the worker waits once it is a lead of batches ahead of a window that does not
+    // answer, so it is always caught in the middle. Text: two million differing lines
+    // take the worker a good part of a second, on a fast machine perhaps less.
+    const struct {
+        const char* mode;
+        int lines;
+    } cases[] = {{"h", 300000}, {"a", 2000000}};
+    for (const auto& c : cases) {
+        const bool hex = *c.mode == 'h';
+        const auto [o, n] = long_files(box, c.lines);
+        Running p({o, n, c.mode});
+        ASSERT_TRUE(p.choose(CommandId::compare));
+        const app::StatusPanel& status = p.window().status();
+        EXPECT_EQ(status.message(), hex ? QStringLiteral("Comparing hex") : QStringLiteral("Comparing text"));
+        EXPECT_TRUE(status.progress_bar()->isVisible());
+        // The window is busy past each tick of the status bar and then handles what has
+        // come: the tick among it shows how far the worker has got meanwhile. A tick
+        // reads the bar only while the comparison runs.
+        for (int i = 0; i < 40 && status.progress_bar()->value() == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(210));
+            QCoreApplication::processEvents();
+        }
+        EXPECT_GT(status.progress_bar()->value(), 0) << c.mode;
+        EXPECT_NE(status.elapsed(), QStringLiteral("0.0 s"));
+        const bool stopped = p.window().comparing();
+        if (hex) {
+            EXPECT_TRUE(stopped) << "the worker waits for the window";
+        }
+        if (stopped) {
+            EXPECT_LT(status.progress_bar()->value(), status.progress_bar()->maximum()) << c.mode;
+            ASSERT_TRUE(p.choose(CommandId::stop));
+        }
+        ASSERT_TRUE(wait_until([&] { return p.idle(); }));
+        const std::size_t shown = hex ? p.window().hex_results().count() : p.line_count();
+        EXPECT_EQ(status.message().toStdString(),
+                  stopped ? "Stopped after " + engine::grouped(shown) + (hex ? " rows" : " lines")
+                          : "2,000,000 deleted, 2,000,000 inserted");
+        EXPECT_FALSE(status.progress_bar()->isVisible());
+    }
 }
 
 } // namespace

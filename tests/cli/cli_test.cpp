@@ -1,8 +1,8 @@
 // verodyne-cli as scripts use it: output bytes, exit status, and trouble.
 
 #include "../engine/fixtures.hpp"
-#include "run_process.hpp"
 #include "engine/checksum.hpp"
+#include "run_process.hpp"
 #include "verodyne/version.hpp"
 
 #include <gtest/gtest.h>
@@ -72,6 +72,37 @@ TEST_F(Cli, ExitStatusTellsWhetherTheFilesCompareEqual)
     EXPECT_EQ(run({same, same}).status, 0);
     EXPECT_EQ(run({"-a", same, same}).out, "0000/0000 x \n");
     EXPECT_EQ(run({"-a", same, same}).status, 0);
+}
+
+TEST_F(Cli, ReportIdenticalFilesTellsTheVerdictOnStandardError)
+{
+    const std::string a = file("a", "x\ny\nz\n");
+    const std::string b = file("b", "x\nw\nz\nv\n");
+    const std::string big_a = file("big-a", std::string(3 << 20, 'q') + "abc");
+    const std::string big_b = file("big-b", std::string(3 << 20, 'q') + "abd");
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+        int status;
+    } cases[] = {
+        {{"-s", a, a}, "The files are identical\n", 0},
+        {{"--report-identical-files", a, b}, "1 deleted, 2 inserted\n", 1},
+        {{"-s", "-a", a, b}, "1 deleted, 2 inserted\n", 1},
+        {{"-sx", a, a}, "The files are identical\n", 0},
+        {{"-s", "-x", a, b}, "1 row differs\n", 1},
+        {{"-s", "-x", "-a", big_a, big_b}, "1 row differs\n", 1}, // read a window at a time
+        {{"-s", "-c", a, a}, "The sums are equal\n", 0},
+        {{"-s", "-c", a, b}, "The sums differ\n", 1},
+        {{a, b}, "", 1}, // off by default
+        {{"-s", a, file("missing-dir/none", "")}, "Unable to open New File", 2},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult r = run(c.args);
+        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(r.status, c.status) << c.args[0];
+    }
+    // The results on standard output stay as they are.
+    EXPECT_EQ(run({"-s", a, b}).out, run({a, b}).out);
 }
 
 TEST_F(Cli, TextOptionsForBlankLinesTabsLineEndsAndTheTieBreak)

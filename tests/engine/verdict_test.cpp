@@ -1,14 +1,14 @@
-// What the views mark, read from the result texts: the kind of a text line and the
-// differing bytes of a hex row.
+// What is read from the result texts (the kind of a text line, the differing bytes of
+// a hex row) and the verdicts told at the end.
 
-#include "app/result_marks.hpp"
+#include "engine/verdict.hpp"
 
 #include <gtest/gtest.h>
 
-namespace verodyne::app {
+namespace verodyne::engine {
 namespace {
 
-TEST(ResultMarks, TheKindOfALineIsItsPrefix)
+TEST(Verdict, TheKindOfALineIsItsPrefix)
 {
     const struct {
         const char* line;
@@ -26,7 +26,7 @@ TEST(ResultMarks, TheKindOfALineIsItsPrefix)
         EXPECT_EQ(line_kind(c.line), c.kind) << c.line;
 }
 
-TEST(ResultMarks, DifferingBytesComeFromBothDigits)
+TEST(Verdict, DifferingBytesComeFromBothDigits)
 {
     const struct {
         const char* old_hex;
@@ -51,5 +51,21 @@ TEST(ResultMarks, DifferingBytesComeFromBothDigits)
     EXPECT_EQ(differing_bytes(engine::HexRowTexts{}), 0u) << "a row without texts";
 }
 
+TEST(Verdict, TextsForEachEnd)
+{
+    EXPECT_EQ(grouped(0), "0");
+    EXPECT_EQ(grouped(999), "999");
+    EXPECT_EQ(grouped(3114), "3,114");
+    EXPECT_EQ(grouped(1234567890), "1,234,567,890");
+    EXPECT_EQ(text_verdict(0, 0), "The files are identical");
+    EXPECT_EQ(text_verdict(12, 7), "12 deleted, 7 inserted");
+    EXPECT_EQ(text_verdict(0, 1000), "0 deleted, 1,000 inserted");
+    EXPECT_EQ(hex_verdict(true, 0), "The files are identical");
+    EXPECT_EQ(hex_verdict(false, 1), "1 row differs");
+    EXPECT_EQ(hex_verdict(false, 3114), "3,114 rows differ");
+    EXPECT_EQ(checksum_verdict(5, 5), "The sums are equal");
+    EXPECT_EQ(checksum_verdict(5, 6), "The sums differ");
+}
+
 } // namespace
-} // namespace verodyne::app
+} // namespace verodyne::engine
