@@ -193,6 +193,8 @@ TEST(Keys, F5ComparesEscapeStopsCtrlPPrints)
     EXPECT_TRUE(p.idle()) << "Escape while idle does nothing";
     QTest::keyClick(&w, Qt::Key_F5);
     EXPECT_TRUE(w.comparing());
+    EXPECT_EQ(w.status().message(), QStringLiteral("Comparing text"));
+    EXPECT_TRUE(w.status().progress_bar()->isVisible());
     ASSERT_TRUE(wait_until([&] { return p.line_count() > 100; }));
     QTest::keyClick(&w, Qt::Key_F5);
     QTest::keyClick(&w, Qt::Key_Escape);
@@ -290,46 +292,31 @@ TEST(Status, ShowAllDataStillCountsOnlyTheDifferences)
 
 TEST(Status, ALongComparisonShowsItsProgressAndAStopHowFarItGot)
 {
+    // The hex worker waits once it is a lead of batches ahead of a window that does not
+    // answer, so it is caught in the middle whatever the machine. (How the text and hex
+    // comparisons move the position is held against their results in the engine's tests.)
     Sandbox box;
-    // Hex: the worker waits once it is a lead of batches ahead of a window that does not
-    // answer, so it is always caught in the middle. Text: two million differing lines
-    // take the worker a good part of a second, on a fast machine perhaps less.
-    const struct {
-        const char* mode;
-        int lines;
-    } cases[] = {{"h", 300000}, {"a", 2000000}};
-    for (const auto& c : cases) {
-        const bool hex = *c.mode == 'h';
-        const auto [o, n] = long_files(box, c.lines);
-        Running p({o, n, c.mode});
-        ASSERT_TRUE(p.choose(CommandId::compare));
-        const app::StatusPanel& status = p.window().status();
-        EXPECT_EQ(status.message(), hex ? QStringLiteral("Comparing hex") : QStringLiteral("Comparing text"));
-        EXPECT_TRUE(status.progress_bar()->isVisible());
-        // The window is busy past each tick of the status bar and then handles what has
-        // come: the tick among it shows how far the worker has got meanwhile. A tick
-        // reads the bar only while the comparison runs.
-        for (int i = 0; i < 40 && status.progress_bar()->value() == 0; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(210));
-            QCoreApplication::processEvents();
-        }
-        EXPECT_GT(status.progress_bar()->value(), 0) << c.mode;
-        EXPECT_NE(status.elapsed(), QStringLiteral("0.0 s"));
-        const bool stopped = p.window().comparing();
-        if (hex) {
-            EXPECT_TRUE(stopped) << "the worker waits for the window";
-        }
-        if (stopped) {
-            EXPECT_LT(status.progress_bar()->value(), status.progress_bar()->maximum()) << c.mode;
-            ASSERT_TRUE(p.choose(CommandId::stop));
-        }
-        ASSERT_TRUE(wait_until([&] { return p.idle(); }));
-        const std::size_t shown = hex ? p.window().hex_results().count() : p.line_count();
-        EXPECT_EQ(status.message().toStdString(),
-                  stopped ? "Stopped after " + engine::grouped(shown) + (hex ? " rows" : " lines")
-                          : "2,000,000 deleted, 2,000,000 inserted");
-        EXPECT_FALSE(status.progress_bar()->isVisible());
+    const auto [o, n] = long_files(box, 300000);
+    Running p({o, n, "h"});
+    ASSERT_TRUE(p.choose(CommandId::compare));
+    const app::StatusPanel& status = p.window().status();
+    EXPECT_EQ(status.message(), QStringLiteral("Comparing hex"));
+    EXPECT_TRUE(status.progress_bar()->isVisible());
+    // The window is busy past each tick of the status bar and then handles what has come:
+    // the tick among it shows how far the worker has got meanwhile.
+    for (int i = 0; i < 40 && status.progress_bar()->value() == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(210));
+        QCoreApplication::processEvents();
     }
+    EXPECT_GT(status.progress_bar()->value(), 0);
+    EXPECT_LT(status.progress_bar()->value(), status.progress_bar()->maximum());
+    EXPECT_NE(status.elapsed(), QStringLiteral("0.0 s"));
+    ASSERT_TRUE(p.window().comparing());
+    ASSERT_TRUE(p.choose(CommandId::stop));
+    ASSERT_TRUE(wait_until([&] { return p.idle(); }));
+    EXPECT_EQ(status.message().toStdString(),
+              "Stopped after " + engine::grouped(p.window().hex_results().count()) + " rows");
+    EXPECT_FALSE(status.progress_bar()->isVisible());
 }
 
 } // namespace
