@@ -57,7 +57,8 @@ struct Side {
 
     LineFile file;
     LineTable lines;
-    std::uint64_t line = 0; // number of the current line, from 0
+    std::uint64_t line = 0;        // number of the current line, from 0
+    std::uint64_t long_walked = 0; // bytes that walks have passed beyond their first 256 lines
 };
 
 class Comparison {
@@ -69,6 +70,7 @@ public:
     {
         if (look_ahead == LookAhead::walk) {
             walk_budget_ = ~std::uint64_t{0};
+            long_walk_ = ~std::uint64_t{0};
         } else if (look_ahead == LookAhead::always_index) {
             walk_budget_ = 0;
         } else {
@@ -222,7 +224,9 @@ private:
     // together have cost what the index would, it is built, and from then on every
     // look-ahead asks the index instead. Walks that stop after a few lines (the usual
     // case, where a blank line is near) never get there; many walks that each pass a
-    // stretch of lines without a blank one, or a few that go far, do.
+    // stretch of lines without a blank one do. Walks that go very far (past 256 lines)
+    // cost far more than an answer from the index: once the bytes they pass beyond their
+    // first 256 lines add up to the file's size, the index is built at once.
     bool look_ahead(Side& side, int which, const Side& other, const Line& wanted, std::uint64_t& found_line)
     {
         if (index_.built())
@@ -322,10 +326,14 @@ private:
                     }
                 }
             }
-            if (walked_ > walk_budget_) {
+            if (number - side.line >= long_walk_)
+                side.long_walked += bytes;
+            if (walked_ > walk_budget_ || side.long_walked > side.file.length()) {
                 if (index_.build(old_.lines, new_.lines, line_options_, &stop_))
                     return ask_index(side, which, other, found_line);
-                walk_budget_ = ~std::uint64_t{0}; // not indexed (too many lines, no memory, a stop): walk on
+                // Not indexed (too many lines, no memory, a stop): walk on.
+                walk_budget_ = ~std::uint64_t{0};
+                long_walk_ = ~std::uint64_t{0};
             }
         }
         return false;
@@ -394,6 +402,9 @@ private:
     // What the walks have cost so far, and the cost at which the line index is built.
     std::uint64_t walked_ = 0;
     std::uint64_t walk_budget_ = 0;
+    // Lines after which a walk counts as long: the bytes that long walks pass in a file
+    // may add up to its size before the index is built, whatever the budget above says.
+    std::uint64_t long_walk_ = 256;
     bool stopped_in_walk_ = false; // a stop ended a look-ahead before it found its answer
     LineIndex index_;
     std::string out_;

@@ -449,6 +449,25 @@ TEST(TextLookAhead, ShortWalksBetweenBlankLinesCountTowardTheIndex)
     }
 }
 
+TEST(TextLookAhead, AFewWalksToTheEndOfTheFileBuildTheIndex)
+{
+    // No blank line and no line in common: every look-ahead walks to the end of the file,
+    // so the index is built by the time the first results are out.
+    const std::string a = numbered("old line ", 3000);
+    const std::string b = numbered("new line ", 3000);
+    const std::uint64_t builds = engine::LineIndex::builds_for_testing();
+    std::uint64_t built_by_third_result = 0;
+    CollectingSink sink;
+    sink.on_line = [&](std::size_t n) {
+        if (n == 3)
+            built_by_third_result = engine::LineIndex::builds_for_testing() - builds;
+    };
+    const std::atomic<bool> stop{false};
+    engine::compare_text(buffer_of(a), buffer_of(b), {}, sink, stop, LookAhead::indexed);
+    EXPECT_EQ(built_by_third_result, 1u);
+    EXPECT_EQ(sink.lines, compare_lines(a, b, {}, LookAhead::walk));
+}
+
 TEST(TextLookAhead, NearBlankLinesTheIndexIsNotBuilt)
 {
     // Source-like shape: a blank line every few lines and a few changes.
