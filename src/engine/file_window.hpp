@@ -11,7 +11,11 @@ class FileWindow {
 public:
     static constexpr std::uint64_t default_size = std::uint64_t{1} << 20;
 
-    explicit FileWindow(std::uint64_t window_size = default_size) noexcept : size_(window_size) {}
+    // Windows of `window_size` bytes (at least 64).
+    explicit FileWindow(std::uint64_t window_size = default_size) noexcept
+        : size_(window_size < 64 ? 64 : window_size)
+    {
+    }
     ~FileWindow();
     FileWindow(const FileWindow&) = delete;
     FileWindow& operator=(const FileWindow&) = delete;
