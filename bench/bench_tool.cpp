@@ -6,6 +6,10 @@
 //                                           line every EVERY lines; WIDTH 0 for source-like
 //                                           lines, else lines of WIDTH bytes that share all
 //                                           but their last 9 bytes
+//   runs OLD NEW SIZE VALUES                write two equal files of SIZE bytes made of runs
+//                                           (1 to 5000 bytes long) of bytes drawn from
+//                                           VALUES: zero (only zero bytes), pow2 (2, 4 ...
+//                                           128) or any (0 to 255)
 //   bytes OLD NEW SIZE EVERY [SEED]         write two random binary files of SIZE bytes (a
 //                                           K, M or G suffix multiplies by 1024s); with
 //                                           EVERY > 0 the New File differs from the Old
@@ -23,6 +27,7 @@
 #include "engine/load.hpp"
 #include "engine/text_compare.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -40,6 +45,7 @@ int usage()
 {
     std::fputs("usage: verodyne-bench-tool text OLD NEW LINES CHANGED BLANK [SEED]\n"
                "       verodyne-bench-tool unrelated OLD NEW LINES EVERY WIDTH\n"
+               "       verodyne-bench-tool runs OLD NEW SIZE zero|pow2|any\n"
                "       verodyne-bench-tool bytes OLD NEW SIZE EVERY [SEED]\n"
                "       verodyne-bench-tool identity OLD NEW [-l] [-t] [-a]\n"
                "       verodyne-bench-tool checksum-reference OLD NEW\n",
@@ -112,6 +118,46 @@ int make_unrelated(int argc, char** argv)
         return 1;
     std::printf("%s, %s: %llu lines each, no line in common, %zu and %zu bytes\n", argv[2], argv[3],
                 static_cast<unsigned long long>(lines), p.old_text.size(), p.new_text.size());
+    return 0;
+}
+
+int make_runs(int argc, char** argv)
+{
+    std::uint64_t size = 0;
+    if (argc != 6 || !parse_size(argv[4], size))
+        return usage();
+    const std::string_view values = argv[5];
+    if (values != "zero" && values != "pow2" && values != "any")
+        return usage();
+    bench::Random random(11);
+    std::vector<unsigned char> buffer(std::uint64_t{1} << 20);
+    std::FILE* files[2] = {std::fopen(argv[2], "wb"), std::fopen(argv[3], "wb")};
+    bool ok = files[0] != nullptr && files[1] != nullptr;
+    unsigned char value = 0;
+    std::uint64_t left_in_run = 0;
+    for (std::uint64_t done = 0; done < size && ok; done += buffer.size()) {
+        const std::uint64_t len = std::min<std::uint64_t>(buffer.size(), size - done);
+        for (std::uint64_t i = 0; i < len; ++i) {
+            if (left_in_run == 0) {
+                left_in_run = 1 + random.below(5000);
+                value = values == "zero" ? 0
+                        : values == "pow2" ? static_cast<unsigned char>(2u << random.below(7))
+                                           : static_cast<unsigned char>(random.below(256));
+            }
+            buffer[i] = value;
+            --left_in_run;
+        }
+        for (std::FILE* f : files)
+            ok = ok && std::fwrite(buffer.data(), 1, len, f) == len;
+    }
+    for (std::FILE* f : files)
+        ok = f != nullptr && std::fclose(f) == 0 && ok;
+    if (!ok) {
+        std::perror("runs");
+        return 1;
+    }
+    std::printf("%s, %s: %llu bytes each in runs of %s bytes\n", argv[2], argv[3],
+                static_cast<unsigned long long>(size), argv[5]);
     return 0;
 }
 
@@ -237,6 +283,8 @@ int main(int argc, char** argv)
         return make_text(argc, argv);
     if (what == "unrelated")
         return make_unrelated(argc, argv);
+    if (what == "runs")
+        return make_runs(argc, argv);
     if (what == "bytes")
         return make_bytes(argc, argv);
     if (what == "identity")

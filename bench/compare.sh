@@ -13,9 +13,11 @@
 #   --data DIR   where the files are made (default /tmp/verodyne-bench); they are made
 #                again only when missing or of another size
 #   --only LIST  comma-separated subset of:
-#                text,shapes,sizes,hex,checksum,identity,options,nearest
+#                text,shapes,sizes,hex,checksum,runs,memory,identity,options,nearest
 #                (options: each text option against the same case without it;
-#                nearest: result lines with and without -n against diff's changed lines)
+#                nearest: result lines with and without -n against diff's changed lines;
+#                runs: checksums of runs of zeros and of powers of two; memory: hex and
+#                checksum of a sparse pair and of the identical pair)
 #
 # The commands of a case run in turn (A B A B ...), so that a drift of the machine's speed
 # hits all of them alike. Every command writes its output to a file (cmp takes a shortcut
@@ -31,7 +33,7 @@ build="$root/build-bench"
 data=/tmp/verodyne-bench
 runs=5
 quick=0
-only="text,shapes,sizes,hex,checksum,identity,options,nearest"
+only="text,shapes,sizes,hex,checksum,runs,memory,identity,options,nearest"
 
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -40,7 +42,7 @@ while [ $# -gt 0 ]; do
     --build) build=$2; shift ;;
     --data) data=$2; shift ;;
     --only) only=$2; shift ;;
-    -h|--help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "compare.sh: unknown argument $1" >&2; exit 2 ;;
     esac
     shift
@@ -68,10 +70,10 @@ wants() { case ",$only," in *",$1,"*) return 0 ;; *) return 1 ;; esac; }
 # ---- sizes -----------------------------------------------------------------------------
 if [ "$quick" = 1 ]; then
     text1_lines=100000; text2_lines=20000; ident_lines=5000; hex_size=64M
-    shape_lines=20000; wide_lines=5000; size_lines="100000 200000"
+    shape_lines=20000; wide_lines=5000; size_lines="100000 200000"; sparse_size=256M
 else
     text1_lines=1000000; text2_lines=200000; ident_lines=20000; hex_size=1G
-    shape_lines=200000; wide_lines=50000; size_lines="4000000 16000000"
+    shape_lines=200000; wide_lines=50000; size_lines="4000000 16000000"; sparse_size=4G
 fi
 # The adversarial text shapes: no line in common, a blank line every k lines, so that every
 # look-ahead walks to the next blank line (name, lines, k, width; width 0 for source-like
@@ -144,9 +146,20 @@ if wants identity; then
     make_pair ident text "$ident_lines" 200 0
     [ -f "$data/text1.old" ] || make_pair text1 text "$text1_lines" 10 80
 fi
-if wants hex || wants checksum; then
+if wants hex || wants checksum || wants memory; then
     make_pair same bytes "$hex_size" 0
     make_pair every4k bytes "$hex_size" 4096
+fi
+if wants runs; then
+    make_pair zeros runs "$hex_size" zero
+    make_pair pow2 runs "$hex_size" pow2
+fi
+if wants memory; then
+    # Two sparse files: all holes, no data block.
+    if [ "$(stat -c %s "$data/sparse.old" 2>/dev/null)" != "$(numfmt --from=iec "$sparse_size")" ]; then
+        rm -f "$data/sparse.old" "$data/sparse.new"
+        truncate -s "$sparse_size" "$data/sparse.old" "$data/sparse.new" || exit 2
+    fi
 fi
 
 # ---- timing ----------------------------------------------------------------------------
@@ -262,6 +275,25 @@ if wants checksum; then
         "cksum" "$(q cksum "$data/every4k.old" "$data/every4k.new")"
 fi
 
+if wants runs; then
+    for name in zeros pow2; do
+        echo "checksum, runs of $name bytes" >&2
+        time_case "checksum_$name" "verodyne-cli -c" "$(q "$cli" -c "$data/$name.old" "$data/$name.new")" \
+            "sum" "$(q sum "$data/$name.old" "$data/$name.new")" \
+            "cksum" "$(q cksum "$data/$name.old" "$data/$name.new")"
+    done
+fi
+if wants memory; then
+    echo "hex and checksum, sparse pair of $sparse_size" >&2
+    time_case hex_sparse "verodyne-cli -x" "$(q "$cli" -x "$data/sparse.old" "$data/sparse.new")" \
+        "cmp" "$(q cmp "$data/sparse.old" "$data/sparse.new")"
+    time_case checksum_sparse "verodyne-cli -c" "$(q "$cli" -c "$data/sparse.old" "$data/sparse.new")" \
+        "cksum" "$(q cksum "$data/sparse.old" "$data/sparse.new")"
+    echo "checksum, identical pair" >&2
+    time_case checksum_same "verodyne-cli -c" "$(q "$cli" -c "$data/same.old" "$data/same.new")" \
+        "cksum" "$(q cksum "$data/same.old" "$data/same.new")"
+fi
+
 # ---- checks of the outputs -------------------------------------------------------------
 checks="$work/checks"
 : >"$checks"
@@ -291,6 +323,12 @@ fi
 if wants checksum; then
     check "checksum: verodyne-cli -c prints the same sums as the division loop" \
         cmp -s "$data/out/checksum.0.out" "$data/out/checksum.1.out"
+fi
+if wants runs; then
+    for name in zeros pow2; do
+        check "checksum_$name: verodyne-cli -c prints the division loop's sums" \
+            eval "[ \"\$(\"\$tool\" checksum-reference \"\$data/$name.old\" \"\$data/$name.new\")\" = \"\$(cat \"\$data/out/checksum_$name.0.out\")\" ]"
+    done
 fi
 if wants identity; then
     echo "identity of the walking and the indexed look-ahead" >&2
@@ -362,6 +400,13 @@ row() { # TARGET CASE OURS PEER OP LIMIT [INVERT]
     row "checksum (division loop / ours: speed-up)" checksum "verodyne-cli -c" "division loop, one file after the other" ">=" 2.5 1
     row "checksum (ours / sum)" checksum "verodyne-cli -c" "sum" "<=" 1.0
     row "checksum (ours / cksum)" checksum "verodyne-cli -c" "cksum" "-" ""
+    row "checksum, runs of zero bytes (ours / sum)" checksum_zeros "verodyne-cli -c" "sum" "<=" 1.0
+    row "checksum, runs of zero bytes (ours / cksum)" checksum_zeros "verodyne-cli -c" "cksum" "-" ""
+    row "checksum, runs of powers of two (ours / sum)" checksum_pow2 "verodyne-cli -c" "sum" "<=" 1.0
+    row "checksum, runs of powers of two (ours / cksum)" checksum_pow2 "verodyne-cli -c" "cksum" "-" ""
+    row "hex, sparse pair (ours / cmp)" hex_sparse "verodyne-cli -x" "cmp" "-" ""
+    row "checksum, sparse pair (ours / cksum)" checksum_sparse "verodyne-cli -c" "cksum" "-" ""
+    row "checksum, identical pair (ours / cksum)" checksum_same "verodyne-cli -c" "cksum" "-" ""
     echo
     echo "Ratios are of the medians; the median of the per-round ratios is in the detail table."
     [ "$quick" = 1 ] && echo "Quick sizes: the memory limits are meant for the full sizes (a process's own few MiB weigh heavily on small files)."
@@ -380,14 +425,17 @@ row() { # TARGET CASE OURS PEER OP LIMIT [INVERT]
             "$(mib "$files")" "$(mib "$out")" "$(mib $((r * 1024)))" "$(mib $((limit * 1024)))" \
             "$(verdict "$r" "<=" "$limit")"
     done
-    r=$(val hex_same "verodyne-cli -x" 4)
-    if [ -n "$r" ]; then
-        files=$(( $(size_of "$data/same.old") + $(size_of "$data/same.new") ))
-        # 2.3 GiB for two 1 GiB files; the same share of smaller files.
-        limit=$(awk -v f="$files" 'BEGIN { printf "%d", f * 1.15 / 1024 }')
-        printf '| hex, identical: files %s | %s | %s | %s |\n' "$(mib "$files")" "$(mib $((r * 1024)))" \
-            "$(mib $((limit * 1024)))" "$(verdict "$r" "<=" "$limit")"
-    fi
+    # Hex and checksum read their files a window at a time: 128 MiB whatever the size.
+    for c in "hex_same verodyne-cli -x:hex, identical pair" "checksum_same verodyne-cli -c:checksum, identical pair" \
+             "hex_sparse verodyne-cli -x:hex, sparse pair" "checksum_sparse verodyne-cli -c:checksum, sparse pair"; do
+        key=${c%%:*}; what=${c#*:}; name=${key%% *}; label=${key#* }
+        r=$(val "$name" "$label" 4)
+        [ -n "$r" ] || continue
+        f=same; case $name in *sparse) f=sparse ;; esac
+        files=$(( $(size_of "$data/$f.old") + $(size_of "$data/$f.new") ))
+        printf '| %s: files %s | %s | 128 MiB | %s |\n' "$what" "$(mib "$files")" "$(mib $((r * 1024)))" \
+            "$(verdict "$r" "<=" 131072)"
+    done
     if [ -s "$nearest_table" ]; then
         echo
         echo "### Nearest Match: result lines against diff's changed lines"

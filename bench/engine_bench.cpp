@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -273,6 +274,31 @@ void checksum_case(benchmark::State& state)
         benchmark::DoNotOptimize(Sum(reinterpret_cast<const unsigned char*>(bytes.data()), n));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n));
 }
+
+// The same sums over 64 MiB of zero bytes and of runs (1 to 5000 bytes) of powers of two.
+template <std::uint32_t (*Sum)(const unsigned char*, std::uint64_t) noexcept>
+void checksum_runs_case(benchmark::State& state)
+{
+    const std::uint64_t n = 64 << 20;
+    std::string bytes(n, '\0');
+    if (state.range(0) != 0) {
+        bench::Random r(9);
+        for (std::uint64_t at = 0; at < n;) {
+            const std::uint64_t len = std::min<std::uint64_t>(n - at, 1 + r.below(5000));
+            std::memset(bytes.data() + at, 2 << r.below(7), len);
+            at += len;
+        }
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Sum(reinterpret_cast<const unsigned char*>(bytes.data()), n));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n));
+    state.SetLabel(state.range(0) != 0 ? "powers of two" : "zeros");
+}
+
+void BM_ChecksumRuns(benchmark::State& state) { checksum_runs_case<engine::checksum>(state); }
+void BM_ChecksumReferenceRuns(benchmark::State& state) { checksum_runs_case<engine::checksum_reference>(state); }
+BENCHMARK(BM_ChecksumRuns)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChecksumReferenceRuns)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Checksum(benchmark::State& state) { checksum_case<engine::checksum>(state); }
 void BM_ChecksumReference(benchmark::State& state) { checksum_case<engine::checksum_reference>(state); }
