@@ -481,12 +481,19 @@ void MainWindow::compare_finished(const CompareOutcome& outcome)
                                                                           : QStringLiteral("New File")),
             QMessageBox::Cancel);
     const bool old_file = outcome.load_failure == engine::LoadFailure::old_file;
+    // Which file failed, by the name it was opened under, and the system's reason.
+    const std::string& failed_name = old_file ? old_name_.typed : new_name_.typed;
+    const QString reason = failed_name.empty() ? QStringLiteral("No name given")
+                           : outcome.error_number == 0
+                               ? to_text(failed_name)
+                               : QStringLiteral("%1: %2").arg(
+                                     to_text(failed_name), QString::fromLocal8Bit(std::strerror(outcome.error_number)));
     switch (outcome.end) {
     case CompareEnd::open_failed:
         message_box::show(
             this, QMessageBox::Warning, old_file ? QStringLiteral("Old File Error") : QStringLiteral("New File Error"),
             old_file ? QStringLiteral("Unable to open Old File") : QStringLiteral("Unable to open New File"),
-            QMessageBox::Cancel);
+            QMessageBox::Cancel, reason);
         break;
     case CompareEnd::no_memory:
         if (outcome.load_failure == engine::LoadFailure::none)
@@ -497,7 +504,7 @@ void MainWindow::compare_finished(const CompareOutcome& outcome)
                               old_file ? QStringLiteral("Old File Error") : QStringLiteral("New File Error"),
                               old_file ? QStringLiteral("There is not enough memory to load the Old File")
                                        : QStringLiteral("There is not enough memory to load the New File"),
-                              QMessageBox::Cancel);
+                              QMessageBox::Cancel, reason);
         break;
     case CompareEnd::thread_failed:
         message_box::show(this, QMessageBox::Critical, QStringLiteral("Compare Error"),

@@ -8,12 +8,14 @@ std::vector<Shown> record;
 } // namespace
 
 QMessageBox::StandardButton show(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
-                                 QMessageBox::StandardButtons buttons)
+                                 QMessageBox::StandardButtons buttons, const QString& details)
 {
-    record.push_back({icon, title, text, buttons});
+    record.push_back({icon, title, text, buttons, details});
     if (next_answer)
         return *next_answer;
     QMessageBox box(icon, title, text, buttons, parent);
+    if (!details.isEmpty())
+        box.setInformativeText(details);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

@@ -15,11 +15,13 @@ struct Shown {
     QString title;
     QString text;
     QMessageBox::StandardButtons buttons;
+    QString details; // the informative text under the box's text
 };
 
 // Shows a modal box (or answers it through the seam) and returns the button chosen.
+// `details`, when given, stands under the text (which file, and why).
 QMessageBox::StandardButton show(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
-                                 QMessageBox::StandardButtons buttons);
+                                 QMessageBox::StandardButtons buttons, const QString& details = {});
 
 // Tests: answer every box with `answer` instead of showing it (std::nullopt: show them).
 void set_next_answer(std::optional<QMessageBox::StandardButton> answer);

@@ -5,6 +5,7 @@
 
 #include "app/file_dialog.hpp"
 #include "app/hex_results.hpp"
+#include "app/message_box.hpp"
 #include "app/status_panel.hpp"
 #include "app/text_results.hpp"
 #include "engine/verdict.hpp"
@@ -24,8 +25,10 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace verodyne::test {
 namespace {
@@ -317,6 +320,41 @@ TEST(Status, ALongComparisonShowsItsProgressAndAStopHowFarItGot)
     EXPECT_EQ(status.message().toStdString(),
               "Stopped after " + engine::grouped(p.window().hex_results().count()) + " rows");
     EXPECT_FALSE(status.progress_bar()->isVisible());
+}
+
+TEST(ErrorBoxes, NameTheFileAndTheSystemsReason)
+{
+    Sandbox box;
+    const std::string present = box.file("present", "x\n");
+    const std::string locked = box.file("locked", "x\n");
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    std::filesystem::create_directory(box.path("folder"));
+    const struct {
+        std::string old_name, new_name;
+        const char *title, *text;
+        std::string details;
+    } cases[] = {
+        {box.path("gone"), present, "Old File Error", "Unable to open Old File",
+         box.path("gone") + ": No such file or directory"},
+        {present, box.path("folder"), "New File Error", "Unable to open New File",
+         box.path("folder") + ": Is a directory"},
+        {present, "", "New File Error", "Unable to open New File", "No name given"},
+        {"", present, "Old File Error", "Unable to open Old File", "No name given"},
+        {locked, present, "Old File Error", "Unable to open Old File", locked + ": Permission denied"},
+    };
+    for (const auto& c : cases) {
+        if (c.old_name == locked && ::geteuid() == 0)
+            continue; // the superuser reads any file
+        app::message_box::clear_shown();
+        Running p({c.old_name, c.new_name});
+        ASSERT_TRUE(p.choose(CommandId::compare));
+        ASSERT_TRUE(wait_until([&] { return !app::message_box::shown().empty(); })) << c.details;
+        const app::message_box::Shown& b = app::message_box::shown().front();
+        EXPECT_EQ(b.title.toStdString(), c.title);
+        EXPECT_EQ(b.text.toStdString(), c.text) << "the box's own text stays";
+        EXPECT_EQ(b.details.toStdString(), c.details);
+        EXPECT_EQ(p.window().status().message(), QStringLiteral("Not compared"));
+    }
 }
 
 } // namespace
