@@ -138,7 +138,7 @@ private:
         const Line lb = b.lines.line(j);
         if (!text::ends_match(a.file, la, b.file, lb, line_options_))
             return false;
-        if (line_options_.tab_count == 0)
+        if (line_options_.tab_count == 0 || (!a.lines.tabbed(i) && !b.lines.tabbed(j)))
             return text::compared_body(a.file.body(la), line_options_) ==
                    text::compared_body(b.file.body(lb), line_options_);
         return compared(a, i, text_a_) == compared(b, j, text_b_);
@@ -270,6 +270,13 @@ private:
         std::string_view wanted_compared;
         if constexpr (M == Match::tabs || M == Match::general)
             wanted_compared = compared(other, other.line, wanted_);
+        [[maybe_unused]] const bool wanted_cr = other.file.has_cr(wanted);
+        // The lengths (before the line feed) of a line without a tab that can equal the
+        // wanted text: with the wanted line's CR, or with line ends ignored with or
+        // without one.
+        [[maybe_unused]] const std::uint64_t untabbed_raw_a = wanted_compared.size() + (wanted_cr ? 1 : 0);
+        [[maybe_unused]] const std::uint64_t untabbed_raw_b =
+            line_options_.ignore_line_ends ? wanted_compared.size() + (wanted_cr ? 0 : 1) : untabbed_raw_a;
         for (std::uint64_t number = side.line; number < lines.count(); ++number) {
             if (((number - side.line) & 0xFFF) == 0xFFF) {
                 if (stopped()) {
@@ -313,8 +320,24 @@ private:
                 }
             } else {
                 const std::uint64_t w = wanted_compared.size();
-                if (M == Match::tabs &&
-                    (bytes > w + 2 || (!lines.tabbed(number) && bytes != w + 1 && bytes != w + 2))) {
+                if (M == Match::tabs && !lines.tabbed(number)) {
+                    // A line without a tab is its bytes: read only when as long as the
+                    // wanted text, with a CR or without.
+                    const std::uint64_t raw = bytes - 1;
+                    if (raw != untabbed_raw_a && raw != untabbed_raw_b) {
+                        ++walked_;
+                    } else {
+                        walked_ += 1 + (bytes >> 5);
+                        const unsigned char* p = text + lines.line(number).start;
+                        const bool cr = raw > 0 && p[raw - 1] == '\r';
+                        if (raw - (cr ? 1 : 0) == w && (line_options_.ignore_line_ends || cr == wanted_cr) &&
+                            std::memcmp(p, wanted_compared.data(), static_cast<std::size_t>(w)) == 0) {
+                            found_line = number;
+                            return true;
+                        }
+                    }
+                } else if (M == Match::tabs && bytes > w + 2) {
+                    // Expanding tabs only makes a line longer.
                     ++walked_;
                 } else {
                     walked_ += 1 + (bytes >> 5);

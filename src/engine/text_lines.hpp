@@ -81,15 +81,17 @@ inline void count_work(std::atomic<std::uint64_t>& counter, std::uint64_t n) noe
 [[nodiscard]] inline bool is_blank(std::string_view body, bool tabs_are_spaces = false) noexcept
 {
     constexpr std::uint64_t spaces = 0x2020202020202020ull;
+    constexpr std::uint64_t tabs = 0x0909090909090909ull;
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr std::uint64_t high = 0x8080808080808080ull;
+    // The high bit of each byte of x that is zero.
+    const auto zero_bytes = [](std::uint64_t x) { return ~(((x & low7) + low7) | x) & high; };
     std::size_t i = 0;
     for (; i + 8 <= body.size(); i += 8) {
         std::uint64_t w;
         std::memcpy(&w, body.data() + i, 8);
-        if (w != spaces) {
-            if (!tabs_are_spaces)
-                return false;
-            break;
-        }
+        if (w != spaces && (!tabs_are_spaces || (zero_bytes(w ^ spaces) | zero_bytes(w ^ tabs)) != high))
+            return false;
     }
     for (; i < body.size(); ++i)
         if (body[i] != ' ' && !(tabs_are_spaces && body[i] == '\t'))
