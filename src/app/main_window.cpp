@@ -9,6 +9,7 @@
 #include "app/help_keys.hpp"
 #include "app/hex_results.hpp"
 #include "app/message_box.hpp"
+#include "app/name_fields.hpp"
 #include "app/option_dialogs.hpp"
 #include "app/printouts.hpp"
 #include "app/status_panel.hpp"
@@ -84,16 +85,19 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
     for (QLineEdit* e : {old_entry_, new_entry_})
         e->setMaxLength(static_cast<int>(max_name_bytes));
     // A name is taken over when its field is left (or Return is pressed in it).
-    connect(old_entry_, &QLineEdit::editingFinished, this, [this] { old_name_.set(to_name(old_entry_->text())); });
-    connect(new_entry_, &QLineEdit::editingFinished, this, [this] { new_name_.set(to_name(new_entry_->text())); });
+    connect(old_entry_, &QLineEdit::editingFinished, this, [this] { take_name(true, old_entry_->text()); });
+    connect(new_entry_, &QLineEdit::editingFinished, this, [this] { take_name(false, new_entry_->text()); });
     // Return in the Old File field goes on to the New File field; in the New File field
     // it takes the name and compares.
     connect(old_entry_, &QLineEdit::returnPressed, this, [this] { new_entry_->setFocus(Qt::TabFocusReason); });
     connect(new_entry_, &QLineEdit::returnPressed, this, [this] {
-        new_name_.set(to_name(new_entry_->text()));
+        take_name(false, new_entry_->text());
         if (action(CommandId::compare)->isEnabled())
             run_command(CommandId::compare);
     });
+    names_ = new NameFields(*this, old_entry_, new_entry_,
+                            [this](bool old_file, const QString& name) { take_name(old_file, name); });
+    show_title();
 
     text_model_ = new TextResultsModel(this);
     text_view_ = new TextResultsView(text_model_, client_);
@@ -259,6 +263,29 @@ void MainWindow::run_command(CommandId id)
     }
 }
 
+void MainWindow::take_name(bool old_file, const QString& text)
+{
+    QLineEdit* entry = old_file ? old_entry_ : new_entry_;
+    if (entry->text() != text)
+        entry->setText(text);
+    (old_file ? old_name_ : new_name_).set(to_name(text));
+    show_title();
+}
+
+void MainWindow::show_title()
+{
+    // "old.txt – new.txt — Verodyne" once both names are there.
+    const auto shown = [](const FileName& n) {
+        const QString text = to_text(n.typed);
+        const QString file = QFileInfo(text).fileName();
+        return file.isEmpty() ? text : file;
+    };
+    if (old_name_.typed.empty() || new_name_.typed.empty())
+        setWindowTitle(QStringLiteral("Verodyne"));
+    else
+        setWindowTitle(QStringLiteral("%1 \u2013 %2 \u2014 Verodyne").arg(shown(old_name_), shown(new_name_)));
+}
+
 void MainWindow::choose_file(bool old_file)
 {
     // On the file chosen last in either dialog; before any, in the folder of the field's
@@ -272,8 +299,7 @@ void MainWindow::choose_file(bool old_file)
     file_dialog::choose(this, old_file ? QStringLiteral("Specify Old File") : QStringLiteral("Specify New File"),
                         old_file ? 302 : 303, start, [this, old_file](const QString& name) {
                             last_chosen_file_ = name;
-                            (old_file ? old_entry_ : new_entry_)->setText(name);
-                            (old_file ? old_name_ : new_name_).set(to_name(name));
+                            take_name(old_file, name);
                         });
 }
 
@@ -366,6 +392,7 @@ void MainWindow::compare()
             return;
         }
     }
+    names_->remember(to_text(old_name_.typed), to_text(new_name_.typed));
     CompareJob job;
     job.mode = settings_.do_checksum_compare != 0 ? Mode::checksum
                : settings_.do_hex_compare != 0    ? Mode::hex

@@ -25,6 +25,7 @@ class HexResultsView;
 class TextResultsModel;
 class TextResultsView;
 class StatusPanel;
+class NameFields;
 
 // A file name as it was typed: what is opened and what the printouts name (on Linux a
 // name in capitals would be another file).
@@ -65,6 +66,7 @@ public:
     [[nodiscard]] CompareSession& session() const noexcept { return *session_; }
     [[nodiscard]] bool comparing() const noexcept { return session_->comparing(); }
     [[nodiscard]] StatusPanel& status() const noexcept { return *status_; }
+    [[nodiscard]] NameFields& names() const noexcept { return *names_; }
     // The Checksum dialog while it is open, else null.
     [[nodiscard]] ChecksumDialog* checksum_dialog() const noexcept;
 
@@ -76,6 +78,9 @@ private:
     void place(QWidget* w, const ChildRect& r);
 
     void compare();
+    // Puts `text` into the field (unless it holds it) and makes it the current name.
+    void take_name(bool old_file, const QString& text);
+    void show_title();
     void refresh();
     void print();
     void select_mode(Mode mode);
@@ -106,6 +111,7 @@ private:
     HexResultsView* hex_view_ = nullptr;
     CompareSession* session_ = nullptr;
     StatusPanel* status_ = nullptr;
+    NameFields* names_ = nullptr;
     std::uint64_t results_before_ = 0; // lines or rows held when the running comparison started
     std::unique_ptr<CommandActions> commands_;
     QPointer<ChecksumDialog> checksum_dialog_;

@@ -6,20 +6,28 @@
 #include "app/file_dialog.hpp"
 #include "app/hex_results.hpp"
 #include "app/message_box.hpp"
+#include "app/name_fields.hpp"
 #include "app/status_panel.hpp"
 #include "app/text_results.hpp"
 #include "engine/verdict.hpp"
 
 #include <QAction>
 #include <QApplication>
+#include <QCompleter>
 #include <QCoreApplication>
+#include <QDropEvent>
+#include <QFileSystemModel>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPalette>
 #include <QProgressBar>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -354,6 +362,145 @@ TEST(ErrorBoxes, NameTheFileAndTheSystemsReason)
         EXPECT_EQ(b.text.toStdString(), c.text) << "the box's own text stays";
         EXPECT_EQ(b.details.toStdString(), c.details);
         EXPECT_EQ(p.window().status().message(), QStringLiteral("Not compared"));
+    }
+}
+
+// Drops `files` on `target` as a file manager does: a drag enters, then the drop.
+bool drop_files(QWidget* target, const QStringList& files)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& f : files)
+        urls << QUrl::fromLocalFile(f);
+    data.setUrls(urls);
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+QString title_of(const std::string& old_file, const std::string& new_file)
+{
+    return QString::fromStdString(old_file + " \u2013 " + new_file + " \u2014 Verodyne");
+}
+
+TEST(Names, OneFileDroppedOnAFieldSetsItAndTwoOnTheWindowSetBoth)
+{
+    Sandbox box;
+    const std::string o = box.file("old.txt", "alpha\nbeta\n");
+    const std::string n = box.file("new.txt", "alpha\n");
+    Running p;
+    app::MainWindow& w = p.window();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Verodyne"));
+    ASSERT_TRUE(drop_files(w.new_entry(), {QString::fromStdString(n)}));
+    EXPECT_EQ(w.new_entry()->text().toStdString(), n);
+    EXPECT_EQ(w.new_name().typed, n) << "taken at once";
+    EXPECT_TRUE(w.old_entry()->text().isEmpty());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Verodyne")) << "until both names are there";
+    ASSERT_TRUE(drop_files(w.old_entry(), {QString::fromStdString(o)}));
+    EXPECT_EQ(w.old_name().typed, o);
+    EXPECT_EQ(w.windowTitle(), title_of("old.txt", "new.txt"));
+    // Two files on the window (here on its results list): the first is the Old File.
+    ASSERT_TRUE(drop_files(w.text_view()->viewport(), {QString::fromStdString(n), QString::fromStdString(o)}));
+    EXPECT_EQ(w.old_name().typed, n);
+    EXPECT_EQ(w.new_name().typed, o);
+    EXPECT_EQ(w.old_entry()->text().toStdString(), n);
+    EXPECT_EQ(w.windowTitle(), title_of("new.txt", "old.txt"));
+    ASSERT_TRUE(p.compare_and_wait());
+    EXPECT_EQ(p.lines(), std::vector<std::string>{"Ins(#0001) beta "});
+    // Two files on a field set both as well; while comparing nothing is taken.
+    const auto [lo, ln] = long_files(box, 300000);
+    ASSERT_TRUE(drop_files(w.old_entry(), {QString::fromStdString(lo), QString::fromStdString(ln)}));
+    ASSERT_TRUE(p.choose(CommandId::compare));
+    EXPECT_FALSE(drop_files(w.client(), {QString::fromStdString(o), QString::fromStdString(n)}));
+    EXPECT_EQ(w.old_name().typed, lo);
+    ASSERT_TRUE(p.choose(CommandId::stop));
+    ASSERT_TRUE(wait_until([&] { return p.idle(); }));
+}
+
+TEST(Names, TheNamesUsedAreOfferedAndKeptAcrossARestartOutsideTheRecord)
+{
+    Sandbox box;
+    std::vector<std::string> files;
+    for (int i = 0; i < 7; ++i)
+        files.push_back(box.file("f" + std::to_string(i), "x\n"));
+    {
+        Running p({files[0], files[1]});
+        ASSERT_TRUE(p.compare_and_wait());
+        for (int i = 2; i < 7; ++i) {
+            p.window().old_entry()->setText(QString::fromStdString(files[static_cast<std::size_t>(i)]));
+            p.window().old_entry()->editingFinished();
+            ASSERT_TRUE(p.compare_and_wait());
+        }
+        ASSERT_TRUE(p.compare_and_wait()); // names used again do not come twice
+        EXPECT_EQ(p.finish(), 0);
+    }
+    // Most recent first, at most ten, each once.
+    const QStringList expected = {QString::fromStdString(files[6]), QString::fromStdString(files[1]),
+                                  QString::fromStdString(files[5]), QString::fromStdString(files[4]),
+                                  QString::fromStdString(files[3]), QString::fromStdString(files[2]),
+                                  QString::fromStdString(files[0])};
+    const std::vector<unsigned char> record = box.stored_record();
+    EXPECT_EQ(record.size(), 40u) << "the record keeps its size";
+    const std::string bytes(record.begin(), record.end());
+    EXPECT_EQ(bytes.find("f0"), std::string::npos);
+    QSettings ini(QString::fromStdString(box.profile()), QSettings::IniFormat);
+    EXPECT_EQ(ini.value(QStringLiteral("VERODYNE/HISTORY")).toStringList(), expected) << "a key of its own";
+
+    Running p;
+    app::MainWindow& w = p.window();
+    EXPECT_EQ(w.names().history(), expected);
+    // The field offers them (Down, or the field's button); choosing one takes it.
+    active_window(p);
+    w.new_entry()->setFocus();
+    QTest::keyClick(w.new_entry(), Qt::Key_Down);
+    QMenu* menu = w.names().open_history();
+    ASSERT_NE(menu, nullptr);
+    QStringList offered;
+    for (const QAction* a : menu->actions())
+        offered << a->text();
+    EXPECT_EQ(offered, expected);
+    menu->actions()[3]->trigger();
+    EXPECT_EQ(w.new_name().typed, files[4]);
+    EXPECT_EQ(w.new_entry()->text().toStdString(), files[4]);
+    // Eleven names: the oldest goes.
+    for (int i = 0; i < 4; ++i)
+        w.names().remember(QStringLiteral("/x/a%1").arg(i), QStringLiteral("/x/b%1").arg(i));
+    EXPECT_EQ(w.names().history().size(), app::history_size);
+    EXPECT_EQ(w.names().history().front(), QStringLiteral("/x/a3"));
+    EXPECT_EQ(app::read_history(), w.names().history());
+}
+
+TEST(Names, EachFieldCompletesFileNames)
+{
+    Sandbox box;
+    box.file("completion-one.txt", "");
+    box.file("completion-two.txt", "");
+    Running p;
+    app::MainWindow& w = active_window(p);
+    for (QLineEdit* e : {w.old_entry(), w.new_entry()}) {
+        QCompleter* c = e->completer();
+        ASSERT_NE(c, nullptr);
+        EXPECT_NE(qobject_cast<QFileSystemModel*>(c->model()), nullptr);
+        e->setFocus();
+        // The folder is read in the background: typing on offers what it holds.
+        const QString folder = QString::fromStdString(box.path(""));
+        QTest::keyClicks(e, folder + QStringLiteral("completion"));
+        ASSERT_TRUE(wait_until(
+            [&] {
+                QTest::keyClicks(e, QStringLiteral("-"));
+                const bool listed = c->popup()->isVisible() && c->completionCount() == 2;
+                QTest::keyClick(e, Qt::Key_Backspace);
+                return listed;
+            },
+            5000))
+            << e->text().toStdString() << " " << c->completionCount() << " " << c->popup()->isVisible();
+        EXPECT_EQ(c->currentCompletion().toStdString(), box.path("completion-one.txt"));
+        c->popup()->hide();
     }
 }
 

@@ -34,7 +34,7 @@ TEST(StartUp, TheWindowShowsTheNamesAndTheEmptyResults)
     Sandbox box;
     Running p({"old.txt", "new.txt"});
     app::MainWindow& w = p.window();
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("Verodyne"));
+    EXPECT_EQ(w.windowTitle(), QString::fromUtf8("old.txt \u2013 new.txt \u2014 Verodyne"));
     EXPECT_FALSE(w.windowIcon().isNull());
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(w.isMaximized());
