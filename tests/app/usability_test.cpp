@@ -17,7 +17,7 @@
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QFileSystemModel>
-#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -35,6 +35,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unistd.h>
 
@@ -89,8 +90,17 @@ TEST(Readable, BothResultsViewsStartInAFixedWidthFont)
 {
     Sandbox box;
     Running p;
-    EXPECT_TRUE(QFontInfo(p.window().text_view()->font()).fixedPitch());
-    EXPECT_TRUE(QFontInfo(p.window().hex_view()->table()->font()).fixedPitch());
+    // Every character the results show takes the same width, so columns line up. (Asked
+    // of the glyphs, not of the font's flag: a monospaced font with a few wide glyphs
+    // beyond Latin, such as Noto Sans Mono, is not flagged fixed-pitch.)
+    for (const QWidget* view :
+         {static_cast<QWidget*>(p.window().text_view()), static_cast<QWidget*>(p.window().hex_view()->table())}) {
+        const QFontMetrics m(view->font());
+        const int width = m.horizontalAdvance(QLatin1Char('M'));
+        for (const char c : std::string_view(" il.0W#|"))
+            EXPECT_EQ(m.horizontalAdvance(QLatin1Char(c)), width)
+                << "'" << c << "' in " << view->font().family().toStdString();
+    }
 }
 
 TEST(Readable, DeletedInsertedAndSameLinesHaveColoursOfTheirOwnInLightAndDarkPalettes)
