@@ -162,21 +162,24 @@ public:
     std::uint64_t bytes = 0;
 };
 
-// Arguments: lines, changed lines per mille, blank lines per mille.
-void text_compare(benchmark::State& state, engine::LookAhead look_ahead)
+// Arguments: lines, changed lines per mille, blank lines per mille. With `with_progress`
+// the comparison keeps a progress position, as the window program's status bar reads it.
+void text_compare(benchmark::State& state, engine::LookAhead look_ahead, bool with_progress = false)
 {
     const bench::TextPair& p = text_pair(static_cast<std::uint64_t>(state.range(0)),
                                          static_cast<std::uint32_t>(state.range(1)),
                                          static_cast<std::uint32_t>(state.range(2)));
     const std::atomic<bool> stop{false};
     CountingSink sink;
+    engine::Progress progress;
     for (auto _ : state) {
         state.PauseTiming();
         engine::FileBuffer a = buffer_of(p.old_text);
         engine::FileBuffer b = buffer_of(p.new_text);
         sink = CountingSink{};
         state.ResumeTiming();
-        engine::compare_text(std::move(a), std::move(b), engine::TextOptions{}, sink, stop, look_ahead);
+        engine::compare_text(std::move(a), std::move(b), engine::TextOptions{}, sink, stop, look_ahead,
+                             with_progress ? &progress : nullptr);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (p.old_text.size() + p.new_text.size())));
     state.counters["results"] = static_cast<double>(sink.lines);
@@ -188,6 +191,9 @@ void BM_TextCompareIndexed(benchmark::State& state) { text_compare(state, engine
 // With blank lines every dozen lines or so the walk stays short.
 BENCHMARK(BM_TextCompareWalk)->Args({100000, 10, 80})->Args({1000000, 10, 80})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextCompareIndexed)->Args({100000, 10, 80})->Args({1000000, 10, 80})->Unit(benchmark::kMillisecond);
+// The walk again with the progress position kept, beside the case above without it.
+void BM_TextCompareWalkProgress(benchmark::State& state) { text_compare(state, engine::LookAhead::walk, true); }
+BENCHMARK(BM_TextCompareWalkProgress)->Args({1000000, 10, 80})->Unit(benchmark::kMillisecond);
 // Without blank lines a changed line's walk runs to the end of the file: quadratic.
 BENCHMARK(BM_TextCompareWalk)->Args({5000, 200, 0})->Args({20000, 200, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextCompareIndexed)
@@ -226,8 +232,9 @@ private:
 };
 
 // Arguments: size in bytes, distance of the changed bytes (0: identical files),
-// show all rows, print the rows.
-void BM_HexRows(benchmark::State& state)
+// show all rows, print the rows. With `with_progress` the comparison keeps a progress
+// position.
+void hex_rows(benchmark::State& state, bool with_progress)
 {
     const auto n = static_cast<std::uint64_t>(state.range(0));
     const auto every = static_cast<std::uint64_t>(state.range(1));
@@ -238,13 +245,15 @@ void BM_HexRows(benchmark::State& state)
     options.batch_size = 1000;
     const std::atomic<bool> stop{false};
     std::uint64_t rows = 0;
+    engine::Progress progress;
     for (auto _ : state) {
         state.PauseTiming();
         engine::FileBuffer a = buffer_of(old_bytes);
         engine::FileBuffer b = buffer_of(new_bytes);
         RowProvider provider(state.range(3) != 0);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(engine::compare_hex(std::move(a), std::move(b), options, provider, stop));
+        benchmark::DoNotOptimize(engine::compare_hex(std::move(a), std::move(b), options, provider, stop,
+                                                      with_progress ? &progress : nullptr));
         rows = provider.rows;
         // The display buffers go with the provider, inside the timing: giving back the
         // touched pages is part of a compare's cost.
@@ -252,6 +261,8 @@ void BM_HexRows(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 2 * n));
     state.counters["rows"] = static_cast<double>(rows);
 }
+void BM_HexRows(benchmark::State& state) { hex_rows(state, false); }
+void BM_HexRowsProgress(benchmark::State& state) { hex_rows(state, true); }
 BENCHMARK(BM_HexRows)
     ->ArgNames({"bytes", "every", "all", "print"})
     ->Args({16 << 20, 0, 0, 1})
@@ -261,6 +272,13 @@ BENCHMARK(BM_HexRows)
     ->Args({256 << 20, 4096, 0, 1})
     ->Args({16 << 20, 0, 1, 0})
     ->Args({16 << 20, 0, 1, 1})
+    ->Unit(benchmark::kMillisecond);
+// Identical files (equal rows passed over) and every row shown, with the progress
+// position kept, beside the same cases above without it.
+BENCHMARK(BM_HexRowsProgress)
+    ->ArgNames({"bytes", "every", "all", "print"})
+    ->Args({256 << 20, 0, 0, 1})
+    ->Args({16 << 20, 0, 1, 0})
     ->Unit(benchmark::kMillisecond);
 
 // ---- checksum ---------------------------------------------------------------------
