@@ -28,7 +28,8 @@ void HexBytesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(margin, 0, -margin, 0);
-    const QFontMetrics fm(opt.font);
+    // Fractional advances, so that the highlights of neighbouring bytes meet without a gap.
+    const QFontMetricsF fm(opt.font);
     const QColor highlight = byte_highlight(opt.palette);
     const QColor pen =
         opt.palette.color(opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled,
@@ -38,15 +39,15 @@ void HexBytesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setFont(opt.font);
     painter->setPen(pen);
     // Byte i is character i of each line: the high and the low digit, or the character.
-    int top = area.top() + fm.leading();
+    qreal top = area.top() + fm.leading();
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         for (int i = 0; i < 16 && i < line.size(); ++i) {
             if ((mask & (1u << i)) == 0)
                 continue;
-            const int x = area.left() + fm.horizontalAdvance(line.left(i));
-            painter->fillRect(QRect(x, top, fm.horizontalAdvance(line.at(i)), fm.height()), highlight);
+            const qreal x = area.left() + fm.horizontalAdvance(line.left(i));
+            painter->fillRect(QRectF(x, top, fm.horizontalAdvance(line.at(i)), fm.height()), highlight);
         }
-        painter->drawText(QPoint(area.left(), top + fm.ascent()), line);
+        painter->drawText(QPointF(area.left(), top + fm.ascent()), line);
         top += fm.lineSpacing();
     }
     painter->restore();
