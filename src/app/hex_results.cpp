@@ -28,6 +28,17 @@ const char* const column_samples[hex_column_count] = {
     "MMMMMMMMMMMMMMMM",
 };
 
+// Bit i set when the row holds byte i of the file whose hex text this is (a space
+// stands for a byte past the file's end).
+std::uint16_t present_bytes(const char* hex) noexcept
+{
+    std::uint16_t mask = 0;
+    for (int i = 0; hex != nullptr && i < 16; ++i)
+        if (hex[i] != ' ')
+            mask = static_cast<std::uint16_t>(mask | (1u << i));
+    return mask;
+}
+
 } // namespace
 
 HexResultsModel::HexResultsModel(QObject* parent) : QAbstractTableModel(parent)
@@ -73,8 +84,12 @@ QVariant HexResultsModel::data(const QModelIndex& index, int role) const
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignTop));
     const auto column = static_cast<HexColumn>(index.column());
-    if (role == differing_bytes_role && column != HexColumn::offset)
-        return static_cast<uint>(engine::differing_bytes(rows_[static_cast<std::size_t>(index.row())]));
+    if (role == differing_bytes_role && column != HexColumn::offset) {
+        // Past a file's end its columns are blank: only the bytes it has are marked.
+        const engine::HexRowTexts& row = rows_[static_cast<std::size_t>(index.row())];
+        const bool old_side = column == HexColumn::old_hex || column == HexColumn::old_chars;
+        return static_cast<uint>(engine::differing_bytes(row) & present_bytes(old_side ? row.old_hex : row.new_hex));
+    }
     if (role == Qt::BackgroundRole && column == HexColumn::offset &&
         engine::differing_bytes(rows_[static_cast<std::size_t>(index.row())]) != 0)
         // A row that differs is marked at its offset, so it stands out among the same

@@ -141,7 +141,8 @@ TEST(Readable, DeletedInsertedAndSameLinesHaveColoursOfTheirOwnInLightAndDarkPal
 TEST(Readable, HexRowsGiveTheirDifferingBytesAndMarkTheirOffset)
 {
     Sandbox box;
-    // Row 0 is the same, row 1 differs in bytes 2 and 5, row 2 only in the Old File.
+    // Row 0 is the same, row 1 differs in bytes 2 and 5, row 2 is only in the Old File:
+    // its byte is marked there, and the New File's blank columns have nothing to mark.
     const std::string same(16, 'x');
     const std::string o = box.file("old.bin", same + "abcdefghijklmnop" + "Q");
     const std::string n = box.file("new.bin", same + "abXdeYghijklmnop");
@@ -157,7 +158,8 @@ TEST(Readable, HexRowsGiveTheirDifferingBytesAndMarkTheirOffset)
          {app::HexColumn::old_hex, app::HexColumn::old_chars, app::HexColumn::new_hex, app::HexColumn::new_chars}) {
         EXPECT_EQ(bytes(0, c).toUInt(), 0u);
         EXPECT_EQ(bytes(1, c).toUInt(), (1u << 2) | (1u << 5));
-        EXPECT_EQ(bytes(2, c).toUInt(), 1u);
+        const bool old_side = c == app::HexColumn::old_hex || c == app::HexColumn::old_chars;
+        EXPECT_EQ(bytes(2, c).toUInt(), old_side ? 1u : 0u);
     }
     EXPECT_FALSE(bytes(1, app::HexColumn::offset).isValid());
     const auto offset_mark = [m](int row) { return m->data(m->index(row, 0), Qt::BackgroundRole); };
