@@ -302,10 +302,14 @@ CompareOutcome work(CompareSession::Run& run, const CompareJob& job)
     CompareOutcome outcome;
     outcome.mode = job.mode;
     // Large regular files are mapped rather than read; anything else is read here, off
-    // the window thread, however long it takes.
+    // the window thread, however long it takes, until a stop ends the load.
     engine::LoadResult files =
-        engine::load_files(job.old_name.c_str(), job.new_name.c_str(), engine::LoadMethod::map_large);
+        engine::load_files(job.old_name.c_str(), job.new_name.c_str(), engine::LoadMethod::map_large, &run.stop);
     run.loading = false;
+    if (files.failure == engine::LoadFailure::stopped) {
+        outcome.end = CompareEnd::stopped;
+        return outcome;
+    }
     if (!files.ok()) {
         outcome.end = files.out_of_memory ? CompareEnd::no_memory : CompareEnd::open_failed;
         outcome.load_failure = files.failure;
@@ -340,11 +344,14 @@ CompareOutcome work(CompareSession::Run& run, const CompareJob& job)
                                                            : CompareEnd::stopped;
         break;
     }
-    case Mode::checksum:
-        outcome.old_sum = engine::checksum(files.old_file.data(), files.old_file.length());
-        outcome.new_sum = engine::checksum(files.new_file.data(), files.new_file.length());
-        outcome.end = run.stop.load() ? CompareEnd::stopped : CompareEnd::completed;
+    case Mode::checksum: {
+        // In pieces, so that Exit during the sums of a large pair ends them soon.
+        const bool summed =
+            engine::checksum(files.old_file.data(), files.old_file.length(), run.stop, outcome.old_sum) &&
+            engine::checksum(files.new_file.data(), files.new_file.length(), run.stop, outcome.new_sum);
+        outcome.end = summed ? CompareEnd::completed : CompareEnd::stopped;
         break;
+    }
     }
     outcome.old_file_changed = engine::map_guard::damaged(old_guard);
     outcome.new_file_changed = engine::map_guard::damaged(new_guard);

@@ -5,6 +5,7 @@
 #include "program.hpp"
 
 #include "app/message_box.hpp"
+#include "app/status_panel.hpp"
 #include "app/text_results.hpp"
 
 #include <QAction>
@@ -276,12 +277,16 @@ TEST(Compare, AFifoWithoutAWriterHoldsNeitherTheWindowNorStopNorExit)
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string other = box.file("other", "a\n");
     {
+        BoxWatch boxes;
         Running p({fifo, other});
         ASSERT_TRUE(p.choose(CommandId::compare));
         QTest::qWait(50);
         EXPECT_FALSE(p.idle()) << "the open waits for a writer, off the window thread";
         ASSERT_TRUE(p.choose(CommandId::stop));
         ASSERT_TRUE(wait_until([&] { return p.idle(); }, 2000));
+        // A load that the stop ended is a stop, not a file that could not be opened.
+        EXPECT_EQ(p.window().status().message(), QStringLiteral("Stopped after 0 lines"));
+        EXPECT_EQ(boxes.count(), 0u);
         ASSERT_TRUE(p.choose(CommandId::compare));
         QTest::qWait(20);
         ASSERT_TRUE(p.choose(CommandId::exit));
