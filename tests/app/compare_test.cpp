@@ -30,17 +30,6 @@ using Lines = std::vector<std::string>;
 const std::string example_old = "alpha\r\nbeta\r\ngamma\r\n\r\ndelta\r\n";
 const std::string example_new = "alpha\r\ngamma\r\nomega\r\ndelta\r\nepsilon\r\n";
 
-// Two files of many differing lines without blank lines: a long comparison.
-std::pair<std::string, std::string> long_files(const Sandbox& box, int lines)
-{
-    std::string a, b;
-    for (int i = 0; i < lines; ++i) {
-        a += "old line " + std::to_string(i) + "\n";
-        b += "new line " + std::to_string(i) + "\n";
-    }
-    return {box.file("long-old", a), box.file("long-new", b)};
-}
-
 TEST(Compare, TheResultLinesArriveInOrder)
 {
     Sandbox box;
@@ -119,7 +108,7 @@ TEST(Compare, TheMenuFollowsTheComparingAndIdleStates)
 {
     Sandbox box;
     // Long enough that the states can be read while it runs, on any machine.
-    const auto [o, n] = long_files(box, 1000000);
+    const auto [o, n] = box.long_files(1000000);
     Running p({o, n});
     ASSERT_TRUE(p.choose(CommandId::compare));
     EXPECT_TRUE(p.enabled(CommandId::stop));
@@ -157,7 +146,7 @@ TEST(Compare, TheMenuFollowsTheComparingAndIdleStates)
 TEST(Compare, StopEndsALongRunKeepingWhatWasFound)
 {
     Sandbox box;
-    const auto [o, n] = long_files(box, 300000);
+    const auto [o, n] = box.long_files(300000);
     Running p({o, n});
     ASSERT_TRUE(p.choose(CommandId::compare));
     ASSERT_TRUE(wait_until([&] { return p.line_count() > 100; }));
@@ -195,7 +184,7 @@ int idle_time_threads()
 TEST(Compare, SlowRunsTheWorkerInTheIdleTimeClass)
 {
     Sandbox box;
-    const auto [o, n] = long_files(box, 300000);
+    const auto [o, n] = box.long_files(300000);
     Running p({o, n});
     for (const auto& [speed, want] : {std::pair{CommandId::speed_slow, 1}, std::pair{CommandId::speed_regular, 0}}) {
         ASSERT_TRUE(p.choose(speed));
@@ -212,7 +201,7 @@ TEST(Compare, SlowRunsTheWorkerInTheIdleTimeClass)
 TEST(Compare, ExitDuringAComparisonEndsCleanly)
 {
     Sandbox box;
-    const auto [o, n] = long_files(box, 300000);
+    const auto [o, n] = box.long_files(300000);
     for (const bool by_command : {true, false}) {
         {
             Running p({o, n});
@@ -235,7 +224,7 @@ TEST(Compare, ExitDuringAComparisonEndsCleanly)
 TEST(Compare, ResultsKeepArrivingWhileAModalBoxIsOpen)
 {
     Sandbox box;
-    const auto [o, n] = long_files(box, 200000);
+    const auto [o, n] = box.long_files(200000);
     Running p({o, n});
     ASSERT_TRUE(p.choose(CommandId::compare));
     std::size_t when_opened = 0;

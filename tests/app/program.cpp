@@ -42,6 +42,16 @@ std::string Sandbox::file(const std::string& name, const std::string& bytes) con
     return path(name);
 }
 
+std::pair<std::string, std::string> Sandbox::long_files(int lines) const
+{
+    std::string a, b;
+    for (int i = 0; i < lines; ++i) {
+        a += "old line " + std::to_string(i) + "\n";
+        b += "new line " + std::to_string(i) + "\n";
+    }
+    return {file("long-old", a), file("long-new", b)};
+}
+
 std::string Sandbox::printed() const
 {
     std::ifstream f(printer_file(), std::ios::binary);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace verodyne::test {
@@ -35,6 +36,9 @@ public:
     [[nodiscard]] std::vector<unsigned char> stored_record() const;
     void store_record(const std::vector<unsigned char>& bytes) const;
     void store_value(const std::string& hex_digits) const;
+    // Two files of `lines` lines that all differ, without blank lines ("long-old" and
+    // "long-new"): a comparison that runs long enough to be stopped.
+    [[nodiscard]] std::pair<std::string, std::string> long_files(int lines) const;
 
 private:
     std::filesystem::path dir_;

@@ -171,17 +171,6 @@ TEST(Readable, HexRowsGiveTheirDifferingBytesAndMarkTheirOffset)
               QStringLiteral("abXdeYghijklmnop"));
 }
 
-// Two files of many differing lines: a comparison that runs long enough to be stopped.
-std::pair<std::string, std::string> long_files(const Sandbox& box, int lines)
-{
-    std::string a, b;
-    for (int i = 0; i < lines; ++i) {
-        a += "old line " + std::to_string(i) + "\n";
-        b += "new line " + std::to_string(i) + "\n";
-    }
-    return {box.file("long-old", a), box.file("long-new", b)};
-}
-
 // The window, active, so that its keys reach it as a user's would.
 app::MainWindow& active_window(Running& p)
 {
@@ -209,7 +198,7 @@ TEST(Keys, TheMenuItemsShowTheirKeys)
 TEST(Keys, F5ComparesEscapeStopsCtrlPPrints)
 {
     Sandbox box;
-    const auto [o, n] = long_files(box, 300000);
+    const auto [o, n] = box.long_files(300000);
     Running p({o, n});
     app::MainWindow& w = active_window(p);
     QTest::keyClick(&w, Qt::Key_Escape);
@@ -319,7 +308,7 @@ TEST(Status, ALongComparisonShowsItsProgressAndAStopHowFarItGot)
     // answer, so it is caught in the middle whatever the machine. (How the text and hex
     // comparisons move the position is held against their results in the engine's tests.)
     Sandbox box;
-    const auto [o, n] = long_files(box, 300000);
+    const auto [o, n] = box.long_files(300000);
     Running p({o, n, "h"});
     ASSERT_TRUE(p.choose(CommandId::compare));
     const app::StatusPanel& status = p.window().status();
@@ -425,7 +414,7 @@ TEST(Names, OneFileDroppedOnAFieldSetsItAndTwoOnTheWindowSetBoth)
     ASSERT_TRUE(p.compare_and_wait());
     EXPECT_EQ(p.lines(), std::vector<std::string>{"Ins(#0001) beta "});
     // Two files on a field set both as well; while comparing nothing is taken.
-    const auto [lo, ln] = long_files(box, 300000);
+    const auto [lo, ln] = box.long_files(300000);
     ASSERT_TRUE(drop_files(w.old_entry(), {QString::fromStdString(lo), QString::fromStdString(ln)}));
     ASSERT_TRUE(p.choose(CommandId::compare));
     EXPECT_FALSE(drop_files(w.client(), {QString::fromStdString(o), QString::fromStdString(n)}));
