@@ -3,6 +3,7 @@
 #include "app/hex_results.hpp"
 #include "app/text_results.hpp"
 #include "engine/checksum.hpp"
+#include "engine/file_window.hpp"
 #include "engine/verdict.hpp"
 
 #include <QTimer>
@@ -12,12 +13,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <mutex>
 #include <pthread.h>
 #include <sched.h>
 #include <system_error>
+#include <utility>
 
 namespace verodyne::app {
 
@@ -297,8 +300,61 @@ void CompareSession::end(const std::shared_ptr<Run>& run, const CompareOutcome& 
 
 namespace {
 
+// The sums of two regular files read a window at a time, each on a thread of its own:
+// memory stays the same whatever their size.
+CompareOutcome windowed_sums(CompareSession::Run& run, const CompareJob& job)
+{
+    CompareOutcome outcome;
+    outcome.mode = job.mode;
+    engine::FileWindow old_file;
+    engine::FileWindow new_file;
+    int error = 0;
+    if (!old_file.open(job.old_name.c_str(), error))
+        outcome.load_failure = engine::LoadFailure::old_file;
+    else if (!new_file.open(job.new_name.c_str(), error))
+        outcome.load_failure = engine::LoadFailure::new_file;
+    run.loading = false;
+    if (outcome.load_failure != engine::LoadFailure::none) {
+        outcome.end = error == ENOMEM ? CompareEnd::no_memory : CompareEnd::open_failed;
+        outcome.error_number = error;
+        return outcome;
+    }
+    run.progress.start(old_file.length() + new_file.length());
+    std::uint32_t old_sum = 0;
+    try {
+        const std::jthread beside([&] { old_sum = engine::checksum(old_file, run.stop, &run.progress); });
+        outcome.new_sum = engine::checksum(new_file, run.stop, &run.progress);
+    } catch (const std::system_error&) {
+        // No second thread: both sums on this one.
+        old_sum = engine::checksum(old_file, run.stop, &run.progress);
+        outcome.new_sum = engine::checksum(new_file, run.stop, &run.progress);
+    }
+    outcome.old_sum = old_sum;
+    if (run.stop.load()) {
+        outcome.end = CompareEnd::stopped;
+        return outcome;
+    }
+    // A file that could not be read to its end was not summed: it counts as not opened,
+    // as it does when a file is loaded whole.
+    for (const auto& [file, failure] : {std::pair{&old_file, engine::LoadFailure::old_file},
+                                        std::pair{&new_file, engine::LoadFailure::new_file}}) {
+        if (file->read_error() != 0) {
+            outcome.end = CompareEnd::open_failed;
+            outcome.load_failure = failure;
+            outcome.error_number = file->read_error();
+            return outcome;
+        }
+    }
+    outcome.end = CompareEnd::completed;
+    outcome.old_file_changed = old_file.shrank();
+    outcome.new_file_changed = new_file.shrank();
+    return outcome;
+}
+
 CompareOutcome work(CompareSession::Run& run, const CompareJob& job)
 {
+    if (job.mode == Mode::checksum && engine::read_in_windows(job.old_name.c_str(), job.new_name.c_str()))
+        return windowed_sums(run, job);
     CompareOutcome outcome;
     outcome.mode = job.mode;
     // Large regular files are mapped rather than read; anything else is read here, off

@@ -318,14 +318,6 @@ private:
     std::atomic<bool>& stop_;
 };
 
-// The size of a regular file, else 0 (also for the files of /proc, which report no size
-// and are read whole to their end).
-std::uint64_t regular_size(const char* name)
-{
-    struct stat st {};
-    return ::stat(name, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
-}
-
 // A file that changed under the comparison, or could not be read to its end: the result
 // printed cannot be trusted.
 int check_windows(const Arguments& a, const engine::FileWindow& old_file, const engine::FileWindow& new_file,
@@ -389,12 +381,8 @@ int run_windowed(const Arguments& a)
 
 int run(const Arguments& a)
 {
-    if (a.mode != Mode::text) {
-        const std::uint64_t old_size = regular_size(a.old_name);
-        const std::uint64_t new_size = regular_size(a.new_name);
-        if (old_size > 0 && new_size > 0 && old_size + new_size >= engine::FileWindow::default_size)
-            return run_windowed(a);
-    }
+    if (a.mode != Mode::text && engine::read_in_windows(a.old_name, a.new_name))
+        return run_windowed(a);
 
     engine::LoadResult loaded = engine::load_files(a.old_name, a.new_name, engine::LoadMethod::map_large);
     if (!loaded.ok())

@@ -108,7 +108,7 @@ std::uint32_t checksum(const unsigned char* bytes, std::uint64_t length) noexcep
     return checksum_continue(0, 0, bytes, length);
 }
 
-std::uint32_t checksum(FileWindow& file, const std::atomic<bool>& stop) noexcept
+std::uint32_t checksum(FileWindow& file, const std::atomic<bool>& stop, Progress* progress) noexcept
 {
     std::uint32_t s = 0;
     std::uint64_t at = 0;
@@ -117,11 +117,15 @@ std::uint32_t checksum(FileWindow& file, const std::atomic<bool>& stop) noexcept
         const std::uint64_t data = file.next_data(at);
         if (data > at) {
             s += sum_of_weights(static_cast<std::uint32_t>(at + 14), data - at);
+            if (progress != nullptr)
+                progress->add(data - at);
             at = data;
             continue;
         }
         const std::uint64_t n = std::min(file.window_size(), file.length() - at);
         s = checksum_continue(s, at, file.span(at, n), n);
+        if (progress != nullptr)
+            progress->add(n);
         at += n;
     }
     return s;

@@ -2,6 +2,7 @@
 // The program's own position-weighted 32-bit checksum.
 
 #include "engine/file_window.hpp"
+#include "engine/progress.hpp"
 
 #include <atomic>
 #include <cstdint>
@@ -21,7 +22,9 @@ namespace verodyne::engine {
 
 // The sum of an open file read a window at a time; holes of a sparse file are summed
 // without reading them. `stop` is looked at between windows (the sum is then partial).
-[[nodiscard]] std::uint32_t checksum(FileWindow& file, const std::atomic<bool>& stop) noexcept;
+// `progress`, when given, has the bytes summed added to it (several sums may share it).
+[[nodiscard]] std::uint32_t checksum(FileWindow& file, const std::atomic<bool>& stop,
+                                     Progress* progress = nullptr) noexcept;
 
 // The same sum, made in pieces of a megabyte with a look at `stop` before each: false
 // (and `sum` untouched) when the stop ended it.

@@ -10,6 +10,19 @@
 
 namespace verodyne::engine {
 
+std::uint64_t regular_file_size(const char* name) noexcept
+{
+    struct stat st {};
+    return ::stat(name, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+}
+
+bool read_in_windows(const char* old_name, const char* new_name) noexcept
+{
+    const std::uint64_t old_size = regular_file_size(old_name);
+    const std::uint64_t new_size = regular_file_size(new_name);
+    return old_size > 0 && new_size > 0 && old_size + new_size >= FileWindow::default_size;
+}
+
 FileWindow::~FileWindow()
 {
     if (fd_ >= 0)
@@ -50,8 +63,8 @@ const unsigned char* FileWindow::span(std::uint64_t offset, std::uint64_t n) noe
     held_ = std::min(size_, length_ - offset);
     std::uint64_t got = 0;
     while (got < held_) {
-        const ssize_t r = ::pread(fd_, bytes_.get() + got, static_cast<std::size_t>(held_ - got),
-                                  static_cast<off_t>(offset + got));
+        const ssize_t r =
+            ::pread(fd_, bytes_.get() + got, static_cast<std::size_t>(held_ - got), static_cast<off_t>(offset + got));
         if (r > 0) {
             got += static_cast<std::uint64_t>(r);
         } else if (r == 0) {

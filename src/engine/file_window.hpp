@@ -7,13 +7,20 @@
 
 namespace verodyne::engine {
 
+// The size of a regular file, else 0 (also for the files of /proc, which report no size
+// and are read whole to their end).
+[[nodiscard]] std::uint64_t regular_file_size(const char* name) noexcept;
+
+// Two regular files that are best read a window at a time rather than loaded whole (for
+// hex rows and checksums, which go through them once from the start).
+[[nodiscard]] bool read_in_windows(const char* old_name, const char* new_name) noexcept;
+
 class FileWindow {
 public:
     static constexpr std::uint64_t default_size = std::uint64_t{1} << 20;
 
     // Windows of `window_size` bytes (at least 64).
-    explicit FileWindow(std::uint64_t window_size = default_size) noexcept
-        : size_(window_size < 64 ? 64 : window_size)
+    explicit FileWindow(std::uint64_t window_size = default_size) noexcept : size_(window_size < 64 ? 64 : window_size)
     {
     }
     ~FileWindow();

@@ -19,6 +19,8 @@ struct Progress {
         total.store(whole, std::memory_order_relaxed);
     }
     void at(std::uint64_t position) noexcept { done.store(position, std::memory_order_relaxed); }
+    // For work shared by several threads: each adds what it has done.
+    void add(std::uint64_t n) noexcept { done.fetch_add(n, std::memory_order_relaxed); }
 };
 
 } // namespace verodyne::engine

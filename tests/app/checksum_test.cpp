@@ -6,6 +6,8 @@
 #include "program.hpp"
 
 #include "app/checksum_dialog.hpp"
+#include "app/status_panel.hpp"
+#include "engine/checksum.hpp"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -16,7 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 
 namespace verodyne::test {
@@ -103,6 +109,35 @@ TEST(Checksum, ASlowFileShowsTheDialogBusyAndTheWindowAnswers)
     EXPECT_EQ(d->old_field()->text(), QStringLiteral("2912"));
     EXPECT_EQ(d->new_field()->text(), QStringLiteral("4537"));
     EXPECT_FALSE(d->busy()->isVisible());
+    d->okay()->click();
+}
+
+TEST(Checksum, ALargePairIsSummedAWindowAtATimeWithTheSameSums)
+{
+    // Past a megabyte together, two regular files are read a window at a time, each sum
+    // on a thread of its own; the Old File here also ends in a hole of a sparse file.
+    Sandbox box;
+    std::string old_bytes(900 * 1024, '\0');
+    std::uint32_t x = 12345;
+    for (std::size_t i = 0; i < 600 * 1024; ++i) {
+        x = x * 1103515245u + 12345u;
+        old_bytes[i] = static_cast<char>(x >> 24);
+    }
+    std::string new_bytes = old_bytes.substr(0, 800 * 1024);
+    new_bytes[4321] = static_cast<char>(new_bytes[4321] ^ 1);
+    const std::string old_name = box.file("old", old_bytes.substr(0, 600 * 1024));
+    ASSERT_EQ(::truncate(old_name.c_str(), static_cast<off_t>(old_bytes.size())), 0);
+    const auto sum_of = [](const std::string& b) {
+        return QString::fromStdString(engine::checksum_text(
+            engine::checksum_reference(reinterpret_cast<const unsigned char*>(b.data()), b.size())));
+    };
+    Running p({old_name, box.file("new", new_bytes), "c"});
+    ASSERT_TRUE(p.compare_and_wait());
+    app::ChecksumDialog* d = checksum_dialog(p);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->old_field()->text(), sum_of(old_bytes));
+    EXPECT_EQ(d->new_field()->text(), sum_of(new_bytes));
+    EXPECT_EQ(p.window().status().message(), QStringLiteral("The sums differ"));
     d->okay()->click();
 }
 
