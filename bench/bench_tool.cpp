@@ -60,11 +60,19 @@ bool parse_size(const char* text, std::uint64_t& value)
     if (end == text)
         return false;
     switch (*end) {
-    case '\0': return true;
-    case 'K': value <<= 10; break;
-    case 'M': value <<= 20; break;
-    case 'G': value <<= 30; break;
-    default: return false;
+    case '\0':
+        return true;
+    case 'K':
+        value <<= 10;
+        break;
+    case 'M':
+        value <<= 20;
+        break;
+    case 'G':
+        value <<= 30;
+        break;
+    default:
+        return false;
     }
     return end[1] == '\0';
 }
@@ -140,7 +148,7 @@ int make_runs(int argc, char** argv)
         for (std::uint64_t i = 0; i < len; ++i) {
             if (left_in_run == 0) {
                 left_in_run = 1 + random.below(5000);
-                value = values == "zero" ? 0
+                value = values == "zero"   ? 0
                         : values == "pow2" ? static_cast<unsigned char>(2u << random.below(7))
                                            : static_cast<unsigned char>(random.below(256));
             }
@@ -203,8 +211,8 @@ int make_bytes(int argc, char** argv)
         std::perror("bytes");
         return 1;
     }
-    std::printf("%s, %s: %llu bytes each, %llu bytes differ\n", argv[2], argv[3],
-                static_cast<unsigned long long>(size), static_cast<unsigned long long>(differing));
+    std::printf("%s, %s: %llu bytes each, %llu bytes differ\n", argv[2], argv[3], static_cast<unsigned long long>(size),
+                static_cast<unsigned long long>(differing));
     return 0;
 }
 
@@ -241,12 +249,14 @@ int identity(int argc, char** argv)
     for (int k = 0; k < 2; ++k) {
         engine::LoadResult loaded = engine::load_files(argv[2], argv[3]);
         if (!loaded.ok()) {
-            std::fprintf(stderr, "cannot load %s\n", loaded.failure == engine::LoadFailure::old_file ? argv[2] : argv[3]);
+            std::fprintf(stderr, "cannot load %s\n",
+                         loaded.failure == engine::LoadFailure::old_file ? argv[2] : argv[3]);
             return 2;
         }
         const std::atomic<bool> stop{false};
         const auto t0 = std::chrono::steady_clock::now();
-        engine::compare_text(std::move(loaded.old_file), std::move(loaded.new_file), options, results[k], stop, kinds[k]);
+        engine::compare_text(std::move(loaded.old_file), std::move(loaded.new_file), options, results[k], stop,
+                             kinds[k]);
         seconds[k] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     const bool same = results[0].text == results[1].text;

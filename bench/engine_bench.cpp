@@ -166,9 +166,9 @@ public:
 // the comparison keeps a progress position, as the window program's status bar reads it.
 void text_compare(benchmark::State& state, engine::LookAhead look_ahead, bool with_progress = false)
 {
-    const bench::TextPair& p = text_pair(static_cast<std::uint64_t>(state.range(0)),
-                                         static_cast<std::uint32_t>(state.range(1)),
-                                         static_cast<std::uint32_t>(state.range(2)));
+    const bench::TextPair& p =
+        text_pair(static_cast<std::uint64_t>(state.range(0)), static_cast<std::uint32_t>(state.range(1)),
+                  static_cast<std::uint32_t>(state.range(2)));
     const std::atomic<bool> stop{false};
     CountingSink sink;
     engine::Progress progress;
@@ -185,14 +185,23 @@ void text_compare(benchmark::State& state, engine::LookAhead look_ahead, bool wi
     state.counters["results"] = static_cast<double>(sink.lines);
 }
 
-void BM_TextCompareWalk(benchmark::State& state) { text_compare(state, engine::LookAhead::walk); }
-void BM_TextCompareIndexed(benchmark::State& state) { text_compare(state, engine::LookAhead::indexed); }
+void BM_TextCompareWalk(benchmark::State& state)
+{
+    text_compare(state, engine::LookAhead::walk);
+}
+void BM_TextCompareIndexed(benchmark::State& state)
+{
+    text_compare(state, engine::LookAhead::indexed);
+}
 
 // With blank lines every dozen lines or so the walk stays short.
 BENCHMARK(BM_TextCompareWalk)->Args({100000, 10, 80})->Args({1000000, 10, 80})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextCompareIndexed)->Args({100000, 10, 80})->Args({1000000, 10, 80})->Unit(benchmark::kMillisecond);
 // The walk again with the progress position kept, beside the case above without it.
-void BM_TextCompareWalkProgress(benchmark::State& state) { text_compare(state, engine::LookAhead::walk, true); }
+void BM_TextCompareWalkProgress(benchmark::State& state)
+{
+    text_compare(state, engine::LookAhead::walk, true);
+}
 BENCHMARK(BM_TextCompareWalkProgress)->Args({1000000, 10, 80})->Unit(benchmark::kMillisecond);
 // Without blank lines a changed line's walk runs to the end of the file: quadratic.
 BENCHMARK(BM_TextCompareWalk)->Args({5000, 200, 0})->Args({20000, 200, 0})->Unit(benchmark::kMillisecond);
@@ -253,7 +262,7 @@ void hex_rows(benchmark::State& state, bool with_progress)
         RowProvider provider(state.range(3) != 0);
         state.ResumeTiming();
         benchmark::DoNotOptimize(engine::compare_hex(std::move(a), std::move(b), options, provider, stop,
-                                                      with_progress ? &progress : nullptr));
+                                                     with_progress ? &progress : nullptr));
         rows = provider.rows;
         // The display buffers go with the provider, inside the timing: giving back the
         // touched pages is part of a compare's cost.
@@ -261,8 +270,14 @@ void hex_rows(benchmark::State& state, bool with_progress)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 2 * n));
     state.counters["rows"] = static_cast<double>(rows);
 }
-void BM_HexRows(benchmark::State& state) { hex_rows(state, false); }
-void BM_HexRowsProgress(benchmark::State& state) { hex_rows(state, true); }
+void BM_HexRows(benchmark::State& state)
+{
+    hex_rows(state, false);
+}
+void BM_HexRowsProgress(benchmark::State& state)
+{
+    hex_rows(state, true);
+}
 BENCHMARK(BM_HexRows)
     ->ArgNames({"bytes", "every", "all", "print"})
     ->Args({16 << 20, 0, 0, 1})
@@ -313,13 +328,25 @@ void checksum_runs_case(benchmark::State& state)
     state.SetLabel(state.range(0) != 0 ? "powers of two" : "zeros");
 }
 
-void BM_ChecksumRuns(benchmark::State& state) { checksum_runs_case<engine::checksum>(state); }
-void BM_ChecksumReferenceRuns(benchmark::State& state) { checksum_runs_case<engine::checksum_reference>(state); }
+void BM_ChecksumRuns(benchmark::State& state)
+{
+    checksum_runs_case<engine::checksum>(state);
+}
+void BM_ChecksumReferenceRuns(benchmark::State& state)
+{
+    checksum_runs_case<engine::checksum_reference>(state);
+}
 BENCHMARK(BM_ChecksumRuns)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChecksumReferenceRuns)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void BM_Checksum(benchmark::State& state) { checksum_case<engine::checksum>(state); }
-void BM_ChecksumReference(benchmark::State& state) { checksum_case<engine::checksum_reference>(state); }
+void BM_Checksum(benchmark::State& state)
+{
+    checksum_case<engine::checksum>(state);
+}
+void BM_ChecksumReference(benchmark::State& state)
+{
+    checksum_case<engine::checksum_reference>(state);
+}
 BENCHMARK(BM_Checksum)->Arg(4 << 10)->Arg(1 << 20)->Arg(64 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChecksumReference)->Arg(4 << 10)->Arg(1 << 20)->Arg(64 << 20)->Unit(benchmark::kMillisecond);
 

@@ -10,11 +10,10 @@ namespace verodyne::bench {
 namespace {
 
 constexpr std::array<std::string_view, 48> words = {
-    "count", "index", "buffer", "length", "offset", "result", "value", "line", "name", "file",
-    "size", "data", "node", "next", "first", "last", "total", "width", "height", "row",
-    "column", "key", "item", "list", "table", "cursor", "state", "mode", "flags", "text",
-    "start", "end", "limit", "step", "sum", "part", "block", "entry", "batch", "record",
-    "old", "new", "left", "right", "pos", "ok", "error", "parent",
+    "count", "index",  "buffer", "length", "offset", "result", "value",  "line",  "name",   "file", "size",  "data",
+    "node",  "next",   "first",  "last",   "total",  "width",  "height", "row",   "column", "key",  "item",  "list",
+    "table", "cursor", "state",  "mode",   "flags",  "text",   "start",  "end",   "limit",  "step", "sum",   "part",
+    "block", "entry",  "batch",  "record", "old",    "new",    "left",   "right", "pos",    "ok",   "error", "parent",
 };
 
 constexpr std::array<std::string_view, 10> types = {
@@ -35,14 +34,18 @@ void identifier(Random& r, std::string& out)
 {
     word(r, out);
     switch (r.below(4)) {
-    case 0: out.push_back('_'); word(r, out); break;
+    case 0:
+        out.push_back('_');
+        word(r, out);
+        break;
     case 1: {
         const std::size_t at = out.size();
         word(r, out);
         out[at] = static_cast<char>(out[at] - 'a' + 'A');
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -190,8 +193,7 @@ TextPair make_text_pair(const TextShape& shape)
     return p;
 }
 
-TextPair make_unrelated_pair(std::uint64_t lines, std::uint64_t blank_every, std::uint64_t width,
-                             std::uint64_t seed)
+TextPair make_unrelated_pair(std::uint64_t lines, std::uint64_t blank_every, std::uint64_t width, std::uint64_t seed)
 {
     Random r(seed);
     TextPair p;
@@ -208,7 +210,8 @@ TextPair make_unrelated_pair(std::uint64_t lines, std::uint64_t blank_every, std
             }
             if (width >= 10) {
                 // Old lines carry even numbers, new lines odd ones.
-                std::snprintf(tail, sizeof tail, "%09llu", static_cast<unsigned long long>((2 * i + side) % 1000000000));
+                std::snprintf(tail, sizeof tail, "%09llu",
+                              static_cast<unsigned long long>((2 * i + side) % 1000000000));
                 out.append(prefix);
                 out.append(tail, 9);
             } else {

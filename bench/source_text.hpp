@@ -21,10 +21,7 @@ public:
         return state_ * 0x2545F4914F6CDD1Dull;
     }
     // A number from 0 to n - 1.
-    std::uint32_t below(std::uint32_t n) noexcept
-    {
-        return static_cast<std::uint32_t>(((next() >> 32) * n) >> 32);
-    }
+    std::uint32_t below(std::uint32_t n) noexcept { return static_cast<std::uint32_t>(((next() >> 32) * n) >> 32); }
     // True with the chance `per_mille` / 1000.
     bool chance(std::uint32_t per_mille) noexcept { return below(1000) < per_mille; }
 
@@ -33,7 +30,7 @@ private:
 };
 
 struct TextShape {
-    std::uint64_t lines = 100000;     // lines of the Old File
+    std::uint64_t lines = 100000;         // lines of the Old File
     std::uint32_t changed_per_mille = 10; // share of Old File lines that are changed
     std::uint32_t blank_per_mille = 80;   // share of blank lines (0: none at all)
     std::uint64_t seed = 1;

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
 
     std::string runs;
     for (std::size_t i = 0; i + 2 < size && runs.size() < (1u << 18); i += 3) {
-        const std::size_t length = (static_cast<std::size_t>(data[i + 1]) | static_cast<std::size_t>(data[i + 2]) << 8) + 1;
+        const std::size_t length =
+            (static_cast<std::size_t>(data[i + 1]) | static_cast<std::size_t>(data[i + 2]) << 8) + 1;
         runs.append(length, static_cast<char>(data[i]));
     }
     const auto* bytes = reinterpret_cast<const unsigned char*>(runs.data());

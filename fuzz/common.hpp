@@ -23,12 +23,12 @@ inline engine::FileBuffer buffer_of(std::string_view bytes)
     return b;
 }
 
-#define FUZZ_CHECK(condition)                                                                                     \
-    do {                                                                                                          \
-        if (!(condition)) {                                                                                       \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);                    \
-            std::abort();                                                                                         \
-        }                                                                                                         \
+#define FUZZ_CHECK(condition)                                                                                          \
+    do {                                                                                                               \
+        if (!(condition)) {                                                                                            \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);                         \
+            std::abort();                                                                                              \
+        }                                                                                                              \
     } while (false)
 
 // Splits the input after its first `header` bytes into two files at a point that the
@@ -45,8 +45,8 @@ inline bool split(const unsigned char* data, std::size_t size, std::size_t heade
         return false;
     s.header = data;
     const std::size_t rest = size - header - 2;
-    const std::size_t at = (static_cast<std::size_t>(data[header]) | static_cast<std::size_t>(data[header + 1]) << 8) %
-                           (rest + 1);
+    const std::size_t at =
+        (static_cast<std::size_t>(data[header]) | static_cast<std::size_t>(data[header + 1]) << 8) % (rest + 1);
     const char* body = reinterpret_cast<const char*>(data + header + 2);
     s.old_bytes = std::string_view(body, at);
     s.new_bytes = std::string_view(body + at, rest - at);

@@ -96,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         return 0;
     engine::HexOptions o;
     o.show_all = (s.header[0] & 1) != 0;
-    o.batch_size = 1 + (static_cast<std::uint32_t>(s.header[0] >> 1) | static_cast<std::uint32_t>(s.header[1]) << 7) % 1000;
+    o.batch_size =
+        1 + (static_cast<std::uint32_t>(s.header[0] >> 1) | static_cast<std::uint32_t>(s.header[1]) << 7) % 1000;
     Provider p;
     const std::atomic<bool> stop{false};
     const engine::HexResult r =

@@ -336,8 +336,8 @@ CompareOutcome windowed_sums(CompareSession::Run& run, const CompareJob& job)
     }
     // A file that could not be read to its end was not summed: it counts as not opened,
     // as it does when a file is loaded whole.
-    for (const auto& [file, failure] : {std::pair{&old_file, engine::LoadFailure::old_file},
-                                        std::pair{&new_file, engine::LoadFailure::new_file}}) {
+    for (const auto& [file, failure] :
+         {std::pair{&old_file, engine::LoadFailure::old_file}, std::pair{&new_file, engine::LoadFailure::new_file}}) {
         if (file->read_error() != 0) {
             outcome.end = CompareEnd::open_failed;
             outcome.load_failure = failure;

@@ -18,36 +18,35 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <thread>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
 using namespace verodyne;
 
-constexpr const char* usage_text =
-    "Usage: verodyne-cli [OPTION]... OLD NEW\n"
-    "Compare the Old File OLD with the New File NEW.\n"
-    "\n"
-    "  -x, --hex              hex comparison (rows of 16 bytes)\n"
-    "  -c, --checksum         checksum comparison\n"
-    "  -a, --show-all         also list identical lines (text) or rows (hex)\n"
-    "  -l, --ignore-leading   text: ignore leading spaces\n"
-    "  -t, --ignore-trailing  text: ignore trailing spaces\n"
-    "  -B, --ignore-blank-lines  text: leave blank lines out of the comparison\n"
-    "      --tabs N           text: expand tabs to spaces up to every N-th column,\n"
-    "                         0 to 10 (default 0: tabs stay as they are)\n"
-    "      --strip-trailing-cr  text: a carriage return at a line's end takes no part\n"
-    "  -n, --nearest          text: choose between deletion and insertion by the\n"
-    "                         nearer match (better on large or much-changed files)\n"
-    "  -r, --rows N           hex: records per batch, 1 to 1000 (default 10)\n"
-    "  -s, --report-identical-files  tell on standard error what was found: that the\n"
-    "                         files are identical, or the counts of differences\n"
-    "      --help             show this help and exit\n"
-    "      --version          show the version and exit\n"
-    "\n"
-    "Exit status is 0 if the files compare equal, 1 if they differ, 2 on trouble.\n";
+constexpr const char* usage_text = "Usage: verodyne-cli [OPTION]... OLD NEW\n"
+                                   "Compare the Old File OLD with the New File NEW.\n"
+                                   "\n"
+                                   "  -x, --hex              hex comparison (rows of 16 bytes)\n"
+                                   "  -c, --checksum         checksum comparison\n"
+                                   "  -a, --show-all         also list identical lines (text) or rows (hex)\n"
+                                   "  -l, --ignore-leading   text: ignore leading spaces\n"
+                                   "  -t, --ignore-trailing  text: ignore trailing spaces\n"
+                                   "  -B, --ignore-blank-lines  text: leave blank lines out of the comparison\n"
+                                   "      --tabs N           text: expand tabs to spaces up to every N-th column,\n"
+                                   "                         0 to 10 (default 0: tabs stay as they are)\n"
+                                   "      --strip-trailing-cr  text: a carriage return at a line's end takes no part\n"
+                                   "  -n, --nearest          text: choose between deletion and insertion by the\n"
+                                   "                         nearer match (better on large or much-changed files)\n"
+                                   "  -r, --rows N           hex: records per batch, 1 to 1000 (default 10)\n"
+                                   "  -s, --report-identical-files  tell on standard error what was found: that the\n"
+                                   "                         files are identical, or the counts of differences\n"
+                                   "      --help             show this help and exit\n"
+                                   "      --version          show the version and exit\n"
+                                   "\n"
+                                   "Exit status is 0 if the files compare equal, 1 if they differ, 2 on trouble.\n";
 
 enum class Mode { text, hex, checksum };
 

@@ -56,8 +56,8 @@ private:
 
     unsigned char* bytes_ = nullptr;
     std::uint64_t length_ = 0;
-    std::uint64_t capacity_ = 0;   // bytes of the file that fit, not counting the line feed
-    std::size_t mapped_size_ = 0;  // non-zero for a mapped file
+    std::uint64_t capacity_ = 0;  // bytes of the file that fit, not counting the line feed
+    std::size_t mapped_size_ = 0; // non-zero for a mapped file
     map_guard::Watch guard_ = 0;
 };
 

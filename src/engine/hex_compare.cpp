@@ -122,7 +122,8 @@ const char* write_file_row(Bytes& f, std::uint64_t row, char* hex, char*& chars,
     ++chars; // the separator stays zero: it ends the previous row's characters
     chars_text = chars;
     const std::uint64_t base = row * 16;
-    const unsigned in_file = base < f.length() ? static_cast<unsigned>(std::min<std::uint64_t>(16, f.length() - base)) : 0;
+    const unsigned in_file =
+        base < f.length() ? static_cast<unsigned>(std::min<std::uint64_t>(16, f.length() - base)) : 0;
     const unsigned char* bytes = in_file > 0 ? f.span(base, in_file) : nullptr;
     for (unsigned k = 0; k < 16; ++k) {
         if (k < in_file) {
@@ -237,10 +238,10 @@ private:
         char* slot = display_->linedisp + rows_shown_ * HexDisplay::offset_slot;
         write_offset(slot, row * 16);
         t.offset = slot;
-        t.old_hex = write_file_row(old_, row, display_->olddisp + rows_shown_ * HexDisplay::hex_text, old_chars_,
-                                   t.old_chars);
-        t.new_hex = write_file_row(new_, row, display_->newdisp + rows_shown_ * HexDisplay::hex_text, new_chars_,
-                                   t.new_chars);
+        t.old_hex =
+            write_file_row(old_, row, display_->olddisp + rows_shown_ * HexDisplay::hex_text, old_chars_, t.old_chars);
+        t.new_hex =
+            write_file_row(new_, row, display_->newdisp + rows_shown_ * HexDisplay::hex_text, new_chars_, t.new_chars);
         ++rows_shown_;
         ++linesdone_;
         provider_.fill(t);
@@ -295,18 +296,21 @@ HexResult compare_hex(FileWindow& old_file, FileWindow& new_file, bool show_all,
     char old_chars[HexDisplay::char_slot + 1] = {};
     char new_chars[HexDisplay::char_slot + 1] = {};
     HexResult result;
-    result.end = scan_rows(old_file, new_file, show_all, stop, [&](std::uint64_t row) {
-        HexRowTexts t;
-        write_offset(offset, row * 16);
-        t.offset = offset;
-        char* oc = old_chars;
-        char* nc = new_chars;
-        t.old_hex = write_file_row(old_file, row, old_hex, oc, t.old_chars);
-        t.new_hex = write_file_row(new_file, row, new_hex, nc, t.new_chars);
-        sink.put_row(t);
-        ++result.rows_shown;
-        return true;
-    }, result.identical);
+    result.end = scan_rows(
+        old_file, new_file, show_all, stop,
+        [&](std::uint64_t row) {
+            HexRowTexts t;
+            write_offset(offset, row * 16);
+            t.offset = offset;
+            char* oc = old_chars;
+            char* nc = new_chars;
+            t.old_hex = write_file_row(old_file, row, old_hex, oc, t.old_chars);
+            t.new_hex = write_file_row(new_file, row, new_hex, nc, t.new_chars);
+            sink.put_row(t);
+            ++result.rows_shown;
+            return true;
+        },
+        result.identical);
     return result;
 }
 

@@ -53,8 +53,8 @@ enum class LoadMethod {
 // With `stop`, the load looks at it between reads of at most 16 MiB and while it waits
 // for a pipe or a FIFO (also for a FIFO's writer to come), and ends as stopped when it
 // is raised. Mapping a large file is not interrupted.
-[[nodiscard]] LoadResult load_files(const char* old_name, const char* new_name,
-                                    LoadMethod method = LoadMethod::read, const std::atomic<bool>* stop = nullptr);
+[[nodiscard]] LoadResult load_files(const char* old_name, const char* new_name, LoadMethod method = LoadMethod::read,
+                                    const std::atomic<bool>* stop = nullptr);
 
 // The window program's load: both name buffers are upper-cased in place (that form is
 // what the printouts show), while the files are opened under the names as typed.

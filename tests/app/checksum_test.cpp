@@ -22,8 +22,8 @@
 #include <string>
 
 #include <sys/stat.h>
-#include <unistd.h>
 #include <thread>
+#include <unistd.h>
 
 namespace verodyne::test {
 namespace {

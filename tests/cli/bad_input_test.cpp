@@ -61,13 +61,12 @@ TEST(CliBadInput, UnusualContentIsComparedInEveryMode)
         {"empty", "", "", ""},
         {"empty against one line", "", "x\n", "Ins(#0000) x \n"},
         {"one byte", "a", "b", "Ins(#0000) b \nDel(#0000) a \n"},
-        {"zero bytes end lines and line feeds still do",
-         "a\0b\nDel(#0000) fake\n"s, "a\0c\n"s, "Ins(#0001) c \nDel(#0001) b \nDel(#0002) Del(#0000) fake \n"},
+        {"zero bytes end lines and line feeds still do", "a\0b\nDel(#0000) fake\n"s, "a\0c\n"s,
+         "Ins(#0001) c \nDel(#0001) b \nDel(#0002) Del(#0000) fake \n"},
         {"only zero bytes", std::string(4096, '\0'), std::string(4096, '\0'), ""},
         {"no final line end", "a\nb", "a\nb\n", ""},
         {"carriage returns only do not end lines", "a\rb\r", "a\rc\r", "Ins(#0000) a\rc \nDel(#0000) a\rb \n"},
-        {"mixed CR LF and LF", "a\r\nb\n", "a\nb\r\n",
-         "Ins(#0000) a \nIns(#0001) b \nDel(#0000) a \nDel(#0001) b \n"},
+        {"mixed CR LF and LF", "a\r\nb\n", "a\nb\r\n", "Ins(#0000) a \nIns(#0001) b \nDel(#0000) a \nDel(#0001) b \n"},
         {"a 100 MB line", long_line + "\n", long_line + "\ny\n", "Ins(#0001) y \n"},
         {"10 million short lines", numbered_lines(10'000'000), numbered_lines(10'000'000, 5'000'000),
          "Ins(#5000000) changed \nDel(#5000000) 5000000 \n"},
@@ -163,9 +162,9 @@ TEST(CliBadInput, AFifoWhoseWriterComesLaterIsWaitedFor)
         // The program opens the FIFO and waits; the shell's open for writing waits for
         // that, then writes and closes.
         const std::string m = std::string(mode) == "text" ? "" : mode;
-        const ProcessResult r = run_process(
-            {"/bin/bash", "-c", cli + " " + m + " '" + fifo + "' '" + other + "' & exec 3>'" + fifo +
-                                    "'; printf 'a\\nb\\n' >&3; exec 3>&-; wait $!"});
+        const ProcessResult r = run_process({"/bin/bash", "-c",
+                                             cli + " " + m + " '" + fifo + "' '" + other + "' & exec 3>'" + fifo +
+                                                 "'; printf 'a\\nb\\n' >&3; exec 3>&-; wait $!"});
         EXPECT_EQ(r.status, 1) << mode;
         EXPECT_EQ(r.err, "") << mode;
         if (m.empty()) {
@@ -197,8 +196,8 @@ TEST(CliBadInput, AnEndlessDeviceStopsAtTheMemoryBound)
                 run_process({"/bin/bash", "-c", "ulimit -v 1000000; exec " + cli + " " + m + " " + order});
             EXPECT_EQ(r.status, 2) << mode << " " << order;
             const char* which = order[0] == '/' ? "Old File" : "New File";
-            EXPECT_EQ(r.err, std::string("Not enough memory to load ") + which +
-                                 ": /dev/zero: Cannot allocate memory\n")
+            EXPECT_EQ(r.err,
+                      std::string("Not enough memory to load ") + which + ": /dev/zero: Cannot allocate memory\n")
                 << mode;
             EXPECT_EQ(r.out, "");
         }

@@ -139,8 +139,8 @@ TEST_F(Cli, HexPrintsTwoLinesPerShownRow)
 {
     const std::string sp14(14, ' ');
     ProcessResult r = run({"-x", file("ab", "AB"), file("ac", "AC")});
-    EXPECT_EQ(r.out, "000000 44" + sp14 + " " + sp14 + "AB 44" + sp14 + " " + sp14 + "AC\n" + "       12" + sp14 +
-                         " " + std::string(16, ' ') + " 13" + sp14 + "\n");
+    EXPECT_EQ(r.out, "000000 44" + sp14 + " " + sp14 + "AB 44" + sp14 + " " + sp14 + "AC\n" + "       12" + sp14 + " " +
+                         std::string(16, ' ') + " 13" + sp14 + "\n");
     EXPECT_EQ(r.status, 1);
 
     const std::string twenty = file("twenty", "ABCDEFGHIJKLMNOPQRST");
@@ -172,7 +172,8 @@ TEST_F(Cli, FilesThatCannotBeOpenedAreTrouble)
     const struct {
         std::string old_name, new_name, err_start;
     } cases[] = {
-        {missing("gone"), missing("gone2"), "Unable to open Old File: " + missing("gone") + ": No such file or directory\n"},
+        {missing("gone"), missing("gone2"),
+         "Unable to open Old File: " + missing("gone") + ": No such file or directory\n"},
         {present, missing("gone"), "Unable to open New File: " + missing("gone") + ": No such file or directory\n"},
         {present, folder(), "Unable to open New File: " + folder() + ": Is a directory\n"},
     };
@@ -221,8 +222,7 @@ TEST_F(Cli, BadCommandLinesAreTroubleThatNamesTheOptionAsTyped)
         const ProcessResult r = run(c.args);
         const std::string shown = c.args.empty() ? "(none)" : c.args[0];
         EXPECT_EQ(r.status, 2) << shown;
-        EXPECT_EQ(r.err, "verodyne-cli: " + c.message + "\nTry 'verodyne-cli --help' for more information.\n")
-            << shown;
+        EXPECT_EQ(r.err, "verodyne-cli: " + c.message + "\nTry 'verodyne-cli --help' for more information.\n") << shown;
         EXPECT_EQ(r.out, "");
     }
     ProcessResult r = run({"--help"});
@@ -264,7 +264,10 @@ TEST_F(Cli, AClosedPipeGivesNoVerdict)
     const std::string big = file("big", many);
     const std::string big_changed = file("changed", many + "last\n");
     const std::vector<std::vector<std::string>> commands = {
-        {"-a", big, big}, {"-a", big, big_changed}, {"-x", "-a", big, big}, {"-x", "-a", big, big_changed},
+        {"-a", big, big},
+        {"-a", big, big_changed},
+        {"-x", "-a", big, big},
+        {"-x", "-a", big, big_changed},
     };
     for (const auto& args : commands) {
         std::vector<std::string> argv{cli};
@@ -285,8 +288,7 @@ TEST_F(Cli, AClosedPipeGivesNoVerdict)
 
 TEST_F(Cli, ReadsPipesAndProcessSubstitution)
 {
-    const ProcessResult r =
-        run_process({"/bin/bash", "-c", cli + " <(printf 'a\\nb\\n') <(printf 'a\\nc\\n')"});
+    const ProcessResult r = run_process({"/bin/bash", "-c", cli + " <(printf 'a\\nb\\n') <(printf 'a\\nc\\n')"});
     EXPECT_EQ(r.out, "Ins(#0001) c \nDel(#0001) b \n");
     EXPECT_EQ(r.status, 1);
 }
@@ -308,8 +310,8 @@ TEST_F(Cli, LargeFilesGiveTheSameHexRowsAndSumsAsTheEngine)
     compare_rows(a, b, rows);
     std::string printed;
     for (const Row& row : rows.rows) {
-        const engine::HexRowTexts t{row.offset.c_str(), row.old_hex.c_str(), row.old_chars.c_str(),
-                                    row.new_hex.c_str(), row.new_chars.c_str()};
+        const engine::HexRowTexts t{row.offset.c_str(), row.old_hex.c_str(), row.old_chars.c_str(), row.new_hex.c_str(),
+                                    row.new_chars.c_str()};
         engine::append_hex_print_lines(t, printed);
     }
     ProcessResult r = run({"-x", o, n});

@@ -86,9 +86,8 @@ void RecordingProvider::keep_display(std::unique_ptr<engine::HexDisplay> display
     displays_.push_back(std::move(display));
 }
 
-engine::HexResult compare_rows(const std::string& old_bytes, const std::string& new_bytes,
-                               RecordingProvider& provider, const engine::HexOptions& options,
-                               const std::atomic<bool>* stop)
+engine::HexResult compare_rows(const std::string& old_bytes, const std::string& new_bytes, RecordingProvider& provider,
+                               const engine::HexOptions& options, const std::atomic<bool>* stop)
 {
     static const std::atomic<bool> never{false};
     return engine::compare_hex(buffer_of(old_bytes), buffer_of(new_bytes), options, provider,

@@ -81,8 +81,7 @@ private:
     std::vector<std::unique_ptr<engine::HexDisplay>> displays_;
 };
 
-engine::HexResult compare_rows(const std::string& old_bytes, const std::string& new_bytes,
-                               RecordingProvider& provider, const engine::HexOptions& options = {},
-                               const std::atomic<bool>* stop = nullptr);
+engine::HexResult compare_rows(const std::string& old_bytes, const std::string& new_bytes, RecordingProvider& provider,
+                               const engine::HexOptions& options = {}, const std::atomic<bool>* stop = nullptr);
 
 } // namespace verodyne::test

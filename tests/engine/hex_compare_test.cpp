@@ -121,9 +121,9 @@ TEST(HexRows, DifferencesFarApartAreFoundAfterLongEqualRuns)
 {
     std::string a(300000, 'x');
     std::string b = a;
-    b[17] = 'y';       // row 1
-    b[65536] = 'y';    // row 4096, on a compare block's edge
-    b[299999] = 'y';   // the last full row
+    b[17] = 'y';     // row 1
+    b[65536] = 'y';  // row 4096, on a compare block's edge
+    b[299999] = 'y'; // the last full row
     RecordingProvider p;
     const auto r = compare_rows(a, b, p);
     EXPECT_EQ(offsets(p), (Strings{"000010\n", "010000\n", "0493D0\n", "0493E0\n"}));
@@ -238,8 +238,8 @@ TEST(HexPrint, TwoLinesPerRow)
     std::string out;
     engine::append_hex_print_lines(t, out);
     const std::string sp14(14, ' ');
-    EXPECT_EQ(out, "000000 44" + sp14 + " " + sp14 + "AB 44" + sp14 + " " + sp14 + "AC\n" + "       12" + sp14 +
-                       " " + std::string(16, ' ') + " 13" + sp14 + "\n");
+    EXPECT_EQ(out, "000000 44" + sp14 + " " + sp14 + "AB 44" + sp14 + " " + sp14 + "AC\n" + "       12" + sp14 + " " +
+                       std::string(16, ' ') + " 13" + sp14 + "\n");
     const auto newline = out.find('\n');
     EXPECT_EQ(newline, 74u);
     EXPECT_EQ(out.size() - newline - 2, 57u);

@@ -32,7 +32,10 @@ TEST(Names, UpperCaseOnlyTheLettersAToZ)
         const char* out;
     } cases[] = {
         {"c:\\work\\a.txt", "C:\\WORK\\A.TXT"},
-        {"d:\\x\\\xc3\xbc" "ber.txt", "D:\\X\\\xc3\xbc" "BER.TXT"}, // the bytes of ü stay
+        {"d:\\x\\\xc3\xbc"
+         "ber.txt",
+         "D:\\X\\\xc3\xbc"
+         "BER.TXT"}, // the bytes of ü stay
         {"/tmp/Mixed-Case_09.{}`~", "/TMP/MIXED-CASE_09.{}`~"},
         {"", ""},
     };
@@ -284,7 +287,8 @@ TEST(Load, AFifoIsWaitedForUntilItsWriterComesOrTheStop)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.old_file.data()), r.old_file.length()), "a\nb\n");
 
     // No writer ever comes: only the stop ends the load.
-    std::thread stopped_loader([&] { r = engine::load_files(small.c_str(), fifo.c_str(), engine::LoadMethod::read, &stop); });
+    std::thread stopped_loader(
+        [&] { r = engine::load_files(small.c_str(), fifo.c_str(), engine::LoadMethod::read, &stop); });
     stop = true;
     stopped_loader.join();
     EXPECT_EQ(r.failure, engine::LoadFailure::stopped);

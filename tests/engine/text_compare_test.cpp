@@ -44,7 +44,7 @@ TEST(TextExample, ReportsDeletedAndInsertedLinesInOrder)
 
 TEST(TextExample, ShowAllListsTheSameLinesToo)
 {
-    const Lines expected{"0000/0000 alpha ", "Del(#0001) beta ",   "0002/0001 gamma ",
+    const Lines expected{"0000/0000 alpha ",  "Del(#0001) beta ", "0002/0001 gamma ",
                          "Ins(#0002) omega ", "0004/0003 delta ", "Ins(#0004) epsilon "};
     EXPECT_EQ(compare_lines(example_old_crlf, example_new_crlf, show_all()), expected);
     EXPECT_EQ(compare_lines(example_old_lf, example_new_lf, show_all()), expected);
@@ -94,16 +94,25 @@ TEST_P(TextCases, GiveTheseResultLines)
 
 const Case text_cases[] = {
     {"identical files report nothing", "a\nb\n", "a\nb\n", {}, {}},
-    {"identical files with show all skip the blank lines passed over", "a\n\nb\n", "a\n\nb\n", opts(0, 0, 1),
+    {"identical files with show all skip the blank lines passed over",
+     "a\n\nb\n",
+     "a\n\nb\n",
+     opts(0, 0, 1),
      {"0000/0000 a ", "0002/0002 b "}},
-    {"empty old file inserts every line, blank ones too", "", "a\r\n\r\nb\r\n", {},
+    {"empty old file inserts every line, blank ones too",
+     "",
+     "a\r\n\r\nb\r\n",
+     {},
      {"Ins(#0000) a ", "Ins(#0001)  ", "Ins(#0002) b "}},
     {"empty new file deletes every line", "a\nb\n", "", {}, {"Del(#0000) a ", "Del(#0001) b "}},
     {"both empty", "", "", opts(0, 0, 1), {}},
     {"a one-byte file has one line", "x", "", {}, {"Del(#0000) x "}},
     {"a one-byte line feed file has one empty line", "\n", "", {}, {"Del(#0000)  "}},
     {"old used up first: rest of new inserted", "a\n", "a\nb\nc\n", {}, {"Ins(#0001) b ", "Ins(#0002) c "}},
-    {"a second blank line in a row is compared", "a\r\n\r\n\r\nb\r\n", "a\r\nb\r\n", opts(0, 0, 1),
+    {"a second blank line in a row is compared",
+     "a\r\n\r\n\r\nb\r\n",
+     "a\r\nb\r\n",
+     opts(0, 0, 1),
      {"0000/0000 a ", "Del(#0002)  ", "0003/0001 b "}},
     {"passing a blank last line uses up the old file", "a\r\n \r\n", "a\r\nb\r\n", {}, {"Ins(#0001) b "}},
     {"passing a blank last line uses up the new file", "a\r\nb\r\n", "a\r\n\r\n", {}, {"Del(#0001) b "}},
@@ -125,13 +134,25 @@ const Case text_cases[] = {
     {"ignore trailing still compares the CR", "ab \r\n", "ab\n", opts(0, 1, 0), {"Ins(#0000) ab ", "Del(#0000) ab  "}},
     {"without ignore trailing the spaces count", "ab  \n", "ab\n", {}, {"Ins(#0000) ab ", "Del(#0000) ab   "}},
     {"both ignore options", "  ab  \n", "ab\n", opts(1, 1, 1), {"0000/0000   ab   "}},
-    {"a zero byte ends its line and line feeds still end lines behind it", "a\nb\0x\ny\n"s, "a\nb\0x\nz\n"s, {},
+    {"a zero byte ends its line and line feeds still end lines behind it",
+     "a\nb\0x\ny\n"s,
+     "a\nb\0x\nz\n"s,
+     {},
      {"Ins(#0003) z ", "Del(#0003) y "}},
-    {"a zero byte in the middle of a line", "ab\0cd\n"s, "ab\0cd\n"s, opts(0, 0, 1),
+    {"a zero byte in the middle of a line",
+     "ab\0cd\n"s,
+     "ab\0cd\n"s,
+     opts(0, 0, 1),
      {"0000/0000 ab ", "0001/0001 cd "}},
-    {"file content behind a zero byte cannot forge a result line", "a\0b\nDel(#0000) fake\n"s, "a\0c\n"s, {},
+    {"file content behind a zero byte cannot forge a result line",
+     "a\0b\nDel(#0000) fake\n"s,
+     "a\0c\n"s,
+     {},
      {"Ins(#0001) c ", "Del(#0001) b ", "Del(#0002) Del(#0000) fake "}},
-    {"a zero byte and the line feed behind it end two lines", "x\0\ny\0"s, "x\n\ny\n"s, opts(0, 0, 1),
+    {"a zero byte and the line feed behind it end two lines",
+     "x\0\ny\0"s,
+     "x\n\ny\n"s,
+     opts(0, 0, 1),
      {"0000/0000 x ", "0002/0002 y "}},
     {"zero bytes in a row are empty lines", "\0\0"s, ""s, {}, {"Del(#0000)  ", "Del(#0001)  "}},
 };
@@ -170,7 +191,8 @@ std::string numbered(const char* prefix, int n)
 
 TEST(TextStop, NothingIsReportedOnceTheStopIsRaised)
 {
-    for (std::size_t stop_after : {std::size_t{0}, std::size_t{1}, std::size_t{5}, std::size_t{150}, std::size_t{299}, std::size_t{350}}) {
+    for (std::size_t stop_after :
+         {std::size_t{0}, std::size_t{1}, std::size_t{5}, std::size_t{150}, std::size_t{299}, std::size_t{350}}) {
         CollectingSink sink;
         std::atomic<bool> stop{stop_after == 0};
         sink.on_line = [&](std::size_t n) {
@@ -350,8 +372,8 @@ TEST(TextLookAhead, IndexedGivesTheWalksResultsOnRandomPairs)
                     for (int round = 0; round < 3; ++round) {
                         const int lines = 50 + static_cast<int>(rng() % 400);
                         const std::string a = random_file(rng, lines, alphabet, blank_percent, crlf, true);
-                        const std::string b = random_file(rng, lines + static_cast<int>(rng() % 50), alphabet,
-                                                          blank_percent, crlf, true);
+                        const std::string b =
+                            random_file(rng, lines + static_cast<int>(rng() % 50), alphabet, blank_percent, crlf, true);
                         const TextOptions o = opts(option_bits & 1, option_bits & 2, option_bits & 4);
                         const Lines walked = compare_lines(a, b, o, LookAhead::walk);
                         for (LookAhead way : {LookAhead::indexed, LookAhead::always_index})
@@ -370,7 +392,8 @@ TEST(TextLookAhead, IndexedGivesTheWalksResultsOnSourceLikeFiles)
     std::mt19937 rng(7);
     std::string a, b;
     for (int i = 0; i < 3000; ++i) {
-        const std::string line = "    value_" + std::to_string(rng() % 500) + " = compute(" + std::to_string(i % 97) + ");";
+        const std::string line =
+            "    value_" + std::to_string(rng() % 500) + " = compute(" + std::to_string(i % 97) + ");";
         a += line + "\n";
         if (rng() % 5 == 0)
             b += "    changed_" + std::to_string(rng() % 300) + ";\n";
@@ -396,8 +419,8 @@ struct Stretches {
     const char* name;
     int lines;
     int blank_every;
-    int width;     // 0: short lines; else lines of this length that share all but the last bytes
-    int alphabet;  // distinct line texts; 0: no line of one file is in the other
+    int width;    // 0: short lines; else lines of this length that share all but the last bytes
+    int alphabet; // distinct line texts; 0: no line of one file is in the other
     bool crlf;
 };
 
@@ -444,7 +467,8 @@ TEST(TextLookAhead, ShortWalksBetweenBlankLinesCountTowardTheIndex)
             const std::uint64_t builds = engine::LineIndex::builds_for_testing();
             EXPECT_EQ(walked, compare_lines(a, b, o, LookAhead::indexed)) << shape.name << ", options " << option_bits;
             EXPECT_EQ(engine::LineIndex::builds_for_testing(), builds + 1) << shape.name << ", options " << option_bits;
-            EXPECT_EQ(walked, compare_lines(a, b, o, LookAhead::always_index)) << shape.name << ", options " << option_bits;
+            EXPECT_EQ(walked, compare_lines(a, b, o, LookAhead::always_index))
+                << shape.name << ", options " << option_bits;
         }
     }
 }
@@ -498,8 +522,9 @@ TEST(TextLookAhead, LinesThatShareAKeyButDifferAreToldApart)
 TEST(TextLookAhead, IndexedGivesTheWalksResultsOnRealFiles)
 {
     // The project's own sources, compared pairwise.
-    const char* names[] = {"src/engine/text_compare.cpp", "src/engine/hex_compare.cpp", "src/engine/line_index.cpp",
-                           "src/cli/main.cpp", "tests/engine/text_compare_test.cpp", "README.md"};
+    const char* names[] = {"src/engine/text_compare.cpp",        "src/engine/hex_compare.cpp",
+                           "src/engine/line_index.cpp",          "src/cli/main.cpp",
+                           "tests/engine/text_compare_test.cpp", "README.md"};
     std::vector<std::string> files;
     for (const char* n : names) {
         std::ifstream f(std::string(VERODYNE_SOURCE_DIR) + "/" + n, std::ios::binary);
