@@ -387,6 +387,20 @@ int run(const Arguments& a)
     if (!loaded.ok())
         return load_failure(a, loaded);
 
+    // A mapped file that shrinks meanwhile reads as zeros past its new end: what was
+    // printed cannot be trusted, and the status says so.
+    const engine::map_guard::Watch guards[2] = {loaded.old_file.guard(), loaded.new_file.guard()};
+    const auto checked = [&](int status) {
+        const char* names[2] = {a.old_name, a.new_name};
+        const char* which[2] = {"Old File", "New File"};
+        for (int i = 0; i < 2; ++i) {
+            if (guards[i] != 0 && engine::map_guard::damaged(guards[i])) {
+                std::fprintf(stderr, "verodyne-cli: the %s shrank while it was compared: %s\n", which[i], names[i]);
+                return 2;
+            }
+        }
+        return status;
+    };
     cli::Output out;
     std::atomic<bool> stop{false};
     switch (a.mode) {
@@ -406,8 +420,8 @@ int run(const Arguments& a)
             out.flush();
             return no_memory();
         }
-        return reported(a, finish(out, sink.deleted + sink.inserted > 0 ? 1 : 0),
-                        engine::text_verdict(sink.deleted, sink.inserted));
+        const int status = finish(out, sink.deleted + sink.inserted > 0 ? 1 : 0);
+        return reported(a, status == 2 ? 2 : checked(status), engine::text_verdict(sink.deleted, sink.inserted));
     }
     case Mode::hex: {
         PrintingProvider provider(out, stop);
@@ -420,7 +434,8 @@ int run(const Arguments& a)
             std::fputs("verodyne-cli: not enough memory for the hex rows\n", stderr);
             return 2;
         }
-        return reported(a, finish(out, r.identical ? 0 : 1), engine::hex_verdict(r.identical, provider.differing));
+        const int status = finish(out, r.identical ? 0 : 1);
+        return reported(a, status == 2 ? 2 : checked(status), engine::hex_verdict(r.identical, provider.differing));
     }
     case Mode::checksum: {
         // The two sums are independent: the Old File's is made beside the New File's.
@@ -428,6 +443,8 @@ int run(const Arguments& a)
         std::thread worker([&] { old_sum = engine::checksum(loaded.old_file.data(), loaded.old_file.length()); });
         const std::uint32_t new_sum = engine::checksum(loaded.new_file.data(), loaded.new_file.length());
         worker.join();
+        if (const int status = checked(0); status != 0)
+            return status;
         out.write("Old File: " + engine::checksum_text(old_sum) + "\n");
         out.write("New File: " + engine::checksum_text(new_sum) + "\n");
         return reported(a, finish(out, old_sum == new_sum ? 0 : 1), engine::checksum_verdict(old_sum, new_sum));

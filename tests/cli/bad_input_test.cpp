@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace verodyne::test {
 namespace {
@@ -140,6 +142,50 @@ TEST(CliBadInput, NamesAndFilesThatCannotBeOpenedAreTroubleInEveryMode)
             EXPECT_EQ(r.err, t.err) << mode;
             EXPECT_EQ(r.out, "");
         }
+}
+
+// A file that changes while it is compared. The runs show every line or row, so output
+// starts early; the change is made once the first output has arrived, while the pipe
+// holds the program at a write near the start of the files. Shrinking is trouble (the
+// rest of the file is gone); growing is not: the files are compared as they were opened.
+TEST(CliBadInput, AFileThatShrinksWhileReadIsTroubleAndOneThatGrowsIsComparedAsOpened)
+{
+    TempDir dir;
+    // Text files past 16 MiB are mapped; hex pairs past a megabyte are read in windows.
+    std::string text;
+    for (int i = 0; text.size() < (24u << 20); ++i)
+        text += "line " + std::to_string(i) + "\n";
+    std::string bytes(4u << 20, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+    const struct {
+        const char* mode; // with -a
+        const std::string& content;
+    } modes_shown[] = {{"text", text}, {"-x", bytes}};
+    for (const auto& m : modes_shown) {
+        for (const bool shrink : {true, false}) {
+            const std::string o = dir.write("old", m.content);
+            const std::string n = dir.write("new", m.content);
+            std::vector<std::string> argv{cli, "-a", o, n};
+            if (std::string(m.mode) != "text")
+                argv.insert(argv.begin() + 1, m.mode);
+            const ProcessResult r = run_process(argv, 0, [&] {
+                if (shrink) {
+                    ASSERT_EQ(::truncate(n.c_str(), 512 * 1024), 0);
+                } else {
+                    std::ofstream grow(n, std::ios::binary | std::ios::app);
+                    grow << m.content;
+                }
+            });
+            if (shrink) {
+                EXPECT_EQ(r.status, 2) << m.mode;
+                EXPECT_NE(r.err.find("shrank while it was compared"), std::string::npos) << m.mode << ": " << r.err;
+            } else {
+                EXPECT_EQ(r.status, 0) << m.mode << ": " << r.err;
+                EXPECT_EQ(r.err, "") << m.mode;
+            }
+        }
+    }
 }
 
 TEST(CliBadInput, FilesWithoutAReportedSizeAreReadToTheirEnd)

@@ -11,7 +11,8 @@ extern char** environ;
 
 namespace verodyne::test {
 
-ProcessResult run_process(const std::vector<std::string>& argv, std::size_t read_limit)
+ProcessResult run_process(const std::vector<std::string>& argv, std::size_t read_limit,
+                          const std::function<void()>& on_first_output)
 {
     int out[2], err[2];
     if (::pipe(out) != 0 || ::pipe(err) != 0)
@@ -57,6 +58,8 @@ ProcessResult run_process(const std::vector<std::string>& argv, std::size_t read
             const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
             if (n > 0) {
                 (i == 0 ? r.out : r.err).append(buf, static_cast<std::size_t>(n));
+                if (i == 0 && on_first_output && r.out.size() == static_cast<std::size_t>(n))
+                    on_first_output();
             }
             const bool limit_reached = i == 0 && read_limit > 0 && r.out.size() >= read_limit;
             if (n <= 0 || limit_reached) {
