@@ -1,5 +1,9 @@
 #include "app/message_box.hpp"
 
+#include <QLabel>
+
+#include <algorithm>
+
 namespace verodyne::app::message_box {
 
 namespace {
@@ -14,8 +18,13 @@ QMessageBox::StandardButton show(QWidget* parent, QMessageBox::Icon icon, const 
     if (next_answer)
         return *next_answer;
     QMessageBox box(icon, title, text, buttons, parent);
-    if (!details.isEmpty())
+    if (!details.isEmpty()) {
         box.setInformativeText(details);
+        // The box wraps its second text to the width of the first; a file's name and reason
+        // read better on one line, up to about half a screen.
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+            label->setMinimumWidth(std::min(label->fontMetrics().horizontalAdvance(details) + 8, 480));
+    }
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
