@@ -300,8 +300,8 @@ void CompareSession::end(const std::shared_ptr<Run>& run, const CompareOutcome& 
 
 namespace {
 
-// The sums of two regular files read a window at a time, each on a thread of its own:
-// memory stays the same whatever their size.
+// The sums of two regular files read a window at a time: memory stays the same whatever
+// their size.
 CompareOutcome windowed_sums(CompareSession::Run& run, const CompareJob& job)
 {
     CompareOutcome outcome;
@@ -320,16 +320,9 @@ CompareOutcome windowed_sums(CompareSession::Run& run, const CompareJob& job)
         return outcome;
     }
     run.progress.start(old_file.length() + new_file.length());
-    std::uint32_t old_sum = 0;
-    try {
-        const std::jthread beside([&] { old_sum = engine::checksum(old_file, run.stop, &run.progress); });
-        outcome.new_sum = engine::checksum(new_file, run.stop, &run.progress);
-    } catch (const std::system_error&) {
-        // No second thread: both sums on this one.
-        old_sum = engine::checksum(old_file, run.stop, &run.progress);
-        outcome.new_sum = engine::checksum(new_file, run.stop, &run.progress);
-    }
-    outcome.old_sum = old_sum;
+    const engine::Sums sums = engine::checksums(old_file, new_file, run.stop, &run.progress);
+    outcome.old_sum = sums.old_sum;
+    outcome.new_sum = sums.new_sum;
     if (run.stop.load()) {
         outcome.end = CompareEnd::stopped;
         return outcome;

@@ -317,26 +317,37 @@ private:
     std::atomic<bool>& stop_;
 };
 
+// How each file fared while it was compared.
+struct FileState {
+    int read_error = 0; // a read that failed: the file was not read to its end
+    bool shrank = false;
+};
+
 // A file that changed under the comparison, or could not be read to its end: the result
 // printed cannot be trusted.
-int check_windows(const Arguments& a, const engine::FileWindow& old_file, const engine::FileWindow& new_file,
-                  int status)
+int checked(const Arguments& a, const FileState (&files)[2], int status)
 {
-    const engine::FileWindow* files[2] = {&old_file, &new_file};
     const char* names[2] = {a.old_name, a.new_name};
     const char* which[2] = {"Old File", "New File"};
     for (int i = 0; i < 2; ++i) {
-        if (files[i]->read_error() != 0) {
+        if (files[i].read_error != 0) {
             std::fprintf(stderr, "verodyne-cli: cannot read %s: %s: %s\n", which[i], names[i],
-                         std::strerror(files[i]->read_error()));
+                         std::strerror(files[i].read_error));
             return 2;
         }
-        if (files[i]->shrank()) {
+        if (files[i].shrank) {
             std::fprintf(stderr, "verodyne-cli: the %s shrank while it was compared: %s\n", which[i], names[i]);
             return 2;
         }
     }
     return status;
+}
+
+int check_windows(const Arguments& a, const engine::FileWindow& old_file, const engine::FileWindow& new_file,
+                  int status)
+{
+    const FileState files[2] = {{old_file.read_error(), old_file.shrank()}, {new_file.read_error(), new_file.shrank()}};
+    return checked(a, files, status);
 }
 
 // Hex rows and checksums of two regular files go through them once from the start: they
@@ -365,11 +376,7 @@ int run_windowed(const Arguments& a)
         return reported(a, status == 2 ? 2 : check_windows(a, old_file, new_file, status),
                         engine::hex_verdict(r.identical, sink.differing));
     }
-    // The two sums are independent: the Old File's is made beside the New File's.
-    std::uint32_t old_sum = 0;
-    std::thread worker([&] { old_sum = engine::checksum(old_file, stop); });
-    const std::uint32_t new_sum = engine::checksum(new_file, stop);
-    worker.join();
+    const auto [old_sum, new_sum] = engine::checksums(old_file, new_file, stop);
     const int status = check_windows(a, old_file, new_file, 0);
     if (status != 0)
         return status;
@@ -390,16 +397,10 @@ int run(const Arguments& a)
     // A mapped file that shrinks meanwhile reads as zeros past its new end: what was
     // printed cannot be trusted, and the status says so.
     const engine::map_guard::Watch guards[2] = {loaded.old_file.guard(), loaded.new_file.guard()};
-    const auto checked = [&](int status) {
-        const char* names[2] = {a.old_name, a.new_name};
-        const char* which[2] = {"Old File", "New File"};
-        for (int i = 0; i < 2; ++i) {
-            if (guards[i] != 0 && engine::map_guard::damaged(guards[i])) {
-                std::fprintf(stderr, "verodyne-cli: the %s shrank while it was compared: %s\n", which[i], names[i]);
-                return 2;
-            }
-        }
-        return status;
+    const auto check_maps = [&](int status) {
+        const FileState files[2] = {{0, guards[0] != 0 && engine::map_guard::damaged(guards[0])},
+                                    {0, guards[1] != 0 && engine::map_guard::damaged(guards[1])}};
+        return checked(a, files, status);
     };
     cli::Output out;
     std::atomic<bool> stop{false};
@@ -421,7 +422,7 @@ int run(const Arguments& a)
             return no_memory();
         }
         const int status = finish(out, sink.deleted + sink.inserted > 0 ? 1 : 0);
-        return reported(a, status == 2 ? 2 : checked(status), engine::text_verdict(sink.deleted, sink.inserted));
+        return reported(a, status == 2 ? 2 : check_maps(status), engine::text_verdict(sink.deleted, sink.inserted));
     }
     case Mode::hex: {
         PrintingProvider provider(out, stop);
@@ -435,7 +436,7 @@ int run(const Arguments& a)
             return 2;
         }
         const int status = finish(out, r.identical ? 0 : 1);
-        return reported(a, status == 2 ? 2 : checked(status), engine::hex_verdict(r.identical, provider.differing));
+        return reported(a, status == 2 ? 2 : check_maps(status), engine::hex_verdict(r.identical, provider.differing));
     }
     case Mode::checksum: {
         // The two sums are independent: the Old File's is made beside the New File's.
@@ -443,7 +444,7 @@ int run(const Arguments& a)
         std::thread worker([&] { old_sum = engine::checksum(loaded.old_file.data(), loaded.old_file.length()); });
         const std::uint32_t new_sum = engine::checksum(loaded.new_file.data(), loaded.new_file.length());
         worker.join();
-        if (const int status = checked(0); status != 0)
+        if (const int status = check_maps(0); status != 0)
             return status;
         out.write("Old File: " + engine::checksum_text(old_sum) + "\n");
         out.write("New File: " + engine::checksum_text(new_sum) + "\n");

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace verodyne::engine {
 
@@ -129,6 +131,19 @@ std::uint32_t checksum(FileWindow& file, const std::atomic<bool>& stop, Progress
         at += n;
     }
     return s;
+}
+
+Sums checksums(FileWindow& old_file, FileWindow& new_file, const std::atomic<bool>& stop, Progress* progress)
+{
+    Sums sums;
+    try {
+        const std::jthread beside([&] { sums.old_sum = checksum(old_file, stop, progress); });
+        sums.new_sum = checksum(new_file, stop, progress);
+    } catch (const std::system_error&) {
+        sums.old_sum = checksum(old_file, stop, progress);
+        sums.new_sum = checksum(new_file, stop, progress);
+    }
+    return sums;
 }
 
 std::atomic<std::uint64_t>& checksum_work_for_testing() noexcept

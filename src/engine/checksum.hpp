@@ -26,6 +26,15 @@ namespace verodyne::engine {
 [[nodiscard]] std::uint32_t checksum(FileWindow& file, const std::atomic<bool>& stop,
                                      Progress* progress = nullptr) noexcept;
 
+// Both files' sums; they are independent, so the Old File's is made on a thread of its
+// own beside the caller's (both on the caller's thread when no thread can be had).
+struct Sums {
+    std::uint32_t old_sum = 0;
+    std::uint32_t new_sum = 0;
+};
+[[nodiscard]] Sums checksums(FileWindow& old_file, FileWindow& new_file, const std::atomic<bool>& stop,
+                             Progress* progress = nullptr);
+
 // The same sum, made in pieces of a megabyte with a look at `stop` before each: false
 // (and `sum` untouched) when the stop ended it.
 [[nodiscard]] bool checksum(const unsigned char* bytes, std::uint64_t length, const std::atomic<bool>& stop,
