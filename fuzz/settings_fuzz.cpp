@@ -3,13 +3,13 @@
 // the corrected fields, and reads back as itself.
 
 #include "common.hpp"
-#include VERODYNE_SETTINGS_HEADER
+#include "app/settings/settings.hpp"
 
 #include <span>
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
 {
-    namespace settings = VERODYNE_SETTINGS_NAMESPACE;
+    namespace settings = verodyne::app;
     const auto read = settings::from_record(std::span<const unsigned char>(data, size));
     FUZZ_CHECK(read.has_value() == (size == settings::options_record_size));
     if (!read)

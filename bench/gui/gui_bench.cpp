@@ -21,13 +21,13 @@
 // Exit status 0 when every run finished with the expected count and no message box was
 // shown, 1 otherwise.
 
-#include "app/commands.hpp"
-#include "app/hex_results.hpp"
-#include "app/main_window.hpp"
-#include "app/message_box.hpp"
+#include "app/window/commands.hpp"
+#include "app/results/hex_results.hpp"
+#include "app/window/main_window.hpp"
+#include "app/dialogs/message_box.hpp"
 #include "app/program.hpp"
-#include "app/settings.hpp"
-#include "app/text_results.hpp"
+#include "app/settings/settings.hpp"
+#include "app/results/text_results.hpp"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>

@@ -1,7 +1,7 @@
 #pragma once
 // What the command line gives: the two file names and an optional mode letter.
 
-#include "app/settings.hpp"
+#include "app/settings/settings.hpp"
 
 #include <string>
 

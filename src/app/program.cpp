@@ -1,10 +1,10 @@
 #include "app/program.hpp"
 
 #include "app/command_line.hpp"
-#include "app/help.hpp"
-#include "app/main_window.hpp"
-#include "app/message_box.hpp"
-#include "app/profile.hpp"
+#include "app/help/help.hpp"
+#include "app/window/main_window.hpp"
+#include "app/dialogs/message_box.hpp"
+#include "app/settings/profile.hpp"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #pragma once
 // The window program from start to end, inside an application object that exists.
 
-#include "app/settings.hpp"
+#include "app/settings/settings.hpp"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 // The two hand-overs from the compare worker to the window thread, with real threads:
 // text lines through the chunked channel, hex rows through the batch exchange.
 
-#include "app/hex_exchange.hpp"
-#include "app/text_channel.hpp"
+#include "app/session/hex_exchange.hpp"
+#include "app/session/text_channel.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "open_dialog.hpp"
 #include "program.hpp"
 
-#include "app/checksum_dialog.hpp"
-#include "app/status_panel.hpp"
+#include "app/dialogs/checksum_dialog.hpp"
+#include "app/window/status_panel.hpp"
 #include "engine/checksum.hpp"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 // The command table the menu bar is built from.
 
-#include "app/commands.hpp"
+#include "app/window/commands.hpp"
 
 #include <gtest/gtest.h>
 

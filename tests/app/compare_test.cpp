@@ -4,9 +4,9 @@
 
 #include "program.hpp"
 
-#include "app/message_box.hpp"
-#include "app/status_panel.hpp"
-#include "app/text_results.hpp"
+#include "app/dialogs/message_box.hpp"
+#include "app/window/status_panel.hpp"
+#include "app/results/text_results.hpp"
 
 #include <QAction>
 #include <QApplication>

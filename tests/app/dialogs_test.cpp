@@ -5,8 +5,8 @@
 #include "open_dialog.hpp"
 #include "program.hpp"
 
-#include "app/about_dialog.hpp"
-#include "app/option_dialogs.hpp"
+#include "app/dialogs/about_dialog.hpp"
+#include "app/dialogs/option_dialogs.hpp"
 #include "verodyne/version.hpp"
 
 #include <QLabel>

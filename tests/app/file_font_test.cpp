@@ -5,11 +5,11 @@
 #include "open_dialog.hpp"
 #include "program.hpp"
 
-#include "app/file_dialog.hpp"
-#include "app/font_choice.hpp"
-#include "app/help.hpp"
-#include "app/hex_results.hpp"
-#include "app/text_results.hpp"
+#include "app/dialogs/file_dialog.hpp"
+#include "app/dialogs/font_choice.hpp"
+#include "app/help/help.hpp"
+#include "app/results/hex_results.hpp"
+#include "app/results/text_results.hpp"
 
 #include <QDir>
 #include <QFileDialog>

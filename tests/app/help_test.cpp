@@ -5,13 +5,13 @@
 #include "open_dialog.hpp"
 #include "program.hpp"
 
-#include "app/about_dialog.hpp"
-#include "app/help.hpp"
-#include "app/help_window.hpp"
-#include "app/hex_results.hpp"
-#include "app/message_box.hpp"
-#include "app/option_dialogs.hpp"
-#include "app/text_results.hpp"
+#include "app/dialogs/about_dialog.hpp"
+#include "app/help/help.hpp"
+#include "app/help/help_window.hpp"
+#include "app/results/hex_results.hpp"
+#include "app/dialogs/message_box.hpp"
+#include "app/dialogs/option_dialogs.hpp"
+#include "app/results/text_results.hpp"
 
 #include <QAction>
 #include <QFile>

@@ -3,8 +3,8 @@
 
 #include "program.hpp"
 
-#include "app/hex_results.hpp"
-#include "app/settings.hpp"
+#include "app/results/hex_results.hpp"
+#include "app/settings/settings.hpp"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>

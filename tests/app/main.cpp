@@ -1,6 +1,6 @@
 // One application object serves every run of the program in this test process.
 
-#include "app/message_box.hpp"
+#include "app/dialogs/message_box.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "program.hpp"
 
-#include "app/message_box.hpp"
-#include "app/text_results.hpp"
+#include "app/dialogs/message_box.hpp"
+#include "app/results/text_results.hpp"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 // Runs the window program in this process as a user would start it, on the offscreen
 // platform, and works it through its real menu actions.
 
-#include "app/commands.hpp"
-#include "app/main_window.hpp"
+#include "app/window/commands.hpp"
+#include "app/window/main_window.hpp"
 #include "app/program.hpp"
 
 #include <filesystem>

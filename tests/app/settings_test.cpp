@@ -1,8 +1,8 @@
 // The settings record, the command line and the client layout.
 
 #include "app/command_line.hpp"
-#include "app/layout.hpp"
-#include "app/settings.hpp"
+#include "app/window/layout.hpp"
+#include "app/settings/settings.hpp"
 
 #include <gtest/gtest.h>
 

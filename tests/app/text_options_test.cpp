@@ -5,8 +5,8 @@
 #include "open_dialog.hpp"
 #include "program.hpp"
 
-#include "app/option_dialogs.hpp"
-#include "app/settings.hpp"
+#include "app/dialogs/option_dialogs.hpp"
+#include "app/settings/settings.hpp"
 
 #include <QLineEdit>
 #include <QPushButton>

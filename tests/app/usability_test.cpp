@@ -3,12 +3,12 @@
 
 #include "program.hpp"
 
-#include "app/file_dialog.hpp"
-#include "app/hex_results.hpp"
-#include "app/message_box.hpp"
-#include "app/name_fields.hpp"
-#include "app/status_panel.hpp"
-#include "app/text_results.hpp"
+#include "app/dialogs/file_dialog.hpp"
+#include "app/results/hex_results.hpp"
+#include "app/dialogs/message_box.hpp"
+#include "app/window/name_fields.hpp"
+#include "app/window/status_panel.hpp"
+#include "app/results/text_results.hpp"
 #include "engine/verdict.hpp"
 
 #include <QAction>

@@ -3,11 +3,11 @@
 
 #include "program.hpp"
 
-#include "app/hex_results.hpp"
-#include "app/menu_bar.hpp"
-#include "app/message_box.hpp"
-#include "app/settings.hpp"
-#include "app/text_results.hpp"
+#include "app/results/hex_results.hpp"
+#include "app/window/menu_bar.hpp"
+#include "app/dialogs/message_box.hpp"
+#include "app/settings/settings.hpp"
+#include "app/results/text_results.hpp"
 
 #include <QAction>
 #include <QGroupBox>

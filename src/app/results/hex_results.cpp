@@ -1,0 +1,190 @@
+#include "app/results/hex_results.hpp"
+
+#include "app/results/hex_delegate.hpp"
+#include "app/results/result_colours.hpp"
+#include "app/results/text_codec.hpp"
+
+#include <QEvent>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace verodyne::app {
+
+namespace {
+
+const char* const column_titles[hex_column_count] = {
+    "Offset\n (HEX)", "Old File\n0123456789ABCDEF", "Old\nData", "New File\n0123456789ABCDEF", "New\nData",
+};
+
+// The widest texts a column holds, for sizing it before any row is there.
+const char* const column_samples[hex_column_count] = {
+    "0000000000\n",     "0000000000000000\n0000000000000000", "MMMMMMMMMMMMMMMM", "0000000000000000\n0000000000000000",
+    "MMMMMMMMMMMMMMMM",
+};
+
+// Bit i set when the row holds byte i of the file whose hex text this is (a space
+// stands for a byte past the file's end).
+std::uint16_t present_bytes(const char* hex) noexcept
+{
+    std::uint16_t mask = 0;
+    for (int i = 0; hex != nullptr && i < 16; ++i)
+        if (hex[i] != ' ')
+            mask = static_cast<std::uint16_t>(mask | (1u << i));
+    return mask;
+}
+
+} // namespace
+
+HexResultsModel::HexResultsModel(QObject* parent) : QAbstractTableModel(parent)
+{
+}
+
+int HexResultsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int HexResultsModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : hex_column_count;
+}
+
+const char* HexResultsModel::text(const engine::HexRowTexts& row, HexColumn column) noexcept
+{
+    switch (column) {
+    case HexColumn::offset:
+        return row.offset;
+    case HexColumn::old_hex:
+        return row.old_hex;
+    case HexColumn::old_chars:
+        return row.old_chars;
+    case HexColumn::new_hex:
+        return row.new_hex;
+    case HexColumn::new_chars:
+        return row.new_chars;
+    }
+    return nullptr;
+}
+
+QVariant HexResultsModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || static_cast<std::size_t>(index.row()) >= rows_.size() || index.column() < 0 ||
+        index.column() >= hex_column_count)
+        return {};
+    if (role == Qt::DisplayRole) {
+        const char* t = text(rows_[static_cast<std::size_t>(index.row())], static_cast<HexColumn>(index.column()));
+        return t != nullptr ? decode_bytes(t) : QString();
+    }
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignTop));
+    const auto column = static_cast<HexColumn>(index.column());
+    if (role == differing_bytes_role && column != HexColumn::offset) {
+        // Past a file's end its columns are blank: only the bytes it has are marked.
+        const engine::HexRowTexts& row = rows_[static_cast<std::size_t>(index.row())];
+        const bool old_side = column == HexColumn::old_hex || column == HexColumn::old_chars;
+        return static_cast<uint>(engine::differing_bytes(row) & present_bytes(old_side ? row.old_hex : row.new_hex));
+    }
+    if (role == Qt::BackgroundRole && column == HexColumn::offset &&
+        engine::differing_bytes(rows_[static_cast<std::size_t>(index.row())]) != 0)
+        // A row that differs is marked at its offset, so it stands out among the same
+        // rows that Show all data adds.
+        return row_mark(QGuiApplication::palette());
+    return {};
+}
+
+QVariant HexResultsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= hex_column_count)
+        return {};
+    if (role == Qt::DisplayRole)
+        return QString::fromLatin1(column_titles[section]);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignHCenter | Qt::AlignVCenter));
+    return {};
+}
+
+void HexResultsModel::append(const std::vector<engine::HexRowTexts>& rows)
+{
+    const std::size_t room = static_cast<std::size_t>(std::numeric_limits<int>::max()) - rows_.size();
+    const std::size_t n = rows.size() < room ? rows.size() : room;
+    if (n == 0)
+        return;
+    const int first = static_cast<int>(rows_.size());
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(n) - 1);
+    rows_.insert(rows_.end(), rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(n));
+    endInsertRows();
+}
+
+void HexResultsModel::keep(std::unique_ptr<engine::HexDisplay> display)
+{
+    if (display)
+        displays_.push_back(std::move(display));
+}
+
+void HexResultsModel::clear()
+{
+    beginResetModel();
+    rows_ = {};
+    endResetModel();
+    displays_.clear();
+}
+
+HexResultsView::HexResultsView(HexResultsModel* model, QWidget* parent)
+    : QFrame(parent), model_(model), title_(new QLabel(QStringLiteral("Hex Compare"), this)),
+      table_(new QTableView(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(title_);
+    layout->addWidget(table_);
+    title_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    title_->setMargin(2);
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    table_->setModel(model);
+    table_->setItemDelegate(new HexBytesDelegate(table_));
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->verticalHeader()->setMinimumSectionSize(1);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    table_->horizontalHeader()->setHighlightSections(false);
+    table_->setShowGrid(true);
+    table_->setWordWrap(false);
+    table_->setTextElideMode(Qt::ElideNone);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    fit_rows_and_columns();
+}
+
+void HexResultsView::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fit_rows_and_columns();
+}
+
+void HexResultsView::fit_rows_and_columns()
+{
+    // Every row holds two lines; every column's texts have the same form in each row,
+    // so the columns are sized once from their titles and widest texts.
+    const QFontMetrics fm = table_->fontMetrics();
+    table_->verticalHeader()->setDefaultSectionSize(2 * fm.lineSpacing() + 4);
+    const int pad = 2 * fm.horizontalAdvance(QLatin1Char(' '));
+    for (int c = 0; c < hex_column_count; ++c) {
+        int width = 0;
+        for (const char* text : {column_titles[c], column_samples[c]})
+            for (const QString& line : QString::fromLatin1(text).split(QLatin1Char('\n')))
+                width = std::max(width, fm.horizontalAdvance(line));
+        table_->setColumnWidth(c, width + pad);
+    }
+}
+
+} // namespace verodyne::app

@@ -1,0 +1,53 @@
+#include "app/results/printouts.hpp"
+
+#include "app/results/hex_results.hpp"
+#include "app/results/printer_stream.hpp"
+#include "app/results/text_results.hpp"
+#include "engine/hex_compare.hpp"
+
+namespace verodyne::app {
+
+namespace {
+
+bool print_heading(PrinterStream& p, const std::string& old_name, const std::string& new_name)
+{
+    return p.printf("Old File: %s\n", old_name.c_str()) && p.printf("New File: %s\n", new_name.c_str());
+}
+
+} // namespace
+
+bool print_lb(const TextResultsModel& lines, const std::string& old_name, const std::string& new_name,
+              std::string& error)
+{
+    PrinterStream p;
+    if (!p.open(error))
+        return false;
+    print_heading(p, old_name, new_name);
+    for (std::size_t i = 0; i < lines.count(); ++i) {
+        const std::string_view line = lines.line(i);
+        if (!line.empty())
+            p.write(line.data(), line.size() - 1);
+        if (!p.write("\n\r", 2))
+            break;
+    }
+    return p.close(error);
+}
+
+bool print_hex(const HexResultsModel& rows, const std::string& old_name, const std::string& new_name,
+               std::string& error)
+{
+    PrinterStream p;
+    if (!p.open(error))
+        return false;
+    print_heading(p, old_name, new_name);
+    std::string text;
+    for (std::size_t i = 0; i < rows.count(); ++i) {
+        text.clear();
+        engine::append_hex_print_lines(rows.row(i), text);
+        if (!p.write(text.data(), text.size()))
+            break;
+    }
+    return p.close(error);
+}
+
+} // namespace verodyne::app

@@ -1,0 +1,170 @@
+#include "app/results/text_results.hpp"
+
+#include "app/results/result_colours.hpp"
+#include "app/results/text_codec.hpp"
+
+#include <QEvent>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QStyle>
+
+#include <algorithm>
+#include <limits>
+
+namespace verodyne::app {
+
+TextResultsModel::TextResultsModel(QObject* parent) : QAbstractListModel(parent)
+{
+}
+
+int TextResultsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(count_);
+}
+
+QVariant TextResultsModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || static_cast<std::size_t>(index.row()) >= count_)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return decode_bytes(line(static_cast<std::size_t>(index.row())));
+    case Qt::ForegroundRole:
+    case Qt::BackgroundRole: {
+        // Deleted and inserted lines in colours of their own; same lines as the view has them.
+        const LineKind kind = engine::line_kind(line(static_cast<std::size_t>(index.row())));
+        if (kind == LineKind::same)
+            return {};
+        const QPalette palette = QGuiApplication::palette();
+        return role == Qt::ForegroundRole ? line_foreground(kind, palette) : line_background(kind, palette);
+    }
+    default:
+        return {};
+    }
+}
+
+void TextResultsModel::append(std::vector<TextSpan> spans)
+{
+    std::size_t added = 0;
+    for (const TextSpan& s : spans)
+        added += s.count;
+    // A view counts its rows in an int.
+    const std::size_t room = static_cast<std::size_t>(std::numeric_limits<int>::max()) - count_;
+    if (added == 0 || room == 0)
+        return;
+    added = std::min(added, room);
+    beginInsertRows(QModelIndex(), static_cast<int>(count_), static_cast<int>(count_ + added - 1));
+    std::size_t left = added;
+    for (TextSpan& s : spans) {
+        if (left == 0)
+            break;
+        s.count = std::min(s.count, left);
+        left -= s.count;
+        for (std::size_t i = 0; i < s.count; ++i) {
+            const std::size_t length = s.chunk->line(s.first + i).size();
+            if (length > longest_length_) {
+                longest_length_ = length;
+                longest_row_ = count_ + i;
+            }
+        }
+        first_rows_.push_back(count_);
+        count_ += s.count;
+        spans_.push_back(std::move(s));
+    }
+    endInsertRows();
+}
+
+void TextResultsModel::clear()
+{
+    beginResetModel();
+    spans_.clear();
+    first_rows_.clear();
+    count_ = 0;
+    longest_row_ = 0;
+    longest_length_ = 0;
+    endResetModel();
+}
+
+std::string_view TextResultsModel::line(std::size_t row) const
+{
+    const auto it = std::upper_bound(first_rows_.begin(), first_rows_.end(), row);
+    const auto span = static_cast<std::size_t>(it - first_rows_.begin()) - 1;
+    const TextSpan& s = spans_[span];
+    return s.chunk->line(s.first + (row - first_rows_[span]));
+}
+
+std::string_view TextResultsModel::longest() const
+{
+    return count_ == 0 ? std::string_view{} : line(longest_row_);
+}
+
+TextResultsView::TextResultsView(TextResultsModel* model, QWidget* parent) : QTableView(parent), model_(model)
+{
+    // A fixed-width font, so that indentation and columns line up as in the files.
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    setModel(model);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setShowGrid(false);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    fit_row_height();
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this] { fit_width(false); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        measured_length_ = 0;
+        line_width_ = 0;
+        apply_width();
+    });
+}
+
+void TextResultsView::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        fit_row_height();
+        fit_width(true);
+    }
+}
+
+void TextResultsView::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    apply_width();
+}
+
+void TextResultsView::fit_row_height()
+{
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2);
+}
+
+void TextResultsView::fit_width(bool remeasure)
+{
+    // Only the longest line by bytes is measured, once per insertion: the cost does not
+    // grow with the number of lines.
+    const std::string_view longest = model_->longest();
+    if (!remeasure && longest.size() <= measured_length_)
+        return;
+    measured_length_ = longest.size();
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    line_width_ = fontMetrics().horizontalAdvance(decode_bytes(longest)) + margin;
+    apply_width();
+}
+
+void TextResultsView::apply_width()
+{
+    // Never narrower than the view, so that a selection spans the whole row.
+    const int width = std::max(line_width_, viewport()->width());
+    if (columnWidth(0) != width)
+        setColumnWidth(0, width);
+}
+
+} // namespace verodyne::app

@@ -1,0 +1,63 @@
+#pragma once
+// The text results: a list model over the result lines as they came from the worker
+// (spans of its chunks, no copy), and the list that shows them one line per row.
+
+#include "app/session/text_channel.hpp"
+
+#include <QAbstractListModel>
+#include <QTableView>
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace verodyne::app {
+
+class TextResultsModel final : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit TextResultsModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    // Appends the lines of `spans` behind those already held, in one insertion.
+    void append(std::vector<TextSpan> spans);
+    // Refresh: no lines.
+    void clear();
+
+    [[nodiscard]] std::size_t count() const noexcept { return count_; }
+    [[nodiscard]] std::string_view line(std::size_t row) const;
+    // The longest line by bytes (empty when there is none).
+    [[nodiscard]] std::string_view longest() const;
+
+private:
+    std::vector<TextSpan> spans_;
+    std::vector<std::size_t> first_rows_; // the first row of each span
+    std::size_t count_ = 0;
+    std::size_t longest_row_ = 0;
+    std::size_t longest_length_ = 0;
+};
+
+// One column, no headers, rows of one line each: a list that stays quick with millions
+// of rows. The column is as wide as the widest line, so the list scrolls sideways.
+class TextResultsView final : public QTableView {
+    Q_OBJECT
+public:
+    explicit TextResultsView(TextResultsModel* model, QWidget* parent = nullptr);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void fit_row_height();
+    void fit_width(bool remeasure);
+    void apply_width();
+
+    TextResultsModel* model_;
+    std::size_t measured_length_ = 0;
+    int line_width_ = 0;
+};
+
+} // namespace verodyne::app

@@ -1,0 +1,125 @@
+#include "app/settings/profile.hpp"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace verodyne::app {
+
+namespace {
+
+constexpr auto record_key = "VERODYNE/OPTIONS";
+
+// The settings outside the record, each under a key of its own.
+struct OwnKey {
+    const char* key;
+    BOOL LiveSettings::OwnKeys::*field;
+};
+constexpr OwnKey own_keys[] = {
+    {"VERODYNE/IgnoreLineEnds", &LiveSettings::OwnKeys::ignore_line_ends},
+    {"VERODYNE/NearestMatch", &LiveSettings::OwnKeys::nearest_match},
+};
+
+// A stored "true" or "false" (as written) or "1" or "0"; anything else leaves the value.
+void read_own_keys(const QSettings& store, LiveSettings::OwnKeys& own)
+{
+    for (const OwnKey& k : own_keys) {
+        const QString v = store.value(QLatin1String(k.key)).toString().trimmed().toLower();
+        if (v == QLatin1String("true") || v == QLatin1String("1"))
+            own.*k.field = 1;
+        else if (v == QLatin1String("false") || v == QLatin1String("0"))
+            own.*k.field = 0;
+    }
+}
+
+QString config_folder()
+{
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg != nullptr && *xdg == '/')
+        return QFile::decodeName(xdg);
+    const char* home = std::getenv("HOME");
+    return QFile::decodeName(home != nullptr ? home : "") + QStringLiteral("/.config");
+}
+
+// Why the profile's folder takes no file: the system's own words for it.
+QString reason_folder_is_not_writable(const QString& folder)
+{
+    const QByteArray probe = QFile::encodeName(folder + QStringLiteral("/.verodyne-write-test"));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    ::close(fd);
+    ::unlink(probe.constData());
+    return {};
+}
+
+} // namespace
+
+QString profile_path()
+{
+    return config_folder() + QStringLiteral("/verodyne/verodyne.ini");
+}
+
+void read_settings(LiveSettings& settings)
+{
+    QSettings store(profile_path(), QSettings::IniFormat);
+    read_own_keys(store, settings.own);
+    const QVariant value = store.value(QLatin1String(record_key));
+    if (!value.isValid())
+        return;
+    const QByteArray digits = value.toString().toLatin1();
+    if (digits.size() % 2 != 0)
+        return;
+    for (char c : digits)
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            return;
+    const QByteArray bytes = QByteArray::fromHex(digits);
+    if (const auto stored = from_record(std::span(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                                  static_cast<std::size_t>(bytes.size())))) {
+        const LiveSettings::OwnKeys own = settings.own;
+        settings = *stored;
+        settings.own = own;
+    }
+}
+
+bool write_settings(const LiveSettings& settings, QString& error)
+{
+    const QString file = profile_path();
+    const QString folder = QFileInfo(file).path();
+    if (!QDir().mkpath(folder)) {
+        error = QFileInfo(folder).exists() ? QStringLiteral("%1 is not a folder").arg(folder)
+                                           : QStringLiteral("the folder %1 cannot be made").arg(folder);
+        return false;
+    }
+    if (QFileInfo(file).isDir()) {
+        error = QStringLiteral("%1 is a folder").arg(file);
+        return false;
+    }
+    const OPTOINS record = to_record(settings);
+    {
+        QSettings store(file, QSettings::IniFormat);
+        store.setValue(QLatin1String(record_key),
+                       QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(record.data()),
+                                                      static_cast<qsizetype>(record.size()))
+                                               .toHex()));
+        for (const OwnKey& k : own_keys)
+            store.setValue(QLatin1String(k.key), settings.own.*k.field != 0);
+        // QSettings writes a new file and renames it over the old one.
+        store.sync();
+        if (store.status() == QSettings::NoError)
+            return true;
+    }
+    const QString reason = reason_folder_is_not_writable(folder);
+    error =
+        QStringLiteral("%1 cannot be written: %2").arg(file, reason.isEmpty() ? QStringLiteral("write error") : reason);
+    return false;
+}
+
+} // namespace verodyne::app

@@ -1,0 +1,553 @@
+#include "app/window/main_window.hpp"
+
+#include "app/dialogs/about_dialog.hpp"
+#include "app/dialogs/checksum_dialog.hpp"
+#include "app/command_line.hpp"
+#include "app/dialogs/file_dialog.hpp"
+#include "app/dialogs/font_choice.hpp"
+#include "app/help/help.hpp"
+#include "app/help/help_keys.hpp"
+#include "app/results/hex_results.hpp"
+#include "app/dialogs/message_box.hpp"
+#include "app/window/name_fields.hpp"
+#include "app/dialogs/option_dialogs.hpp"
+#include "app/results/printouts.hpp"
+#include "app/window/status_panel.hpp"
+#include "app/results/text_results.hpp"
+#include "engine/load.hpp"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QResizeEvent>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <cstring>
+
+namespace verodyne::app {
+
+namespace {
+
+// How long a checksum may take before its dialog opens to show that it is busy.
+constexpr int checksum_busy_delay_ms = 150;
+
+QString to_text(const std::string& name)
+{
+    return QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+std::string to_name(const QString& text)
+{
+    const QByteArray bytes = QFile::encodeName(text);
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+} // namespace
+
+// The area below the menu bar; every change of its size lays the children out anew.
+class MainWindow::ClientArea final : public QWidget {
+public:
+    ClientArea(MainWindow& window) : QWidget(&window), window_(window) {}
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        window_.lay_out(static_cast<SHORT>(event->size().width()), static_cast<SHORT>(event->size().height()));
+    }
+
+private:
+    MainWindow& window_;
+};
+
+MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, const std::string& new_name)
+    : settings_(settings)
+{
+    setWindowTitle(QStringLiteral("Verodyne"));
+    setWindowIcon(QIcon(QStringLiteral(":/res/verodyne.xpm")));
+    old_name_.set(old_name);
+    new_name_.set(new_name);
+
+    client_ = new ClientArea(*this);
+    setCentralWidget(client_);
+    // In this order, so that each entry field lies above its group box.
+    old_group_ = new QGroupBox(QStringLiteral("Old File"), client_);
+    new_group_ = new QGroupBox(QStringLiteral("New File"), client_);
+    old_entry_ = new QLineEdit(to_text(old_name), client_);
+    new_entry_ = new QLineEdit(to_text(new_name), client_);
+    old_entry_->setObjectName(QStringLiteral("old_entry"));
+    new_entry_->setObjectName(QStringLiteral("new_entry"));
+    for (QLineEdit* e : {old_entry_, new_entry_})
+        e->setMaxLength(static_cast<int>(max_name_bytes));
+    // A name is taken over when its field is left (or Return is pressed in it).
+    connect(old_entry_, &QLineEdit::editingFinished, this, [this] { take_name(true, old_entry_->text()); });
+    connect(new_entry_, &QLineEdit::editingFinished, this, [this] { take_name(false, new_entry_->text()); });
+    // Return in the Old File field goes on to the New File field; in the New File field
+    // it takes the name and compares.
+    connect(old_entry_, &QLineEdit::returnPressed, this, [this] { new_entry_->setFocus(Qt::TabFocusReason); });
+    connect(new_entry_, &QLineEdit::returnPressed, this, [this] {
+        take_name(false, new_entry_->text());
+        if (action(CommandId::compare)->isEnabled())
+            run_command(CommandId::compare);
+    });
+    names_ = new NameFields(*this, old_entry_, new_entry_,
+                            [this](bool old_file, const QString& name) { take_name(old_file, name); });
+    show_title();
+
+    text_model_ = new TextResultsModel(this);
+    text_view_ = new TextResultsView(text_model_, client_);
+    hex_model_ = new HexResultsModel(this);
+    hex_view_ = new HexResultsView(hex_model_, client_);
+    // Until a mode gives it the results area, the container stays out of sight.
+    hex_view_->hide();
+    text_view_->setGeometry(0, 0, 0, 0);
+    hex_view_->setGeometry(0, 0, 0, 0);
+
+    session_ = new CompareSession(*text_model_, *hex_model_, this);
+    connect(session_, &CompareSession::finished, this, &MainWindow::compare_finished);
+    status_ = new StatusPanel(
+        statusBar(), [this](std::uint64_t& done, std::uint64_t& total) { return session_->progress(done, total); });
+
+    commands_ = std::make_unique<CommandActions>(menuBar(), this, [this](CommandId id) { run_command(id); });
+    install_help_keys(*this, [this] { return focus_item(); });
+
+    restore_view_font(ResultsView::text, text_view_);
+    restore_view_font(ResultsView::hex, hex_view_);
+
+    if (normalise_mode(settings_))
+        show_results_view();
+    show_marks();
+}
+
+QWidget* MainWindow::client() const noexcept
+{
+    return client_;
+}
+
+MainWindow::~MainWindow()
+{
+    // Taking the window down moves the focus out of a name field, which would take the
+    // name over into members that are gone by then.
+    for (QLineEdit* e : {old_entry_, new_entry_})
+        disconnect(e, nullptr, this, nullptr);
+    // The worker goes before the models it fills.
+    session_->shutdown();
+}
+
+// --- layout ---------------------------------------------------------------------
+
+void MainWindow::place(QWidget* w, const ChildRect& r)
+{
+    if (w == text_view_)
+        text_rect_ = r;
+    else if (w == hex_view_)
+        hex_rect_ = r;
+    const TopLeftRect t = to_top_left(r, cyClient);
+    w->setGeometry(t.x, t.y, t.width, t.height);
+}
+
+void MainWindow::lay_out(SHORT cx, SHORT cy)
+{
+    cxClient = cx;
+    cyClient = cy;
+    place(text_view_, text_rect_);
+    place(hex_view_, hex_rect_);
+    const ClientLayout l = layout_client(cx, cy);
+    place(old_group_, l.old_group);
+    place(old_entry_, l.old_entry);
+    place(new_group_, l.new_group);
+    place(new_entry_, l.new_entry);
+    place(settings_.do_hex_compare != 0 ? static_cast<QWidget*>(hex_view_) : text_view_, l.results);
+}
+
+void MainWindow::show_results_view()
+{
+    // Both results views shrink to a pixel; the one of the mode then takes the results
+    // area, except in checksum mode, where the next resize gives it to the text list.
+    for (QWidget* w : {static_cast<QWidget*>(text_view_), static_cast<QWidget*>(hex_view_)}) {
+        place(w, {1, 1, 1, 1});
+        w->show();
+    }
+    if (settings_.do_checksum_compare == 0)
+        lay_out(cxClient, cyClient);
+}
+
+// --- commands -------------------------------------------------------------------
+
+void MainWindow::run_command(CommandId id)
+{
+    using C = CommandId;
+    switch (id) {
+    case C::compare:
+        compare();
+        break;
+    case C::stop:
+        session_->stop();
+        break;
+    case C::refresh:
+        refresh();
+        break;
+    case C::print:
+        print();
+        break;
+    case C::exit:
+        close();
+        break;
+    case C::ascii_text:
+        select_mode(Mode::ascii);
+        break;
+    case C::hex:
+        select_mode(Mode::hex);
+        break;
+    case C::checksum:
+        select_mode(Mode::checksum);
+        break;
+    case C::ascii_show_all:
+        toggle(id, settings_.asciishowalldata);
+        break;
+    case C::hex_show_all:
+        toggle(id, settings_.hexshowalldata);
+        break;
+    case C::ignore_leading:
+        toggle(id, settings_.ignore_leading);
+        break;
+    case C::ignore_trailing:
+        toggle(id, settings_.ignore_trailing);
+        break;
+    case C::ignore_blank_lines:
+        toggle(id, settings_.ignore_blanklines);
+        break;
+    case C::ignore_line_ends:
+        toggle(id, settings_.own.ignore_line_ends);
+        break;
+    case C::nearest_match:
+        toggle(id, settings_.own.nearest_match);
+        break;
+    case C::speed_regular:
+        select_speed(regular_speed_ch);
+        break;
+    case C::speed_slow:
+        select_speed(slow_speed_ch);
+        break;
+    case C::old_file:
+        choose_file(true);
+        break;
+    case C::new_file:
+        choose_file(false);
+        break;
+    case C::fonts:
+        choose_font();
+        break;
+    case C::translate_tabs:
+        open_tabs_dialog(this, settings_.tab_cnt);
+        break;
+    case C::hex_refresh_rate:
+        open_refresh_rate_dialog(this, settings_.hexdisp_cnt);
+        break;
+    case C::about:
+        open_about_dialog(this);
+        break;
+    case C::help_for_help:
+        help::display_help_for_help();
+        break;
+    case C::help_index:
+        help::display_index();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::take_name(bool old_file, const QString& text)
+{
+    QLineEdit* entry = old_file ? old_entry_ : new_entry_;
+    if (entry->text() != text)
+        entry->setText(text);
+    (old_file ? old_name_ : new_name_).set(to_name(text));
+    show_title();
+}
+
+void MainWindow::show_title()
+{
+    // "old.txt – new.txt — Verodyne" once both names are there.
+    const auto shown = [](const FileName& n) {
+        const QString text = to_text(n.typed);
+        const QString file = QFileInfo(text).fileName();
+        return file.isEmpty() ? text : file;
+    };
+    if (old_name_.typed.empty() || new_name_.typed.empty())
+        setWindowTitle(QStringLiteral("Verodyne"));
+    else
+        setWindowTitle(QStringLiteral("%1 \u2013 %2 \u2014 Verodyne").arg(shown(old_name_), shown(new_name_)));
+}
+
+void MainWindow::choose_file(bool old_file)
+{
+    // On the file chosen last in either dialog; before any, in the folder of the field's
+    // name, else in the working folder.
+    QString start = last_chosen_file_;
+    if (start.isEmpty()) {
+        const QFileInfo current(to_text((old_file ? old_name_ : new_name_).typed));
+        start = !current.filePath().isEmpty() && current.absoluteDir().exists() ? current.absolutePath()
+                                                                                : QDir::currentPath();
+    }
+    file_dialog::choose(this, old_file ? QStringLiteral("Specify Old File") : QStringLiteral("Specify New File"),
+                        old_file ? 302 : 303, start, [this, old_file](const QString& name) {
+                            last_chosen_file_ = name;
+                            take_name(old_file, name);
+                        });
+}
+
+void MainWindow::choose_font()
+{
+    // The results view of the current mode: the hex container in hex mode, the text list
+    // in text and in checksum mode. Only that view changes.
+    const bool hex = settings_.do_hex_compare != 0;
+    QWidget* view = hex ? static_cast<QWidget*>(hex_view_) : text_view_;
+    font_dialog::choose(this, view->font(), help::panel_of(static_cast<int>(CommandId::fonts)),
+                        [hex, view](const QFont& font) {
+                            const QString kept = font_presentation(font);
+                            if (const std::optional<QFont> f = font_from_presentation(kept))
+                                view->setFont(*f);
+                            store_view_font(hex ? ResultsView::hex : ResultsView::text, kept);
+                        });
+}
+
+int MainWindow::focus_item() const
+{
+    // The controls by the ids their help is known by.
+    const QWidget* f = focusWidget();
+    if (f == old_entry_)
+        return 103;
+    if (f == new_entry_)
+        return 104;
+    if (f == text_view_)
+        return 107;
+    if (f != nullptr && (f == hex_view_ || hex_view_->isAncestorOf(f)))
+        return 120;
+    return 0;
+}
+
+void MainWindow::toggle(CommandId id, BOOL& flag)
+{
+    // Choosing the item has already moved its check mark; the setting follows it.
+    flag = action(id)->isChecked() ? 1 : 0;
+}
+
+void MainWindow::select_mode(Mode mode)
+{
+    const BOOL current = mode == Mode::ascii ? settings_.do_ascii_compare
+                         : mode == Mode::hex ? settings_.do_hex_compare
+                                             : settings_.do_checksum_compare;
+    if (current == 0) {
+        select_only(settings_, mode);
+        show_results_view();
+    }
+    show_marks();
+}
+
+void MainWindow::select_speed(ULONG speed)
+{
+    settings_.speed_ch = speed;
+    show_marks();
+}
+
+void MainWindow::show_marks()
+{
+    const auto mark = [this](CommandId id, bool on) { action(id)->setChecked(on); };
+    mark(CommandId::ascii_text, settings_.do_ascii_compare != 0);
+    mark(CommandId::checksum, settings_.do_checksum_compare != 0);
+    mark(CommandId::hex, settings_.do_hex_compare != 0);
+    mark(CommandId::ignore_leading, settings_.ignore_leading != 0);
+    mark(CommandId::ignore_trailing, settings_.ignore_trailing != 0);
+    mark(CommandId::ignore_blank_lines, settings_.ignore_blanklines != 0);
+    mark(CommandId::ignore_line_ends, settings_.own.ignore_line_ends != 0);
+    mark(CommandId::nearest_match, settings_.own.nearest_match != 0);
+    mark(CommandId::ascii_show_all, settings_.asciishowalldata != 0);
+    mark(CommandId::hex_show_all, settings_.hexshowalldata != 0);
+    // Any speed but Slow shows Regular.
+    const bool slow = settings_.speed_ch == slow_speed_ch;
+    mark(CommandId::speed_regular, !slow);
+    mark(CommandId::speed_slow, slow);
+}
+
+void MainWindow::compare()
+{
+    if (session_->comparing())
+        return;
+    for (const auto* name : {&old_name_, &new_name_}) {
+        if (name->typed.size() > max_name_bytes) {
+            const bool old_file = name == &old_name_;
+            message_box::show(this, QMessageBox::Warning,
+                              old_file ? QStringLiteral("Old File Error") : QStringLiteral("New File Error"),
+                              QStringLiteral("The %1 name is longer than %2 bytes: no such file can be opened.")
+                                  .arg(old_file ? QStringLiteral("Old File") : QStringLiteral("New File"))
+                                  .arg(max_name_bytes),
+                              QMessageBox::Cancel);
+            return;
+        }
+    }
+    names_->remember(to_text(old_name_.typed), to_text(new_name_.typed));
+    CompareJob job;
+    job.mode = settings_.do_checksum_compare != 0 ? Mode::checksum
+               : settings_.do_hex_compare != 0    ? Mode::hex
+                                                  : Mode::ascii;
+    job.old_name = old_name_.typed;
+    job.new_name = new_name_.typed;
+    job.text.ignore_leading = settings_.ignore_leading != 0;
+    job.text.ignore_trailing = settings_.ignore_trailing != 0;
+    job.text.show_all = settings_.asciishowalldata != 0;
+    job.text.ignore_blank_lines = settings_.ignore_blanklines != 0;
+    job.text.tab_count = settings_.tab_cnt;
+    job.text.ignore_line_ends = settings_.own.ignore_line_ends != 0;
+    job.text.nearest_match = settings_.own.nearest_match != 0;
+    job.hex.show_all = settings_.hexshowalldata != 0;
+    job.hex.batch_size = settings_.hexdisp_cnt;
+    job.slow = settings_.speed_ch == slow_speed_ch;
+    const bool checksum = job.mode == Mode::checksum;
+    apply_comparing_state();
+    results_before_ = job.mode == Mode::hex ? hex_model_->count() : text_model_->count();
+    status_->started(job.mode);
+    session_->start(std::move(job));
+    // Small files' sums come at once and open the dialog with them; for large ones the
+    // dialog opens a moment later and shows that it is busy.
+    if (checksum)
+        QTimer::singleShot(checksum_busy_delay_ms, this, [this] {
+            if (session_->comparing() && checksum_dialog_ == nullptr)
+                open_checksum_dialog();
+        });
+}
+
+ChecksumDialog* MainWindow::checksum_dialog() const noexcept
+{
+    return checksum_dialog_;
+}
+
+void MainWindow::open_checksum_dialog()
+{
+    checksum_dialog_ = new ChecksumDialog(this);
+    // Closed before the sums came: the worker has nothing more to do.
+    connect(checksum_dialog_, &QDialog::finished, this, [this] {
+        if (session_->comparing())
+            session_->stop();
+    });
+    checksum_dialog_->open();
+}
+
+void MainWindow::refresh()
+{
+    if (settings_.do_hex_compare != 0)
+        hex_model_->clear();
+    else
+        text_model_->clear();
+}
+
+void MainWindow::print()
+{
+    std::string error;
+    bool ok = true;
+    if (settings_.do_hex_compare != 0)
+        ok = print_hex(*hex_model_, old_name_.shown, new_name_.shown, error);
+    else if (settings_.do_checksum_compare == 0)
+        ok = print_lb(*text_model_, old_name_.shown, new_name_.shown, error);
+    if (!ok)
+        message_box::show(this, QMessageBox::Critical, QStringLiteral("Print Error"), QString::fromStdString(error),
+                          QMessageBox::Ok);
+}
+
+// --- the comparing and idle states ------------------------------------------------
+
+void MainWindow::apply_comparing_state()
+{
+    action(CommandId::stop)->setEnabled(true);
+    for (CommandId id : commands_of_idle)
+        action(id)->setEnabled(false);
+    old_entry_->setEnabled(false);
+    new_entry_->setEnabled(false);
+}
+
+void MainWindow::apply_idle_state()
+{
+    old_entry_->setEnabled(true);
+    new_entry_->setEnabled(true);
+    for (CommandId id : commands_of_idle) {
+        // Refresh and Print wait for the first text or hex results.
+        const bool results_command = id == CommandId::refresh || id == CommandId::print;
+        action(id)->setEnabled(!results_command || results_ready_);
+    }
+    action(CommandId::stop)->setEnabled(false);
+}
+
+void MainWindow::compare_finished(const CompareOutcome& outcome)
+{
+    const bool compared = outcome.end == CompareEnd::completed || outcome.end == CompareEnd::stopped;
+    if (compared && outcome.mode != Mode::checksum)
+        results_ready_ = true;
+    apply_idle_state();
+    const std::uint64_t results = outcome.mode == Mode::hex ? hex_model_->count() : text_model_->count();
+    status_->finished(outcome, results - std::min(results, results_before_));
+    if (outcome.mode == Mode::checksum && outcome.end == CompareEnd::completed) {
+        if (checksum_dialog_ == nullptr)
+            open_checksum_dialog();
+        checksum_dialog_->show_sums(outcome.old_sum, outcome.new_sum);
+    } else if (checksum_dialog_ != nullptr) {
+        checksum_dialog_->accept(); // no sums to show: the box that follows says why
+    }
+
+    if (outcome.old_file_changed || outcome.new_file_changed)
+        message_box::show(
+            this, QMessageBox::Warning, QStringLiteral("Compare Error"),
+            QStringLiteral("The %1 became shorter while it was compared: the results are not to be trusted.")
+                .arg(outcome.old_file_changed && outcome.new_file_changed ? QStringLiteral("Old File and the New File")
+                     : outcome.old_file_changed                           ? QStringLiteral("Old File")
+                                                                          : QStringLiteral("New File")),
+            QMessageBox::Cancel);
+    const bool old_file = outcome.load_failure == engine::LoadFailure::old_file;
+    // Which file failed, by the name it was opened under, and the system's reason.
+    const std::string& failed_name = old_file ? old_name_.typed : new_name_.typed;
+    const QString reason = failed_name.empty() ? QStringLiteral("No name given")
+                           : outcome.error_number == 0
+                               ? to_text(failed_name)
+                               : QStringLiteral("%1: %2").arg(
+                                     to_text(failed_name), QString::fromLocal8Bit(std::strerror(outcome.error_number)));
+    switch (outcome.end) {
+    case CompareEnd::open_failed:
+        message_box::show(
+            this, QMessageBox::Warning, old_file ? QStringLiteral("Old File Error") : QStringLiteral("New File Error"),
+            old_file ? QStringLiteral("Unable to open Old File") : QStringLiteral("Unable to open New File"),
+            QMessageBox::Cancel, reason);
+        break;
+    case CompareEnd::no_memory:
+        if (outcome.load_failure == engine::LoadFailure::none)
+            message_box::show(this, QMessageBox::Warning, QStringLiteral("Compare Error"),
+                              QStringLiteral("Not enough memory to compare the files"), QMessageBox::Cancel);
+        else
+            message_box::show(this, QMessageBox::Warning,
+                              old_file ? QStringLiteral("Old File Error") : QStringLiteral("New File Error"),
+                              old_file ? QStringLiteral("There is not enough memory to load the Old File")
+                                       : QStringLiteral("There is not enough memory to load the New File"),
+                              QMessageBox::Cancel, reason);
+        break;
+    case CompareEnd::thread_failed:
+        message_box::show(this, QMessageBox::Critical, QStringLiteral("Compare Error"),
+                          QStringLiteral("The comparison cannot be started: no thread could be created (%1).")
+                              .arg(QString::fromLocal8Bit(std::strerror(outcome.error_number))),
+                          QMessageBox::Ok);
+        break;
+    case CompareEnd::completed:
+        if (outcome.lines_lost)
+            message_box::show(this, QMessageBox::Warning, QStringLiteral("Compare Error"),
+                              QStringLiteral("Not enough memory to keep every result line: some are missing."),
+                              QMessageBox::Cancel);
+        break;
+    case CompareEnd::stopped:
+        break;
+    }
+}
+
+} // namespace verodyne::app

@@ -1,0 +1,129 @@
+#pragma once
+// The main window: the Old File and New File names above the results of the current
+// mode, the menu of commands, and the compare session that fills the results.
+
+#include "app/window/commands.hpp"
+#include "app/session/compare_session.hpp"
+#include "app/window/layout.hpp"
+#include "app/window/menu_bar.hpp"
+#include "app/settings/settings.hpp"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+#include <string>
+
+class QGroupBox;
+class QLineEdit;
+
+namespace verodyne::app {
+
+class ChecksumDialog;
+class HexResultsModel;
+class HexResultsView;
+class TextResultsModel;
+class TextResultsView;
+class StatusPanel;
+class NameFields;
+
+// A file name as it was typed: what is opened and what the printouts name (on Linux a
+// name in capitals would be another file).
+struct FileName {
+    std::string typed;
+    std::string shown;
+    void set(std::string name)
+    {
+        shown = name;
+        typed = std::move(name);
+    }
+};
+
+// The longest name that can be opened: the system's path limit.
+inline constexpr std::size_t max_name_bytes = 4095;
+
+class MainWindow final : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow(LiveSettings& settings, const std::string& old_name, const std::string& new_name);
+    ~MainWindow() override;
+
+    // Runs a command as choosing it from the menu does.
+    void run_command(CommandId id);
+
+    [[nodiscard]] QAction* action(CommandId id) const { return commands_->action(id); }
+    [[nodiscard]] const FileName& old_name() const noexcept { return old_name_; }
+    [[nodiscard]] const FileName& new_name() const noexcept { return new_name_; }
+    [[nodiscard]] QLineEdit* old_entry() const noexcept { return old_entry_; }
+    [[nodiscard]] QLineEdit* new_entry() const noexcept { return new_entry_; }
+    [[nodiscard]] QGroupBox* old_group() const noexcept { return old_group_; }
+    [[nodiscard]] QGroupBox* new_group() const noexcept { return new_group_; }
+    [[nodiscard]] QWidget* client() const noexcept;
+    [[nodiscard]] TextResultsView* text_view() const noexcept { return text_view_; }
+    [[nodiscard]] HexResultsView* hex_view() const noexcept { return hex_view_; }
+    [[nodiscard]] TextResultsModel& text_results() const noexcept { return *text_model_; }
+    [[nodiscard]] HexResultsModel& hex_results() const noexcept { return *hex_model_; }
+    [[nodiscard]] CompareSession& session() const noexcept { return *session_; }
+    [[nodiscard]] bool comparing() const noexcept { return session_->comparing(); }
+    [[nodiscard]] StatusPanel& status() const noexcept { return *status_; }
+    [[nodiscard]] NameFields& names() const noexcept { return *names_; }
+    // The Checksum dialog while it is open, else null.
+    [[nodiscard]] ChecksumDialog* checksum_dialog() const noexcept;
+
+private:
+    class ClientArea;
+
+    void lay_out(SHORT cx, SHORT cy);
+    void show_results_view();
+    void place(QWidget* w, const ChildRect& r);
+
+    void compare();
+    // Puts `text` into the field (unless it holds it) and makes it the current name.
+    void take_name(bool old_file, const QString& text);
+    void show_title();
+    void refresh();
+    void print();
+    void select_mode(Mode mode);
+    void toggle(CommandId id, BOOL& flag);
+    void select_speed(ULONG speed);
+    void show_marks();
+    [[nodiscard]] int focus_item() const;
+
+    void apply_comparing_state();
+    void apply_idle_state();
+    void compare_finished(const CompareOutcome& outcome);
+    void open_checksum_dialog();
+    void choose_file(bool old_file);
+    void choose_font();
+
+    LiveSettings& settings_;
+    FileName old_name_;
+    FileName new_name_;
+
+    ClientArea* client_ = nullptr;
+    QGroupBox* old_group_ = nullptr;
+    QGroupBox* new_group_ = nullptr;
+    QLineEdit* old_entry_ = nullptr;
+    QLineEdit* new_entry_ = nullptr;
+    TextResultsModel* text_model_ = nullptr;
+    TextResultsView* text_view_ = nullptr;
+    HexResultsModel* hex_model_ = nullptr;
+    HexResultsView* hex_view_ = nullptr;
+    CompareSession* session_ = nullptr;
+    StatusPanel* status_ = nullptr;
+    NameFields* names_ = nullptr;
+    std::uint64_t results_before_ = 0; // lines or rows held when the running comparison started
+    std::unique_ptr<CommandActions> commands_;
+    QPointer<ChecksumDialog> checksum_dialog_;
+    QString last_chosen_file_; // where the next file dialog starts
+
+    // Where the results views are, from the client's lower-left corner: a view that does
+    // not hold the results area stays put there while the client's height changes.
+    ChildRect text_rect_{0, 0, 0, 0};
+    ChildRect hex_rect_{0, 0, 0, 0};
+    SHORT cxClient = 0; // the client size of the latest layout
+    SHORT cyClient = 0;
+    bool results_ready_ = false; // a text or hex comparison has ended: Refresh and Print apply
+};
+
+} // namespace verodyne::app

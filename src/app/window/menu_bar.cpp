@@ -1,0 +1,97 @@
+#include "app/window/menu_bar.hpp"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <vector>
+
+namespace verodyne::app {
+
+QString menu_text(std::string_view table_text)
+{
+    QString text;
+    for (char c : table_text) {
+        if (c == '~')
+            text += QLatin1Char('&');
+        else if (c == '&')
+            text += QStringLiteral("&&");
+        else
+            text += QLatin1Char(c);
+    }
+    return text;
+}
+
+namespace {
+
+// The choices of which exactly one holds: a mode, a speed. Choosing the one that is
+// already checked leaves it checked.
+bool is_choice(CommandId id)
+{
+    switch (id) {
+    case CommandId::ascii_text:
+    case CommandId::hex:
+    case CommandId::checksum:
+    case CommandId::speed_regular:
+    case CommandId::speed_slow:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+CommandActions::CommandActions(QMenuBar* bar, QObject* owner, std::function<void(CommandId)> run)
+{
+    // The open submenu at each depth; depth 0 is the bar itself.
+    std::vector<QMenu*> open;
+    QActionGroup* group = nullptr;
+    for (const MenuEntry& e : menu_table()) {
+        open.resize(static_cast<std::size_t>(e.depth));
+        QMenu* parent = e.depth == 0 ? nullptr : open.back();
+        if (e.kind == MenuItemKind::submenu) {
+            QMenu* menu = parent == nullptr ? bar->addMenu(menu_text(e.text)) : parent->addMenu(menu_text(e.text));
+            if (e.id != CommandId::none)
+                actions_[e.id] = menu->menuAction();
+            open.push_back(menu);
+            group = nullptr;
+            continue;
+        }
+        if (e.kind == MenuItemKind::separator) {
+            parent->addSeparator();
+            group = nullptr;
+            continue;
+        }
+        auto* action = new QAction(menu_text(e.text), owner);
+        action->setObjectName(QString::fromLatin1(e.name.data(), static_cast<qsizetype>(e.name.size())));
+        action->setCheckable(e.checkable);
+        action->setChecked(e.checked);
+        action->setEnabled(!e.disabled);
+        if (!e.shortcut.empty())
+            action->setShortcut(
+                QKeySequence(QString::fromLatin1(e.shortcut.data(), static_cast<qsizetype>(e.shortcut.size()))));
+        if (is_choice(e.id)) {
+            if (group == nullptr) {
+                group = new QActionGroup(owner);
+            }
+            group->addAction(action);
+        } else {
+            group = nullptr;
+        }
+        parent->addAction(action);
+        const CommandId id = e.id;
+        QObject::connect(action, &QAction::triggered, owner, [run, id] { run(id); });
+        actions_[id] = action;
+    }
+}
+
+QAction* CommandActions::action(CommandId id) const
+{
+    const auto it = actions_.find(id);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+} // namespace verodyne::app

@@ -1,0 +1,165 @@
+#include "app/window/name_fields.hpp"
+
+#include "app/settings/profile.hpp"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCompleter>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QSettings>
+#include <QStyle>
+#include <QUrl>
+
+namespace verodyne::app {
+
+namespace {
+
+constexpr auto history_key = "VERODYNE/HISTORY";
+
+} // namespace
+
+QStringList read_history()
+{
+    QSettings store(profile_path(), QSettings::IniFormat);
+    QStringList names = store.value(QLatin1String(history_key)).toStringList();
+    names.removeAll(QString());
+    names.removeDuplicates();
+    return names.mid(0, history_size);
+}
+
+void write_history(const QStringList& names)
+{
+    QSettings store(profile_path(), QSettings::IniFormat);
+    store.setValue(QLatin1String(history_key), names);
+}
+
+NameFields::NameFields(QWidget& window, QLineEdit* old_entry, QLineEdit* new_entry, Take take)
+    : QObject(&window), window_(window), old_entry_(old_entry), new_entry_(new_entry), take_(std::move(take)),
+      files_(new QFileSystemModel(this)), history_(read_history())
+{
+    files_->setRootPath(QString());
+    window.setAcceptDrops(true);
+    window.installEventFilter(this);
+    for (QLineEdit* e : {old_entry_, new_entry_}) {
+        auto* completer = new QCompleter(files_, e);
+        completer->setCompletionMode(QCompleter::PopupCompletion);
+        e->setCompleter(completer);
+        // The folder of what is being typed is asked for at once, so that its names are
+        // there (they are read in the background) by the next key.
+        connect(e, &QLineEdit::textEdited, this, [this](const QString& text) {
+            const QString folder = QFileInfo(text).path();
+            if (!text.isEmpty() && QFileInfo(folder).isDir())
+                files_->index(folder);
+        });
+        e->installEventFilter(this);
+        QAction* used = e->addAction(window.style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+        used->setObjectName(QStringLiteral("history"));
+        used->setToolTip(QStringLiteral("Names used before (Down)"));
+        connect(used, &QAction::triggered, this, [this, e] { offer_history(e); });
+    }
+}
+
+void NameFields::remember(const QString& old_name, const QString& new_name)
+{
+    for (const QString& name : {new_name, old_name}) {
+        if (name.isEmpty())
+            continue;
+        history_.removeAll(name);
+        history_.prepend(name);
+    }
+    history_ = history_.mid(0, history_size);
+    write_history(history_);
+}
+
+void NameFields::offer_history(QLineEdit* entry)
+{
+    if (history_.isEmpty() || !entry->isEnabled())
+        return;
+    delete menu_;
+    menu_ = new QMenu(entry);
+    menu_->setObjectName(QStringLiteral("history_menu"));
+    const bool old_file = entry == old_entry_;
+    for (const QString& name : history_) {
+        QAction* a = menu_->addAction(name);
+        connect(a, &QAction::triggered, this, [this, old_file, name] { take_(old_file, name); });
+    }
+    connect(menu_, &QMenu::aboutToHide, this, [this, m = menu_] {
+        if (menu_ == m) {
+            menu_ = nullptr;
+            m->deleteLater();
+        }
+    });
+    menu_->popup(entry->mapToGlobal(entry->rect().bottomLeft()));
+}
+
+QStringList NameFields::dropped_files(const QMimeData* data) const
+{
+    QStringList names;
+    if (data == nullptr || !data->hasUrls())
+        return names;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        names << url.toLocalFile();
+    }
+    return names;
+}
+
+bool NameFields::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* entry = qobject_cast<QLineEdit*>(watched);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        // Down in a field offers the names used before, unless the completion list is open.
+        if (entry != nullptr && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down &&
+            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier &&
+            !(entry->completer() != nullptr && entry->completer()->popup()->isVisible())) {
+            offer_history(entry);
+            return true;
+        }
+        return false;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (dropped_files(drag->mimeData()).isEmpty())
+            return false; // text, for the field itself
+        // Names are taken only while no comparison runs (the fields are enabled then).
+        if (old_entry_->isEnabled())
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QStringList names = dropped_files(drop->mimeData());
+        if (names.isEmpty())
+            return false;
+        if (!old_entry_->isEnabled()) {
+            drop->ignore();
+            return true;
+        }
+        if (names.size() >= 2) {
+            take_(true, names[0]);
+            take_(false, names[1]);
+        } else if (entry != nullptr) {
+            take_(entry == old_entry_, names[0]);
+        } else {
+            // One file on the window, not on a field: the Old File while it has no name.
+            take_(old_entry_->text().isEmpty(), names[0]);
+        }
+        drop->acceptProposedAction();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace verodyne::app

@@ -1,0 +1,143 @@
+#include "app/window/status_panel.hpp"
+
+#include "engine/checksum.hpp"
+#include "engine/verdict.hpp"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QStatusBar>
+
+namespace verodyne::app {
+
+namespace {
+
+constexpr int ticks_per_second = 5;
+constexpr int bar_steps = 1000;
+
+QString mode_text(Mode mode)
+{
+    switch (mode) {
+    case Mode::ascii:
+        return QStringLiteral("Comparing text");
+    case Mode::hex:
+        return QStringLiteral("Comparing hex");
+    case Mode::checksum:
+        return QStringLiteral("Comparing checksums");
+    }
+    return {};
+}
+
+QString time_text(qint64 ms)
+{
+    if (ms < 60000)
+        return QStringLiteral("%1 s").arg(static_cast<double>(ms) / 1000.0, 0, 'f', 1);
+    const qint64 s = ms / 1000;
+    return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString from(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+QString end_text(Mode mode, const CompareOutcome& outcome, std::uint64_t shown)
+{
+    QString text;
+    switch (outcome.end) {
+    case CompareEnd::completed:
+        text = mode == Mode::ascii ? from(engine::text_verdict(outcome.deleted, outcome.inserted))
+               : mode == Mode::hex ? from(engine::hex_verdict(outcome.identical, outcome.rows_differing))
+                                   : from(engine::checksum_verdict(outcome.old_sum, outcome.new_sum));
+        if (outcome.lines_lost)
+            text += QStringLiteral(" (some lines are missing: not enough memory)");
+        break;
+    case CompareEnd::stopped:
+        if (mode == Mode::checksum)
+            text = QStringLiteral("Stopped");
+        else
+            text = QStringLiteral("Stopped after %1 %2")
+                       .arg(from(engine::grouped(shown)),
+                            mode == Mode::hex ? (shown == 1 ? QStringLiteral("row") : QStringLiteral("rows"))
+                                              : (shown == 1 ? QStringLiteral("line") : QStringLiteral("lines")));
+        break;
+    case CompareEnd::open_failed:
+    case CompareEnd::no_memory:
+    case CompareEnd::thread_failed:
+        text = QStringLiteral("Not compared");
+        break;
+    }
+    if (outcome.old_file_changed || outcome.new_file_changed)
+        text += QStringLiteral("; a file became shorter while it was compared");
+    return text;
+}
+
+StatusPanel::StatusPanel(QStatusBar* bar, ProgressQuery progress)
+    : QObject(bar), progress_(std::move(progress)), message_(new QLabel(bar)), bar_(new QProgressBar(bar)),
+      elapsed_(new QLabel(bar))
+{
+    message_->setObjectName(QStringLiteral("status_message"));
+    bar_->setObjectName(QStringLiteral("status_progress"));
+    elapsed_->setObjectName(QStringLiteral("status_elapsed"));
+    bar->addWidget(message_, 1);
+    bar->addPermanentWidget(bar_);
+    bar->addPermanentWidget(elapsed_);
+    bar_->setRange(0, bar_steps);
+    bar_->setMaximumWidth(240);
+    bar_->setTextVisible(false);
+    bar_->hide();
+    timer_.setInterval(1000 / ticks_per_second);
+    connect(&timer_, &QTimer::timeout, this, &StatusPanel::tick);
+}
+
+void StatusPanel::started(Mode mode)
+{
+    mode_ = mode;
+    message_->setText(mode_text(mode));
+    bar_->setValue(0);
+    bar_->show();
+    clock_.start();
+    elapsed_->setText(time_text(0));
+    timer_.start();
+}
+
+void StatusPanel::finished(const CompareOutcome& outcome, std::uint64_t shown)
+{
+    timer_.stop();
+    bar_->hide();
+    if (clock_.isValid())
+        elapsed_->setText(time_text(clock_.elapsed()));
+    message_->setText(end_text(mode_, outcome, shown));
+}
+
+void StatusPanel::tick()
+{
+    elapsed_->setText(time_text(clock_.elapsed()));
+    std::uint64_t done = 0;
+    std::uint64_t total = 0;
+    if (!progress_(done, total))
+        return;
+    if (total == 0) {
+        // Still loading, or a whole that is not known: a busy bar.
+        if (bar_->maximum() != 0)
+            bar_->setRange(0, 0);
+        return;
+    }
+    if (bar_->maximum() == 0)
+        bar_->setRange(0, bar_steps);
+    const double part = static_cast<double>(std::min(done, total)) / static_cast<double>(total);
+    bar_->setValue(static_cast<int>(part * bar_steps));
+}
+
+QString StatusPanel::message() const
+{
+    return message_->text();
+}
+
+QString StatusPanel::elapsed() const
+{
+    return elapsed_->text();
+}
+
+} // namespace verodyne::app

@@ -1,0 +1,52 @@
+#pragma once
+// The status bar of the main window: while a comparison runs its mode, a progress bar
+// and the time it has taken, a few times a second; at its end what it found ("12
+// deleted, 7 inserted", "The files are identical") or how far a stopped one got.
+
+#include "app/session/compare_session.hpp"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+class QStatusBar;
+
+namespace verodyne::app {
+
+// What the status bar says once a comparison has ended; `shown` is the number of lines
+// (or rows) it added to the results.
+[[nodiscard]] QString end_text(Mode mode, const CompareOutcome& outcome, std::uint64_t shown);
+
+class StatusPanel final : public QObject {
+    Q_OBJECT
+public:
+    // `progress` answers how far the running comparison has got (false while idle).
+    using ProgressQuery = std::function<bool(std::uint64_t& done, std::uint64_t& total)>;
+    StatusPanel(QStatusBar* bar, ProgressQuery progress);
+
+    void started(Mode mode);
+    void finished(const CompareOutcome& outcome, std::uint64_t shown);
+
+    [[nodiscard]] QString message() const;
+    [[nodiscard]] QString elapsed() const;
+    [[nodiscard]] QProgressBar* progress_bar() const noexcept { return bar_; }
+
+private:
+    void tick();
+
+    ProgressQuery progress_;
+    QLabel* message_;
+    QProgressBar* bar_;
+    QLabel* elapsed_;
+    QTimer timer_;
+    QElapsedTimer clock_;
+    Mode mode_ = Mode::ascii;
+};
+
+} // namespace verodyne::app
