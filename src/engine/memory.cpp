@@ -1,33 +1,263 @@
 #include "engine/memory.hpp"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace verodyne::engine {
 
 namespace {
+
+constexpr std::uint64_t unbounded = ~std::uint64_t{0};
+
 std::atomic<std::uint64_t> pretended{0};
+std::string root; // "" for the real one
+
+std::string under_root(std::string_view path)
+{
+    std::string p = root;
+    p.append(path);
+    return p;
+}
+
+// The whole of a small file (the first 64 KiB), or false when it cannot be read.
+bool read_small_file(const std::string& path, std::string& text)
+{
+    std::FILE* f = std::fopen(path.c_str(), "re");
+    if (f == nullptr)
+        return false;
+    text.clear();
+    char chunk[4096];
+    std::size_t n = 0;
+    while (text.size() < (1u << 16) && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        text.append(chunk, n);
+    std::fclose(f);
+    return true;
+}
+
+// A file that holds one number ("max" counts as none): false when it holds none.
+bool read_number(const std::string& path, std::uint64_t& value)
+{
+    std::string text;
+    if (!read_small_file(path, text))
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+    if (end == text.c_str() || errno != 0)
+        return false;
+    value = v;
+    return true;
+}
+
+// The number behind `key` (followed by a space or a colon) at the start of a line.
+bool find_field(std::string_view text, std::string_view key, std::uint64_t& value)
+{
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t eol = text.find('\n', at);
+        if (eol == std::string_view::npos)
+            eol = text.size();
+        const std::string_view line = text.substr(at, eol - at);
+        if (line.size() > key.size() && line.substr(0, key.size()) == key &&
+            (line[key.size()] == ' ' || line[key.size()] == ':')) {
+            const std::string number(line.substr(key.size() + 1));
+            char* end = nullptr;
+            const unsigned long long v = std::strtoull(number.c_str(), &end, 10);
+            if (end == number.c_str())
+                return false;
+            value = v;
+            return true;
+        }
+        at = eol + 1;
+    }
+    return false;
+}
+
+std::uint64_t mem_available()
+{
+    std::string text;
+    std::uint64_t kib = 0;
+    if (!read_small_file(under_root("/proc/meminfo"), text) || !find_field(text, "MemAvailable", kib))
+        return unbounded;
+    return kib * 1024;
+}
+
+// The fields of a line split at spaces.
+std::size_t split(std::string_view line, std::string_view* fields, std::size_t most)
+{
+    std::size_t n = 0;
+    std::size_t at = 0;
+    while (n < most && at < line.size()) {
+        const std::size_t space = line.find(' ', at);
+        const std::size_t end = space == std::string_view::npos ? line.size() : space;
+        if (end > at)
+            fields[n++] = line.substr(at, end - at);
+        at = end + 1;
+    }
+    return n;
+}
+
+// Where a control group hierarchy is mounted: the directory and the group at it.
+struct Mount {
+    std::string point;
+    std::string group_root;
+};
+
+// The mount of the cgroup2 hierarchy (v1 false) or of the v1 hierarchy that holds the
+// memory controller, from /proc/self/mountinfo; false when there is none.
+bool find_mount(bool v1, Mount& mount)
+{
+    std::string text;
+    if (!read_small_file(under_root("/proc/self/mountinfo"), text))
+        return false;
+    std::string_view all(text);
+    std::size_t at = 0;
+    while (at < all.size()) {
+        std::size_t eol = all.find('\n', at);
+        if (eol == std::string_view::npos)
+            eol = all.size();
+        std::string_view f[16];
+        const std::size_t n = split(all.substr(at, eol - at), f, 16);
+        at = eol + 1;
+        // id parent major:minor root mount-point options [optional...] - type source super-options
+        std::size_t dash = 6;
+        while (dash < n && f[dash] != "-")
+            ++dash;
+        if (dash + 1 >= n)
+            continue;
+        const std::string_view type = f[dash + 1];
+        bool ours = false;
+        if (!v1) {
+            ours = type == "cgroup2";
+        } else if (type == "cgroup" && dash + 3 < n) {
+            const std::string options = "," + std::string(f[dash + 3]) + ",";
+            ours = options.find(",memory,") != std::string::npos;
+        }
+        if (ours) {
+            mount.group_root = std::string(f[3]);
+            mount.point = std::string(f[4]);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The program's group in the cgroup2 hierarchy (v1 false) or in the v1 hierarchy of the
+// memory controller, from /proc/self/cgroup.
+bool find_group(bool v1, std::string& group)
+{
+    std::string text;
+    if (!read_small_file(under_root("/proc/self/cgroup"), text))
+        return false;
+    std::string_view all(text);
+    std::size_t at = 0;
+    while (at < all.size()) {
+        std::size_t eol = all.find('\n', at);
+        if (eol == std::string_view::npos)
+            eol = all.size();
+        const std::string_view line = all.substr(at, eol - at);
+        at = eol + 1;
+        const std::size_t c1 = line.find(':');
+        const std::size_t c2 = c1 == std::string_view::npos ? c1 : line.find(':', c1 + 1);
+        if (c2 == std::string_view::npos)
+            continue;
+        const std::string controllers = "," + std::string(line.substr(c1 + 1, c2 - c1 - 1)) + ",";
+        if (v1 ? controllers.find(",memory,") != std::string::npos : line.substr(0, c2) == "0:") {
+            group = std::string(line.substr(c2 + 1));
+            return true;
+        }
+    }
+    return false;
+}
+
+// The room left in one group's directory: its limit less what it uses, the inactive
+// file pages (which the kernel takes back before it runs out) not counted.
+std::uint64_t room_in_group(const std::string& dir, bool v1)
+{
+    std::uint64_t limit = 0;
+    std::uint64_t usage = 0;
+    if (!read_number(dir + (v1 ? "/memory.limit_in_bytes" : "/memory.max"), limit) ||
+        !read_number(dir + (v1 ? "/memory.usage_in_bytes" : "/memory.current"), usage))
+        return unbounded;
+    // v1 reports "no limit" as the largest page-aligned number that fits a signed word.
+    if (limit >= (std::uint64_t{1} << 62))
+        return unbounded;
+    std::string stat;
+    std::uint64_t inactive = 0;
+    if (read_small_file(dir + "/memory.stat", stat) &&
+        (find_field(stat, v1 ? "total_inactive_file" : "inactive_file", inactive) ||
+         find_field(stat, "inactive_file", inactive)))
+        usage = usage > inactive ? usage - inactive : 0;
+    return limit > usage ? limit - usage : 0;
+}
+
+// The least room of the program's group and the groups above it up to the mount.
+std::uint64_t cgroup_room(bool v1)
+{
+    std::string group;
+    if (!find_group(v1, group))
+        return unbounded;
+    Mount mount;
+    if (!find_mount(v1, mount))
+        mount.point = v1 ? "/sys/fs/cgroup/memory" : "/sys/fs/cgroup";
+    // The group as seen below the mount point.
+    std::string relative = group;
+    if (!mount.group_root.empty() && mount.group_root != "/") {
+        if (relative.compare(0, mount.group_root.size(), mount.group_root) == 0)
+            relative.erase(0, mount.group_root.size());
+        else
+            relative.clear(); // a group outside the mounted part: only the mount's own
+    }
+    while (!relative.empty() && relative.back() == '/')
+        relative.pop_back();
+    std::uint64_t least = unbounded;
+    for (;;) {
+        const std::uint64_t room = room_in_group(under_root(mount.point + relative), v1);
+        least = room < least ? room : least;
+        if (relative.empty())
+            break;
+        const std::size_t slash = relative.rfind('/');
+        relative.erase(slash == std::string::npos ? 0 : slash);
+    }
+    return least;
+}
+
+// The address space left under RLIMIT_AS.
+std::uint64_t address_space_room()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return unbounded;
+    std::string statm;
+    unsigned long long pages = 0;
+    if (!read_small_file(under_root("/proc/self/statm"), statm) || std::sscanf(statm.c_str(), "%llu", &pages) != 1)
+        return unbounded;
+    const std::uint64_t mapped = pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const auto most = static_cast<std::uint64_t>(limit.rlim_cur);
+    return most > mapped ? most - mapped : 0;
+}
+
 } // namespace
 
 std::uint64_t available_memory() noexcept
 {
     if (const std::uint64_t p = pretended.load(std::memory_order_relaxed); p != 0)
         return p;
-    std::FILE* f = std::fopen("/proc/meminfo", "re");
-    if (f == nullptr)
-        return ~std::uint64_t{0};
-    char line[128];
-    std::uint64_t result = ~std::uint64_t{0};
-    while (std::fgets(line, sizeof line, f) != nullptr) {
-        unsigned long long kib = 0;
-        if (std::strncmp(line, "MemAvailable:", 13) == 0 && std::sscanf(line + 13, "%llu", &kib) == 1) {
-            result = static_cast<std::uint64_t>(kib) * 1024;
-            break;
-        }
+    try {
+        std::uint64_t least = mem_available();
+        for (const std::uint64_t bound : {cgroup_room(false), cgroup_room(true), address_space_room()})
+            least = bound < least ? bound : least;
+        return least;
+    } catch (...) {
+        return 0; // not even the few bytes to read the files: nothing fits
     }
-    std::fclose(f);
-    return result;
 }
 
 bool fits_in_memory(std::uint64_t bytes) noexcept
@@ -40,6 +270,15 @@ bool fits_in_memory(std::uint64_t bytes) noexcept
 void set_available_memory_for_testing(std::uint64_t bytes) noexcept
 {
     pretended.store(bytes, std::memory_order_relaxed);
+}
+
+void set_memory_root_for_testing(const char* r) noexcept
+{
+    try {
+        root = r == nullptr ? "" : r;
+    } catch (...) {
+        root.clear();
+    }
 }
 
 } // namespace verodyne::engine
