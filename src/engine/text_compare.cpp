@@ -68,17 +68,18 @@ public:
         : old_(old_file, stop, line_options_of(options)), new_(new_file, stop, line_options_of(options)),
           options_(options), line_options_(line_options_of(options)), sink_(sink), stop_(stop), progress_(progress)
     {
+        if (look_ahead != LookAhead::walk) {
+            const std::uint64_t price = index_price();
+            unindexed_budget_ = price > unindexed_floor ? price : unindexed_floor;
+        }
         if (look_ahead == LookAhead::walk) {
             walk_budget_ = ~std::uint64_t{0};
             long_walk_ = ~std::uint64_t{0};
         } else if (look_ahead == LookAhead::always_index) {
             walk_budget_ = 0;
         } else {
-            // The index costs about as much as walking 16 lines for every line of the two
-            // files while it fits the caches, and twice that for more than 4 million
-            // lines (measured on source-like and on unrelated pairs; bench/RESULTS.md).
             const std::uint64_t lines = old_.lines.count() + new_.lines.count();
-            walk_budget_ = (lines > (std::uint64_t{1} << 22) ? 32 : 16) * lines;
+            walk_budget_ = index_price();
             // With blank lines ignored nothing but a match ends a walk: a line that is in
             // neither file's rest walks to the end of the file, so the walks that go far
             // come early and the index is built once they have passed a line for every
@@ -86,6 +87,15 @@ public:
             if (options.ignore_blank_lines)
                 walk_budget_ = lines;
         }
+    }
+
+    // What building the line index costs, counted as walked lines: about 16 for every
+    // line of the two files while it fits the caches, and twice that for more than 4
+    // million lines (measured on source-like and on unrelated pairs; bench/RESULTS.md).
+    [[nodiscard]] std::uint64_t index_price() const noexcept
+    {
+        const std::uint64_t lines = old_.lines.count() + new_.lines.count();
+        return (lines > (std::uint64_t{1} << 22) ? 32 : 16) * lines;
     }
 
     void run()
@@ -110,7 +120,12 @@ public:
     }
 
 private:
-    [[nodiscard]] bool stopped() const noexcept { return stop_.load(std::memory_order_acquire); }
+public:
+    // True when the walks without the line index reached their bound.
+    [[nodiscard]] bool out_of_memory() const noexcept { return out_of_memory_; }
+
+private:
+    [[nodiscard]] bool stopped() const noexcept { return out_of_memory_ || stop_.load(std::memory_order_acquire); }
 
     // The bytes of both files before their current lines.
     void note_progress() noexcept
@@ -351,11 +366,21 @@ private:
             }
             if (number - side.line >= long_walk_)
                 side.long_walked += bytes;
-            if (walked_ > walk_budget_ || side.long_walked > side.file.length()) {
+            if (walked_ > walk_budget_ || (side.long_walked > side.file.length() && !unindexed_)) {
+                if (unindexed_) {
+                    // Walking on could take hours: the comparison ends as out of memory
+                    // with what it has reported.
+                    out_of_memory_ = true;
+                    stopped_in_walk_ = true;
+                    return false;
+                }
                 if (index_.build(old_.lines, new_.lines, line_options_, &stop_))
                     return ask_index(side, which, other, found_line);
-                // Not indexed (too many lines, no memory, a stop): walk on.
-                walk_budget_ = ~std::uint64_t{0};
+                // Not indexed (too many lines, no memory, a stop): the walks go on for as
+                // many lines again as the index would have cost, and no further.
+                unindexed_ = true;
+                walk_budget_ = unindexed_budget_ > ~std::uint64_t{0} - walked_ ? ~std::uint64_t{0}
+                                                                                : walked_ + unindexed_budget_;
                 long_walk_ = ~std::uint64_t{0};
             }
         }
@@ -428,6 +453,13 @@ private:
     // Lines after which a walk counts as long: the bytes that long walks pass in a file
     // may add up to its size before the index is built, whatever the budget above says.
     std::uint64_t long_walk_ = 256;
+    // What the walks may cost once the index could not be built, on top of what they
+    // had cost then: the index's price, but at least a few tenths of a second of walking
+    // (small files are not worth ending early).
+    static constexpr std::uint64_t unindexed_floor = std::uint64_t{1} << 26;
+    std::uint64_t unindexed_budget_ = ~std::uint64_t{0};
+    bool unindexed_ = false;     // the index was tried and could not be built
+    bool out_of_memory_ = false; // the walks without it reached their bound
     bool stopped_in_walk_ = false; // a stop ended a look-ahead before it found its answer
     LineIndex index_;
     std::string out_;
@@ -441,7 +473,10 @@ TextEnd compare_text(FileBuffer old_file, FileBuffer new_file, const TextOptions
     if (progress != nullptr)
         progress->start(old_file.length() + new_file.length());
     try {
-        Comparison(old_file, new_file, options, sink, stop, look_ahead, progress).run();
+        Comparison comparison(old_file, new_file, options, sink, stop, look_ahead, progress);
+        comparison.run();
+        if (comparison.out_of_memory())
+            return TextEnd::no_memory;
     } catch (const std::bad_alloc&) {
         return TextEnd::no_memory;
     }

@@ -264,6 +264,28 @@ TEST(CliBadInput, LineTablesThatDoNotFitAreAMessage)
     EXPECT_EQ(r.err, "Not enough memory to compare the files\n");
     EXPECT_EQ(r.out, "");
 }
+
+// Two files of 2 million lines without one in common: the tables fit under the limit, the
+// line index does not, and the walks that stand in for it end at their bound with what
+// they found, in about a second (unbounded they would take hours).
+TEST(CliBadInput, WalksWithoutTheIndexEndWithWhatTheyFound)
+{
+    TempDir dir;
+    std::string zs, xs;
+    for (int i = 0; i < 2'000'000; ++i) {
+        zs += "z\n";
+        xs += "x\n";
+    }
+    const std::string z = dir.write("z", zs);
+    const std::string x = dir.write("x", xs);
+    const ProcessResult r = run_process(
+        {"/bin/bash", "-c", "ulimit -v 60000; exec timeout 60 " + cli + " '" + z + "' '" + x + "'"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "Not enough memory to compare the files\n");
+    ASSERT_FALSE(r.out.empty());
+    EXPECT_EQ(r.out.substr(0, 28), "Ins(#0000) x \nIns(#0001) x \n");
+    EXPECT_EQ(r.out.back(), '\n');
+}
 #endif
 
 } // namespace

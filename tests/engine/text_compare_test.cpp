@@ -9,6 +9,7 @@
 #include "engine/text_lines.hpp"
 
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -312,6 +313,33 @@ TEST_F(TextMemory, AnIndexThatDoesNotFitLeavesTheWalkWithTheSameResults)
     engine::set_available_memory_for_testing(0);
     engine::LineIndex index;
     EXPECT_TRUE(index.build(ta, tb, {}));
+}
+
+// Files without a line in common and without blank lines make every look-ahead walk to
+// the end: without the index that is quadratic, so the walks have a bound and the
+// comparison ends as out of memory with the lines it reported until then.
+TEST_F(TextMemory, WalksWithoutTheIndexEndAtTheirBound)
+{
+    const std::size_t n = 200'000;
+    std::string zs, xs;
+    for (std::size_t i = 0; i < n; ++i) {
+        zs += "z\n";
+        xs += "x\n";
+    }
+    engine::set_available_memory_for_testing(20 * n); // the tables fit, the index does not
+    for (const LookAhead look_ahead : {LookAhead::indexed, LookAhead::always_index}) {
+        CollectingSink sink;
+        const std::atomic<bool> stop{false};
+        EXPECT_EQ(engine::compare_text(buffer_of(zs), buffer_of(xs), {}, sink, stop, look_ahead),
+                  engine::TextEnd::no_memory);
+        ASSERT_FALSE(sink.lines.empty());
+        EXPECT_LT(sink.lines.size(), n);
+        for (std::size_t i = 0; i < sink.lines.size(); ++i) {
+            char expected[32];
+            std::snprintf(expected, sizeof expected, "Ins(#%04zu) x ", i);
+            ASSERT_EQ(sink.lines[i], expected) << "what was reported is the result's start";
+        }
+    }
 }
 
 TEST(TextLines, LineEndsAreCountedInEveryPosition)
