@@ -157,6 +157,16 @@ TEST(MemoryBound, AGroupNearItsLimitRefusesTheLoad)
     EXPECT_TRUE(engine::load_files(small.c_str(), small.c_str()).ok());
 }
 
+// The sanitizers reserve more address space than such a limit allows.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VERODYNE_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VERODYNE_SANITIZED 1
+#endif
+#endif
+
+#ifndef VERODYNE_SANITIZED
 // The address space limit is the process's own: it is lowered in a child.
 TEST(MemoryBoundDeathTest, ALoweredAddressSpaceLimitIsTheBound)
 {
@@ -184,6 +194,7 @@ TEST(MemoryBoundDeathTest, ALoweredAddressSpaceLimitIsTheBound)
     };
     EXPECT_EXIT(child(), testing::ExitedWithCode(0), "");
 }
+#endif
 
 } // namespace
 } // namespace verodyne::test
