@@ -42,7 +42,10 @@ bool FileWindow::open(const char* name, int& error) noexcept
         ::close(fd);
         return false;
     }
-    bytes_.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(size_)]);
+    // A page-aligned window: the system copies from the page cache into an aligned buffer
+    // several times faster than into one that is not.
+    bytes_.reset(static_cast<unsigned char*>(
+        ::operator new[](static_cast<std::size_t>(size_), std::align_val_t{page_size}, std::nothrow)));
     if (!bytes_) {
         ::close(fd);
         error = ENOMEM;
@@ -58,13 +61,20 @@ const unsigned char* FileWindow::span(std::uint64_t offset, std::uint64_t n) noe
 {
     if (offset >= start_ && offset + n <= start_ + held_)
         return bytes_.get() + (offset - start_);
-    // Slide the window on to `offset` and fill it as far as the file goes.
+    // Slide the window on to `offset` and fill it as far as the file goes. The window
+    // starts at a page boundary of the file where the span still fits, so that each read
+    // copies whole pages to whole pages.
     start_ = offset;
-    held_ = std::min(size_, length_ - offset);
+    if (size_ >= 2 * page_size) {
+        const std::uint64_t aligned = offset & ~std::uint64_t{page_size - 1};
+        if (offset + n <= aligned + size_)
+            start_ = aligned;
+    }
+    held_ = std::min(size_, length_ - start_);
     std::uint64_t got = 0;
     while (got < held_) {
         const ssize_t r =
-            ::pread(fd_, bytes_.get() + got, static_cast<std::size_t>(held_ - got), static_cast<off_t>(offset + got));
+            ::pread(fd_, bytes_.get() + got, static_cast<std::size_t>(held_ - got), static_cast<off_t>(start_ + got));
         if (r > 0) {
             got += static_cast<std::uint64_t>(r);
         } else if (r == 0) {
@@ -77,7 +87,7 @@ const unsigned char* FileWindow::span(std::uint64_t offset, std::uint64_t n) noe
     }
     if (got < held_)
         std::memset(bytes_.get() + got, 0, static_cast<std::size_t>(held_ - got));
-    return bytes_.get();
+    return bytes_.get() + (offset - start_);
 }
 
 std::uint64_t FileWindow::next_data(std::uint64_t offset) noexcept

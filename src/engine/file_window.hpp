@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 
 namespace verodyne::engine {
 
@@ -52,7 +53,11 @@ private:
     int fd_ = -1;
     std::uint64_t size_;
     std::uint64_t length_ = 0;
-    std::unique_ptr<unsigned char[]> bytes_;
+    static constexpr std::size_t page_size = 4096;
+    struct AlignedDelete {
+        void operator()(unsigned char* p) const noexcept { ::operator delete[](p, std::align_val_t{page_size}); }
+    };
+    std::unique_ptr<unsigned char[], AlignedDelete> bytes_;
     std::uint64_t start_ = 0; // the file offset of bytes_[0]
     std::uint64_t held_ = 0;  // bytes held from start_ on
     bool shrank_ = false;
