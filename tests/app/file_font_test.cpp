@@ -25,9 +25,11 @@ namespace {
 
 namespace file_dialog = app::file_dialog;
 
-int last_request()
+std::optional<app::HelpPanel> last_request()
 {
-    return app::help::requested().empty() ? -1 : app::help::requested().back();
+    if (app::help::requested().empty())
+        return std::nullopt;
+    return app::help::requested().back();
 }
 
 TEST(FileDialogs, OkayTakesTheNameAndCancelChangesNothing)
@@ -97,7 +99,7 @@ TEST(FileDialogs, TheRealDialogsTitlesStartHelpAndChoice)
     EXPECT_EQ(d->fileMode(), QFileDialog::ExistingFile);
     EXPECT_EQ(QDir(d->directory()).canonicalPath(), QDir(QString::fromStdString(box.path(""))).canonicalPath());
     QTest::keyClick(d, Qt::Key_F1);
-    EXPECT_EQ(last_request(), 302);
+    EXPECT_EQ(last_request(), app::HelpPanel::old_file_dialog);
     // The name typed into the dialog's name field and taken with Return.
     auto* name_field = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_NE(name_field, nullptr);
@@ -116,7 +118,7 @@ TEST(FileDialogs, TheRealDialogsTitlesStartHelpAndChoice)
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Specify New File"));
     EXPECT_EQ(d->selectedFiles(), QStringList{QString::fromStdString(chosen)});
     QTest::keyClick(d, Qt::Key_F1);
-    EXPECT_EQ(last_request(), 303);
+    EXPECT_EQ(last_request(), app::HelpPanel::new_file_dialog);
     d->reject();
     pump();
     EXPECT_EQ(w.new_name().typed, "");
@@ -213,7 +215,7 @@ TEST(Fonts, TheRealDialogStartsOnTheViewsFontAndHasHelp)
     EXPECT_EQ(d->currentFont().family().compare(p.window().text_view()->font().family(), Qt::CaseInsensitive), 0)
         << d->currentFont().family().toStdString();
     QTest::keyClick(d, Qt::Key_F1);
-    EXPECT_EQ(last_request(), 909);
+    EXPECT_EQ(last_request(), app::HelpPanel::fonts);
     QFont chosen = d->currentFont();
     chosen.setPointSize(21);
     d->setCurrentFont(chosen);

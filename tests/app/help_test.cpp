@@ -14,6 +14,7 @@
 #include "app/results/text_results.hpp"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,34 +26,41 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <span>
 
 namespace verodyne::test {
 namespace {
 
 namespace help = app::help;
+using app::ControlId;
+using app::DialogId;
+using P = app::HelpPanel;
 
-QString read_page(int panel)
+QString read_page(P panel)
 {
-    QFile f(QStringLiteral(":/help/%1.html").arg(panel));
+    QFile f(QLatin1Char(':') + help::page_of(panel).path());
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-int last_request()
+std::optional<P> last_request()
 {
-    return help::requested().empty() ? -1 : help::requested().back();
+    if (help::requested().empty())
+        return std::nullopt;
+    return help::requested().back();
 }
 
 TEST(HelpPages, EveryPanelTheProgramAsksForHasAPage)
 {
-    std::set<int> asked{help::help_for_help_panel, help::extended_panel, help::keys_panel, help::index_panel, 302, 303};
+    std::set<P> asked{P::using_help, P::contents, P::keys, P::index, P::old_file_dialog, P::new_file_dialog};
     for (auto table : {help::main_window_items(), help::more_items()}) {
         for (const help::PanelOf& p : table)
             asked.insert(p.panel);
     }
-    const std::vector<int> pages = help::panels();
-    const std::set<int> have(pages.begin(), pages.end());
-    for (int panel : asked) {
+    const std::span<const P> pages = help::panels();
+    const std::set<P> have(pages.begin(), pages.end());
+    for (P panel : asked) {
         EXPECT_TRUE(have.count(panel)) << "no page for panel " << panel;
         const QString html = read_page(panel);
         EXPECT_FALSE(app::page_title(html).isEmpty()) << panel;
@@ -65,12 +73,21 @@ TEST(HelpPages, EveryPanelTheProgramAsksForHasAPage)
     };
     std::vector<std::pair<int, int>> table;
     for (const help::PanelOf& p : help::main_window_items())
-        table.emplace_back(p.item, p.panel);
+        table.emplace_back(p.item.id(), static_cast<int>(p.panel));
     EXPECT_EQ(table, expected);
+    // The rest of the menu, the hex results and the dialogs, as they have always been.
+    const std::vector<std::pair<int, int>> more_expected{
+        {310, 910}, {401, 1001}, {403, 1003}, {404, 1004}, {415, 1016}, {309, 909}, {311, 911},   {312, 912},  {321, 921},
+        {324, 924}, {325, 925},  {120, 720},  {200, 925},  {500, 1013}, {600, 600}, {1100, 1016}, {416, 1017}, {417, 1018},
+    };
+    std::vector<std::pair<int, int>> more;
+    for (const help::PanelOf& p : help::more_items())
+        more.emplace_back(p.item.id(), static_cast<int>(p.panel));
+    EXPECT_EQ(more, more_expected);
     // Every menu item has a page of its own.
     for (const app::MenuEntry& e : app::menu_table()) {
         if (e.kind == app::MenuItemKind::item) {
-            EXPECT_NE(help::panel_of(static_cast<int>(e.id)), help::extended_panel) << e.name;
+            EXPECT_NE(help::panel_of(e.id), P::contents) << e.name;
         }
     }
 }
@@ -78,10 +95,10 @@ TEST(HelpPages, EveryPanelTheProgramAsksForHasAPage)
 TEST(HelpPages, EveryLinkLeadsToAPageAndTheIndexNamesThemAll)
 {
     static const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
-    const std::vector<int> pages = help::panels();
+    const std::span<const P> pages = help::panels();
     ASSERT_GT(pages.size(), 20u);
     std::set<QString> indexed;
-    for (int panel : pages) {
+    for (P panel : pages) {
         const QString html = read_page(panel);
         for (auto it = href.globalMatch(html); it.hasNext();) {
             const QString target = it.next().captured(1);
@@ -89,12 +106,19 @@ TEST(HelpPages, EveryLinkLeadsToAPageAndTheIndexNamesThemAll)
             EXPECT_EQ(url.scheme(), QStringLiteral("qrc")) << panel << ": " << target.toStdString();
             EXPECT_TRUE(QFile::exists(QLatin1Char(':') + url.path()))
                 << "page " << panel << " links to " << target.toStdString();
-            if (panel == help::index_panel)
+            if (panel == P::index)
                 indexed.insert(url.path());
         }
     }
-    for (int panel : pages)
-        EXPECT_TRUE(indexed.count(QStringLiteral("/help/%1.html").arg(panel))) << "not in the index: " << panel;
+    for (P panel : pages)
+        EXPECT_TRUE(indexed.count(help::page_of(panel).path())) << "not in the index: " << panel;
+    // Every page in the help is the page of a panel.
+    std::set<QString> of_panels;
+    for (P panel : pages)
+        of_panels.insert(help::page_of(panel).path());
+    for (const QString& name : QDir(QStringLiteral(":/help")).entryList(QDir::Files))
+        EXPECT_TRUE(of_panels.count(QStringLiteral("/help/") + name)) << name.toStdString();
+    EXPECT_EQ(of_panels.size(), pages.size()) << "a page each";
 }
 
 TEST(Help, TheHelpMenuShowsHelpForHelpAndTheIndex)
@@ -103,8 +127,8 @@ TEST(Help, TheHelpMenuShowsHelpForHelpAndTheIndex)
     Running p;
     const struct {
         CommandId command;
-        int panel;
-    } cases[] = {{CommandId::help_for_help, 321}, {CommandId::help_index, 324}};
+        P panel;
+    } cases[] = {{CommandId::help_for_help, P::using_help}, {CommandId::help_index, P::index}};
     for (const auto& c : cases) {
         ASSERT_TRUE(p.choose(c.command));
         EXPECT_EQ(last_request(), c.panel);
@@ -127,25 +151,25 @@ TEST(Help, TheHelpWindowGoesBackAndForwardAndSearches)
     app::HelpWindow* w = help::window();
     ASSERT_NE(w, nullptr);
     // A link from the index (as following it does), then back and forward.
-    w->browser()->setSource(w->browser()->source().resolved(QUrl(QStringLiteral("600.html"))));
-    EXPECT_EQ(w->browser()->source(), help::page_of(600));
+    w->browser()->setSource(w->browser()->source().resolved(QUrl(QStringLiteral("checksum-dialog.html"))));
+    EXPECT_EQ(w->browser()->source(), help::page_of(P::checksum_dialog));
     w->findChild<QAction*>(QStringLiteral("back"))->trigger();
-    EXPECT_EQ(w->browser()->source(), help::page_of(324));
+    EXPECT_EQ(w->browser()->source(), help::page_of(P::index));
     w->findChild<QAction*>(QStringLiteral("forward"))->trigger();
-    EXPECT_EQ(w->browser()->source(), help::page_of(600));
+    EXPECT_EQ(w->browser()->source(), help::page_of(P::checksum_dialog));
     w->findChild<QAction*>(QStringLiteral("contents"))->trigger();
-    EXPECT_EQ(w->browser()->source(), help::page_of(322));
+    EXPECT_EQ(w->browser()->source(), help::page_of(P::contents));
 
     // Searching lists the pages that hold every word, in any case, as links.
     QTest::keyClicks(w->search_field(), "SIGNED numbers");
     QTest::keyClick(w->search_field(), Qt::Key_Return);
     EXPECT_EQ(w->browser()->source().scheme(), QStringLiteral("search"));
     const QString found = w->browser()->toHtml();
-    EXPECT_TRUE(found.contains(QStringLiteral("qrc:/help/600.html"))) << found.toStdString();
-    EXPECT_FALSE(found.contains(QStringLiteral("qrc:/help/906.html")));
+    EXPECT_TRUE(found.contains(help::page_of(P::checksum_dialog).toString())) << found.toStdString();
+    EXPECT_FALSE(found.contains(help::page_of(P::file_exit).toString()));
     EXPECT_TRUE(app::search_page(QStringLiteral("nosuchwordanywhere")).contains(QStringLiteral("No page holds")));
     w->findChild<QAction*>(QStringLiteral("back"))->trigger();
-    EXPECT_EQ(w->browser()->source(), help::page_of(322));
+    EXPECT_EQ(w->browser()->source(), help::page_of(P::contents));
 }
 
 TEST(Help, F1OnAMenuItemShowsThatItemsPanel)
@@ -154,9 +178,10 @@ TEST(Help, F1OnAMenuItemShowsThatItemsPanel)
     Running p;
     const struct {
         CommandId item;
-        int panel;
-    } cases[] = {{CommandId::new_file, 903},     {CommandId::compare, 907}, {CommandId::translate_tabs, 1013},
-                 {CommandId::hex_show_all, 908}, {CommandId::about, 925},   {CommandId::speed_slow, 912}};
+        P panel;
+    } cases[] = {{CommandId::new_file, P::file_new},         {CommandId::compare, P::file_compare},
+                 {CommandId::translate_tabs, P::translate_tabs}, {CommandId::hex_show_all, P::hex_show_all},
+                 {CommandId::about, P::about},                 {CommandId::speed_slow, P::speed_slow}};
     for (const auto& c : cases) {
         QAction* a = p.window().action(c.item);
         QMenu* menu = nullptr;
@@ -182,8 +207,11 @@ TEST(Help, F1InTheWindowShowsTheHelpOfTheFocusOrTheWindowsOwn)
     w.activateWindow();
     const struct {
         QWidget* focus;
-        int panel;
-    } cases[] = {{w.old_entry(), 703}, {w.new_entry(), 704}, {w.text_view(), 707}, {nullptr, 322}};
+        P panel;
+    } cases[] = {{w.old_entry(), P::old_file_field},
+                 {w.new_entry(), P::new_file_field},
+                 {w.text_view(), P::text_results},
+                 {nullptr, P::contents}};
     for (const auto& c : cases) {
         w.activateWindow();
         pump();
@@ -201,7 +229,7 @@ TEST(Help, F1InTheWindowShowsTheHelpOfTheFocusOrTheWindowsOwn)
     w.hex_view()->table()->setFocus();
     QTest::keyClick(&w, Qt::Key_F1);
     pump();
-    EXPECT_EQ(last_request(), 720);
+    EXPECT_EQ(last_request(), P::hex_results);
 }
 
 TEST(Help, F1InADialogShowsThatDialogsPanel)
@@ -211,10 +239,10 @@ TEST(Help, F1InADialogShowsThatDialogsPanel)
     const struct {
         CommandId command;
         const char* dialog;
-        int panel;
-    } cases[] = {{CommandId::translate_tabs, "translate_tabs_dialog", 1013},
-                 {CommandId::hex_refresh_rate, "hex_refresh_rate_dialog", 1016},
-                 {CommandId::about, "about_dialog", 925}};
+        P panel;
+    } cases[] = {{CommandId::translate_tabs, "translate_tabs_dialog", P::translate_tabs},
+                 {CommandId::hex_refresh_rate, "hex_refresh_rate_dialog", P::hex_refresh_rate},
+                 {CommandId::about, "about_dialog", P::about}};
     for (const auto& c : cases) {
         ASSERT_TRUE(p.choose(c.command));
         auto* d = open_dialog<QDialog>(p.window(), c.dialog);

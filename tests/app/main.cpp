@@ -1,10 +1,13 @@
 // One application object serves every run of the program in this test process.
 
 #include "app/dialogs/message_box.hpp"
+#include "app/help/help.hpp"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -13,6 +16,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // No box is ever left waiting for a person: each is answered at once, and recorded.
     verodyne::app::message_box::set_next_answer(QMessageBox::NoButton);
+    // Every help request is kept for the tests to look at.
+    std::vector<verodyne::app::HelpPanel> help_requests;
+    verodyne::app::help::record_requests(&help_requests);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    verodyne::app::help::record_requests(nullptr);
+    return status;
 }

@@ -1,6 +1,7 @@
 #include "program.hpp"
 
 #include "app/dialogs/message_box.hpp"
+#include "app/help/help.hpp"
 #include "app/results/text_results.hpp"
 
 #include <QAction>
@@ -14,7 +15,17 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <unistd.h>
+
+namespace verodyne::app {
+
+std::ostream& operator<<(std::ostream& os, HelpPanel panel)
+{
+    return os << static_cast<int>(panel) << ' ' << help::page_of(panel).fileName().toStdString();
+}
+
+} // namespace verodyne::app
 
 namespace verodyne::test {
 

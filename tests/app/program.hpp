@@ -3,16 +3,23 @@
 // platform, and works it through its real menu actions.
 
 #include "app/window/commands.hpp"
+#include "app/window/ids.hpp"
 #include "app/window/main_window.hpp"
 #include "app/program.hpp"
 
 #include <filesystem>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+
+namespace verodyne::app {
+// A help panel in a test's message: its number and page ("902 file-old.html").
+std::ostream& operator<<(std::ostream& os, HelpPanel panel);
+} // namespace verodyne::app
 
 namespace verodyne::test {
 

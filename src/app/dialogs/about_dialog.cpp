@@ -13,7 +13,7 @@
 namespace verodyne::app {
 
 AboutDialog::AboutDialog(QWidget* owner)
-    : ProgramDialog(owner, QStringLiteral("Welcome to Verodyne"), QStringLiteral("about_dialog"), help::panel_of(200)),
+    : ProgramDialog(owner, QStringLiteral("Welcome to Verodyne"), QStringLiteral("about_dialog"), help::panel_of(DialogId::about)),
       continue_(new QPushButton(QStringLiteral("Continue"), this))
 {
     auto* icon = new QLabel(this);

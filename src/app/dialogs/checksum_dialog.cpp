@@ -15,7 +15,7 @@
 namespace verodyne::app {
 
 ChecksumDialog::ChecksumDialog(QWidget* owner)
-    : ProgramDialog(owner, QStringLiteral("Checksum"), QStringLiteral("checksum_dialog"), help::panel_of(600)),
+    : ProgramDialog(owner, QStringLiteral("Checksum"), QStringLiteral("checksum_dialog"), help::panel_of(DialogId::checksum)),
       old_field_(new QLineEdit(this)), new_field_(new QLineEdit(this)), verdict_(new QLabel(this)),
       busy_(new QProgressBar(this)), okay_(new QPushButton(QStringLiteral("Okay"), this))
 {

@@ -15,7 +15,7 @@ std::optional<QString> next_name;
 QString started_on;
 } // namespace
 
-void choose(QWidget* owner, const QString& title, int help_panel, const QString& start,
+void choose(QWidget* owner, const QString& title, HelpPanel help_panel, const QString& start,
             std::function<void(const QString&)> chosen)
 {
     started_on = start;
@@ -43,7 +43,7 @@ void choose(QWidget* owner, const QString& title, int help_panel, const QString&
         dialog->selectFile(info.fileName());
     }
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
-    QObject::connect(f1, &QShortcut::activated, dialog, [help_panel] { help::display(help_panel); });
+    QObject::connect(f1, &QShortcut::activated, dialog, [help_panel] { help::show_help(help_panel); });
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
                      [chosen = std::move(chosen)](const QString& name) { chosen(QFileInfo(name).absoluteFilePath()); });
     dialog->open();

@@ -3,6 +3,8 @@
 // over all files, modal to the main window, starting on a given file or folder. F1 in it
 // asks for its own help panel. A seam lets tests give the next chosen name.
 
+#include "app/window/ids.hpp"
+
 #include <QString>
 
 #include <functional>
@@ -14,7 +16,7 @@ namespace verodyne::app::file_dialog {
 // Opens the dialog on `start` (a file, which it selects in its folder, or a folder) and
 // returns at once; `chosen` gets the full name of the file taken with OK, and is not
 // called on Cancel.
-void choose(QWidget* owner, const QString& title, int help_panel, const QString& start,
+void choose(QWidget* owner, const QString& title, HelpPanel help_panel, const QString& start,
             std::function<void(const QString&)> chosen);
 
 // Tests: the next dialog is not shown but answered at once with `name` (an empty name is

@@ -74,7 +74,7 @@ std::optional<std::optional<QFont>> next_answer; // set: OK with the font, or Ca
 QFont started_on;
 } // namespace
 
-void choose(QWidget* owner, const QFont& start, int help_panel, std::function<void(const QFont&)> chosen)
+void choose(QWidget* owner, const QFont& start, HelpPanel help_panel, std::function<void(const QFont&)> chosen)
 {
     started_on = start;
     if (next_answer) {
@@ -90,7 +90,7 @@ void choose(QWidget* owner, const QFont& start, int help_panel, std::function<vo
     // The program's own dialog on every desktop, so that F1 reaches the program's help.
     dialog->setOption(QFontDialog::DontUseNativeDialog);
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
-    QObject::connect(f1, &QShortcut::activated, dialog, [help_panel] { help::display(help_panel); });
+    QObject::connect(f1, &QShortcut::activated, dialog, [help_panel] { help::show_help(help_panel); });
     QObject::connect(dialog, &QFontDialog::fontSelected, dialog, std::move(chosen));
     dialog->open();
 }

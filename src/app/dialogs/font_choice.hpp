@@ -4,6 +4,8 @@
 // "12.System Monospaced"), and the profile keys that keep each view's font for the next
 // start (beside the settings record, never in it).
 
+#include "app/window/ids.hpp"
+
 #include <QFont>
 #include <QString>
 
@@ -31,7 +33,7 @@ namespace font_dialog {
 
 // Opens the font dialog on `start`, modal to `owner`, and returns at once; `chosen` gets
 // the font taken with OK, and is not called on Cancel.
-void choose(QWidget* owner, const QFont& start, int help_panel, std::function<void(const QFont&)> chosen);
+void choose(QWidget* owner, const QFont& start, HelpPanel help_panel, std::function<void(const QFont&)> chosen);
 
 // Tests: the next dialog is not shown but answered at once, with OK and `font`, or with
 // Cancel.

@@ -95,7 +95,7 @@ ValueDialog* open_tabs_dialog(QWidget* owner, USHORT& tab_cnt)
                         Qt::AlignHCenter,
                         0,
                         10,
-                        help::panel_of(413)},
+                        help::panel_of(DialogId::translate_tabs)},
                        tab_cnt);
 }
 
@@ -112,7 +112,7 @@ ValueDialog* open_refresh_rate_dialog(QWidget* owner, USHORT& hexdisp_cnt)
                         Qt::AlignLeft,
                         1,
                         1000,
-                        help::panel_of(415)},
+                        help::panel_of(DialogId::hex_refresh_rate)},
                        hexdisp_cnt);
 }
 

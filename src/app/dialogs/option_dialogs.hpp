@@ -23,7 +23,7 @@ public:
         QString label;          // beside the spin button ("" for none)
         Qt::Alignment text_alignment;
         int minimum, maximum;
-        int help_panel; // F1 in the dialog
+        HelpPanel help_panel; // F1 in the dialog
     };
     // Opens on `value`, which Okay changes.
     ValueDialog(QWidget* owner, const Form& form, USHORT& value);

@@ -7,7 +7,7 @@
 
 namespace verodyne::app {
 
-ProgramDialog::ProgramDialog(QWidget* owner, const QString& title, const QString& name, int help_panel)
+ProgramDialog::ProgramDialog(QWidget* owner, const QString& title, const QString& name, HelpPanel help_panel)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), help_panel_(help_panel)
 {
     setObjectName(name);
@@ -23,7 +23,7 @@ void ProgramDialog::closeEvent(QCloseEvent* event)
 void ProgramDialog::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-        help::display(help_panel_);
+        help::show_help(help_panel_);
         return;
     }
     QDialog::keyPressEvent(event); // Return is the default button, Escape rejects

@@ -3,6 +3,8 @@
 // close button, a request to close the window that leaves them open (only their buttons
 // end them), F1 for their help panel, and deleted once they are done.
 
+#include "app/window/ids.hpp"
+
 #include <QDialog>
 
 namespace verodyne::app {
@@ -10,7 +12,7 @@ namespace verodyne::app {
 class ProgramDialog : public QDialog {
     Q_OBJECT
 public:
-    ProgramDialog(QWidget* owner, const QString& title, const QString& name, int help_panel);
+    ProgramDialog(QWidget* owner, const QString& title, const QString& name, HelpPanel help_panel);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -19,7 +21,7 @@ protected:
     [[nodiscard]] int title_width() const;
 
 private:
-    int help_panel_;
+    HelpPanel help_panel_;
 };
 
 } // namespace verodyne::app

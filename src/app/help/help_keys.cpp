@@ -48,14 +48,14 @@ protected:
         // The menus close, as they do when an item is chosen, so the help can be read.
         while (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
-        help::display(id == CommandId::none ? help::extended_panel : help::panel_of(static_cast<int>(id)));
+        help::show_help(help::panel_of(id));
         return true;
     }
 };
 
 } // namespace
 
-void install_help_keys(QMainWindow& window, std::function<int()> focus_item)
+void install_help_keys(QMainWindow& window, std::function<std::optional<ControlId>()> focus_item)
 {
     auto* menus = new MenuHelp(&window);
     for (QMenu* menu : window.menuBar()->findChildren<QMenu*>())
@@ -63,8 +63,8 @@ void install_help_keys(QMainWindow& window, std::function<int()> focus_item)
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), &window);
     f1->setObjectName(QStringLiteral("help_key"));
     QObject::connect(f1, &QShortcut::activated, &window, [focus_item = std::move(focus_item)] {
-        const int item = focus_item();
-        help::display(item == 0 ? help::extended_panel : help::panel_of(item));
+        const std::optional<ControlId> item = focus_item();
+        help::show_help(item ? help::panel_of(*item) : HelpPanel::contents);
     });
 }
 

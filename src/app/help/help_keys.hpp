@@ -2,13 +2,16 @@
 // F1 in the main window: on an item of an open menu, that item's help; elsewhere the help
 // of the field or results view that has the focus, or the window's extended help.
 
+#include "app/window/ids.hpp"
+
 #include <functional>
+#include <optional>
 
 class QMainWindow;
 
 namespace verodyne::app {
 
-// `focus_item` names the item that has the focus (a control id), or 0 for none.
-void install_help_keys(QMainWindow& window, std::function<int()> focus_item);
+// `focus_item` names the item that has the focus (a control), or none.
+void install_help_keys(QMainWindow& window, std::function<std::optional<ControlId>()> focus_item);
 
 } // namespace verodyne::app

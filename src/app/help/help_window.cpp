@@ -50,24 +50,24 @@ QString search_page(const QString& words)
     const QStringList wanted = words.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QString list;
     int found = 0;
-    for (int panel : help::panels()) {
-        const QString html = read_page(QStringLiteral(":/help/%1.html").arg(panel));
+    for (HelpPanel panel : help::panels()) {
+        const QString page = help::page_of(panel).toString();
+        const QString html = read_page(QLatin1Char(':') + help::page_of(panel).path());
         const QString text = page_text(html);
         const bool all = std::all_of(wanted.begin(), wanted.end(),
                                      [&](const QString& w) { return text.contains(w, Qt::CaseInsensitive); });
         if (!all || wanted.isEmpty())
             continue;
-        list += QStringLiteral("<li><a href=\"qrc:/help/%1.html\">%2</a></li>\n")
-                    .arg(panel)
-                    .arg(page_title(html).toHtmlEscaped());
+        list += QStringLiteral("<li><a href=\"%1\">%2</a></li>\n").arg(page, page_title(html).toHtmlEscaped());
         ++found;
     }
     QString page = QStringLiteral("<html><head><title>Search</title></head><body><h1>Search: %1</h1>\n")
                        .arg(words.toHtmlEscaped());
     if (found == 0)
         page += QStringLiteral("<p>No page holds %1. Try fewer or shorter words, or look in the "
-                               "<a href=\"qrc:/help/324.html\">index</a>.</p>")
-                    .arg(wanted.size() > 1 ? QStringLiteral("all of these words") : QStringLiteral("this word"));
+                               "<a href=\"%2\">index</a>.</p>")
+                    .arg(wanted.size() > 1 ? QStringLiteral("all of these words") : QStringLiteral("this word"),
+                         help::page_of(HelpPanel::index).toString());
     else
         page += QStringLiteral("<p>%1 found:</p><ul>\n%2</ul>")
                     .arg(found == 1 ? QStringLiteral("One page") : QStringLiteral("%1 pages").arg(found), list);
@@ -103,9 +103,9 @@ HelpWindow::HelpWindow() : browser_(new HelpBrowser(this)), search_(new QLineEdi
     forward->setEnabled(false);
     connect(browser_, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
     connect(browser_, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
-    tools->addAction(QStringLiteral("Contents"), this, [this] { show_panel(help::extended_panel); })
+    tools->addAction(QStringLiteral("Contents"), this, [this] { show_panel(HelpPanel::contents); })
         ->setObjectName(QStringLiteral("contents"));
-    tools->addAction(QStringLiteral("Index"), this, [this] { show_panel(help::index_panel); })
+    tools->addAction(QStringLiteral("Index"), this, [this] { show_panel(HelpPanel::index); })
         ->setObjectName(QStringLiteral("index"));
     tools->addSeparator();
     search_->setObjectName(QStringLiteral("search"));
@@ -123,7 +123,7 @@ HelpWindow::HelpWindow() : browser_(new HelpBrowser(this)), search_(new QLineEdi
     resize(640, 520);
 }
 
-void HelpWindow::show_panel(int panel)
+void HelpWindow::show_panel(HelpPanel panel)
 {
     browser_->setSource(help::page_of(panel));
 }
@@ -142,7 +142,7 @@ void HelpWindow::search(const QString& words)
 void HelpWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-        show_panel(help::help_for_help_panel);
+        show_panel(HelpPanel::using_help);
         return;
     }
     if (event->key() == Qt::Key_Escape) {

@@ -2,6 +2,8 @@
 // The help window: the program's help pages in a browser of their own, with back and
 // forward, the contents (the main window's page), the index and a search over every page.
 
+#include "app/window/ids.hpp"
+
 #include <QTextBrowser>
 #include <QWidget>
 
@@ -23,7 +25,7 @@ class HelpWindow final : public QWidget {
 public:
     HelpWindow();
 
-    void show_panel(int panel);
+    void show_panel(HelpPanel panel);
     void search(const QString& words);
 
     [[nodiscard]] HelpBrowser* browser() const noexcept { return browser_; }

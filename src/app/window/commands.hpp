@@ -1,46 +1,12 @@
 #pragma once
-// Every command of the main window's menu, named once, and the table the menu bar is
-// built from. The numbers are the program's command ids; nothing else in the program
-// spells them.
+// The table the main window's menu bar is built from (the commands' ids are in ids.hpp).
+
+#include "app/window/ids.hpp"
 
 #include <span>
 #include <string_view>
 
 namespace verodyne::app {
-
-enum class CommandId : int {
-    none = -1, // a submenu without a command of its own
-
-    file_menu = 301,
-    old_file = 302,
-    new_file = 303,
-    refresh = 304,
-    print = 305,
-    exit = 306,
-    compare = 307,
-    hex_show_all = 308,
-    fonts = 309,
-    stop = 310,
-    speed_regular = 311,
-    speed_slow = 312,
-    ascii_show_all = 313,
-    help_menu = 320,
-    help_for_help = 321,
-    help_index = 324,
-    about = 325,
-    type_menu = 400,
-    ascii_text = 401,
-    hex = 403,
-    checksum = 404,
-    options_menu = 410,
-    ignore_leading = 411,
-    ignore_trailing = 412,
-    translate_tabs = 413,
-    ignore_blank_lines = 414,
-    hex_refresh_rate = 415,
-    ignore_line_ends = 416,
-    nearest_match = 417,
-};
 
 enum class MenuItemKind { submenu, item, separator };
 

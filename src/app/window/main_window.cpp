@@ -253,10 +253,10 @@ void MainWindow::run_command(CommandId id)
         open_about_dialog(this);
         break;
     case C::help_for_help:
-        help::display_help_for_help();
+        help::show_help(HelpPanel::using_help);
         break;
     case C::help_index:
-        help::display_index();
+        help::show_help(HelpPanel::index);
         break;
     default:
         break;
@@ -297,7 +297,7 @@ void MainWindow::choose_file(bool old_file)
                                                                                 : QDir::currentPath();
     }
     file_dialog::choose(this, old_file ? QStringLiteral("Specify Old File") : QStringLiteral("Specify New File"),
-                        old_file ? 302 : 303, start, [this, old_file](const QString& name) {
+                        old_file ? HelpPanel::old_file_dialog : HelpPanel::new_file_dialog, start, [this, old_file](const QString& name) {
                             last_chosen_file_ = name;
                             take_name(old_file, name);
                         });
@@ -309,7 +309,7 @@ void MainWindow::choose_font()
     // in text and in checksum mode. Only that view changes.
     const bool hex = settings_.do_hex_compare != 0;
     QWidget* view = hex ? static_cast<QWidget*>(hex_view_) : text_view_;
-    font_dialog::choose(this, view->font(), help::panel_of(static_cast<int>(CommandId::fonts)),
+    font_dialog::choose(this, view->font(), help::panel_of(CommandId::fonts),
                         [hex, view](const QFont& font) {
                             const QString kept = font_presentation(font);
                             if (const std::optional<QFont> f = font_from_presentation(kept))
@@ -318,19 +318,19 @@ void MainWindow::choose_font()
                         });
 }
 
-int MainWindow::focus_item() const
+std::optional<ControlId> MainWindow::focus_item() const
 {
-    // The controls by the ids their help is known by.
+    // The control that holds the focus, by the id its help is known by.
     const QWidget* f = focusWidget();
     if (f == old_entry_)
-        return 103;
+        return ControlId::old_entry;
     if (f == new_entry_)
-        return 104;
+        return ControlId::new_entry;
     if (f == text_view_)
-        return 107;
+        return ControlId::text_results;
     if (f != nullptr && (f == hex_view_ || hex_view_->isAncestorOf(f)))
-        return 120;
-    return 0;
+        return ControlId::hex_results;
+    return std::nullopt;
 }
 
 void MainWindow::toggle(CommandId id, BOOL& flag)

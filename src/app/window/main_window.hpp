@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class QGroupBox;
@@ -87,7 +88,7 @@ private:
     void toggle(CommandId id, BOOL& flag);
     void select_speed(ULONG speed);
     void show_marks();
-    [[nodiscard]] int focus_item() const;
+    [[nodiscard]] std::optional<ControlId> focus_item() const;
 
     void apply_comparing_state();
     void apply_idle_state();
