@@ -240,6 +240,8 @@ public:
     bool request_batch(std::uint32_t) override { return !stop_.load(); }
     void fill(const engine::HexRowTexts& row) override
     {
+        if (stop_.load())
+            return; // a row made after the stop (a mapped file's fault) is not shown
         differing += engine::differing_bytes(row) != 0 ? 1 : 0;
         engine::append_hex_print_lines(row, out_.buffer());
         out_.written();
@@ -304,6 +306,8 @@ public:
     PrintingRowSink(cli::Output& out, std::atomic<bool>& stop) : out_(out), stop_(stop) {}
     void put_row(const engine::HexRowTexts& row) override
     {
+        if (stop_.load())
+            return;
         differing += engine::differing_bytes(row) != 0 ? 1 : 0;
         engine::append_hex_print_lines(row, out_.buffer());
         out_.written();
@@ -390,20 +394,23 @@ int run(const Arguments& a)
     if (a.mode != Mode::text && engine::read_in_windows(a.old_name, a.new_name))
         return run_windowed(a);
 
+    std::atomic<bool> stop{false};
     engine::LoadResult loaded = engine::load_files(a.old_name, a.new_name, engine::LoadMethod::map_large);
     if (!loaded.ok())
         return load_failure(a, loaded);
 
-    // A mapped file that shrinks meanwhile reads as zeros past its new end: what was
-    // printed cannot be trusted, and the status says so.
+    // A mapped file that shrinks meanwhile reads as zeros past its new end: the
+    // comparison stops at the first fault, what was printed before stands, and the
+    // status says that the rest is missing.
     const engine::map_guard::Watch guards[2] = {loaded.old_file.guard(), loaded.new_file.guard()};
+    for (const engine::map_guard::Watch g : guards)
+        engine::map_guard::raise_on_damage(g, &stop);
     const auto check_maps = [&](int status) {
         const FileState files[2] = {{0, guards[0] != 0 && engine::map_guard::damaged(guards[0])},
                                     {0, guards[1] != 0 && engine::map_guard::damaged(guards[1])}};
         return checked(a, files, status);
     };
     cli::Output out;
-    std::atomic<bool> stop{false};
     switch (a.mode) {
     case Mode::text: {
         PrintingSink sink(out, stop);

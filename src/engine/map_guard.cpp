@@ -18,6 +18,7 @@ struct Slot {
     std::atomic<std::uintptr_t> begin{0};
     std::atomic<std::uintptr_t> end{0};
     std::atomic<bool> damaged{false};
+    std::atomic<std::atomic<bool>*> alarm{nullptr}; // raised along with `damaged`
 };
 constexpr std::size_t slot_count = 64;
 Slot slots[slot_count];
@@ -51,6 +52,8 @@ void on_sigbus(int signal, siginfo_t* info, void* context)
         void* at = reinterpret_cast<void*>(address & ~(page - 1));
         if (::mmap(at, page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
             s.damaged.store(true, std::memory_order_relaxed);
+            if (std::atomic<bool>* alarm = s.alarm.load(std::memory_order_acquire); alarm != nullptr)
+                alarm->store(true, std::memory_order_release);
             return; // the read is tried again and finds zeros
         }
         break;
@@ -91,6 +94,7 @@ Watch watch(const void* begin, std::size_t size) noexcept
         s.begin.store(reinterpret_cast<std::uintptr_t>(begin), std::memory_order_relaxed);
         s.end.store(reinterpret_cast<std::uintptr_t>(begin) + size, std::memory_order_relaxed);
         s.damaged.store(false, std::memory_order_relaxed);
+        s.alarm.store(nullptr, std::memory_order_relaxed);
         s.generation.store(g + 1, std::memory_order_release);
         return make_watch(i, g + 1);
     }
@@ -104,8 +108,25 @@ void forget(Watch w) noexcept
     if (s == nullptr)
         return;
     std::lock_guard lk(table_mutex);
-    if (s->generation.load(std::memory_order_relaxed) == generation)
+    if (s->generation.load(std::memory_order_relaxed) == generation) {
+        s->alarm.store(nullptr, std::memory_order_release);
         s->generation.store(generation + 1, std::memory_order_release);
+    }
+}
+
+void raise_on_damage(Watch w, std::atomic<bool>* alarm) noexcept
+{
+    std::uint64_t generation = 0;
+    Slot* s = slot_of(w, generation);
+    if (s == nullptr)
+        return;
+    std::lock_guard lk(table_mutex);
+    if (s->generation.load(std::memory_order_relaxed) != generation)
+        return;
+    s->alarm.store(alarm, std::memory_order_release);
+    // Damage found before the alarm was given counts as well.
+    if (alarm != nullptr && s->damaged.load(std::memory_order_relaxed))
+        alarm->store(true, std::memory_order_release);
 }
 
 bool damaged(Watch w) noexcept

@@ -6,6 +6,7 @@
 // as damaged; the read then goes on, and whoever compared the file can tell the user
 // that it changed meanwhile. A SIGBUS anywhere else ends the program as it always would.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -20,5 +21,10 @@ using Watch = std::uint64_t;
 void forget(Watch w) noexcept;
 // True when a page of the watched mapping had to be replaced by zeros.
 [[nodiscard]] bool damaged(Watch w) noexcept;
+// Has `alarm` raised (set to true) at the first damage, or at once when the mapping is
+// damaged already; a comparison given it as its stop request then ends at the first
+// fault instead of going on through zeros. The alarm must outlive the watch, or be
+// taken back first (nullptr); forget() takes it back.
+void raise_on_damage(Watch w, std::atomic<bool>* alarm) noexcept;
 
 } // namespace verodyne::engine::map_guard

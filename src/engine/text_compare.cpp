@@ -396,6 +396,10 @@ private:
 
     void report(const char* prefix, std::uint64_t first, const std::uint64_t* second, const Side& s)
     {
+        // A stop raised meanwhile (also by the fault of a mapped file that shrank: the
+        // step was taken on zeros) keeps the line back.
+        if (stopped())
+            return;
         const Line l = s.current();
         out_.clear();
         out_.append(prefix);

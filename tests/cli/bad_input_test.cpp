@@ -188,6 +188,40 @@ TEST(CliBadInput, AFileThatShrinksWhileReadIsTroubleAndOneThatGrowsIsComparedAsO
     }
 }
 
+// A mapped text file cut short under the comparison: it stops at the first fault, the
+// lines printed are all true ones from before the new end, and the status says that
+// the rest is missing.
+TEST(CliBadInput, AMappedFileThatShrinksEndsTheComparisonAtTheFirstFault)
+{
+    TempDir dir;
+    std::string text;
+    std::size_t lines_in_first_mib = 0;
+    for (int i = 0; text.size() < (24u << 20); ++i) {
+        text += "line " + std::to_string(i) + "\n";
+        lines_in_first_mib += text.size() <= (1u << 20) ? 1 : 0;
+    }
+    for (const char* shrinking : {"old", "new"}) {
+        const std::string o = dir.write("old", text);
+        const std::string n = dir.write("new", text);
+        const std::string& cut = std::string(shrinking) == "old" ? o : n;
+        const ProcessResult r =
+            run_process({cli, "-a", o, n}, 0, [&] { ASSERT_EQ(::truncate(cut.c_str(), 512 * 1024), 0); });
+        EXPECT_EQ(r.status, 2) << shrinking;
+        EXPECT_EQ(r.err, std::string("verodyne-cli: the ") + (cut == o ? "Old" : "New") +
+                             " File shrank while it was compared: " + cut + "\n");
+        std::size_t count = 0;
+        for (std::size_t at = 0; at < r.out.size(); ++count) {
+            const std::size_t eol = r.out.find('\n', at);
+            ASSERT_NE(eol, std::string::npos);
+            char expected[64];
+            std::snprintf(expected, sizeof expected, "%04zu/%04zu line %zu ", count, count, count);
+            ASSERT_EQ(r.out.substr(at, eol - at), expected) << shrinking << ": only the files' true lines";
+            at = eol + 1;
+        }
+        EXPECT_LT(count, lines_in_first_mib) << shrinking << ": nothing past the fault";
+    }
+}
+
 TEST(CliBadInput, FilesWithoutAReportedSizeAreReadToTheirEnd)
 {
     TempDir dir;
