@@ -106,4 +106,17 @@ std::uint64_t FileWindow::next_data(std::uint64_t offset) noexcept
     return length_;
 }
 
+std::uint64_t FileWindow::hole_end(std::uint64_t offset) noexcept
+{
+    if (offset < data_until_ || offset >= length_)
+        return offset;
+    const std::uint64_t data = next_data(offset);
+    if (data > offset)
+        return data;
+    // Data from `offset` on: up to the next hole, which needs no asking until then.
+    const off_t hole = ::lseek(fd_, static_cast<off_t>(offset), SEEK_HOLE);
+    data_until_ = hole > static_cast<off_t>(offset) ? std::min(length_, static_cast<std::uint64_t>(hole)) : length_;
+    return offset;
+}
+
 } // namespace verodyne::engine

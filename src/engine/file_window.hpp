@@ -46,6 +46,10 @@ public:
     // shorter than length() counts as shrunk, its missing bytes as zero.
     [[nodiscard]] std::uint64_t next_data(std::uint64_t offset) noexcept;
 
+    // The end of the hole (bytes the file never stored, all zero) that `offset` lies in:
+    // `offset` itself where the file holds data there or the system cannot tell.
+    [[nodiscard]] std::uint64_t hole_end(std::uint64_t offset) noexcept;
+
     [[nodiscard]] bool shrank() const noexcept { return shrank_; }
     [[nodiscard]] int read_error() const noexcept { return read_error_; }
 
@@ -60,6 +64,7 @@ private:
     std::unique_ptr<unsigned char[], AlignedDelete> bytes_;
     std::uint64_t start_ = 0; // the file offset of bytes_[0]
     std::uint64_t held_ = 0;  // bytes held from start_ on
+    std::uint64_t data_until_ = 0; // the file holds data from where it was last asked to here
     bool shrank_ = false;
     int read_error_ = 0;
 };

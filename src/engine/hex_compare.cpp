@@ -45,7 +45,7 @@ namespace {
 
 constexpr char hexdisp[] = "0123456789abcdef";
 
-// Writes "%6.6X\n" of `offset` (wider when needed) and returns the characters written.
+// Writes "%6.6X\n" of `offset` (wider when needed).
 void write_offset(char* slot, std::uint64_t offset)
 {
     constexpr char upper[] = "0123456789ABCDEF";
@@ -70,6 +70,7 @@ public:
     [[nodiscard]] std::uint64_t length() const noexcept { return f_.length(); }
     [[nodiscard]] std::uint64_t window_size() const noexcept { return ~std::uint64_t{0}; }
     const unsigned char* span(std::uint64_t offset, std::uint64_t) const noexcept { return f_.data() + offset; }
+    [[nodiscard]] std::uint64_t hole_end(std::uint64_t offset) const noexcept { return offset; }
 
 private:
     const FileBuffer& f_;
@@ -90,6 +91,12 @@ std::uint64_t first_difference(Bytes& a, Bytes& b, std::uint64_t from, std::uint
         }
         if (progress != nullptr)
             progress->at(pos);
+        // Where both files have a hole they are equal without a read.
+        const std::uint64_t holes = std::min({a.hole_end(pos), b.hole_end(pos), to});
+        if (holes > pos) {
+            pos = holes;
+            continue;
+        }
         const std::uint64_t n = std::min(block, to - pos);
         const unsigned char* x = a.span(pos, n);
         const unsigned char* y = b.span(pos, n);

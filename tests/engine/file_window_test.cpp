@@ -80,6 +80,59 @@ TEST(FileWindow, HexRowsEqualThoseOfTheLoadedFiles)
     }
 }
 
+// Writes `content` as a sparse file: only the stretches in `data` (offset, length) are
+// written, the rest is left as holes.
+void write_sparse(const std::string& name, const std::string& content,
+                  std::initializer_list<std::pair<std::size_t, std::size_t>> data)
+{
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    for (const auto& [at, n] : data)
+        ASSERT_EQ(::pwrite(fd, content.data() + at, n, static_cast<off_t>(at)), static_cast<ssize_t>(n));
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(content.size())), 0);
+    ::close(fd);
+}
+
+TEST(FileWindow, HexRowsOfSparseFilesEqualThoseOfTheLoadedFiles)
+{
+    // Holes that both files share are passed over unread; data after a hole, a hole
+    // facing data of zeros and a hole facing other bytes must still be told.
+    std::mt19937 rng(21);
+    TempDir dir;
+    constexpr std::size_t size = 6u << 20;
+    std::string a(size, '\0');
+    std::string b(size, '\0');
+    const std::string data = random_bytes(rng, 8192);
+    for (std::string* f : {&a, &b}) {
+        f->replace(2u << 20, data.size(), data);
+        f->replace(5u << 20, data.size(), data);
+    }
+    b[(5u << 20) + 4000] = static_cast<char>(b[(5u << 20) + 4000] ^ 0x40); // in data after a hole
+    b[(3u << 20) + 17] = 'z';                                               // data where the Old File has a hole
+    const std::string old_name = (dir.path() / "old").string();
+    const std::string new_name = (dir.path() / "new").string();
+    write_sparse(old_name, a, {{2u << 20, 8192}, {5u << 20, 8192}});
+    // The New File also stores a stretch of zeros where the Old File has a hole.
+    write_sparse(new_name, b, {{2u << 20, 8192}, {3u << 20, 4096}, {4u << 20, 65536}, {5u << 20, 8192}});
+    for (bool show_all : {false, true}) {
+        RecordingProvider loaded;
+        engine::HexOptions o;
+        o.show_all = show_all;
+        const engine::HexResult whole = compare_rows(a, b, loaded, o);
+        engine::FileWindow old_file, new_file;
+        int error = 0;
+        ASSERT_TRUE(old_file.open(old_name.c_str(), error) && new_file.open(new_name.c_str(), error));
+        StreamedRows streamed;
+        const std::atomic<bool> stop{false};
+        const engine::HexResult r = engine::compare_hex(old_file, new_file, show_all, streamed, stop);
+        ASSERT_EQ(streamed.rows.size(), loaded.rows.size()) << "show all " << show_all;
+        EXPECT_TRUE(streamed.rows == loaded.rows) << "show all " << show_all;
+        EXPECT_EQ(r.identical, whole.identical);
+        EXPECT_FALSE(r.identical);
+        EXPECT_EQ(r.end, engine::HexEnd::completed);
+    }
+}
+
 TEST(FileWindow, ChecksumsEqualThoseOfTheLoadedFiles)
 {
     std::mt19937 rng(5);
