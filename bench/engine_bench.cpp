@@ -229,7 +229,7 @@ public:
         }
     }
     bool hand_over(std::uint32_t, bool) override { return true; }
-    void keep_display(std::unique_ptr<engine::HexDisplay> display) override { display_ = std::move(display); }
+    void keep_buffers(std::unique_ptr<engine::HexRowBuffers> buffers) override { buffers_ = std::move(buffers); }
 
     std::uint64_t rows = 0;
     std::uint64_t printed = 0;
@@ -237,7 +237,7 @@ public:
 private:
     bool print_;
     std::string out_;
-    std::unique_ptr<engine::HexDisplay> display_;
+    std::unique_ptr<engine::HexRowBuffers> buffers_;
 };
 
 // Arguments: size in bytes, distance of the changed bytes (0: identical files),
@@ -264,7 +264,7 @@ void hex_rows(benchmark::State& state, bool with_progress)
         benchmark::DoNotOptimize(engine::compare_hex(std::move(a), std::move(b), options, provider, stop,
                                                      with_progress ? &progress : nullptr));
         rows = provider.rows;
-        // The display buffers go with the provider, inside the timing: giving back the
+        // The row buffers go with the provider, inside the timing: giving back the
         // touched pages is part of a compare's cost.
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 2 * n));

@@ -37,14 +37,14 @@ public:
         filled_ = 0;
         return true;
     }
-    void keep_display(std::unique_ptr<engine::HexDisplay> display) override { displays.push_back(std::move(display)); }
+    void keep_buffers(std::unique_ptr<engine::HexRowBuffers> buffers) override { kept.push_back(std::move(buffers)); }
 
     std::vector<Row> rows;
     std::uint32_t asked = 0;
 
 private:
     std::uint32_t filled_ = 0;
-    std::vector<std::unique_ptr<engine::HexDisplay>> displays;
+    std::vector<std::unique_ptr<engine::HexRowBuffers>> kept;
 };
 
 // One file's part of a row, as the display shows it.

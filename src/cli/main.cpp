@@ -249,13 +249,13 @@ public:
             stop_.store(true);
     }
     bool hand_over(std::uint32_t, bool) override { return !stop_.load(); }
-    void keep_display(std::unique_ptr<engine::HexDisplay> display) override { display_ = std::move(display); }
+    void keep_buffers(std::unique_ptr<engine::HexRowBuffers> buffers) override { buffers_ = std::move(buffers); }
     std::uint64_t differing = 0;
 
 private:
     cli::Output& out_;
     std::atomic<bool>& stop_;
-    std::unique_ptr<engine::HexDisplay> display_;
+    std::unique_ptr<engine::HexRowBuffers> buffers_;
 };
 
 int no_memory()

@@ -7,7 +7,7 @@
 
 namespace verodyne::engine {
 
-std::unique_ptr<HexDisplay> HexDisplay::allot(std::uint64_t rows)
+std::unique_ptr<HexRowBuffers> HexRowBuffers::allot(std::uint64_t rows)
 {
     const std::uint64_t per_row = offset_slot + 2 * hex_text + 2 * char_slot;
     if (rows > (std::uint64_t{1} << 56) / per_row)
@@ -19,23 +19,23 @@ std::unique_ptr<HexDisplay> HexDisplay::allot(std::uint64_t rows)
                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (block == MAP_FAILED)
         return nullptr;
-    std::unique_ptr<HexDisplay> d(new HexDisplay);
+    std::unique_ptr<HexRowBuffers> d(new HexRowBuffers);
     d->block_ = block;
     d->size_ = static_cast<std::size_t>(size);
     char* p = static_cast<char*>(block);
-    d->linedisp = p;
+    d->offsets = p;
     p += rows * offset_slot;
-    d->olddisp = p;
+    d->old_hex = p;
     p += rows * hex_text;
-    d->newdisp = p;
+    d->new_hex = p;
     p += rows * hex_text;
-    d->olddatadisp = p;
+    d->old_chars = p;
     p += rows * char_slot + 1;
-    d->newdatadisp = p;
+    d->new_chars = p;
     return d;
 }
 
-HexDisplay::~HexDisplay()
+HexRowBuffers::~HexRowBuffers()
 {
     if (block_ != nullptr)
         ::munmap(block_, size_);
@@ -212,20 +212,20 @@ public:
         if (progress_ != nullptr)
             progress_->start(std::max(old_.length(), new_.length()));
         const std::uint64_t linestodo = std::max(old_.length(), new_.length()) / 16 + 1;
-        std::unique_ptr<HexDisplay> owned = HexDisplay::allot(linestodo);
+        std::unique_ptr<HexRowBuffers> owned = HexRowBuffers::allot(linestodo);
         if (!owned) {
             result.end = HexEnd::no_memory;
             return result;
         }
-        display_ = owned.get();
-        old_chars_ = display_->olddatadisp;
-        new_chars_ = display_->newdatadisp;
+        buffers_ = owned.get();
+        old_chars_ = buffers_->old_chars;
+        new_chars_ = buffers_->new_chars;
 
         if (!provider_.request_batch(options_.batch_size)) {
-            result.end = HexEnd::stopped_in_wait; // the display buffers go with `owned`
+            result.end = HexEnd::stopped_in_wait; // the row buffers go with `owned`
             return result;
         }
-        provider_.keep_display(std::move(owned));
+        provider_.keep_buffers(std::move(owned));
 
         result.end = scan_rows(
             old_, new_, options_.show_all, stop_, [this](std::uint64_t row) { return show_row(row); }, result.identical,
@@ -242,13 +242,13 @@ private:
     bool show_row(std::uint64_t row)
     {
         HexRowTexts t;
-        char* slot = display_->linedisp + rows_shown_ * HexDisplay::offset_slot;
+        char* slot = buffers_->offsets + rows_shown_ * HexRowBuffers::offset_slot;
         write_offset(slot, row * 16);
         t.offset = slot;
         t.old_hex =
-            write_file_row(old_, row, display_->olddisp + rows_shown_ * HexDisplay::hex_text, old_chars_, t.old_chars);
+            write_file_row(old_, row, buffers_->old_hex + rows_shown_ * HexRowBuffers::hex_text, old_chars_, t.old_chars);
         t.new_hex =
-            write_file_row(new_, row, display_->newdisp + rows_shown_ * HexDisplay::hex_text, new_chars_, t.new_chars);
+            write_file_row(new_, row, buffers_->new_hex + rows_shown_ * HexRowBuffers::hex_text, new_chars_, t.new_chars);
         ++rows_shown_;
         ++linesdone_;
         provider_.fill(t);
@@ -266,7 +266,7 @@ private:
     HexBatchProvider& provider_;
     const std::atomic<bool>& stop_;
     Progress* progress_;
-    HexDisplay* display_ = nullptr;
+    HexRowBuffers* buffers_ = nullptr;
     char* old_chars_ = nullptr;
     char* new_chars_ = nullptr;
     std::uint64_t rows_shown_ = 0;
@@ -297,11 +297,11 @@ HexResult compare_hex(FileWindow& old_file, FileWindow& new_file, bool show_all,
                       const std::atomic<bool>& stop)
 {
     // One row's texts, made again for every shown row.
-    char offset[HexDisplay::offset_slot] = {};
-    char old_hex[HexDisplay::hex_text] = {};
-    char new_hex[HexDisplay::hex_text] = {};
-    char old_chars[HexDisplay::char_slot + 1] = {};
-    char new_chars[HexDisplay::char_slot + 1] = {};
+    char offset[HexRowBuffers::offset_slot] = {};
+    char old_hex[HexRowBuffers::hex_text] = {};
+    char new_hex[HexRowBuffers::hex_text] = {};
+    char old_chars[HexRowBuffers::char_slot + 1] = {};
+    char new_chars[HexRowBuffers::char_slot + 1] = {};
     HexResult result;
     result.end = scan_rows(
         old_file, new_file, show_all, stop,

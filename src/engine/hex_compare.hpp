@@ -14,7 +14,7 @@
 namespace verodyne::engine {
 
 // The texts of one shown row, all zero-terminated and pointing into the compare's
-// display buffers:
+// row buffers:
 //   offset     the row's first offset, at least six upper-case hex digits and a line feed
 //   *_hex      16 high digits (a space past that file's end), a line feed, 16 low digits
 //   *_chars    the row's bytes inside that file as characters (0x20..0x7E as they are,
@@ -27,10 +27,10 @@ struct HexRowTexts {
     const char* new_chars = nullptr;
 };
 
-// The five display buffers of one compare. Every row may be shown, so they are sized for
+// The five row buffers of one compare. Every row may be shown, so they are sized for
 // all rows, but they come from the system as zero pages: rows that are never shown cost
 // no memory. They must live as long as anything points into them.
-class HexDisplay {
+class HexRowBuffers {
 public:
     // Room for an offset of up to 16 hex digits, its line feed and its terminator.
     static constexpr std::size_t offset_slot = 18;
@@ -38,19 +38,19 @@ public:
     static constexpr std::size_t char_slot = 17; // a separator and up to 16 characters
 
     // Null when the memory cannot be had.
-    static std::unique_ptr<HexDisplay> allot(std::uint64_t rows);
-    ~HexDisplay();
-    HexDisplay(const HexDisplay&) = delete;
-    HexDisplay& operator=(const HexDisplay&) = delete;
+    static std::unique_ptr<HexRowBuffers> allot(std::uint64_t rows);
+    ~HexRowBuffers();
+    HexRowBuffers(const HexRowBuffers&) = delete;
+    HexRowBuffers& operator=(const HexRowBuffers&) = delete;
 
-    char* linedisp = nullptr;
-    char* olddisp = nullptr;
-    char* newdisp = nullptr;
-    char* olddatadisp = nullptr;
-    char* newdatadisp = nullptr;
+    char* offsets = nullptr;
+    char* old_hex = nullptr;
+    char* new_hex = nullptr;
+    char* old_chars = nullptr;
+    char* new_chars = nullptr;
 
 private:
-    HexDisplay() = default;
+    HexRowBuffers() = default;
     void* block_ = nullptr;
     std::size_t size_ = 0;
 };
@@ -69,9 +69,9 @@ public:
     // Hands over the `filled` records of the current batch. With `wait` (a full batch)
     // it returns once they are inserted; false when a stop ended that wait.
     virtual bool hand_over(std::uint32_t filled, bool wait) = 0;
-    // Takes the compare's display buffers once its first batch has arrived; the rows of
+    // Takes the compare's row buffers once its first batch has arrived; the rows of
     // every batch point into them.
-    virtual void keep_display(std::unique_ptr<HexDisplay> display) = 0;
+    virtual void keep_buffers(std::unique_ptr<HexRowBuffers> buffers) = 0;
 };
 
 struct HexOptions {
@@ -83,7 +83,7 @@ enum class HexEnd {
     completed,       // every row was looked at
     stopped,         // the stop request ended the row loop
     stopped_in_wait, // a stop ended a wait for the window's answer
-    no_memory,       // the display buffers could not be allotted; nothing was shown
+    no_memory,       // the row buffers could not be allotted; nothing was shown
 };
 
 struct HexResult {

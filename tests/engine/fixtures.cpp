@@ -80,10 +80,10 @@ bool RecordingProvider::hand_over(std::uint32_t filled, bool wait)
     return answer_hand_over(++hand_overs_);
 }
 
-void RecordingProvider::keep_display(std::unique_ptr<engine::HexDisplay> display)
+void RecordingProvider::keep_buffers(std::unique_ptr<engine::HexRowBuffers> buffers)
 {
-    ++displays_kept;
-    displays_.push_back(std::move(display));
+    ++buffers_kept;
+    buffers_.push_back(std::move(buffers));
 }
 
 engine::HexResult compare_rows(const std::string& old_bytes, const std::string& new_bytes, RecordingProvider& provider,

@@ -53,7 +53,7 @@ std::vector<std::string> compare_lines(const std::string& old_bytes, const std::
                                        const engine::TextOptions& options = {},
                                        engine::LookAhead look_ahead = engine::LookAhead::walk);
 
-// One shown row, copied out of the display buffers.
+// One shown row, copied out of the row buffers.
 struct Row {
     std::string offset, old_hex, old_chars, new_hex, new_chars;
     bool operator==(const Row&) const = default;
@@ -65,11 +65,11 @@ public:
     bool request_batch(std::uint32_t count) override;
     void fill(const engine::HexRowTexts& row) override;
     bool hand_over(std::uint32_t filled, bool wait) override;
-    void keep_display(std::unique_ptr<engine::HexDisplay> display) override;
+    void keep_buffers(std::unique_ptr<engine::HexRowBuffers> buffers) override;
 
     std::vector<std::string> calls;
     std::vector<Row> rows;
-    int displays_kept = 0;
+    int buffers_kept = 0;
     // Answers for the waits: false stands for a stop that ended the wait.
     std::function<bool(std::size_t request_number)> answer_request = [](std::size_t) { return true; };
     std::function<bool(std::size_t hand_over_number)> answer_hand_over = [](std::size_t) { return true; };
@@ -78,7 +78,7 @@ public:
 private:
     std::size_t requests_ = 0;
     std::size_t hand_overs_ = 0;
-    std::vector<std::unique_ptr<engine::HexDisplay>> displays_;
+    std::vector<std::unique_ptr<engine::HexRowBuffers>> buffers_;
 };
 
 engine::HexResult compare_rows(const std::string& old_bytes, const std::string& new_bytes, RecordingProvider& provider,

@@ -151,7 +151,7 @@ Strings batch_calls(std::uint32_t batch, std::size_t rows)
     const std::string b(16 * (rows - 1), 'b');
     compare_rows(a, b, p, o);
     EXPECT_EQ(p.rows.size(), rows);
-    EXPECT_EQ(p.displays_kept, 1);
+    EXPECT_EQ(p.buffers_kept, 1);
     return p.calls;
 }
 
@@ -193,7 +193,7 @@ TEST(HexStop, AStopBeforeTheFirstBatchShowsNothing)
     const auto r = compare_rows("AB", "AC", p);
     EXPECT_EQ(r.end, HexEnd::stopped_in_wait);
     EXPECT_EQ(p.calls, Strings{"request 10"});
-    EXPECT_EQ(p.displays_kept, 0);
+    EXPECT_EQ(p.buffers_kept, 0);
 }
 
 TEST(HexStop, AStopDuringTheInsertWaitEndsAtOnce)

@@ -121,10 +121,10 @@ void HexResultsModel::append(const std::vector<engine::HexRowTexts>& rows)
     endInsertRows();
 }
 
-void HexResultsModel::keep(std::unique_ptr<engine::HexDisplay> display)
+void HexResultsModel::keep(std::unique_ptr<engine::HexRowBuffers> buffers)
 {
-    if (display)
-        displays_.push_back(std::move(display));
+    if (buffers)
+        buffers_.push_back(std::move(buffers));
 }
 
 void HexResultsModel::clear()
@@ -132,7 +132,7 @@ void HexResultsModel::clear()
     beginResetModel();
     rows_ = {};
     endResetModel();
-    displays_.clear();
+    buffers_.clear();
 }
 
 HexResultsView::HexResultsView(HexResultsModel* model, QWidget* parent)

@@ -1,6 +1,6 @@
 #pragma once
 // The hex results: a table model of the shown rows (five text columns) over the texts in
-// the compares' display buffers, and the titled table that shows them.
+// the compares' row buffers, and the titled table that shows them.
 
 #include "engine/hex_compare.hpp"
 
@@ -41,9 +41,9 @@ public:
 
     // A batch of rows behind those already held, in one insertion.
     void append(const std::vector<engine::HexRowTexts>& rows);
-    // Keeps a compare's display buffers for as long as its rows are held.
-    void keep(std::unique_ptr<engine::HexDisplay> display);
-    // Refresh: no rows, and every display buffer released.
+    // Keeps a compare's row buffers for as long as its rows are held.
+    void keep(std::unique_ptr<engine::HexRowBuffers> buffers);
+    // Refresh: no rows, and every row buffer released.
     void clear();
 
     [[nodiscard]] std::size_t count() const noexcept { return rows_.size(); }
@@ -52,7 +52,7 @@ public:
 
 private:
     std::deque<engine::HexRowTexts> rows_; // grows without moving what it holds
-    std::vector<std::unique_ptr<engine::HexDisplay>> displays_;
+    std::vector<std::unique_ptr<engine::HexRowBuffers>> buffers_;
 };
 
 // The container of the hex results: its title "Hex Compare" above a table with two-line

@@ -119,7 +119,7 @@ public:
         to_.fill(row);
     }
     bool hand_over(std::uint32_t filled, bool wait) override { return to_.hand_over(filled, wait); }
-    void keep_display(std::unique_ptr<engine::HexDisplay> display) override { to_.keep_display(std::move(display)); }
+    void keep_buffers(std::unique_ptr<engine::HexRowBuffers> buffers) override { to_.keep_buffers(std::move(buffers)); }
     std::uint64_t differing = 0;
 
 private:
@@ -282,7 +282,7 @@ void CompareSession::insert_batch()
 {
     if (!run_)
         return;
-    hex_.keep(run_->exchange.take_display());
+    hex_.keep(run_->exchange.take_buffers());
     hex_.append(run_->exchange.take_batch());
     hex_batches_ = run_->exchange.batches_handed_over();
 }

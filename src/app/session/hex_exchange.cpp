@@ -61,10 +61,10 @@ bool HexExchange::hand_over(std::uint32_t filled, bool wait)
     return offered_.size() < lead_;
 }
 
-void HexExchange::keep_display(std::unique_ptr<engine::HexDisplay> display)
+void HexExchange::keep_buffers(std::unique_ptr<engine::HexRowBuffers> buffers)
 {
     std::lock_guard lk(m_);
-    display_ = std::move(display);
+    buffers_ = std::move(buffers);
 }
 
 bool HexExchange::make_room(std::unique_lock<std::mutex>& lk)
@@ -113,10 +113,10 @@ std::vector<engine::HexRowTexts> HexExchange::take_batch()
     return rows;
 }
 
-std::unique_ptr<engine::HexDisplay> HexExchange::take_display()
+std::unique_ptr<engine::HexRowBuffers> HexExchange::take_buffers()
 {
     std::lock_guard lk(m_);
-    return std::move(display_);
+    return std::move(buffers_);
 }
 
 void HexExchange::wake()

@@ -37,7 +37,7 @@ public:
     bool request_batch(std::uint32_t count) override;
     void fill(const engine::HexRowTexts& row) override;
     bool hand_over(std::uint32_t filled, bool wait) override;
-    void keep_display(std::unique_ptr<engine::HexDisplay> display) override;
+    void keep_buffers(std::unique_ptr<engine::HexRowBuffers> buffers) override;
 
     // Window thread: makes room for the batches the worker will ask for, up to the
     // lead. Nothing happens once the stop request is raised. False when no room could
@@ -46,9 +46,9 @@ public:
     // Window thread: the rows of every batch handed over since the last call, in order
     // (empty when none). A worker waiting for that goes on.
     [[nodiscard]] std::vector<engine::HexRowTexts> take_batch();
-    // Window thread: the display buffers the rows point into, once the worker has
+    // Window thread: the row buffers the rows point into, once the worker has
     // handed them over (null before and after).
-    [[nodiscard]] std::unique_ptr<engine::HexDisplay> take_display();
+    [[nodiscard]] std::unique_ptr<engine::HexRowBuffers> take_buffers();
 
     // Any thread: wakes a waiting worker so that it sees the stop request.
     void wake();
@@ -72,7 +72,7 @@ private:
     std::deque<std::vector<engine::HexRowTexts>> offered_; // handed over, not yet inserted
     bool batch_request_pending_ = false;
     bool insert_request_pending_ = false;
-    std::unique_ptr<engine::HexDisplay> display_;
+    std::unique_ptr<engine::HexRowBuffers> buffers_;
     std::uint64_t batches_made_ = 0;
     std::uint64_t batches_handed_over_ = 0;
 
