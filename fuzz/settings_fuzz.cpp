@@ -11,15 +11,15 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
 {
     namespace settings = verodyne::app;
     const auto read = settings::from_record(std::span<const unsigned char>(data, size));
-    FUZZ_CHECK(read.has_value() == (size == settings::options_record_size));
+    FUZZ_CHECK(read.has_value() == (size == settings::settings_record_size));
     if (!read)
         return 0;
     FUZZ_CHECK(read->hexdisp_cnt >= 1 && read->hexdisp_cnt <= 1000);
     FUZZ_CHECK(read->tab_cnt <= 10);
 
-    const settings::OPTOINS written = settings::to_record(*read);
+    const settings::SettingsRecord written = settings::to_record(*read);
     // Bytes 32-33 hold tab_cnt and 34-35 hexdisp_cnt, the fields that may be corrected.
-    for (std::size_t i = 0; i < settings::options_record_size; ++i)
+    for (std::size_t i = 0; i < settings::settings_record_size; ++i)
         if (i < 32 || i > 35)
             FUZZ_CHECK(written[i] == data[i]);
     const auto again = settings::from_record(written);

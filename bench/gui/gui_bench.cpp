@@ -246,7 +246,7 @@ public:
         ::setenv("VERODYNE_PRN", (dir_ / "printer.out").c_str(), 1);
         verodyne::app::LiveSettings s;
         verodyne::app::select_only(s, o.hex ? verodyne::app::Mode::hex : verodyne::app::Mode::ascii);
-        s.hexdisp_cnt = static_cast<verodyne::app::USHORT>(o.batch);
+        s.hexdisp_cnt = o.batch;
         const auto r = verodyne::app::to_record(s);
         std::filesystem::create_directories(dir_ / "config/verodyne");
         QSettings ini(QString::fromStdString((dir_ / "config/verodyne/verodyne.ini").string()), QSettings::IniFormat);

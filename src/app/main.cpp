@@ -1,4 +1,4 @@
-#include "app/display.hpp"
+#include "app/window_system.hpp"
 #include "app/program.hpp"
 #include "verodyne/version.hpp"
 
@@ -42,7 +42,7 @@ int main(int argc, char** argv)
     }
     // Without a display the window system cannot start at all; say so plainly instead
     // of letting it abort.
-    if (const std::string problem = verodyne::app::display_problem(); !problem.empty()) {
+    if (const std::string problem = verodyne::app::window_system_problem(); !problem.empty()) {
         std::fprintf(stderr, "verodyne: %s\nverodyne-cli compares files without one: verodyne-cli OLD NEW\n",
                      problem.c_str());
         return 1;

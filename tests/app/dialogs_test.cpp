@@ -30,7 +30,7 @@ struct ValueCase {
     QStringList texts; // every text of the dialog, top to bottom
     int minimum, maximum, start;
     std::size_t offset; // of the value in the stored record (16 bits, little-endian)
-    app::USHORT app::LiveSettings::*field;
+    int app::LiveSettings::*field;
 };
 
 const ValueCase value_cases[] = {
@@ -115,7 +115,7 @@ TEST(OptionDialogs, OkayStoresAndCancelNeverDoes)
     for (const ValueCase& c : value_cases) {
         {
             Running p;
-            const app::USHORT& value = p.settings().*c.field;
+            const int& value = p.settings().*c.field;
             // Okay with the value left as it was keeps it.
             app::ValueDialog* d = open_value_dialog(p, c);
             ASSERT_NE(d, nullptr);
@@ -167,7 +167,7 @@ TEST(OptionDialogs, TheValueStaysWithinItsLimits)
     Sandbox box;
     for (const ValueCase& c : value_cases) {
         Running p;
-        const app::USHORT& value = p.settings().*c.field;
+        const int& value = p.settings().*c.field;
         app::ValueDialog* d = open_value_dialog(p, c);
         press(d->spin(), Qt::Key_PageUp, c.maximum / 10 + 2);
         EXPECT_EQ(d->spin()->value(), c.maximum);

@@ -63,7 +63,7 @@ public:
 };
 
 // A stored record that selects hex mode with `batch` rows per batch.
-void store_hex_mode(const Sandbox& box, app::USHORT batch, bool show_all = false)
+void store_hex_mode(const Sandbox& box, int batch, bool show_all = false)
 {
     app::LiveSettings s;
     app::select_only(s, app::Mode::hex);

@@ -14,8 +14,8 @@ namespace {
 
 TEST(SettingsRecord, DefaultsMakeThisRecord)
 {
-    const OPTOINS r = to_record(LiveSettings{});
-    const OPTOINS expected = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0,
+    const SettingsRecord r = to_record(LiveSettings{});
+    const SettingsRecord expected = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0,
                               1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 0, 2, 0, 0, 0};
     EXPECT_EQ(r, expected);
 }
@@ -34,7 +34,7 @@ TEST(SettingsRecord, EveryFieldHasItsOwnPlace)
     s.tab_cnt = 7;
     s.hexdisp_cnt = 0x0302;
     s.speed_ch = 0xA0B0C0D0;
-    const OPTOINS r = to_record(s);
+    const SettingsRecord r = to_record(s);
     EXPECT_EQ(std::vector<unsigned char>(r.begin(), r.begin() + 4), (std::vector<unsigned char>{4, 3, 2, 1}));
     for (int field = 1; field < 8; ++field)
         EXPECT_EQ(r[static_cast<std::size_t>(4 * field)], 4 + field) << "field " << field;
@@ -62,7 +62,7 @@ TEST(SettingsRecord, ShowAllAndIgnoreBlankLinesAreKeptApart)
 
 TEST(SettingsRecord, ValuesOfAnotherLengthAreIgnoredWhole)
 {
-    const OPTOINS r = to_record(LiveSettings{});
+    const SettingsRecord r = to_record(LiveSettings{});
     EXPECT_FALSE(from_record(std::span(r.data(), 39)));
     const std::vector<unsigned char> longer(41, 1);
     EXPECT_FALSE(from_record(longer));
@@ -72,7 +72,7 @@ TEST(SettingsRecord, ValuesOfAnotherLengthAreIgnoredWhole)
 TEST(SettingsRecord, OutOfRangeFieldsAreCorrectedOneByOne)
 {
     const struct {
-        USHORT tab_cnt, hexdisp_cnt, want_tab, want_hex;
+        int tab_cnt, hexdisp_cnt, want_tab, want_hex;
     } cases[] = {
         {0, 0, 0, 10}, {10, 1000, 10, 1000}, {11, 1001, 10, 1000}, {0xFFFF, 0xFFFF, 10, 1000}, {3, 1, 3, 1},
     };
@@ -94,7 +94,7 @@ TEST(SettingsRecord, OutOfRangeFieldsAreCorrectedOneByOne)
 struct Args {
     std::vector<std::string> words;
     std::string old_name, new_name;
-    BOOL ascii, hex, checksum;
+    std::uint32_t ascii, hex, checksum;
 };
 
 TEST(CommandLine, NamesAndModeLetter)
@@ -138,7 +138,7 @@ TEST(CommandLine, TheModeLetterOverridesTheStoredMode)
     // A stored hex mode: a or t selects text, an unknown letter keeps what is stored.
     const struct {
         const char* letter;
-        BOOL ascii, hex;
+        std::uint32_t ascii, hex;
     } cases[] = {
         {"a", 1, 0}, {"A", 1, 0}, {"ascii", 1, 0}, {"t", 1, 0}, {"T", 1, 0}, {"text", 1, 0}, {"x", 0, 1}, {"", 0, 1},
     };
@@ -158,8 +158,8 @@ TEST(CommandLine, TheModeLetterOverridesTheStoredMode)
 TEST(ModeFlags, TheFirstSelectedModeWins)
 {
     const struct {
-        BOOL in[3];
-        BOOL out[3];
+        std::uint32_t in[3];
+        std::uint32_t out[3];
         bool selected;
     } cases[] = {
         {{1, 1, 1}, {1, 0, 0}, true}, {{0, 1, 1}, {0, 1, 0}, true},  {{0, 0, 5}, {0, 0, 1}, true},
@@ -180,7 +180,7 @@ TEST(ModeFlags, TheFirstSelectedModeWins)
 TEST(Layout, ClientSizes)
 {
     const struct {
-        SHORT cx, cy;
+        std::int16_t cx, cy;
         ClientLayout want;
     } cases[] = {
         {640, 400, {{1, 355, 639, 45}, {6, 360, 628, 22}, {1, 310, 639, 45}, {6, 315, 628, 22}, {1, 1, 635, 310}}},
@@ -203,7 +203,7 @@ TEST(Layout, TopLeftRectanglesForWidgets)
 {
     const struct {
         ChildRect r;
-        SHORT client_height;
+        std::int16_t client_height;
         TopLeftRect want;
     } cases[] = {
         {{1, 355, 639, 45}, 400, {1, 0, 639, 45}},  // the Old File group box at the top

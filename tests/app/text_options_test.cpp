@@ -106,7 +106,7 @@ TEST(TextOptions, TheNewTogglesFollowTheCheckMarkAndKeepKeysOfTheirOwn)
     const struct {
         CommandId id;
         const char* key;
-        app::BOOL app::LiveSettings::OwnKeys::*field;
+        std::uint32_t app::LiveSettings::OwnKeys::*field;
     } toggles[] = {
         {CommandId::ignore_line_ends, "VERODYNE/IgnoreLineEnds", &app::LiveSettings::OwnKeys::ignore_line_ends},
         {CommandId::nearest_match, "VERODYNE/NearestMatch", &app::LiveSettings::OwnKeys::nearest_match},

@@ -11,7 +11,7 @@
 
 namespace verodyne::app {
 
-ValueDialog::ValueDialog(QWidget* owner, const Form& form, USHORT& value)
+ValueDialog::ValueDialog(QWidget* owner, const Form& form, int& value)
     : ProgramDialog(owner, form.title, form.name, form.help_panel), value_(value), spin_(new QSpinBox(this)),
       okay_(new QPushButton(QStringLiteral("&Okay"), this)), cancel_(new QPushButton(QStringLiteral("Cancel"), this))
 {
@@ -71,12 +71,12 @@ void ValueDialog::store()
 {
     // A value still being typed counts as it stands, within the limits.
     spin_->interpretText();
-    value_ = static_cast<USHORT>(spin_->value());
+    value_ = spin_->value();
 }
 
 namespace {
 
-ValueDialog* open_dialog(QWidget* owner, const ValueDialog::Form& form, USHORT& value)
+ValueDialog* open_dialog(QWidget* owner, const ValueDialog::Form& form, int& value)
 {
     auto* dialog = new ValueDialog(owner, form, value);
     dialog->open();
@@ -85,7 +85,7 @@ ValueDialog* open_dialog(QWidget* owner, const ValueDialog::Form& form, USHORT& 
 
 } // namespace
 
-ValueDialog* open_tabs_dialog(QWidget* owner, USHORT& tab_cnt)
+ValueDialog* open_tabs_dialog(QWidget* owner, int& tab_cnt)
 {
     return open_dialog(owner,
                        {QStringLiteral("Translate Tabs To Spaces"),
@@ -99,7 +99,7 @@ ValueDialog* open_tabs_dialog(QWidget* owner, USHORT& tab_cnt)
                        tab_cnt);
 }
 
-ValueDialog* open_refresh_rate_dialog(QWidget* owner, USHORT& hexdisp_cnt)
+ValueDialog* open_refresh_rate_dialog(QWidget* owner, int& hexdisp_cnt)
 {
     return open_dialog(owner,
                        {QStringLiteral("Hex Display Refresh Rate"),

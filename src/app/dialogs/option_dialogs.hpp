@@ -26,7 +26,7 @@ public:
         HelpPanel help_panel; // F1 in the dialog
     };
     // Opens on `value`, which Okay changes.
-    ValueDialog(QWidget* owner, const Form& form, USHORT& value);
+    ValueDialog(QWidget* owner, const Form& form, int& value);
 
     [[nodiscard]] QSpinBox* spin() const noexcept { return spin_; }
     [[nodiscard]] QPushButton* okay() const noexcept { return okay_; }
@@ -35,14 +35,14 @@ public:
 private:
     void store();
 
-    USHORT& value_;
+    int& value_;
     QSpinBox* spin_;
     QPushButton* okay_;
     QPushButton* cancel_;
 };
 
 // Open the dialogs, modal to `owner`, and return at once; each deletes itself when done.
-ValueDialog* open_tabs_dialog(QWidget* owner, USHORT& tab_cnt);
-ValueDialog* open_refresh_rate_dialog(QWidget* owner, USHORT& hexdisp_cnt);
+ValueDialog* open_tabs_dialog(QWidget* owner, int& tab_cnt);
+ValueDialog* open_refresh_rate_dialog(QWidget* owner, int& hexdisp_cnt);
 
 } // namespace verodyne::app

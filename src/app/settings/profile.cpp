@@ -20,7 +20,7 @@ constexpr auto record_key = "VERODYNE/OPTIONS";
 // The settings outside the record, each under a key of its own.
 struct OwnKey {
     const char* key;
-    BOOL LiveSettings::OwnKeys::*field;
+    std::uint32_t LiveSettings::OwnKeys::*field;
 };
 constexpr OwnKey own_keys[] = {
     {"VERODYNE/IgnoreLineEnds", &LiveSettings::OwnKeys::ignore_line_ends},
@@ -102,7 +102,7 @@ bool write_settings(const LiveSettings& settings, QString& error)
         error = QStringLiteral("%1 is a folder").arg(file);
         return false;
     }
-    const OPTOINS record = to_record(settings);
+    const SettingsRecord record = to_record(settings);
     {
         QSettings store(file, QSettings::IniFormat);
         store.setValue(QLatin1String(record_key),

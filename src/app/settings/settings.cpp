@@ -25,9 +25,12 @@ std::uint16_t get16(const unsigned char* p) noexcept
 
 } // namespace
 
-OPTOINS to_record(const LiveSettings& s) noexcept
+// The record's layout, the one place that knows its widths: the eight flags, then
+// tab_cnt and hexdisp_cnt, then speed_ch; little-endian, the flags and speed_ch 32-bit,
+// the two counts 16-bit, no gaps.
+SettingsRecord to_record(const LiveSettings& s) noexcept
 {
-    OPTOINS r{};
+    SettingsRecord r{};
     unsigned char* p = r.data();
     put32(p + 0, s.ignore_leading);
     put32(p + 4, s.ignore_trailing);
@@ -37,15 +40,15 @@ OPTOINS to_record(const LiveSettings& s) noexcept
     put32(p + 20, s.do_ascii_compare);
     put32(p + 24, s.do_hex_compare);
     put32(p + 28, s.do_checksum_compare);
-    put16(p + 32, s.tab_cnt);
-    put16(p + 34, s.hexdisp_cnt);
+    put16(p + 32, static_cast<std::uint16_t>(s.tab_cnt));
+    put16(p + 34, static_cast<std::uint16_t>(s.hexdisp_cnt));
     put32(p + 36, s.speed_ch);
     return r;
 }
 
 std::optional<LiveSettings> from_record(std::span<const unsigned char> value) noexcept
 {
-    if (value.size() != options_record_size)
+    if (value.size() != settings_record_size)
         return std::nullopt;
     const unsigned char* p = value.data();
     LiveSettings s;

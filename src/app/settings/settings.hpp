@@ -9,33 +9,30 @@
 
 namespace verodyne::app {
 
-using BOOL = std::uint32_t;
-using USHORT = std::uint16_t;
-using ULONG = std::uint32_t;
-
-inline constexpr ULONG slow_speed_ch = 1;    // the worker runs in the idle-time class
-inline constexpr ULONG regular_speed_ch = 2; // the worker runs in the regular class
+inline constexpr std::uint32_t slow_speed_ch = 1;    // the worker runs in the idle-time class
+inline constexpr std::uint32_t regular_speed_ch = 2; // the worker runs in the regular class
 
 // Each setting under the name of its field in the record. Parts of the program change
-// them directly; a change takes effect at its next use.
+// them directly; a change takes effect at its next use. A flag is on when it is not 0;
+// it keeps the value it was stored with, so that the record is written back as it came.
 struct LiveSettings {
-    BOOL ignore_leading = 0;
-    BOOL ignore_trailing = 0;
-    BOOL ignore_blanklines = 0;
-    BOOL asciishowalldata = 0;
-    BOOL hexshowalldata = 0;
-    BOOL do_ascii_compare = 1;
-    BOOL do_hex_compare = 0;
-    BOOL do_checksum_compare = 0;
-    USHORT tab_cnt = 0;      // 0 to 10: tabs expand to this many columns' stops; 0 keeps them
-    USHORT hexdisp_cnt = 10; // hex rows per batch, 1 to 1000
-    ULONG speed_ch = regular_speed_ch;
+    std::uint32_t ignore_leading = 0;
+    std::uint32_t ignore_trailing = 0;
+    std::uint32_t ignore_blanklines = 0;
+    std::uint32_t asciishowalldata = 0;
+    std::uint32_t hexshowalldata = 0;
+    std::uint32_t do_ascii_compare = 1;
+    std::uint32_t do_hex_compare = 0;
+    std::uint32_t do_checksum_compare = 0;
+    int tab_cnt = 0;      // 0 to 10: tabs expand to this many columns' stops; 0 keeps them
+    int hexdisp_cnt = 10; // hex rows per batch, 1 to 1000
+    std::uint32_t speed_ch = regular_speed_ch;
 
     // Settings of later versions: kept in the profile under keys of their own, never in
     // the record (a record brings none of them back).
     struct OwnKeys {
-        BOOL ignore_line_ends = 0;
-        BOOL nearest_match = 0;
+        std::uint32_t ignore_line_ends = 0;
+        std::uint32_t nearest_match = 0;
         bool operator==(const OwnKeys&) const = default;
     } own;
 
@@ -52,13 +49,13 @@ inline void select_only(LiveSettings& s, Mode m) noexcept
     s.do_checksum_compare = m == Mode::checksum;
 }
 
-inline constexpr std::size_t options_record_size = 40;
+inline constexpr std::size_t settings_record_size = 40;
 
-// The record OPTIONS (structure OPTOINS): the fields above in that order, little-endian,
-// the BOOLs and speed_ch 32-bit, tab_cnt and hexdisp_cnt 16-bit, no gaps.
-using OPTOINS = std::array<unsigned char, options_record_size>;
+// The stored record OPTIONS: the fields above in that order, its byte layout in
+// settings.cpp.
+using SettingsRecord = std::array<unsigned char, settings_record_size>;
 
-[[nodiscard]] OPTOINS to_record(const LiveSettings& s) noexcept;
+[[nodiscard]] SettingsRecord to_record(const LiveSettings& s) noexcept;
 
 // The settings a stored value brings back. A value of any other length than 40 bytes is
 // not a record of ours: nothing comes back and the live settings stay. Fields holding

@@ -3,31 +3,31 @@
 namespace verodyne::app {
 
 namespace {
-SHORT sub(SHORT a, int b) noexcept
+std::int16_t sub(std::int16_t a, int b) noexcept
 {
-    return static_cast<SHORT>(a - b);
+    return static_cast<std::int16_t>(a - b);
 }
-SHORT not_below_zero(SHORT v) noexcept
+std::int16_t not_below_zero(std::int16_t v) noexcept
 {
-    return v < 0 ? SHORT{0} : v;
+    return v < 0 ? std::int16_t{0} : v;
 }
 } // namespace
 
-ClientLayout layout_client(SHORT cx, SHORT cy) noexcept
+ClientLayout layout_client(std::int16_t client_width, std::int16_t client_height) noexcept
 {
     ClientLayout l{};
-    l.old_group = {1, not_below_zero(sub(cy, 45)), sub(cx, 1), 45};
-    l.old_entry = {6, not_below_zero(sub(cy, 40)), sub(cx, 12), 22};
-    l.new_group = {1, not_below_zero(sub(cy, 90)), sub(cx, 1), 45};
-    l.new_entry = {6, not_below_zero(sub(cy, 85)), sub(cx, 12), 22};
-    l.results = {1, 1, sub(cx, 5), not_below_zero(sub(cy, 90))};
+    l.old_group = {1, not_below_zero(sub(client_height, 45)), sub(client_width, 1), 45};
+    l.old_entry = {6, not_below_zero(sub(client_height, 40)), sub(client_width, 12), 22};
+    l.new_group = {1, not_below_zero(sub(client_height, 90)), sub(client_width, 1), 45};
+    l.new_entry = {6, not_below_zero(sub(client_height, 85)), sub(client_width, 12), 22};
+    l.results = {1, 1, sub(client_width, 5), not_below_zero(sub(client_height, 90))};
     return l;
 }
 
-TopLeftRect to_top_left(const ChildRect& r, SHORT client_height) noexcept
+TopLeftRect to_top_left(const ChildRect& r, std::int16_t client_height) noexcept
 {
-    const int width = r.cx < 0 ? 0 : r.cx;
-    const int height = r.cy < 0 ? 0 : r.cy;
+    const int width = r.width < 0 ? 0 : r.width;
+    const int height = r.height < 0 ? 0 : r.height;
     return {r.x, client_height - r.y - height, width, height};
 }
 

@@ -6,10 +6,8 @@
 
 namespace verodyne::app {
 
-using SHORT = std::int16_t;
-
 struct ChildRect {
-    SHORT x, y, cx, cy;
+    std::int16_t x, y, width, height;
     bool operator==(const ChildRect&) const = default;
 };
 
@@ -22,7 +20,7 @@ struct ClientLayout {
     bool operator==(const ClientLayout&) const = default;
 };
 
-[[nodiscard]] ClientLayout layout_client(SHORT cx, SHORT cy) noexcept;
+[[nodiscard]] ClientLayout layout_client(std::int16_t client_width, std::int16_t client_height) noexcept;
 
 // A rectangle with its origin at the client's top-left corner, y down, as widgets are
 // placed. Negative sizes (a client narrower than the layout's margins) become 0.
@@ -33,6 +31,6 @@ struct TopLeftRect {
 
 // The one conversion from the layout's lower-left coordinates: `client_height` is the
 // height the layout was computed for.
-[[nodiscard]] TopLeftRect to_top_left(const ChildRect& r, SHORT client_height) noexcept;
+[[nodiscard]] TopLeftRect to_top_left(const ChildRect& r, std::int16_t client_height) noexcept;
 
 } // namespace verodyne::app

@@ -58,7 +58,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override
     {
         QWidget::resizeEvent(event);
-        window_.lay_out(static_cast<SHORT>(event->size().width()), static_cast<SHORT>(event->size().height()));
+        window_.lay_out(static_cast<std::int16_t>(event->size().width()), static_cast<std::int16_t>(event->size().height()));
     }
 
 private:
@@ -147,17 +147,17 @@ void MainWindow::place(QWidget* w, const ChildRect& r)
         text_rect_ = r;
     else if (w == hex_view_)
         hex_rect_ = r;
-    const TopLeftRect t = to_top_left(r, cyClient);
+    const TopLeftRect t = to_top_left(r, client_height_);
     w->setGeometry(t.x, t.y, t.width, t.height);
 }
 
-void MainWindow::lay_out(SHORT cx, SHORT cy)
+void MainWindow::lay_out(std::int16_t width, std::int16_t height)
 {
-    cxClient = cx;
-    cyClient = cy;
+    client_width_ = width;
+    client_height_ = height;
     place(text_view_, text_rect_);
     place(hex_view_, hex_rect_);
-    const ClientLayout l = layout_client(cx, cy);
+    const ClientLayout l = layout_client(width, height);
     place(old_group_, l.old_group);
     place(old_entry_, l.old_entry);
     place(new_group_, l.new_group);
@@ -174,7 +174,7 @@ void MainWindow::show_results_view()
         w->show();
     }
     if (settings_.do_checksum_compare == 0)
-        lay_out(cxClient, cyClient);
+        lay_out(client_width_, client_height_);
 }
 
 // --- commands -------------------------------------------------------------------
@@ -333,7 +333,7 @@ std::optional<ControlId> MainWindow::focus_item() const
     return std::nullopt;
 }
 
-void MainWindow::toggle(CommandId id, BOOL& flag)
+void MainWindow::toggle(CommandId id, std::uint32_t& flag)
 {
     // Choosing the item has already moved its check mark; the setting follows it.
     flag = action(id)->isChecked() ? 1 : 0;
@@ -341,7 +341,7 @@ void MainWindow::toggle(CommandId id, BOOL& flag)
 
 void MainWindow::select_mode(Mode mode)
 {
-    const BOOL current = mode == Mode::ascii ? settings_.do_ascii_compare
+    const std::uint32_t current = mode == Mode::ascii ? settings_.do_ascii_compare
                          : mode == Mode::hex ? settings_.do_hex_compare
                                              : settings_.do_checksum_compare;
     if (current == 0) {
@@ -351,7 +351,7 @@ void MainWindow::select_mode(Mode mode)
     show_marks();
 }
 
-void MainWindow::select_speed(ULONG speed)
+void MainWindow::select_speed(std::uint32_t speed)
 {
     settings_.speed_ch = speed;
     show_marks();

@@ -74,7 +74,7 @@ public:
 private:
     class ClientArea;
 
-    void lay_out(SHORT cx, SHORT cy);
+    void lay_out(std::int16_t width, std::int16_t height);
     void show_results_view();
     void place(QWidget* w, const ChildRect& r);
 
@@ -85,8 +85,8 @@ private:
     void refresh();
     void print();
     void select_mode(Mode mode);
-    void toggle(CommandId id, BOOL& flag);
-    void select_speed(ULONG speed);
+    void toggle(CommandId id, std::uint32_t& flag);
+    void select_speed(std::uint32_t speed);
     void show_marks();
     [[nodiscard]] std::optional<ControlId> focus_item() const;
 
@@ -122,8 +122,8 @@ private:
     // not hold the results area stays put there while the client's height changes.
     ChildRect text_rect_{0, 0, 0, 0};
     ChildRect hex_rect_{0, 0, 0, 0};
-    SHORT cxClient = 0; // the client size of the latest layout
-    SHORT cyClient = 0;
+    std::int16_t client_width_ = 0; // the client size of the latest layout
+    std::int16_t client_height_ = 0;
     bool results_ready_ = false; // a text or hex comparison has ended: Refresh and Print apply
 };
 

@@ -1,4 +1,4 @@
-#include "app/display.hpp"
+#include "app/window_system.hpp"
 
 #include <cerrno>
 #include <cstddef>
@@ -69,7 +69,7 @@ bool x_display_answers(const std::string& display)
 
 } // namespace
 
-std::string display_problem()
+std::string window_system_problem()
 {
     if (is_set("QT_QPA_PLATFORM") || is_set("WAYLAND_DISPLAY"))
         return {};

@@ -8,6 +8,6 @@ namespace verodyne::app {
 
 // Empty when a display can be reached or another platform is chosen
 // (QT_QPA_PLATFORM); otherwise what is wrong, in one sentence.
-[[nodiscard]] std::string display_problem();
+[[nodiscard]] std::string window_system_problem();
 
 } // namespace verodyne::app
