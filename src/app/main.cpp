@@ -33,7 +33,7 @@ int main(int argc, char** argv)
 {
     // Answered before anything of the window system starts, so they work without a display.
     if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("verodyne %s\n", verodyne::version);
+        std::printf("verodyne %s\n%s", verodyne::version, verodyne::version_notice);
         return flushed();
     }
     if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {

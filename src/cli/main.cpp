@@ -181,7 +181,7 @@ int parse(int argc, char** argv, Arguments& a)
         }
         case 'V': {
             cli::Output out;
-            out.write("verodyne-cli " VERODYNE_VERSION "\n");
+            out.write("verodyne-cli " VERODYNE_VERSION "\n" VERODYNE_VERSION_NOTICE);
             return finish(out, 0);
         }
         case ':': {

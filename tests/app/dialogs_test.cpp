@@ -223,6 +223,7 @@ TEST(About, ShowsTheWelcomeTheVersionsAndTheLicence)
     const QString build = d->findChild<QLabel*>(QStringLiteral("build"))->text();
     EXPECT_TRUE(build.contains(QString::fromLatin1(verodyne::version))) << build.toStdString();
     EXPECT_TRUE(build.contains(QStringLiteral("Licence"))) << build.toStdString();
+    EXPECT_TRUE(build.contains(QStringLiteral("GPL-3.0-or-later"))) << build.toStdString();
     EXPECT_FALSE(d->findChild<QLabel*>(QStringLiteral("icon"))->pixmap().isNull());
     EXPECT_EQ(d->continue_button()->text(), QStringLiteral("Continue"));
     EXPECT_TRUE(d->continue_button()->isDefault());

@@ -230,7 +230,9 @@ TEST_F(Cli, BadCommandLinesAreTroubleThatNamesTheOptionAsTyped)
     EXPECT_EQ(r.out.rfind("Usage: verodyne-cli", 0), 0u);
     r = run({"--version"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "verodyne-cli " VERODYNE_VERSION "\n");
+    EXPECT_EQ(r.out, "verodyne-cli " VERODYNE_VERSION "\n" VERODYNE_VERSION_NOTICE);
+    EXPECT_NE(r.out.find("\nLicense GPL-3.0-or-later: GNU GPL version 3 or later"), std::string::npos);
+    EXPECT_NE(r.out.find("\nThere is NO WARRANTY, to the extent permitted by law.\n"), std::string::npos);
     EXPECT_EQ(run({"-r", "1000", "-x", f, f}).status, 0);
     EXPECT_EQ(run({"--rows", "1", "-x", f, f}).status, 0);
 }

@@ -27,7 +27,7 @@ AboutDialog::AboutDialog(QWidget* owner)
     auto* version = new QLabel(QStringLiteral("Version " VERODYNE_VERSION_SHORT), this);
     version->setObjectName(QStringLiteral("version"));
     version->setAlignment(Qt::AlignCenter);
-    auto* build = new QLabel(QStringLiteral("Build " VERODYNE_VERSION " \u2014 Licence: not yet chosen"), this);
+    auto* build = new QLabel(QStringLiteral("Build " VERODYNE_VERSION " \u2014 Licence: " VERODYNE_LICENCE), this);
     build->setObjectName(QStringLiteral("build"));
     build->setAlignment(Qt::AlignCenter);
 
