@@ -1,29 +1,59 @@
-# The Debian package (cpack -G DEB, run by scripts/package): what `cmake --install`
-# installs, under /usr, as verodyne_<version>_<arch>.deb, with its library
-# dependencies found by dpkg-shlibdeps.
+# The two Debian packages (cpack -G DEB, run by scripts/package), each made of one install
+# component (cmake/install.cmake) under /usr:
+#   verodyne_<version>_<arch>.deb      the window program ("window")
+#   verodyne-cli_<version>_<arch>.deb  the command-line companion ("cli"), which needs
+#                                      only the C and C++ runtime
+# Their library dependencies are found by dpkg-shlibdeps; scripts/package builds them
+# with Debian's hardening flags and scripts/check-package runs lintian on them.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME verodyne)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Verodyne")
-set(CPACK_PACKAGE_CONTACT "Verodyne developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_CONTACT "${VERODYNE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VERODYNE_MAINTAINER}")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${PROJECT_HOMEPAGE_URL}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Stripped as Debian strips (cmake/install.cmake says how).
 set(CPACK_STRIP_FILES ON)
 
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+# The LICENSE file ("source") goes with an install from source only: the packages hold
+# the licence as their copyright file.
+set(CPACK_COMPONENTS_ALL window cli)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SOURCE verodyne)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME verodyne)
+# Qt's SVG plugins draw the window icon from the installed SVG (dpkg-shlibdeps cannot see
+# plugins); the libraries it links come from dpkg-shlibdeps.
+set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "libqt6svg6")
+# The command line compares without a window; Wayland sessions want Qt's plugin for it.
+set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS "verodyne-cli, qt6-wayland")
 # Printing goes to the print queue through lp.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client")
-# The long description, under the summary line.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Verodyne compares two files, the Old File and the New File, and shows where
+set(CPACK_DEBIAN_WINDOW_PACKAGE_SUGGESTS "cups-client")
+# Each package's description holds its own synopsis: no common summary above it.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
+# Each description: the synopsis, then the long description under it.
+set(CPACK_DEBIAN_WINDOW_DESCRIPTION "compare two files by text lines, hex rows or checksums
+Verodyne compares two files, the Old File and the New File, and shows where
 they differ: line by line (Ascii Text mode), in rows of 16 bytes shown as hex
-digits and characters (Hex mode), or as one 32-bit sum per file (Checksum mode).
-Results stream in while a worker thread compares; a comparison can be stopped
-and its results printed.
+digits and characters (Hex mode), or as one 32-bit sum per file (Checksum
+mode). Results stream in while a worker thread compares; a comparison can be
+stopped and its results printed.
 .
-The package holds the Qt 6 window program verodyne and the command-line
-companion verodyne-cli, which writes the same results to standard output and
-exits with the status of diff and cmp.")
+This package holds the Qt 6 window program verodyne. The command-line
+companion verodyne-cli is in a package of its own.")
+
+set(CPACK_DEBIAN_CLI_PACKAGE_NAME verodyne-cli)
+set(CPACK_DEBIAN_CLI_DESCRIPTION "compare two files by text lines, hex rows or checksums, on the command line
+verodyne-cli compares two files, the Old File and the New File, and writes
+where they differ to standard output: line by line, in rows of 16 bytes
+shown as hex digits and characters, or as one 32-bit sum per file. Its exit
+status is that of diff and cmp.
+.
+It needs no window system; the window program is in the package verodyne.")
 
 include(CPack)

@@ -5,9 +5,11 @@
 #include "app/window/main_window.hpp"
 #include "app/dialogs/message_box.hpp"
 #include "app/settings/profile.hpp"
+#include "verodyne/version.hpp"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QScreen>
 
 namespace verodyne::app {
@@ -57,11 +59,21 @@ int Program::finish()
     return 0;
 }
 
+QIcon program_icon()
+{
+    return QIcon::fromTheme(QString::fromLatin1(verodyne::app_id), QIcon(QStringLiteral(":/res/verodyne.xpm")));
+}
+
 int verodyne_main(int argc, char** argv)
 {
+    // The window's class on X11 (WM_CLASS) is the application's name: the desktop id, as
+    // the entry's StartupWMClass says. (Only the window system sees this name; titles,
+    // settings and messages do not use it.)
+    QCoreApplication::setApplicationName(QString::fromLatin1(verodyne::app_id));
     QApplication application(argc, argv);
-    // Desktop shells match the window to its entry (and so its icon) by this name.
-    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.verodyne.Verodyne"));
+    // Wayland shells match the window to its entry (and so its icon) by this name.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(verodyne::app_id));
+    QApplication::setWindowIcon(program_icon());
     // Qt has taken its own options out of argv; what is left is the program's.
     Program program(argc, argv);
     if (program.start_failed())

@@ -5,7 +5,13 @@
 
 #include <memory>
 
+class QIcon;
+
 namespace verodyne::app {
+
+// The program's icon: the installed theme icon of the desktop id (the SVG, or the PNG
+// sizes drawn from it), else the icon compiled in.
+QIcon program_icon();
 
 class MainWindow;
 

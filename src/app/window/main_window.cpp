@@ -1,5 +1,7 @@
 #include "app/window/main_window.hpp"
 
+#include "app/program.hpp"
+
 #include "app/dialogs/about_dialog.hpp"
 #include "app/dialogs/checksum_dialog.hpp"
 #include "app/command_line.hpp"
@@ -69,7 +71,7 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
     : settings_(settings)
 {
     setWindowTitle(QStringLiteral("Verodyne"));
-    setWindowIcon(QIcon(QStringLiteral(":/res/verodyne.xpm")));
+    setWindowIcon(program_icon());
     old_name_.set(old_name);
     new_name_.set(new_name);
 
