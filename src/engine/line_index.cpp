@@ -41,15 +41,6 @@ std::uint64_t hash_bytes(std::string_view s, std::uint64_t seed) noexcept
 std::uint64_t key_mask = ~std::uint64_t{0};
 std::atomic<std::uint64_t> builds{0};
 
-// Lines that are equal under the options get the same key: the bytes that take part, and
-// the line end unless it is ignored.
-std::uint64_t key_of(const text::LineFile& file, const text::Line& line, const text::Options& options,
-                     text::LineText& text)
-{
-    const std::uint64_t seed = !options.ignore_line_ends && file.has_cr(line) ? 0x5bd1e995u : 0x1b873593u;
-    return hash_bytes(text.compared(file, line), seed) & key_mask;
-}
-
 // A slot of the table that gives each key its group while the index is built: the low
 // half of the key (the high half chose the slot) and the group. Two keys that meet in a
 // slot with the same low half share a group, which only adds candidates that the
@@ -60,6 +51,13 @@ struct Slot {
 };
 
 } // namespace
+
+std::uint64_t line_key(const text::LineFile& file, const text::Line& line, const text::Options& options,
+                       text::LineText& text)
+{
+    const std::uint64_t seed = !options.ignore_line_ends && file.has_cr(line) ? 0x5bd1e995u : 0x1b873593u;
+    return hash_bytes(text.compared(file, line), seed) & key_mask;
+}
 
 void LineIndex::weaken_keys_for_testing(std::uint64_t mask) noexcept
 {
@@ -133,7 +131,7 @@ bool LineIndex::build_files(const text::LineTable& old_lines, const text::LineTa
                 const text::Line l = table.line(i);
                 if (table.blank(i) && !options.ignore_blank_lines)
                     f.blanks.push_back(static_cast<std::uint32_t>(i));
-                keys[k] = key_of(file, l, options, line_text);
+                keys[k] = line_key(file, l, options, line_text);
                 __builtin_prefetch(&slots[static_cast<std::size_t>((keys[k] * mul1) >> shift)]);
             }
             for (std::size_t k = 0; k < n; ++k) {

@@ -16,6 +16,12 @@
 
 namespace verodyne::engine {
 
+// A line's key: lines that are equal under the options get the same key (a hash of the
+// bytes that take part, and of the line end unless it is ignored). Lines with the same
+// key may still differ.
+[[nodiscard]] std::uint64_t line_key(const text::LineFile& file, const text::Line& line, const text::Options& options,
+                                     text::LineText& text);
+
 class LineIndex {
 public:
     // Builds the index once; false (and nothing built) when a file has more lines than
@@ -25,7 +31,8 @@ public:
                const std::atomic<bool>* stop = nullptr);
     [[nodiscard]] bool built() const noexcept { return built_; }
 
-    // Tests: keep only these bits of every key, so that lines that differ share keys.
+    // Tests: keep only these bits of every key (line_key's too), so that lines that differ
+    // share keys.
     static void weaken_keys_for_testing(std::uint64_t mask) noexcept;
     // Tests: how many indexes have been built so far.
     static std::uint64_t builds_for_testing() noexcept;

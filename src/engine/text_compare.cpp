@@ -1,5 +1,6 @@
 #include "engine/text_compare.hpp"
 
+#include "engine/best_match.hpp"
 #include "engine/line_index.hpp"
 #include "engine/text_lines.hpp"
 
@@ -15,20 +16,7 @@ using text::Line;
 using text::LineFile;
 using text::LineTable;
 
-// Writes `n` in decimal with at least four digits, zero-filled.
-void append_number(std::string& out, std::uint64_t n)
-{
-    char digits[24];
-    int i = 0;
-    do {
-        digits[i++] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
-    for (int pad = i; pad < 4; ++pad)
-        out.push_back('0');
-    while (i > 0)
-        out.push_back(digits[--i]);
-}
+} // namespace
 
 text::Options line_options_of(const TextOptions& o) noexcept
 {
@@ -40,6 +28,8 @@ text::Options line_options_of(const TextOptions& o) noexcept
     l.ignore_blank_lines = o.ignore_blank_lines;
     return l;
 }
+
+namespace {
 
 // One file's side of the walk: its lines and the number of the current one.
 struct Side {
@@ -63,7 +53,7 @@ struct Side {
 
 class Comparison {
 public:
-    Comparison(const FileBuffer& old_file, const FileBuffer& new_file, const TextOptions& options, TextSink& sink,
+    Comparison(const FileBuffer& old_file, const FileBuffer& new_file, const TextOptions& options, RecordSink& sink,
                const std::atomic<bool>& stop, LookAhead look_ahead, Progress* progress)
         : old_(old_file, stop, line_options_of(options)), new_(new_file, stop, line_options_of(options)),
           options_(options), line_options_(line_options_of(options)), sink_(sink), stop_(stop), progress_(progress)
@@ -394,49 +384,54 @@ private:
             [&](std::uint64_t number) { return comp_w_o_spaces(side, number, other, other.line); }, found_line);
     }
 
-    void report(const char* prefix, std::uint64_t first, const std::uint64_t* second, const Side& s)
+    void report(RecordKind kind, const Side& s)
     {
         // A stop raised meanwhile (also by the fault of a mapped file that shrank: the
         // step was taken on zeros) keeps the line back.
         if (stopped())
             return;
         const Line l = s.current();
-        out_.clear();
-        out_.append(prefix);
-        append_number(out_, first);
-        if (second != nullptr) {
-            out_.push_back('/');
-            append_number(out_, *second);
-            out_.push_back(' ');
-        } else {
-            out_.append(") ");
+        TextRecord r;
+        r.kind = kind;
+        r.old_line = old_.line;
+        r.new_line = new_.line;
+        r.text = std::string_view(reinterpret_cast<const char*>(s.file.bytes() + l.start),
+                                  static_cast<std::size_t>(l.end - l.start));
+        r.end = end_of(s.file, l);
+        if (kind == RecordKind::same) {
+            const Line n = new_.current();
+            r.new_text = std::string_view(reinterpret_cast<const char*>(new_.file.bytes() + n.start),
+                                          static_cast<std::size_t>(n.end - n.start));
+            r.new_end = end_of(new_.file, n);
         }
-        out_.append(line_options_.tab_count == 0 || !s.lines.tabbed(s.line) ? s.file.body(l) : shown_.shown(s.file, l));
-        out_.push_back(' ');
-        sink_.put_line(out_);
+        sink_.put_record(r);
+    }
+    static LineEnd end_of(const LineFile& f, const Line& l) noexcept
+    {
+        return l.end >= f.length() ? LineEnd::none : f.bytes()[l.end] == 0 ? LineEnd::zero : LineEnd::line_feed;
     }
 
     void olddelete()
     {
-        report("Del(#", old_.line, nullptr, old_);
+        report(RecordKind::deleted, old_);
         old_.advance();
     }
     void newinsert()
     {
-        report("Ins(#", new_.line, nullptr, new_);
+        report(RecordKind::inserted, new_);
         new_.advance();
     }
     void thesame()
     {
         if (options_.show_all)
-            report("", old_.line, &new_.line, old_);
+            report(RecordKind::same, old_);
     }
 
     Side old_;
     Side new_;
     const TextOptions& options_;
     const text::Options line_options_;
-    TextSink& sink_;
+    RecordSink& sink_;
     const std::atomic<bool>& stop_;
     Progress* progress_;
     // How the walks compare lines, and whether blank lines are out of the comparison.
@@ -445,12 +440,11 @@ private:
                          : line_options_.ignore_line_ends                              ? Match::bytes_before_cr
                                                                                        : Match::bytes;
     const bool skip_blanks_ = line_options_.ignore_blank_lines;
-    // Room for lines whose tabs are expanded: the two compared, the wanted line of a
-    // look-ahead, and a reported line.
+    // Room for lines whose tabs are expanded: the two compared and the wanted line of a
+    // look-ahead.
     text::LineText text_a_{line_options_};
     text::LineText text_b_{line_options_};
     text::LineText wanted_{line_options_};
-    text::LineText shown_{line_options_};
     // What the walks have cost so far, and the cost at which the line index is built.
     std::uint64_t walked_ = 0;
     std::uint64_t walk_budget_ = 0;
@@ -466,7 +460,6 @@ private:
     bool out_of_memory_ = false; // the walks without it reached their bound
     bool stopped_in_walk_ = false; // a stop ended a look-ahead before it found its answer
     LineIndex index_;
-    std::string out_;
 };
 
 } // namespace
@@ -474,6 +467,16 @@ private:
 TextEnd compare_text(FileBuffer old_file, FileBuffer new_file, const TextOptions& options, TextSink& sink,
                      const std::atomic<bool>& stop, LookAhead look_ahead, Progress* progress)
 {
+    ResultLineSink lines(sink, options.tab_count);
+    return compare_text(std::move(old_file), std::move(new_file), options, static_cast<RecordSink&>(lines), stop,
+                        look_ahead, progress);
+}
+
+TextEnd compare_text(FileBuffer old_file, FileBuffer new_file, const TextOptions& options, RecordSink& sink,
+                     const std::atomic<bool>& stop, LookAhead look_ahead, Progress* progress)
+{
+    if (options.best_match)
+        return compare_best_match(std::move(old_file), std::move(new_file), options, sink, stop, progress);
     if (progress != nullptr)
         progress->start(old_file.length() + new_file.length());
     try {

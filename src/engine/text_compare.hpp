@@ -3,6 +3,7 @@
 
 #include "engine/file_buffer.hpp"
 #include "engine/progress.hpp"
+#include "engine/text_records.hpp"
 
 #include <atomic>
 #include <cstdint>
@@ -25,7 +26,16 @@ struct TextOptions {
     // The tie-break between a deletion and an insertion compares how far each look-ahead
     // went rather than the line numbers it reached.
     bool nearest_match = false;
+    // The smallest set of deleted and inserted lines (best_match.hpp) in place of the
+    // look-ahead walk; the other options keep their meaning.
+    bool best_match = false;
 };
+
+namespace text {
+struct Options;
+}
+// How lines are compared under the options.
+[[nodiscard]] text::Options line_options_of(const TextOptions& options) noexcept;
 
 // Receives the result lines in the order they are made: "Del(#0001) beta ",
 // "Ins(#0002) omega ", "0002/0001 gamma ". Every line ends in the one space that
@@ -50,13 +60,19 @@ enum class TextEnd {
                // made); what was reported before stands
 };
 
-// Compares the two loaded files line by line and reports every result line to `sink`.
+// Compares the two loaded files line by line and reports every result line to `sink`
+// (made by append_result_line from its record).
 // The buffers are consumed: they are released when the comparison ends, stopped or
 // not. `stop` is looked at while the line tables and the line index are built, before
 // each step of the main loop, every few thousand lines of a look-ahead walk and before
 // each line of the tails; once it is raised nothing more is reported. `progress`, when
 // given, counts the bytes of both files up to their current lines.
+// With options.best_match the lines come from Best Match instead of the walk.
 TextEnd compare_text(FileBuffer old_file, FileBuffer new_file, const TextOptions& options, TextSink& sink,
+                     const std::atomic<bool>& stop, LookAhead look_ahead = LookAhead::walk,
+                     Progress* progress = nullptr);
+// The same, with the records of the result lines.
+TextEnd compare_text(FileBuffer old_file, FileBuffer new_file, const TextOptions& options, RecordSink& sink,
                      const std::atomic<bool>& stop, LookAhead look_ahead = LookAhead::walk,
                      Progress* progress = nullptr);
 

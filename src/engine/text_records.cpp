@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/text_records.hpp"
+
+#include "engine/text_compare.hpp"
+#include "engine/text_lines.hpp"
+
+namespace verodyne::engine {
+
+namespace {
+
+// Writes `n` in decimal with at least four digits, zero-filled.
+void append_number(std::string& out, std::uint64_t n)
+{
+    char digits[24];
+    int i = 0;
+    do {
+        digits[i++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    for (int pad = i; pad < 4; ++pad)
+        out.push_back('0');
+    while (i > 0)
+        out.push_back(digits[--i]);
+}
+
+} // namespace
+
+std::string_view shown_text(std::string_view text, unsigned tab_count, std::string& room)
+{
+    if (!text.empty() && text.back() == '\r')
+        text.remove_suffix(1);
+    if (tab_count == 0 || text.find('\t') == std::string_view::npos)
+        return text;
+    room.clear();
+    text::append_expanded(text, tab_count > 10 ? 10 : tab_count, room);
+    return room;
+}
+
+void append_result_line(const TextRecord& record, unsigned tab_count, std::string& out)
+{
+    switch (record.kind) {
+    case RecordKind::deleted:
+        out.append("Del(#");
+        append_number(out, record.old_line);
+        out.append(") ");
+        break;
+    case RecordKind::inserted:
+        out.append("Ins(#");
+        append_number(out, record.new_line);
+        out.append(") ");
+        break;
+    case RecordKind::same:
+        append_number(out, record.old_line);
+        out.push_back('/');
+        append_number(out, record.new_line);
+        out.push_back(' ');
+        break;
+    }
+    std::string_view text = record.text;
+    if (!text.empty() && text.back() == '\r')
+        text.remove_suffix(1);
+    if (tab_count == 0 || text.find('\t') == std::string_view::npos)
+        out.append(text);
+    else
+        text::append_expanded(text, tab_count > 10 ? 10 : tab_count, out);
+    out.push_back(' ');
+}
+
+void ResultLineSink::put_record(const TextRecord& record)
+{
+    if (record.ignored)
+        return;
+    line_.clear();
+    append_result_line(record, tab_count_, line_);
+    to_.put_line(line_);
+}
+
+} // namespace verodyne::engine
