@@ -2,6 +2,20 @@
 
 namespace verodyne::app {
 
+std::vector<std::string> command_line_names(int argc, const char* const* argv)
+{
+    std::vector<std::string> names;
+    bool options_ended = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (!options_ended && word == "--")
+            options_ended = true;
+        else if (options_ended || word.size() < 2 || word[0] != '-')
+            names.push_back(word);
+    }
+    return names;
+}
+
 void apply_command_line(int argc, const char* const* argv, std::string& old_name, std::string& new_name,
                         LiveSettings& s)
 {

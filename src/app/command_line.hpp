@@ -4,8 +4,14 @@
 #include "app/settings/settings.hpp"
 
 #include <string>
+#include <vector>
 
 namespace verodyne::app {
+
+// The words of argv[1] on that are names rather than options, in their order: every word
+// before the first "--" that does not start with a dash (a lone "-" is a name), and every
+// word after it. (The program's options, -h/--help and -v/--version, take no value.)
+std::vector<std::string> command_line_names(int argc, const char* const* argv);
 
 // First argument: the Old File name; second: the New File name (empty when absent);
 // third: only its first character counts, h or H for hex mode, c or C for checksum

@@ -1,9 +1,9 @@
-#include "app/window_system.hpp"
+#include "app/arguments.hpp"
 #include "app/program.hpp"
+#include "app/window_system.hpp"
 #include "verodyne/version.hpp"
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -15,8 +15,10 @@ constexpr char usage[] = "Usage: verodyne [OLD [NEW [MODE]]]\n"
                          "  MODE       its first letter picks the mode: h hex, c checksum, a or t text;\n"
                          "             anything else keeps the mode used last\n"
                          "\n"
-                         "      --help     print this help and exit\n"
-                         "      --version  print the version and exit\n"
+                         "  -h, --help     print this help and exit\n"
+                         "  -v, --version  print the version and the licence and exit\n"
+                         "  --             end of the options: every word after it is a name, also\n"
+                         "                 one that starts with a dash\n"
                          "\n"
                          "In the window, F1 and the Help menu explain every menu item and dialog.\n"
                          "verodyne-cli compares files without a window.\n";
@@ -31,13 +33,17 @@ int flushed()
 
 int main(int argc, char** argv)
 {
-    // Answered before anything of the window system starts, so they work without a display.
-    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("verodyne %s\n%s", verodyne::version, verodyne::version_notice);
+    // Answered before anything of the window system starts, so they work without a
+    // display. The window system's own options are not known here and are passed over;
+    // any other option is refused once it has taken them out.
+    using verodyne::app::Arguments;
+    const Arguments early = verodyne::app::read_arguments(argc, argv, false);
+    if (early.action == Arguments::Action::help) {
+        std::fputs(usage, stdout);
         return flushed();
     }
-    if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(usage, stdout);
+    if (early.action == Arguments::Action::version) {
+        std::printf("verodyne %s\n%s", verodyne::version, verodyne::version_notice);
         return flushed();
     }
     // Without a display the window system cannot start at all; say so plainly instead

@@ -1,5 +1,7 @@
 #include "app/program.hpp"
 
+#include "app/arguments.hpp"
+
 #include "app/command_line.hpp"
 #include "app/help/help.hpp"
 #include "app/window/main_window.hpp"
@@ -11,6 +13,10 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
+
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace verodyne::app {
 
@@ -74,8 +80,17 @@ int verodyne_main(int argc, char** argv)
     // Wayland shells match the window to its entry (and so its icon) by this name.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(verodyne::app_id));
     QApplication::setWindowIcon(program_icon());
-    // Qt has taken its own options out of argv; what is left is the program's.
-    Program program(argc, argv);
+    // Qt has taken its own options out of argv; what is left is the program's: names, and
+    // options that none of the two knows.
+    const Arguments arguments = read_arguments(argc, argv, true);
+    if (arguments.action == Arguments::Action::error) {
+        std::fprintf(stderr, "verodyne: %s\nTry 'verodyne --help' for more information.\n", arguments.error.c_str());
+        return 2;
+    }
+    std::vector<const char*> names{argv[0]};
+    for (const std::string& name : arguments.names)
+        names.push_back(name.c_str());
+    Program program(static_cast<int>(names.size()), names.data());
     if (program.start_failed())
         return program.finish();
     QApplication::exec();

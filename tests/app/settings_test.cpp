@@ -133,6 +133,34 @@ TEST(CommandLine, NamesAndModeLetter)
     }
 }
 
+// The names are the words that are not options, byte for byte; -- ends the options.
+TEST(CommandLine, NamesAreTheWordsThatAreNotOptions)
+{
+    const std::string not_utf8 = "old\xff\xfe.bin";
+    const struct {
+        std::vector<std::string> words;
+        std::vector<std::string> names;
+    } cases[] = {
+        {{}, {}},
+        {{"a", "b", "h"}, {"a", "b", "h"}},
+        {{"-h"}, {}},
+        {{"--version", "a"}, {"a"}},
+        {{"a", "-v", "b"}, {"a", "b"}},
+        {{"-", "b"}, {"-", "b"}},
+        {{"--", "-h", "--", "-x"}, {"-h", "--", "-x"}},
+        {{"a", "--", "--help"}, {"a", "--help"}},
+        {{"-x", "a"}, {"a"}},
+        {{not_utf8, ""}, {not_utf8, ""}},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv{"verodyne"};
+        for (const std::string& w : c.words)
+            argv.push_back(w.c_str());
+        EXPECT_EQ(command_line_names(static_cast<int>(argv.size()), argv.data()), c.names)
+            << (c.words.empty() ? "(none)" : c.words[0]);
+    }
+}
+
 TEST(CommandLine, TheModeLetterOverridesTheStoredMode)
 {
     // A stored hex mode: a or t selects text, an unknown letter keeps what is stored.

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window program's command line: its options, --, and what it refuses.
+
+#include "app/arguments.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using verodyne::app::Arguments;
+using Action = Arguments::Action;
+
+Arguments read(const std::vector<std::string>& words, bool strict)
+{
+    std::vector<const char*> argv{"verodyne"};
+    for (const std::string& w : words)
+        argv.push_back(w.c_str());
+    return verodyne::app::read_arguments(static_cast<int>(argv.size()), argv.data(), strict);
+}
+
+TEST(Arguments, OptionsNamesAndTheEndOfOptions)
+{
+    const struct {
+        std::vector<std::string> words;
+        Action action;
+        std::vector<std::string> names;
+    } cases[] = {
+        {{}, Action::run, {}},
+        {{"old.txt", "new.txt", "h"}, Action::run, {"old.txt", "new.txt", "h"}},
+        {{"-h"}, Action::help, {}},
+        {{"--help"}, Action::help, {}},
+        {{"-v"}, Action::version, {}},
+        {{"--version"}, Action::version, {}},
+        // After the names too, and --help before --version whatever their order.
+        {{"a", "b", "--version"}, Action::version, {}},
+        {{"-v", "-h"}, Action::help, {}},
+        // -- ends the options: what follows is names, dashes and all.
+        {{"--", "-h", "-v"}, Action::run, {"-h", "-v"}},
+        {{"a", "--", "--version"}, Action::run, {"a", "--version"}},
+        // A lone dash is a name.
+        {{"-", "b"}, Action::run, {"-", "b"}},
+    };
+    for (const auto& c : cases) {
+        for (const bool strict : {false, true}) {
+            const Arguments a = read(c.words, strict);
+            const std::string shown = c.words.empty() ? "(none)" : c.words[0];
+            EXPECT_EQ(a.action, c.action) << shown;
+            if (c.action == Action::run) {
+                EXPECT_EQ(a.names, c.names) << shown;
+            }
+        }
+    }
+}
+
+// One-dash words are whole options: the window system's own (-reverse, -platform) are
+// never read as letters such as -v, and before it has taken them out they pass.
+TEST(Arguments, UnknownOptionsPassUntilTheWindowSystemHasTakenItsOwn)
+{
+    const struct {
+        std::vector<std::string> words;
+        std::string error;
+    } cases[] = {
+        {{"-reverse", "a", "b"}, "Unknown option 'reverse'."},
+        {{"-platform", "offscreen"}, "Unknown option 'platform'."},
+        {{"-x", "a", "b"}, "Unknown option 'x'."},
+        {{"a", "--bogus"}, "Unknown option 'bogus'."},
+        {{"-hv"}, "Unknown option 'hv'."},
+    };
+    for (const auto& c : cases) {
+        const Arguments early = read(c.words, false);
+        EXPECT_EQ(early.action, Action::run) << c.words[0];
+        const Arguments late = read(c.words, true);
+        EXPECT_EQ(late.action, Action::error) << c.words[0];
+        EXPECT_EQ(late.error, c.error) << c.words[0];
+    }
+    // An option the program knows still counts among unknown ones.
+    EXPECT_EQ(read({"-platform", "offscreen", "--help"}, false).action, Action::help);
+    EXPECT_EQ(read({"-reverse", "-v"}, true).action, Action::version);
+}
+
+} // namespace
