@@ -20,7 +20,12 @@
 #include <dirent.h>
 #include <filesystem>
 #include <sched.h>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace verodyne::test {
 namespace {
@@ -293,6 +298,57 @@ TEST(Compare, AFifoWithoutAWriterHoldsNeitherTheWindowNorStopNorExit)
     ASSERT_TRUE(wait_until([&] { return p.idle(); }));
     writer.join();
     EXPECT_EQ(p.lines(), (Lines{"Del(#0001) b "}));
+}
+
+// Another program waiting on the same FIFO is left alone by a Stop: its read gets the
+// writer's bytes later, not an end of file.
+TEST(Menu, StopOnAFifoLeavesAnotherReaderWaiting)
+{
+    Sandbox box;
+    const std::string fifo = box.path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string out = box.path("cat.out");
+    const pid_t cat = ::fork();
+    ASSERT_GE(cat, 0);
+    if (cat == 0) {
+        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 1);
+        ::execl("/bin/cat", "cat", fifo.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    struct Reaper {
+        pid_t pid;
+        ~Reaper()
+        {
+            if (::waitpid(pid, nullptr, WNOHANG) == 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+    } reaper{cat};
+    for (const char* mode : {"t", "h", "c"}) {
+        BoxWatch boxes;
+        Running p({fifo, box.file("other", "a\n"), mode});
+        ASSERT_TRUE(p.choose(CommandId::compare));
+        QTest::qWait(100);
+        ASSERT_FALSE(p.idle()) << mode;
+        ASSERT_TRUE(p.choose(CommandId::stop));
+        ASSERT_TRUE(wait_until([&] { return p.idle(); }, 2000)) << mode;
+        pump();
+        EXPECT_EQ(boxes.count(), 0u) << mode;
+        ASSERT_TRUE(p.choose(CommandId::exit));
+        EXPECT_EQ(p.finish(), 0);
+        QTest::qWait(50);
+        int status = 0;
+        EXPECT_EQ(::waitpid(cat, &status, WNOHANG), 0) << mode << ": cat still waits for its writer";
+    }
+    FILE* writer = std::fopen(fifo.c_str(), "w");
+    ASSERT_NE(writer, nullptr);
+    std::fputs("for cat\n", writer);
+    std::fclose(writer);
+    ASSERT_TRUE(wait_until([&] { return std::filesystem::file_size(out) > 0; }, 5000));
+    std::ifstream got(out);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(got), {}), "for cat\n");
 }
 
 TEST(Menu, RefreshAndPrintInChecksumMode)

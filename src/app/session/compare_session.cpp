@@ -61,27 +61,9 @@ struct CompareSession::Run {
         receiver = nullptr;
     }
 
-    // A worker waiting in the open of a FIFO that has no writer yet is let out of it: a
-    // writer that comes and goes at once makes the open return and the read end, and the
-    // worker then finds the stop request. So a FIFO's later writer is not read by a
-    // worker nobody waits for any more.
-    void release_fifo_opens() const
-    {
-        for (const std::string* name : {&old_name, &new_name}) {
-            struct stat st {};
-            if (::stat(name->c_str(), &st) != 0 || !S_ISFIFO(st.st_mode))
-                continue;
-            const int fd = ::open(name->c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0)
-                ::close(fd);
-        }
-    }
-
     std::atomic<bool> stop{false};
     engine::Progress progress;
     std::atomic<bool> loading{true}; // the worker may be waiting on an open or a read
-    std::string old_name;
-    std::string new_name;
     std::mutex receiver_mutex;
     CompareSession* receiver;
     TextChannel channel;
@@ -139,8 +121,6 @@ CompareOutcome work(CompareSession::Run& run, const CompareJob& job);
 CompareSession::CompareSession(TextResultsModel& text, HexResultsModel& hex, QObject* parent)
     : QObject(parent), text_(text), hex_(hex)
 {
-    release_timer_.setInterval(50);
-    connect(&release_timer_, &QTimer::timeout, this, &CompareSession::release_abandoned);
 }
 
 CompareSession::~CompareSession()
@@ -157,8 +137,6 @@ void CompareSession::start(CompareJob job)
     // The hex worker may be this many batches ahead of the window: some 64K rows.
     const std::size_t lead = std::max<std::size_t>(1, 65536 / std::max<std::uint32_t>(1, job.hex.batch_size));
     auto run = std::make_shared<Run>(this, lead);
-    run->old_name = job.old_name;
-    run->new_name = job.new_name;
     run_ = run;
     try {
         worker_ = std::jthread([run, job = std::move(job)](std::stop_token token) {
@@ -194,45 +172,27 @@ void CompareSession::stop()
 
 void CompareSession::abandon()
 {
-    // The worker waits on an open or a read that may never return (a FIFO without a
-    // writer): the window goes on without it.
+    // The worker may wait on a read that does not look at the stop request (a mapping,
+    // a device that hangs): the window goes on without it. A FIFO is never held open
+    // from the writer's side to hurry it: that would end the reads of other programs
+    // waiting on it; the load waits on it in poll(), which the stop ends.
     const std::shared_ptr<Run> run = run_;
     run->let_go();
-    run->release_fifo_opens();
     if (worker_.joinable())
         worker_.detach();
-    // The worker may not have reached its open yet: it is let out again until it has
-    // left the load.
-    abandoned_.push_back(run);
-    if (!release_timer_.isActive())
-        release_timer_.start();
     CompareOutcome outcome;
     outcome.end = CompareEnd::stopped;
     QMetaObject::invokeMethod(
         this, [this, run, outcome] { end(run, outcome); }, Qt::QueuedConnection);
 }
 
-void CompareSession::release_abandoned()
-{
-    std::erase_if(abandoned_, [](const std::shared_ptr<Run>& run) {
-        if (!run->loading.load())
-            return true;
-        run->release_fifo_opens();
-        return false;
-    });
-    if (abandoned_.empty())
-        release_timer_.stop();
-}
-
 void CompareSession::shutdown()
 {
-    release_timer_.stop();
     if (worker_.joinable()) {
         worker_.request_stop();
         if (run_ && run_->loading.load()) {
             run_->let_go();
             worker_.detach();
-            abandoned_.push_back(run_);
         } else {
             worker_.join();
         }
@@ -240,15 +200,6 @@ void CompareSession::shutdown()
     if (run_)
         run_->let_go();
     run_.reset();
-    // Workers still in their load are let out of a FIFO's open for a short while, so
-    // that none of them takes the bytes of a later writer; one that waits on anything
-    // else is left behind.
-    for (int attempt = 0; attempt < 50 && !abandoned_.empty(); ++attempt) {
-        release_abandoned();
-        if (!abandoned_.empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    abandoned_.clear();
 }
 
 bool CompareSession::progress(std::uint64_t& done, std::uint64_t& total) const noexcept

@@ -99,14 +99,11 @@ private:
     void insert_batch();
     void end(const std::shared_ptr<Run>& run, const CompareOutcome& outcome);
     void abandon();
-    void release_abandoned();
 
     TextResultsModel& text_;
     HexResultsModel& hex_;
     std::shared_ptr<Run> run_; // the running comparison; null while idle
     std::jthread worker_;
-    std::vector<std::shared_ptr<Run>> abandoned_; // workers let go of while they load
-    QTimer release_timer_;
     std::uint64_t hex_batches_ = 0;
 };
 
