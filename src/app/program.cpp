@@ -43,6 +43,7 @@ Program::Program(int argc, const char* const* argv)
         return;
     }
     window_->activateWindow();
+    window_->refuse_long_names_given();
 }
 
 Program::~Program()

@@ -3,6 +3,7 @@
 #include "cli/output.hpp"
 #include "engine/checksum.hpp"
 #include "engine/hex_compare.hpp"
+#include "engine/identical.hpp"
 #include "engine/load.hpp"
 #include "engine/text_compare.hpp"
 #include "engine/verdict.hpp"
@@ -391,6 +392,16 @@ int run_windowed(const Arguments& a)
 
 int run(const Arguments& a)
 {
+    // Byte-identical files have no text result line without -a: the sizes and one pass
+    // over the bytes answer at once. Only they are identical: text mode passes over blank
+    // lines and, with its options, spaces and line ends. (Hex mode shows the row at the
+    // end of the files also then, and tells identical files itself.)
+    engine::Sameness sameness =
+        a.mode == Mode::text ? engine::same_files(a.old_name, a.new_name) : engine::Sameness::unknown;
+    if (sameness == engine::Sameness::same && !a.show_all) {
+        cli::Output out;
+        return reported(a, finish(out, 0), engine::text_verdict(0, 0, true));
+    }
     if (a.mode != Mode::text && engine::read_in_windows(a.old_name, a.new_name))
         return run_windowed(a);
 
@@ -422,6 +433,14 @@ int run(const Arguments& a)
         o.ignore_line_ends = a.strip_trailing_cr;
         o.nearest_match = a.nearest;
         o.show_all = a.show_all;
+        // Pipes and other files of no known size are told apart in memory.
+        if (sameness == engine::Sameness::unknown)
+            sameness = engine::same_bytes(loaded.old_file.data(), loaded.old_file.length(), loaded.new_file.data(),
+                                          loaded.new_file.length())
+                           ? engine::Sameness::same
+                           : engine::Sameness::different;
+        if (sameness == engine::Sameness::same && !a.show_all)
+            return reported(a, finish(out, 0), engine::text_verdict(0, 0, true));
         const engine::TextEnd end = engine::compare_text(std::move(loaded.old_file), std::move(loaded.new_file), o,
                                                          sink, stop, engine::LookAhead::indexed);
         if (end == engine::TextEnd::no_memory) {
@@ -429,7 +448,7 @@ int run(const Arguments& a)
             return no_memory();
         }
         const int status = finish(out, sink.deleted + sink.inserted > 0 ? 1 : 0);
-        return reported(a, status == 2 ? 2 : check_maps(status), engine::text_verdict(sink.deleted, sink.inserted));
+        return reported(a, status == 2 ? 2 : check_maps(status), engine::text_verdict(sink.deleted, sink.inserted, sameness == engine::Sameness::same));
     }
     case Mode::hex: {
         PrintingProvider provider(out, stop);

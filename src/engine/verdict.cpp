@@ -32,10 +32,11 @@ std::string grouped(std::uint64_t n)
     return digits;
 }
 
-std::string text_verdict(std::uint64_t deleted, std::uint64_t inserted)
+std::string text_verdict(std::uint64_t deleted, std::uint64_t inserted, bool identical)
 {
     if (deleted == 0 && inserted == 0)
-        return "The files are identical";
+        return identical ? "The files are identical"
+                         : "No differing lines (the files differ only in what is passed over)";
     return grouped(deleted) + " deleted, " + grouped(inserted) + " inserted";
 }
 

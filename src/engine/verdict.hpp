@@ -23,8 +23,10 @@ enum class LineKind { same, deleted, inserted };
 // A count with its thousands apart: "3,114".
 [[nodiscard]] std::string grouped(std::uint64_t n);
 
-// "The files are identical" without deleted or inserted lines, else "12 deleted, 7 inserted".
-[[nodiscard]] std::string text_verdict(std::uint64_t deleted, std::uint64_t inserted);
+// "12 deleted, 7 inserted"; without deleted or inserted lines "The files are identical"
+// when they are byte for byte the same, else "No differing lines (the files differ only
+// in what is passed over)": blank lines, and with the options spaces and line ends.
+[[nodiscard]] std::string text_verdict(std::uint64_t deleted, std::uint64_t inserted, bool identical);
 // "The files are identical", else "3,114 rows differ" ("1 row differs").
 [[nodiscard]] std::string hex_verdict(bool identical, std::uint64_t rows_differing);
 // Equal sums do not make the files identical: "The sums are equal" or "The sums differ".

@@ -101,11 +101,12 @@ TEST(Compare, ANameTooLongToOpenIsReportedAndNothingIsOpened)
     const std::string long_name = present + "/" + std::string(4100, 'z');
     BoxWatch boxes;
     Running p({present, long_name});
-    ASSERT_TRUE(p.choose(CommandId::compare));
-    EXPECT_TRUE(p.idle());
+    // Refused at start: the field stays empty.
     ASSERT_EQ(boxes.count(), 1u);
     EXPECT_EQ(boxes.texts_and_titles()[0].second, "New File Error");
     EXPECT_NE(boxes.texts_and_titles()[0].first.find("longer than 4095 bytes"), std::string::npos);
+    EXPECT_TRUE(p.window().new_entry()->text().isEmpty());
+    ASSERT_TRUE(p.compare_and_wait());
     EXPECT_EQ(p.line_count(), 0u);
 }
 

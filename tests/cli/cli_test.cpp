@@ -105,6 +105,41 @@ TEST_F(Cli, ReportIdenticalFilesTellsTheVerdictOnStandardError)
     EXPECT_EQ(run({"-s", a, b}).out, run({a, b}).out);
 }
 
+TEST_F(Cli, OnlyByteIdenticalFilesAreIdentical)
+{
+    // Text mode passes over blank lines (and with its options spaces and line ends):
+    // no differing line, status 0 as diff -B gives, but not identical files.
+    const std::string a = file("a", "a\nb\n");
+    const std::string blank = file("blank", "a\n\nb\n");
+    const std::string spaced = file("spaced", "  a\nb  \r\n");
+    const std::string copy = file("copy", "a\nb\n");
+    const std::string passed_over = "No differing lines (the files differ only in what is passed over)\n";
+    const std::string identical = "The files are identical\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string out, err;
+    } cases[] = {
+        {{"-s", a, blank}, "", passed_over},
+        {{"-s", "-l", "-t", "--strip-trailing-cr", a, spaced}, "", passed_over},
+        {{"-s", "-a", a, blank}, "0000/0000 a \n0001/0002 b \n", passed_over},
+        {{"-s", a, copy}, "", identical},
+        {{"-s", "-a", a, copy}, "0000/0000 a \n0001/0001 b \n", identical},
+        {{"-s", a, file("empty-a", "")}, "Del(#0000) a \nDel(#0001) b \n", "2 deleted, 0 inserted"},
+        {{"-s", file("empty-b", ""), file("empty-c", "")}, "", identical},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult r = run(c.args);
+        EXPECT_EQ(r.out, c.out) << c.args[1] << " " << c.args[2];
+        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.args[1] << " " << c.args[2];
+    }
+    // Read from pipes, whose size is not known before: told apart in memory.
+    for (const auto& [other, err] : {std::pair{blank, passed_over}, std::pair{copy, identical}}) {
+        const ProcessResult r = run_process({"/bin/sh", "-c", "exec \"$0\" -s /dev/stdin \"$1\" < \"$2\"", cli, a, other});
+        EXPECT_EQ(r.err, err);
+        EXPECT_EQ(r.status, 0);
+    }
+}
+
 TEST_F(Cli, TextOptionsForBlankLinesTabsLineEndsAndTheTieBreak)
 {
     const std::string o = file("old", "a\r\n\r\n\r\n\tb\r\n");

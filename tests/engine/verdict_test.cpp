@@ -57,9 +57,10 @@ TEST(Verdict, TextsForEachEnd)
     EXPECT_EQ(grouped(999), "999");
     EXPECT_EQ(grouped(3114), "3,114");
     EXPECT_EQ(grouped(1234567890), "1,234,567,890");
-    EXPECT_EQ(text_verdict(0, 0), "The files are identical");
-    EXPECT_EQ(text_verdict(12, 7), "12 deleted, 7 inserted");
-    EXPECT_EQ(text_verdict(0, 1000), "0 deleted, 1,000 inserted");
+    EXPECT_EQ(text_verdict(0, 0, true), "The files are identical");
+    EXPECT_EQ(text_verdict(0, 0, false), "No differing lines (the files differ only in what is passed over)");
+    EXPECT_EQ(text_verdict(12, 7, false), "12 deleted, 7 inserted");
+    EXPECT_EQ(text_verdict(0, 1000, false), "0 deleted, 1,000 inserted");
     EXPECT_EQ(hex_verdict(true, 0), "The files are identical");
     EXPECT_EQ(hex_verdict(false, 1), "1 row differs");
     EXPECT_EQ(hex_verdict(false, 3114), "3,114 rows differ");

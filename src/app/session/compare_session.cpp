@@ -4,6 +4,7 @@
 #include "app/results/text_results.hpp"
 #include "engine/checksum.hpp"
 #include "engine/file_window.hpp"
+#include "engine/identical.hpp"
 #include "engine/verdict.hpp"
 
 #include <QTimer>
@@ -301,6 +302,19 @@ CompareOutcome work(CompareSession::Run& run, const CompareJob& job)
         return windowed_sums(run, job);
     CompareOutcome outcome;
     outcome.mode = job.mode;
+    // Byte-identical files have no text result line without Show all data: the sizes and
+    // one pass over the bytes answer at once. (Hex mode shows the row at the end of the
+    // files also then, and tells identical files itself.)
+    engine::Sameness sameness = job.mode == Mode::ascii
+                                    ? engine::same_files(job.old_name.c_str(), job.new_name.c_str(), &run.stop)
+                                    : engine::Sameness::unknown;
+    const bool show_all = job.text.show_all;
+    if (sameness == engine::Sameness::same && !show_all) {
+        run.loading = false;
+        outcome.end = CompareEnd::completed;
+        outcome.identical = true;
+        return outcome;
+    }
     // Large regular files are mapped rather than read; anything else is read here, off
     // the window thread, however long it takes, until a stop ends the load.
     engine::LoadResult files =
@@ -324,6 +338,17 @@ CompareOutcome work(CompareSession::Run& run, const CompareJob& job)
     const engine::map_guard::Watch new_guard = files.new_file.guard();
     switch (job.mode) {
     case Mode::ascii: {
+        // Pipes and other files of no known size are told apart in memory.
+        if (sameness == engine::Sameness::unknown)
+            sameness = engine::same_bytes(files.old_file.data(), files.old_file.length(), files.new_file.data(),
+                                          files.new_file.length())
+                           ? engine::Sameness::same
+                           : engine::Sameness::different;
+        outcome.identical = sameness == engine::Sameness::same;
+        if (outcome.identical && !show_all) {
+            outcome.end = CompareEnd::completed;
+            break;
+        }
         ChannelSink sink(run.channel);
         engine::compare_text(std::move(files.old_file), std::move(files.new_file), job.text, sink, run.stop,
                              engine::LookAhead::indexed, &run.progress);

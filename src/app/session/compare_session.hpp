@@ -59,7 +59,7 @@ struct CompareOutcome {
     std::uint64_t deleted = 0; // text: the deleted and inserted lines reported
     std::uint64_t inserted = 0;
     std::uint64_t rows_differing = 0; // hex: the rows shown that hold a differing byte
-    bool identical = false;           // hex: same length and bytes (when completed)
+    bool identical = false;           // text and hex: byte for byte the same (when completed)
     bool old_file_changed = false;    // a mapped file shrank while it was compared
     bool new_file_changed = false;
 };

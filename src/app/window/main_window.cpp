@@ -84,8 +84,9 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
     new_entry_ = new QLineEdit(to_text(new_name), client_);
     old_entry_->setObjectName(QStringLiteral("old_entry"));
     new_entry_->setObjectName(QStringLiteral("new_entry"));
-    for (QLineEdit* e : {old_entry_, new_entry_})
-        e->setMaxLength(static_cast<int>(max_name_bytes));
+    // The fields keep their own length limit (32,767 characters), far beyond the longest
+    // name that can be opened: a pasted name is never cut to one that names another
+    // file, and Compare refuses any name too long to open.
     // A name is taken over when its field is left (or Return is pressed in it).
     connect(old_entry_, &QLineEdit::editingFinished, this, [this] { take_name(true, old_entry_->text()); });
     connect(new_entry_, &QLineEdit::editingFinished, this, [this] { take_name(false, new_entry_->text()); });
@@ -274,6 +275,16 @@ void MainWindow::take_name(bool old_file, const QString& text)
     show_title();
 }
 
+void MainWindow::take_fields()
+{
+    // A name left as it was keeps its bytes as given (one that is not UTF-8 included).
+    for (const bool old_file : {true, false}) {
+        const QString text = (old_file ? old_entry_ : new_entry_)->text();
+        if (text != to_text((old_file ? old_name_ : new_name_).typed))
+            take_name(old_file, text);
+    }
+}
+
 void MainWindow::show_title()
 {
     // "old.txt – new.txt — Verodyne" once both names are there.
@@ -378,19 +389,36 @@ void MainWindow::show_marks()
     mark(CommandId::speed_slow, slow);
 }
 
+void MainWindow::refuse_long_name(bool old_file)
+{
+    message_box::show(this, QMessageBox::Warning,
+                      old_file ? QStringLiteral("Old File Error") : QStringLiteral("New File Error"),
+                      QStringLiteral("The %1 name is longer than %2 bytes: no such file can be opened.")
+                          .arg(old_file ? QStringLiteral("Old File") : QStringLiteral("New File"))
+                          .arg(max_name_bytes),
+                      QMessageBox::Cancel);
+}
+
+void MainWindow::refuse_long_names_given()
+{
+    for (const bool old_file : {true, false}) {
+        if ((old_file ? old_name_ : new_name_).typed.size() <= max_name_bytes)
+            continue;
+        take_name(old_file, QString());
+        refuse_long_name(old_file);
+    }
+}
+
 void MainWindow::compare()
 {
     if (session_->comparing())
         return;
+    // What the fields show is compared, also when a name was typed and F5 (or the menu
+    // by its keys) came before the field was left.
+    take_fields();
     for (const auto* name : {&old_name_, &new_name_}) {
         if (name->typed.size() > max_name_bytes) {
-            const bool old_file = name == &old_name_;
-            message_box::show(this, QMessageBox::Warning,
-                              old_file ? QStringLiteral("Old File Error") : QStringLiteral("New File Error"),
-                              QStringLiteral("The %1 name is longer than %2 bytes: no such file can be opened.")
-                                  .arg(old_file ? QStringLiteral("Old File") : QStringLiteral("New File"))
-                                  .arg(max_name_bytes),
-                              QMessageBox::Cancel);
+            refuse_long_name(name == &old_name_);
             return;
         }
     }

@@ -49,6 +49,10 @@ public:
     MainWindow(LiveSettings& settings, const std::string& old_name, const std::string& new_name);
     ~MainWindow() override;
 
+    // A name given on the command line that is too long to open is not taken: its field
+    // stays empty and a box says why. Once the window is shown.
+    void refuse_long_names_given();
+
     // Runs a command as choosing it from the menu does.
     void run_command(CommandId id);
 
@@ -79,8 +83,11 @@ private:
     void place(QWidget* w, const ChildRect& r);
 
     void compare();
+    void refuse_long_name(bool old_file);
     // Puts `text` into the field (unless it holds it) and makes it the current name.
     void take_name(bool old_file, const QString& text);
+    // Takes over what both fields show where it is not the current name yet.
+    void take_fields();
     void show_title();
     void refresh();
     void print();

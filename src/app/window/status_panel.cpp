@@ -47,7 +47,7 @@ QString end_text(Mode mode, const CompareOutcome& outcome, std::uint64_t shown)
     QString text;
     switch (outcome.end) {
     case CompareEnd::completed:
-        text = mode == Mode::ascii ? from(engine::text_verdict(outcome.deleted, outcome.inserted))
+        text = mode == Mode::ascii ? from(engine::text_verdict(outcome.deleted, outcome.inserted, outcome.identical))
                : mode == Mode::hex ? from(engine::hex_verdict(outcome.identical, outcome.rows_differing))
                                    : from(engine::checksum_verdict(outcome.old_sum, outcome.new_sum));
         if (outcome.lines_lost)

@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What a new user meets in the first minutes: the names compared are the ones the fields
+// show, names too long to open are refused rather than cut, and only files that are
+// byte for byte the same are called identical.
+
+#include "program.hpp"
+
+#include "app/results/hex_results.hpp"
+#include "app/window/status_panel.hpp"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace verodyne::test {
+namespace {
+
+app::MainWindow& shown_active(Running& p)
+{
+    app::MainWindow& w = p.window();
+    w.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    return w;
+}
+
+// Types `name` over what the field holds and stays in the field.
+void retype(QLineEdit* field, const std::string& name)
+{
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QString::fromStdString(name));
+    ASSERT_TRUE(field->hasFocus());
+}
+
+TEST(FirstUse, EveryWayOfComparingTakesWhatTheFieldsShow)
+{
+    Sandbox box;
+    const std::string o = box.file("old", "alpha\nbeta\n");
+    const std::string first = box.file("first", "alpha\nbeta\n");
+    const std::string typed = box.file("typed", "alpha\n");
+    // F5 in the field, and the menu opened and chosen by its keys (Alt+F, C): neither
+    // leaves the field, so the field's name was not taken over before.
+    for (const bool by_menu_keys : {false, true}) {
+        Running p({o, first});
+        app::MainWindow& w = shown_active(p);
+        retype(w.new_entry(), typed);
+        if (by_menu_keys) {
+            QTest::keyClick(w.new_entry(), Qt::Key_F, Qt::AltModifier);
+            ASSERT_TRUE(wait_until([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_C);
+        } else {
+            QTest::keyClick(w.new_entry(), Qt::Key_F5);
+        }
+        ASSERT_TRUE(wait_until([&] { return p.idle() && p.line_count() > 0; })) << by_menu_keys;
+        EXPECT_EQ(w.new_name().typed, typed);
+        EXPECT_EQ(p.lines(), std::vector<std::string>{"Del(#0001) beta "}) << by_menu_keys;
+        // The printout names the file whose lines it holds.
+        ASSERT_TRUE(p.choose(CommandId::print));
+        EXPECT_EQ(box.printed().substr(0, box.printed().find('\n', box.printed().find('\n') + 1) + 1),
+                  "Old File: " + o + "\nNew File: " + typed + "\n");
+        EXPECT_NE(w.windowTitle().indexOf(QStringLiteral("typed")), -1);
+    }
+}
+
+// A path of exactly `length` bytes below `base`, made of folders of 200 bytes and a
+// file, which is created.
+std::string file_of_length(const Sandbox& box, std::size_t length)
+{
+    std::string path = box.path("deep");
+    std::filesystem::create_directory(path);
+    while (path.size() + 201 + 201 < length) {
+        path += "/" + std::string(200, 'd');
+        std::filesystem::create_directory(path);
+    }
+    path += "/" + std::string(length - path.size() - 1, 'f');
+    return box.file(path, "alpha\n");
+}
+
+TEST(FirstUse, APastedNameTooLongToOpenIsRefusedNotCut)
+{
+    Sandbox box;
+    const std::string o = box.file("old", "alpha\n");
+    // The name less its last byte names a file that holds the same as the Old File: cut
+    // to that, the window would call the files identical.
+    const std::string shorter = file_of_length(box, 4095);
+    const std::string pasted = shorter + "x";
+    ASSERT_EQ(pasted.size(), 4096u);
+    BoxWatch boxes;
+    Running p({o, ""});
+    app::MainWindow& w = shown_active(p);
+    w.new_entry()->setFocus();
+    QApplication::clipboard()->setText(QString::fromStdString(pasted));
+    QTest::keySequence(w.new_entry(), QKeySequence::Paste);
+    EXPECT_EQ(w.new_entry()->text().toStdString(), pasted) << "the field holds the name whole";
+    QTest::keyClick(w.new_entry(), Qt::Key_F5);
+    pump();
+    EXPECT_TRUE(p.idle()) << "nothing is opened";
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.texts_and_titles()[0].second, "New File Error");
+    EXPECT_NE(boxes.texts_and_titles()[0].first.find("longer than 4095 bytes"), std::string::npos);
+    EXPECT_NE(w.status().message(), QStringLiteral("The files are identical"));
+    EXPECT_EQ(p.line_count(), 0u);
+}
+
+TEST(FirstUse, ACommandLineNameTooLongToOpenIsRefusedAtStart)
+{
+    Sandbox box;
+    const std::string present = box.file("present", "x\n");
+    const std::string shorter = file_of_length(box, 4095);
+    for (const std::string& long_name : {shorter + "yyyy", present + "/" + std::string(4100, 'z')}) {
+        BoxWatch boxes;
+        Running p({present, long_name});
+        ASSERT_EQ(boxes.count(), 1u) << "a box at start";
+        EXPECT_EQ(boxes.texts_and_titles()[0].second, "New File Error");
+        EXPECT_NE(boxes.texts_and_titles()[0].first.find("longer than 4095 bytes"), std::string::npos);
+        EXPECT_TRUE(p.window().new_entry()->text().isEmpty()) << "no part of the name is kept";
+        EXPECT_TRUE(p.window().new_name().typed.empty());
+        EXPECT_EQ(p.window().old_name().typed, present);
+    }
+    // Both too long: a box for each, both fields empty.
+    BoxWatch boxes;
+    Running p({shorter + "y", shorter + "z"});
+    EXPECT_EQ(boxes.count(), 2u);
+    EXPECT_TRUE(p.window().old_entry()->text().isEmpty());
+    EXPECT_TRUE(p.window().new_entry()->text().isEmpty());
+}
+
+TEST(FirstUse, OnlyByteIdenticalFilesAreCalledIdentical)
+{
+    const std::string passed_over = "No differing lines (the files differ only in what is passed over)";
+    const struct {
+        const char* mode;
+        std::string old_bytes, new_bytes;
+        bool show_all;
+        std::string message;
+        std::size_t results;
+    } cases[] = {
+        {"a", "a\nb\n", "a\n\nb\n", false, passed_over, 0},
+        {"a", "a\nb\n", "a\n\nb\n", true, passed_over, 2},
+        {"a", "a\nb\n", "a\nb\n", false, "The files are identical", 0},
+        {"a", "a\nb\n", "a\nb\n", true, "The files are identical", 2},
+        {"h", "a\nb\n", "a\nb\n", false, "The files are identical", 1}, // the row at the end
+        {"h", "a\nb\n", "a\nb\n", true, "The files are identical", 1},
+        {"h", "a\nb\n", "a\n\nb\n", false, "1 row differs", 1},
+    };
+    for (const auto& c : cases) {
+        Sandbox box; // Show all data kept by one case is not the next one's
+        Running p({box.file("old", c.old_bytes), box.file("new", c.new_bytes), c.mode});
+        if (c.show_all) {
+            ASSERT_TRUE(p.choose(*c.mode == 'h' ? CommandId::hex_show_all : CommandId::ascii_show_all));
+        }
+        ASSERT_TRUE(p.compare_and_wait());
+        EXPECT_EQ(p.window().status().message().toStdString(), c.message) << c.mode << c.show_all << c.new_bytes;
+        EXPECT_EQ(*c.mode == 'h' ? p.window().hex_results().count() : p.line_count(), c.results)
+            << c.mode << c.show_all << c.new_bytes;
+    }
+}
+
+} // namespace
+} // namespace verodyne::test
