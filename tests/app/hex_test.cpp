@@ -102,6 +102,28 @@ TEST(HexMode, TheContainerShowsItsTitleColumnsAndTheExampleRow)
     EXPECT_EQ(p.line_count(), 0u) << "hex results go to the container only";
 }
 
+// A screen reader reads each cell as its offset and bytes, with the bytes that differ by
+// their offsets (not only by their highlight); bytes past a file's end are left out.
+TEST(HexMode, CellsReadAsTheirBytesAndTellWhichDiffer)
+{
+    Sandbox box;
+    const std::string same(48, 'x');
+    Running p({box.file("old", same + "&01234"), box.file("new", same + "&0A23")});
+    ASSERT_TRUE(p.choose(CommandId::hex));
+    ASSERT_TRUE(p.compare_and_wait());
+    const QAbstractItemModel* m = p.window().hex_view()->table()->model();
+    ASSERT_EQ(m->rowCount(), 1);
+    const std::string expected[5] = {
+        "offset 0x30, differing: 0x32, 0x35",
+        "offset 0x30: 26 30 31 32 33 34; differing: 0x32, 0x35",
+        "offset 0x30, characters: &01234; differing: 0x32, 0x35",
+        "offset 0x30: 26 30 41 32 33; differing: 0x32",
+        "offset 0x30, characters: &0A23; differing: 0x32",
+    };
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(m->data(m->index(0, c), Qt::AccessibleTextRole).toString().toStdString(), expected[c]) << c;
+}
+
 struct ShownRows {
     const char* name;
     std::string old_bytes, new_bytes;

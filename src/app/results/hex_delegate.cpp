@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace verodyne::app {
 
 void HexBytesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -30,6 +32,7 @@ void HexBytesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(margin, 0, -margin, 0);
     // Fractional advances, so that the highlights of neighbouring bytes meet without a gap.
     const QFontMetricsF fm(opt.font);
+    const qreal underline = std::max<qreal>(1.0, fm.lineWidth());
     const QColor highlight = byte_highlight(opt.palette);
     const QColor pen =
         opt.palette.color(opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled,
@@ -45,7 +48,10 @@ void HexBytesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
             if ((mask & (1u << i)) == 0)
                 continue;
             const qreal x = area.left() + fm.horizontalAdvance(line.left(i));
-            painter->fillRect(QRectF(x, top, fm.horizontalAdvance(line.at(i)), fm.height()), highlight);
+            const QRectF cell(x, top, fm.horizontalAdvance(line.at(i)), fm.height());
+            painter->fillRect(cell, highlight);
+            // Underlined in the text's colour as well: told apart without seeing colours.
+            painter->fillRect(QRectF(cell.left(), cell.bottom() - underline, cell.width(), underline), pen);
         }
         painter->drawText(QPointF(area.left(), top + fm.ascent()), line);
         top += fm.lineSpacing();

@@ -39,7 +39,61 @@ std::uint16_t present_bytes(const char* hex) noexcept
     return mask;
 }
 
+// The offset of a row's offset text ("000030\n" is 0x30).
+std::uint64_t offset_of(const char* offset)
+{
+    return QByteArray(offset != nullptr ? offset : "").trimmed().toULongLong(nullptr, 16);
+}
+
+// "0x3A" for 58.
+QString hex_name(std::uint64_t n)
+{
+    return QStringLiteral("0x") + QString::number(n, 16).toUpper();
+}
+
+// "26 30 31" for the bytes of a row's hex text (a space stands for a byte past the file's
+// end, which is left out).
+QString byte_pairs(const char* hex)
+{
+    QStringList bytes;
+    for (int i = 0; hex != nullptr && i < 16 && hex[i] != '\0' && hex[i + 17] != '\0'; ++i)
+        if (hex[i] != ' ')
+            bytes << QString(QLatin1Char(hex[i])) + QLatin1Char(hex[i + 17]);
+    return bytes.join(QLatin1Char(' '));
+}
+
 } // namespace
+
+QString HexResultsModel::accessible_text(const engine::HexRowTexts& row, HexColumn column)
+{
+    const std::uint64_t first = offset_of(row.offset);
+    const QString offset = hex_name(first);
+    const bool old_side = column == HexColumn::old_hex || column == HexColumn::old_chars;
+    const std::uint16_t differing = column == HexColumn::offset
+                                        ? engine::differing_bytes(row)
+                                        : static_cast<std::uint16_t>(engine::differing_bytes(row) &
+                                                                     present_bytes(old_side ? row.old_hex : row.new_hex));
+    // The bytes that differ, by their offsets, so that they are told in words as well as
+    // by their highlight.
+    QStringList at;
+    for (int i = 0; i < 16; ++i)
+        if ((differing & (1u << i)) != 0)
+            at << hex_name(first + static_cast<std::uint64_t>(i));
+    const QString differ = at.isEmpty() ? tr("no byte differs") : tr("differing: %1").arg(at.join(QStringLiteral(", ")));
+    switch (column) {
+    case HexColumn::offset:
+        return tr("offset %1, %2").arg(offset, differ);
+    case HexColumn::old_hex:
+    case HexColumn::new_hex: {
+        const QString bytes = byte_pairs(text(row, column));
+        return tr("offset %1: %2; %3").arg(offset, bytes.isEmpty() ? tr("past the end of the file") : bytes, differ);
+    }
+    case HexColumn::old_chars:
+    case HexColumn::new_chars:
+        return tr("offset %1, characters: %2; %3").arg(offset, decode_bytes(text(row, column)).trimmed(), differ);
+    }
+    return {};
+}
 
 HexResultsModel::HexResultsModel(QObject* parent) : QAbstractTableModel(parent)
 {
@@ -83,6 +137,8 @@ QVariant HexResultsModel::data(const QModelIndex& index, int role) const
     }
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignTop));
+    if (role == Qt::AccessibleTextRole)
+        return accessible_text(rows_[static_cast<std::size_t>(index.row())], static_cast<HexColumn>(index.column()));
     const auto column = static_cast<HexColumn>(index.column());
     if (role == differing_bytes_role && column != HexColumn::offset) {
         // Past a file's end its columns are blank: only the bytes it has are marked.

@@ -49,6 +49,10 @@ public:
     [[nodiscard]] std::size_t count() const noexcept { return rows_.size(); }
     [[nodiscard]] const engine::HexRowTexts& row(std::size_t i) const { return rows_[i]; }
     [[nodiscard]] static const char* text(const engine::HexRowTexts& row, HexColumn column) noexcept;
+    // What a screen reader reads for a cell (Qt::AccessibleTextRole): the offset and the
+    // bytes as pairs of digits ("offset 0x30: 26 30 31 ..."), or the characters, and the
+    // offsets of the bytes that differ.
+    [[nodiscard]] static QString accessible_text(const engine::HexRowTexts& row, HexColumn column);
 
 private:
     std::deque<engine::HexRowTexts> rows_; // grows without moving what it holds
