@@ -43,7 +43,7 @@ TEST(CommandTable, AsciiOptionsHoldTheLineEndAndNearestMatchTogglesAfterIgnoreBl
             inside = e.text == "~Ascii Options";
         else if (inside) {
             texts.push_back(e.text);
-            EXPECT_EQ(e.checkable, e.id != CommandId::translate_tabs) << e.text;
+            EXPECT_EQ(e.checkable(), e.id != CommandId::translate_tabs) << e.text;
         }
     }
     EXPECT_EQ(texts, (std::vector<std::string_view>{"~Show all data", "Ignore ~Leading Spaces",
@@ -67,11 +67,73 @@ TEST(CommandTable, TheInitialStatesOfTheItems)
     for (const auto& c : cases) {
         const MenuEntry* e = find_menu_entry(c.id);
         ASSERT_NE(e, nullptr);
-        EXPECT_EQ(e->checked, c.checked) << e->text;
-        EXPECT_EQ(e->disabled, c.disabled) << e->text;
+        EXPECT_EQ(marked(*e, LiveSettings{}), c.checked) << e->text;
+        EXPECT_EQ(e->disabled(), c.disabled) << e->text;
     }
     EXPECT_EQ(find_menu_entry(CommandId::options_menu)->text, "~Options");
     EXPECT_EQ(find_menu_entry(CommandId::exit)->text, "E~xit");
+}
+
+TEST(CommandTable, ARunningComparisonDisablesTheCommandsThatWouldDisturbIt)
+{
+    std::set<CommandId> off_while_comparing, on_while_comparing, waiting_for_results;
+    for (const MenuEntry& e : menu_table()) {
+        if (!available(e, true, true))
+            off_while_comparing.insert(e.id);
+        if (available(e, true, false) && !available(e, false, false))
+            on_while_comparing.insert(e.id);
+        if (!available(e, false, false) && available(e, false, true))
+            waiting_for_results.insert(e.id);
+    }
+    using C = CommandId;
+    EXPECT_EQ(off_while_comparing,
+              (std::set<C>{C::options_menu, C::old_file, C::new_file, C::refresh, C::compare, C::print}));
+    EXPECT_EQ(on_while_comparing, std::set<C>{C::stop});
+    EXPECT_EQ(waiting_for_results, (std::set<C>{C::refresh, C::print}));
+}
+
+TEST(CommandTable, TogglesFlipTheirOwnSettingAndNoOther)
+{
+    for (const MenuEntry& e : menu_table()) {
+        if (!e.toggle())
+            continue;
+        LiveSettings s;
+        const LiveSettings before = s;
+        EXPECT_FALSE(marked(e, s)) << e.text;
+        e.flag.set(s, 1);
+        EXPECT_TRUE(marked(e, s)) << e.text;
+        EXPECT_NE(s, before) << e.text;
+        for (const MenuEntry& other : menu_table())
+            if (other.toggle() && other.id != e.id) {
+                EXPECT_FALSE(marked(other, s)) << e.text << " moves " << other.text;
+            }
+    }
+}
+
+TEST(CommandTable, ChoicesOfTheModeAndTheSpeed)
+{
+    using C = CommandId;
+    const auto marks = [](const LiveSettings& s) {
+        std::vector<C> r;
+        for (const MenuEntry& e : menu_table())
+            if (e.group != RadioGroup::none && marked(e, s))
+                r.push_back(e.id);
+        return r;
+    };
+    LiveSettings s;
+    EXPECT_EQ(marks(s), (std::vector<C>{C::ascii_text, C::speed_regular}));
+    EXPECT_TRUE(choose(*find_menu_entry(C::hex), s));
+    EXPECT_EQ(s.do_ascii_compare, 0u);
+    EXPECT_EQ(s.do_hex_compare, 1u);
+    EXPECT_EQ(s.do_checksum_compare, 0u);
+    EXPECT_FALSE(choose(*find_menu_entry(C::hex), s)) << "the mode that holds stays";
+    EXPECT_TRUE(choose(*find_menu_entry(C::speed_slow), s));
+    EXPECT_EQ(s.speed_ch, slow_speed_ch);
+    EXPECT_EQ(marks(s), (std::vector<C>{C::hex, C::speed_slow}));
+    s.speed_ch = 7; // any speed but Slow shows Regular
+    EXPECT_EQ(marks(s), (std::vector<C>{C::hex, C::speed_regular}));
+    EXPECT_TRUE(choose(*find_menu_entry(C::speed_regular), s));
+    EXPECT_EQ(s.speed_ch, regular_speed_ch) << "choosing Regular stores its value";
 }
 
 } // namespace

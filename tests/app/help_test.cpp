@@ -6,11 +6,11 @@
 #include "program.hpp"
 
 #include "app/dialogs/about_dialog.hpp"
+#include "app/dialogs/message_box.hpp"
+#include "app/dialogs/option_dialogs.hpp"
 #include "app/help/help.hpp"
 #include "app/help/help_window.hpp"
 #include "app/results/hex_results.hpp"
-#include "app/dialogs/message_box.hpp"
-#include "app/dialogs/option_dialogs.hpp"
 #include "app/results/text_results.hpp"
 
 #include <QAction>
@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <span>
@@ -54,10 +55,17 @@ std::optional<P> last_request()
 TEST(HelpPages, EveryPanelTheProgramAsksForHasAPage)
 {
     std::set<P> asked{P::using_help, P::contents, P::keys, P::index, P::old_file_dialog, P::new_file_dialog};
-    for (auto table : {help::main_window_items(), help::more_items()}) {
-        for (const help::PanelOf& p : table)
-            asked.insert(p.panel);
-    }
+    // Every item a help request can come from, by its id, and its panel.
+    std::vector<std::pair<int, int>> table;
+    for (const app::MenuEntry& e : app::menu_table())
+        if (e.kind == app::MenuItemKind::item)
+            table.emplace_back(static_cast<int>(e.id), static_cast<int>(help::panel_of(e.id)));
+    for (const help::ControlPanel& c : help::control_panels())
+        table.emplace_back(static_cast<int>(c.control), static_cast<int>(help::panel_of(c.control)));
+    for (const help::DialogPanel& d : help::dialog_panels())
+        table.emplace_back(static_cast<int>(d.dialog), static_cast<int>(help::panel_of(d.dialog)));
+    for (const auto& [item, panel] : table)
+        asked.insert(static_cast<P>(panel));
     const std::span<const P> pages = help::panels();
     const std::set<P> have(pages.begin(), pages.end());
     for (P panel : asked) {
@@ -66,24 +74,21 @@ TEST(HelpPages, EveryPanelTheProgramAsksForHasAPage)
         EXPECT_FALSE(app::page_title(html).isEmpty()) << panel;
         EXPECT_GT(app::page_text(html).size(), 80) << "a page with something to say: " << panel;
     }
-    // The main window's items, as the program has always named their panels.
-    const std::vector<std::pair<int, int>> expected{
+    // The main window's items, then the rest of the menu, the hex results and the
+    // dialogs, as the program has always numbered them and their panels.
+    std::vector<std::pair<int, int>> expected{
         {302, 902}, {303, 903},  {307, 907},  {305, 905},  {304, 904},  {306, 906}, {103, 703},  {104, 704},
         {107, 707}, {411, 1011}, {412, 1012}, {413, 1013}, {414, 1014}, {308, 908}, {313, 1015},
     };
-    std::vector<std::pair<int, int>> table;
-    for (const help::PanelOf& p : help::main_window_items())
-        table.emplace_back(p.item.id(), static_cast<int>(p.panel));
-    EXPECT_EQ(table, expected);
-    // The rest of the menu, the hex results and the dialogs, as they have always been.
     const std::vector<std::pair<int, int>> more_expected{
-        {310, 910}, {401, 1001}, {403, 1003}, {404, 1004}, {415, 1016}, {309, 909}, {311, 911},   {312, 912},  {321, 921},
-        {324, 924}, {325, 925},  {120, 720},  {200, 925},  {500, 1013}, {600, 600}, {1100, 1016}, {416, 1017}, {417, 1018},
+        {310, 910}, {401, 1001}, {403, 1003}, {404, 1004},  {415, 1016}, {309, 909},
+        {311, 911}, {312, 912},  {321, 921},  {324, 924},   {325, 925},  {120, 720},
+        {200, 925}, {500, 1013}, {600, 600},  {1100, 1016}, {416, 1017}, {417, 1018},
     };
-    std::vector<std::pair<int, int>> more;
-    for (const help::PanelOf& p : help::more_items())
-        more.emplace_back(p.item.id(), static_cast<int>(p.panel));
-    EXPECT_EQ(more, more_expected);
+    expected.insert(expected.end(), more_expected.begin(), more_expected.end());
+    std::sort(expected.begin(), expected.end());
+    std::sort(table.begin(), table.end());
+    EXPECT_EQ(table, expected);
     // Every menu item has a page of its own.
     for (const app::MenuEntry& e : app::menu_table()) {
         if (e.kind == app::MenuItemKind::item) {
@@ -179,9 +184,12 @@ TEST(Help, F1OnAMenuItemShowsThatItemsPanel)
     const struct {
         CommandId item;
         P panel;
-    } cases[] = {{CommandId::new_file, P::file_new},         {CommandId::compare, P::file_compare},
-                 {CommandId::translate_tabs, P::translate_tabs}, {CommandId::hex_show_all, P::hex_show_all},
-                 {CommandId::about, P::about},                 {CommandId::speed_slow, P::speed_slow}};
+    } cases[] = {{CommandId::new_file, P::file_new},
+                 {CommandId::compare, P::file_compare},
+                 {CommandId::translate_tabs, P::translate_tabs},
+                 {CommandId::hex_show_all, P::hex_show_all},
+                 {CommandId::about, P::about},
+                 {CommandId::speed_slow, P::speed_slow}};
     for (const auto& c : cases) {
         QAction* a = p.window().action(c.item);
         QMenu* menu = nullptr;

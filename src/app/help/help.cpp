@@ -1,6 +1,7 @@
 #include "app/help/help.hpp"
 
 #include "app/help/help_window.hpp"
+#include "app/window/commands.hpp"
 
 #include <QDir>
 #include <QFile>
@@ -17,50 +18,22 @@ namespace help {
 
 namespace {
 
-using C = CommandId;
 using P = HelpPanel;
 
-// The main window's items and their panels, in the order the program has always had them.
-constexpr PanelOf main_items[] = {
-    {C::old_file, P::file_old},
-    {C::new_file, P::file_new},
-    {C::compare, P::file_compare},
-    {C::print, P::file_print},
-    {C::refresh, P::file_refresh},
-    {C::exit, P::file_exit},
+constexpr ControlPanel controls[] = {
     {ControlId::old_entry, P::old_file_field},
     {ControlId::new_entry, P::new_file_field},
     {ControlId::text_results, P::text_results},
-    {C::ignore_leading, P::ignore_leading},
-    {C::ignore_trailing, P::ignore_trailing},
-    {C::translate_tabs, P::translate_tabs},
-    {C::ignore_blank_lines, P::ignore_blank_lines},
-    {C::hex_show_all, P::hex_show_all},
-    {C::ascii_show_all, P::ascii_show_all},
+    {ControlId::hex_results, P::hex_results},
 };
 
-// Everything else that a help request can come from: the rest of the menu, the hex
-// results and the dialogs. The font dialog asks for the panel of its menu item; the file
-// dialogs ask for pages of their own.
-constexpr PanelOf other_items[] = {
-    {C::stop, P::file_stop},
-    {C::ascii_text, P::type_ascii_text},
-    {C::hex, P::type_hex},
-    {C::checksum, P::type_checksum},
-    {C::hex_refresh_rate, P::hex_refresh_rate},
-    {C::fonts, P::fonts},
-    {C::speed_regular, P::speed_regular},
-    {C::speed_slow, P::speed_slow},
-    {C::help_for_help, P::help_for_help},
-    {C::help_index, P::help_index},
-    {C::about, P::about},
-    {ControlId::hex_results, P::hex_results},
+// The font dialog asks for the panel of its menu item; the file dialogs ask for pages of
+// their own.
+constexpr DialogPanel dialogs[] = {
     {DialogId::about, P::about},
     {DialogId::translate_tabs, P::translate_tabs},
     {DialogId::checksum, P::checksum_dialog},
     {DialogId::hex_refresh_rate, P::hex_refresh_rate},
-    {C::ignore_line_ends, P::ignore_line_ends},
-    {C::nearest_match, P::nearest_match},
 };
 
 // Every panel and its page in res/help, named by its subject.
@@ -122,8 +95,7 @@ QString page_name(HelpPanel panel)
 {
     for (const Page& p : pages)
         if (p.panel == panel)
-            return QString::fromLatin1(p.name.data(), static_cast<qsizetype>(p.name.size())) +
-                   QStringLiteral(".html");
+            return QString::fromLatin1(p.name.data(), static_cast<qsizetype>(p.name.size())) + QStringLiteral(".html");
     return QStringLiteral("contents.html");
 }
 
@@ -133,22 +105,35 @@ QPointer<HelpWindow> instance;
 
 } // namespace
 
-std::span<const PanelOf> main_window_items() noexcept
+std::span<const ControlPanel> control_panels() noexcept
 {
-    return main_items;
+    return controls;
 }
 
-std::span<const PanelOf> more_items() noexcept
+std::span<const DialogPanel> dialog_panels() noexcept
 {
-    return other_items;
+    return dialogs;
 }
 
-HelpPanel panel_of(Item item) noexcept
+HelpPanel panel_of(CommandId command) noexcept
 {
-    for (std::span<const PanelOf> table : {main_window_items(), more_items()})
-        for (const PanelOf& p : table)
-            if (p.item == item)
-                return p.panel;
+    const MenuEntry* e = find_menu_entry(command);
+    return e == nullptr ? HelpPanel::contents : e->help;
+}
+
+HelpPanel panel_of(ControlId control) noexcept
+{
+    for (const ControlPanel& c : controls)
+        if (c.control == control)
+            return c.panel;
+    return HelpPanel::contents;
+}
+
+HelpPanel panel_of(DialogId dialog) noexcept
+{
+    for (const DialogPanel& d : dialogs)
+        if (d.dialog == dialog)
+            return d.panel;
     return HelpPanel::contents;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // The program's help: pages compiled into the program, one per panel, shown in a help
-// window of its own, and the tables that name the panel of each menu item, control and
-// dialog.
+// window of its own, and the tables that name the panel of each control and dialog.
 
 #include "app/window/ids.hpp"
 
@@ -18,34 +17,24 @@ class HelpWindow;
 
 namespace verodyne::app::help {
 
-// Something a help request can come from: a menu command, a control of the main window
-// or a dialog. Their ids never coincide.
-class Item {
-public:
-    constexpr Item(CommandId id) noexcept : id_(static_cast<int>(id)) {}
-    constexpr Item(ControlId id) noexcept : id_(static_cast<int>(id)) {}
-    constexpr Item(DialogId id) noexcept : id_(static_cast<int>(id)) {}
-    constexpr bool operator==(const Item&) const = default;
-    [[nodiscard]] constexpr int id() const noexcept { return id_; }
-
-private:
-    int id_;
-};
-
-// One line of a help table: an item and its panel.
-struct PanelOf {
-    Item item;
+// The panels of the main window's controls and of the dialogs (a menu command's panel
+// is in the command table).
+struct ControlPanel {
+    ControlId control;
     HelpPanel panel;
 };
+struct DialogPanel {
+    DialogId dialog;
+    HelpPanel panel;
+};
+[[nodiscard]] std::span<const ControlPanel> control_panels() noexcept;
+[[nodiscard]] std::span<const DialogPanel> dialog_panels() noexcept;
 
-// The main window's items, as the program has always named them: menu items and controls.
-[[nodiscard]] std::span<const PanelOf> main_window_items() noexcept;
-// The items the table above leaves out, with panels of their own: the rest of the menu,
-// the hex results and the dialogs.
-[[nodiscard]] std::span<const PanelOf> more_items() noexcept;
-// The panel of an item from either table; the contents (the window's own help) for an
-// item in neither.
-[[nodiscard]] HelpPanel panel_of(Item item) noexcept;
+// The panel of a menu command, a control or a dialog; the contents (the window's own
+// help) for a submenu and CommandId::none.
+[[nodiscard]] HelpPanel panel_of(CommandId command) noexcept;
+[[nodiscard]] HelpPanel panel_of(ControlId control) noexcept;
+[[nodiscard]] HelpPanel panel_of(DialogId dialog) noexcept;
 
 // The page of a panel: qrc:/help/<subject>.html.
 [[nodiscard]] QUrl page_of(HelpPanel panel);

@@ -7,46 +7,89 @@ namespace verodyne::app {
 namespace {
 
 using enum MenuItemKind;
+using enum Availability;
 using C = CommandId;
+using P = HelpPanel;
+using S = LiveSettings;
+using O = LiveSettings::OwnKeys;
+constexpr auto mode = RadioGroup::mode;
+constexpr auto speed = RadioGroup::speed;
 
+// clang-format off
 constexpr MenuEntry table[] = {
-    {0, C::file_menu, "~File", submenu},
-    {1, C::old_file, "~Old...", item, false, false, false, "old_file", "Ctrl+O"},
-    {1, C::new_file, "~New...", item, false, false, false, "new_file", "Ctrl+Shift+O"},
-    {1, C::none, "", separator},
-    {1, C::compare, "~Compare", item, false, false, false, "compare", "F5"},
-    {1, C::stop, "~Stop", item, false, false, true, "stop", "Esc"},
-    {1, C::none, "", separator},
-    {1, C::refresh, "~Refresh", item, false, false, true, "refresh"},
-    {1, C::print, "~Print", item, false, false, true, "print", "Ctrl+P"},
-    {1, C::none, "", separator},
-    {1, C::exit, "E~xit", item, false, false, false, "exit", "Ctrl+Q"},
-    {0, C::type_menu, "~Type", submenu},
-    {1, C::ascii_text, "~Ascii Text", item, true, true, false, "ascii_text"},
-    {1, C::hex, "~Hex", item, true, false, false, "hex"},
-    {1, C::checksum, "~Checksum", item, true, false, false, "checksum"},
-    {0, C::options_menu, "~Options", submenu},
-    {1, C::none, "~Ascii Options", submenu},
-    {2, C::ascii_show_all, "~Show all data", item, true, false, false, "ascii_show_all"},
-    {2, C::ignore_leading, "Ignore ~Leading Spaces", item, true, false, false, "ignore_leading"},
-    {2, C::ignore_trailing, "Ignore ~Trailing Spaces", item, true, false, false, "ignore_trailing"},
-    {2, C::ignore_blank_lines, "Ignore ~Blank Lines", item, true, false, false, "ignore_blank_lines"},
-    {2, C::ignore_line_ends, "Ignore Line ~Ends", item, true, false, false, "ignore_line_ends"},
-    {2, C::nearest_match, "~Nearest Match", item, true, false, false, "nearest_match"},
-    {2, C::translate_tabs, "T~ranslate Tabs...", item, false, false, false, "translate_tabs"},
-    {1, C::none, "~Hex Options", submenu},
-    {2, C::hex_show_all, "~Show all data", item, true, false, false, "hex_show_all"},
-    {2, C::hex_refresh_rate, "Hex ~Refresh Rate", item, false, false, false, "hex_refresh_rate"},
-    {1, C::fonts, "~Fonts...", item, false, false, false, "fonts"},
-    {1, C::none, "~Speed", submenu},
-    {2, C::speed_regular, "~Regular", item, true, true, false, "speed_regular"},
-    {2, C::speed_slow, "~Slow", item, true, false, false, "speed_slow"},
-    {0, C::help_menu, "~Help", submenu},
-    {1, C::help_for_help, "~Help for help...", item, false, false, false, "help_for_help"},
-    {1, C::help_index, "Help ~index...", item, false, false, false, "help_index"},
-    {1, C::none, "", separator},
-    {1, C::about, "~About...", item, false, false, false, "about"},
+    {.depth = 0, .id = C::file_menu, .text = "~File", .kind = submenu},
+    {.depth = 1, .id = C::old_file, .text = "~Old...", .kind = item, .name = "old_file", .shortcut = "Ctrl+O",
+     .help = P::file_old, .when = idle},
+    {.depth = 1, .id = C::new_file, .text = "~New...", .kind = item, .name = "new_file", .shortcut = "Ctrl+Shift+O",
+     .help = P::file_new, .when = idle},
+    {.depth = 1, .id = C::none, .text = "", .kind = separator},
+    {.depth = 1, .id = C::compare, .text = "~Compare", .kind = item, .name = "compare", .shortcut = "F5",
+     .help = P::file_compare, .when = idle},
+    {.depth = 1, .id = C::stop, .text = "~Stop", .kind = item, .name = "stop", .shortcut = "Esc",
+     .help = P::file_stop, .when = comparing},
+    {.depth = 1, .id = C::none, .text = "", .kind = separator},
+    {.depth = 1, .id = C::refresh, .text = "~Refresh", .kind = item, .name = "refresh",
+     .help = P::file_refresh, .when = idle_with_results},
+    {.depth = 1, .id = C::print, .text = "~Print", .kind = item, .name = "print", .shortcut = "Ctrl+P",
+     .help = P::file_print, .when = idle_with_results},
+    {.depth = 1, .id = C::none, .text = "", .kind = separator},
+    {.depth = 1, .id = C::exit, .text = "E~xit", .kind = item, .name = "exit", .shortcut = "Ctrl+Q",
+     .help = P::file_exit},
+
+    {.depth = 0, .id = C::type_menu, .text = "~Type", .kind = submenu},
+    {.depth = 1, .id = C::ascii_text, .text = "~Ascii Text", .kind = item, .name = "ascii_text",
+     .flag = flag_of<&S::do_ascii_compare>, .group = mode, .help = P::type_ascii_text},
+    {.depth = 1, .id = C::hex, .text = "~Hex", .kind = item, .name = "hex",
+     .flag = flag_of<&S::do_hex_compare>, .group = mode, .help = P::type_hex},
+    {.depth = 1, .id = C::checksum, .text = "~Checksum", .kind = item, .name = "checksum",
+     .flag = flag_of<&S::do_checksum_compare>, .group = mode, .help = P::type_checksum},
+
+    {.depth = 0, .id = C::options_menu, .text = "~Options", .kind = submenu, .when = idle},
+    {.depth = 1, .id = C::none, .text = "~Ascii Options", .kind = submenu},
+    {.depth = 2, .id = C::ascii_show_all, .text = "~Show all data", .kind = item, .name = "ascii_show_all",
+     .flag = flag_of<&S::asciishowalldata>, .help = P::ascii_show_all},
+    {.depth = 2, .id = C::ignore_leading, .text = "Ignore ~Leading Spaces", .kind = item, .name = "ignore_leading",
+     .flag = flag_of<&S::ignore_leading>, .help = P::ignore_leading},
+    {.depth = 2, .id = C::ignore_trailing, .text = "Ignore ~Trailing Spaces", .kind = item, .name = "ignore_trailing",
+     .flag = flag_of<&S::ignore_trailing>, .help = P::ignore_trailing},
+    {.depth = 2, .id = C::ignore_blank_lines, .text = "Ignore ~Blank Lines", .kind = item,
+     .name = "ignore_blank_lines", .flag = flag_of<&S::ignore_blanklines>, .help = P::ignore_blank_lines},
+    {.depth = 2, .id = C::ignore_line_ends, .text = "Ignore Line ~Ends", .kind = item, .name = "ignore_line_ends",
+     .flag = own_flag_of<&O::ignore_line_ends>, .help = P::ignore_line_ends},
+    {.depth = 2, .id = C::nearest_match, .text = "~Nearest Match", .kind = item, .name = "nearest_match",
+     .flag = own_flag_of<&O::nearest_match>, .help = P::nearest_match},
+    {.depth = 2, .id = C::translate_tabs, .text = "T~ranslate Tabs...", .kind = item, .name = "translate_tabs",
+     .help = P::translate_tabs},
+    {.depth = 1, .id = C::none, .text = "~Hex Options", .kind = submenu},
+    {.depth = 2, .id = C::hex_show_all, .text = "~Show all data", .kind = item, .name = "hex_show_all",
+     .flag = flag_of<&S::hexshowalldata>, .help = P::hex_show_all},
+    {.depth = 2, .id = C::hex_refresh_rate, .text = "Hex ~Refresh Rate", .kind = item, .name = "hex_refresh_rate",
+     .help = P::hex_refresh_rate},
+    {.depth = 1, .id = C::fonts, .text = "~Fonts...", .kind = item, .name = "fonts", .help = P::fonts},
+    {.depth = 1, .id = C::none, .text = "~Speed", .kind = submenu},
+    {.depth = 2, .id = C::speed_regular, .text = "~Regular", .kind = item, .name = "speed_regular",
+     .group = speed, .choice = regular_speed_ch, .help = P::speed_regular},
+    {.depth = 2, .id = C::speed_slow, .text = "~Slow", .kind = item, .name = "speed_slow",
+     .group = speed, .choice = slow_speed_ch, .help = P::speed_slow},
+
+    {.depth = 0, .id = C::help_menu, .text = "~Help", .kind = submenu},
+    {.depth = 1, .id = C::help_for_help, .text = "~Help for help...", .kind = item, .name = "help_for_help",
+     .help = P::help_for_help},
+    {.depth = 1, .id = C::help_index, .text = "Help ~index...", .kind = item, .name = "help_index",
+     .help = P::help_index},
+    {.depth = 1, .id = C::none, .text = "", .kind = separator},
+    {.depth = 1, .id = C::about, .text = "~About...", .kind = item, .name = "about", .help = P::about},
 };
+// clang-format on
+
+// The first choice of a group: the one shown when the setting holds none of the
+// group's values.
+const MenuEntry* first_of(RadioGroup group) noexcept
+{
+    const auto* it =
+        std::find_if(std::begin(table), std::end(table), [group](const MenuEntry& e) { return e.group == group; });
+    return it == std::end(table) ? nullptr : it;
+}
 
 } // namespace
 
@@ -61,6 +104,51 @@ const MenuEntry* find_menu_entry(CommandId id) noexcept
         return nullptr;
     const auto* it = std::find_if(std::begin(table), std::end(table), [id](const MenuEntry& e) { return e.id == id; });
     return it == std::end(table) ? nullptr : it;
+}
+
+bool marked(const MenuEntry& e, const LiveSettings& s) noexcept
+{
+    if (e.flag)
+        return e.flag.get(s) != 0;
+    if (e.group == RadioGroup::speed) {
+        if (s.speed_ch == e.choice)
+            return true;
+        const bool any = std::any_of(std::begin(table), std::end(table), [&s](const MenuEntry& other) {
+            return other.group == RadioGroup::speed && other.choice == s.speed_ch;
+        });
+        return !any && first_of(RadioGroup::speed) == &e;
+    }
+    return false;
+}
+
+bool choose(const MenuEntry& e, LiveSettings& s) noexcept
+{
+    if (e.group == RadioGroup::speed) {
+        const bool changed = s.speed_ch != e.choice;
+        s.speed_ch = e.choice;
+        return changed;
+    }
+    if (e.group != RadioGroup::mode || !e.flag || e.flag.get(s) != 0)
+        return false;
+    for (const MenuEntry& other : table)
+        if (other.group == RadioGroup::mode && other.flag)
+            other.flag.set(s, other.id == e.id ? 1 : 0);
+    return true;
+}
+
+bool available(const MenuEntry& e, bool comparing, bool results_ready) noexcept
+{
+    switch (e.when) {
+    case Availability::always:
+        return true;
+    case Availability::idle:
+        return !comparing;
+    case Availability::idle_with_results:
+        return !comparing && results_ready;
+    case Availability::comparing:
+        return comparing;
+    }
+    return true;
 }
 
 } // namespace verodyne::app

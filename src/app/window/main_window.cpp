@@ -60,7 +60,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override
     {
         QWidget::resizeEvent(event);
-        window_.lay_out(static_cast<std::int16_t>(event->size().width()), static_cast<std::int16_t>(event->size().height()));
+        window_.lay_out(static_cast<std::int16_t>(event->size().width()),
+                        static_cast<std::int16_t>(event->size().height()));
     }
 
 private:
@@ -184,86 +185,86 @@ void MainWindow::show_results_view()
 
 void MainWindow::run_command(CommandId id)
 {
-    using C = CommandId;
-    switch (id) {
-    case C::compare:
-        compare();
-        break;
-    case C::stop:
-        session_->stop();
-        break;
-    case C::refresh:
-        refresh();
-        break;
-    case C::print:
-        print();
-        break;
-    case C::exit:
-        close();
-        break;
-    case C::ascii_text:
-        select_mode(Mode::ascii);
-        break;
-    case C::hex:
-        select_mode(Mode::hex);
-        break;
-    case C::checksum:
-        select_mode(Mode::checksum);
-        break;
-    case C::ascii_show_all:
-        toggle(id, settings_.asciishowalldata);
-        break;
-    case C::hex_show_all:
-        toggle(id, settings_.hexshowalldata);
-        break;
-    case C::ignore_leading:
-        toggle(id, settings_.ignore_leading);
-        break;
-    case C::ignore_trailing:
-        toggle(id, settings_.ignore_trailing);
-        break;
-    case C::ignore_blank_lines:
-        toggle(id, settings_.ignore_blanklines);
-        break;
-    case C::ignore_line_ends:
-        toggle(id, settings_.own.ignore_line_ends);
-        break;
-    case C::nearest_match:
-        toggle(id, settings_.own.nearest_match);
-        break;
-    case C::speed_regular:
-        select_speed(regular_speed_ch);
-        break;
-    case C::speed_slow:
-        select_speed(slow_speed_ch);
-        break;
-    case C::old_file:
-        choose_file(true);
-        break;
-    case C::new_file:
-        choose_file(false);
-        break;
-    case C::fonts:
-        choose_font();
-        break;
-    case C::translate_tabs:
-        open_tabs_dialog(this, settings_.tab_cnt);
-        break;
-    case C::hex_refresh_rate:
-        open_refresh_rate_dialog(this, settings_.hexdisp_cnt);
-        break;
-    case C::about:
-        open_about_dialog(this);
-        break;
-    case C::help_for_help:
-        help::show_help(HelpPanel::using_help);
-        break;
-    case C::help_index:
-        help::show_help(HelpPanel::index);
-        break;
-    default:
-        break;
+    const MenuEntry* e = find_menu_entry(id);
+    if (e == nullptr)
+        return;
+    if (e->toggle()) {
+        // Choosing the item has already moved its check mark; the setting follows it.
+        e->flag.set(settings_, action(id)->isChecked() ? 1 : 0);
+        return;
     }
+    if (e->group != RadioGroup::none) {
+        if (choose(*e, settings_) && e->group == RadioGroup::mode)
+            show_results_view();
+        show_marks();
+        return;
+    }
+    // The commands that do more than change a setting.
+    using C = CommandId;
+    using Run = void (MainWindow::*)();
+    static constexpr std::pair<CommandId, Run> runs[] = {
+        {C::compare, &MainWindow::compare},
+        {C::stop, &MainWindow::stop},
+        {C::refresh, &MainWindow::refresh},
+        {C::print, &MainWindow::print},
+        {C::exit, &MainWindow::exit},
+        {C::old_file, &MainWindow::choose_old_file},
+        {C::new_file, &MainWindow::choose_new_file},
+        {C::fonts, &MainWindow::choose_font},
+        {C::translate_tabs, &MainWindow::open_tabs},
+        {C::hex_refresh_rate, &MainWindow::open_refresh_rate},
+        {C::about, &MainWindow::open_about},
+        {C::help_for_help, &MainWindow::show_help_for_help},
+        {C::help_index, &MainWindow::show_help_index},
+    };
+    for (const auto& [command, run] : runs)
+        if (command == id)
+            (this->*run)();
+}
+
+void MainWindow::stop()
+{
+    session_->stop();
+}
+
+void MainWindow::exit()
+{
+    close();
+}
+
+void MainWindow::choose_old_file()
+{
+    choose_file(true);
+}
+
+void MainWindow::choose_new_file()
+{
+    choose_file(false);
+}
+
+void MainWindow::open_tabs()
+{
+    open_tabs_dialog(this, settings_.tab_cnt);
+}
+
+void MainWindow::open_refresh_rate()
+{
+    open_refresh_rate_dialog(this, settings_.hexdisp_cnt);
+}
+
+void MainWindow::open_about()
+{
+    open_about_dialog(this);
+}
+
+void MainWindow::show_help_for_help()
+{
+    help::show_help(HelpPanel::using_help);
+}
+
+void MainWindow::show_help_index()
+{
+    help::show_help(HelpPanel::index);
 }
 
 void MainWindow::take_name(bool old_file, const QString& text)
@@ -310,7 +311,8 @@ void MainWindow::choose_file(bool old_file)
                                                                                 : QDir::currentPath();
     }
     file_dialog::choose(this, old_file ? QStringLiteral("Specify Old File") : QStringLiteral("Specify New File"),
-                        old_file ? HelpPanel::old_file_dialog : HelpPanel::new_file_dialog, start, [this, old_file](const QString& name) {
+                        old_file ? HelpPanel::old_file_dialog : HelpPanel::new_file_dialog, start,
+                        [this, old_file](const QString& name) {
                             last_chosen_file_ = name;
                             take_name(old_file, name);
                         });
@@ -322,13 +324,12 @@ void MainWindow::choose_font()
     // in text and in checksum mode. Only that view changes.
     const bool hex = settings_.do_hex_compare != 0;
     QWidget* view = hex ? static_cast<QWidget*>(hex_view_) : text_view_;
-    font_dialog::choose(this, view->font(), help::panel_of(CommandId::fonts),
-                        [hex, view](const QFont& font) {
-                            const QString kept = font_presentation(font);
-                            if (const std::optional<QFont> f = font_from_presentation(kept))
-                                view->setFont(*f);
-                            store_view_font(hex ? ResultsView::hex : ResultsView::text, kept);
-                        });
+    font_dialog::choose(this, view->font(), help::panel_of(CommandId::fonts), [hex, view](const QFont& font) {
+        const QString kept = font_presentation(font);
+        if (const std::optional<QFont> f = font_from_presentation(kept))
+            view->setFont(*f);
+        store_view_font(hex ? ResultsView::hex : ResultsView::text, kept);
+    });
 }
 
 std::optional<ControlId> MainWindow::focus_item() const
@@ -346,47 +347,11 @@ std::optional<ControlId> MainWindow::focus_item() const
     return std::nullopt;
 }
 
-void MainWindow::toggle(CommandId id, std::uint32_t& flag)
-{
-    // Choosing the item has already moved its check mark; the setting follows it.
-    flag = action(id)->isChecked() ? 1 : 0;
-}
-
-void MainWindow::select_mode(Mode mode)
-{
-    const std::uint32_t current = mode == Mode::ascii ? settings_.do_ascii_compare
-                         : mode == Mode::hex ? settings_.do_hex_compare
-                                             : settings_.do_checksum_compare;
-    if (current == 0) {
-        select_only(settings_, mode);
-        show_results_view();
-    }
-    show_marks();
-}
-
-void MainWindow::select_speed(std::uint32_t speed)
-{
-    settings_.speed_ch = speed;
-    show_marks();
-}
-
 void MainWindow::show_marks()
 {
-    const auto mark = [this](CommandId id, bool on) { action(id)->setChecked(on); };
-    mark(CommandId::ascii_text, settings_.do_ascii_compare != 0);
-    mark(CommandId::checksum, settings_.do_checksum_compare != 0);
-    mark(CommandId::hex, settings_.do_hex_compare != 0);
-    mark(CommandId::ignore_leading, settings_.ignore_leading != 0);
-    mark(CommandId::ignore_trailing, settings_.ignore_trailing != 0);
-    mark(CommandId::ignore_blank_lines, settings_.ignore_blanklines != 0);
-    mark(CommandId::ignore_line_ends, settings_.own.ignore_line_ends != 0);
-    mark(CommandId::nearest_match, settings_.own.nearest_match != 0);
-    mark(CommandId::ascii_show_all, settings_.asciishowalldata != 0);
-    mark(CommandId::hex_show_all, settings_.hexshowalldata != 0);
-    // Any speed but Slow shows Regular.
-    const bool slow = settings_.speed_ch == slow_speed_ch;
-    mark(CommandId::speed_regular, !slow);
-    mark(CommandId::speed_slow, slow);
+    for (const MenuEntry& e : menu_table())
+        if (e.kind == MenuItemKind::item && e.checkable())
+            action(e.id)->setChecked(marked(e, settings_));
 }
 
 void MainWindow::refuse_long_name(bool old_file)
@@ -494,9 +459,7 @@ void MainWindow::print()
 
 void MainWindow::apply_comparing_state()
 {
-    action(CommandId::stop)->setEnabled(true);
-    for (CommandId id : commands_of_idle)
-        action(id)->setEnabled(false);
+    apply_availability(true);
     old_entry_->setEnabled(false);
     new_entry_->setEnabled(false);
 }
@@ -505,12 +468,14 @@ void MainWindow::apply_idle_state()
 {
     old_entry_->setEnabled(true);
     new_entry_->setEnabled(true);
-    for (CommandId id : commands_of_idle) {
-        // Refresh and Print wait for the first text or hex results.
-        const bool results_command = id == CommandId::refresh || id == CommandId::print;
-        action(id)->setEnabled(!results_command || results_ready_);
-    }
-    action(CommandId::stop)->setEnabled(false);
+    apply_availability(false);
+}
+
+void MainWindow::apply_availability(bool comparing)
+{
+    for (const MenuEntry& e : menu_table())
+        if (e.when != Availability::always)
+            action(e.id)->setEnabled(available(e, comparing, results_ready_));
 }
 
 void MainWindow::compare_finished(const CompareOutcome& outcome)

@@ -91,14 +91,22 @@ private:
     void show_title();
     void refresh();
     void print();
-    void select_mode(Mode mode);
-    void toggle(CommandId id, std::uint32_t& flag);
-    void select_speed(std::uint32_t speed);
+    void stop();
+    void exit();
+    void choose_old_file();
+    void choose_new_file();
+    void open_tabs();
+    void open_refresh_rate();
+    void open_about();
+    void show_help_for_help();
+    void show_help_index();
     void show_marks();
     [[nodiscard]] std::optional<ControlId> focus_item() const;
 
     void apply_comparing_state();
     void apply_idle_state();
+    // Enables the commands that can be chosen in the comparing or the idle state.
+    void apply_availability(bool comparing);
     void compare_finished(const CompareOutcome& outcome);
     void open_checksum_dialog();
     void choose_file(bool old_file);

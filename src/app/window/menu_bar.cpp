@@ -24,31 +24,13 @@ QString menu_text(std::string_view table_text)
     return text;
 }
 
-namespace {
-
-// The choices of which exactly one holds: a mode, a speed. Choosing the one that is
-// already checked leaves it checked.
-bool is_choice(CommandId id)
-{
-    switch (id) {
-    case CommandId::ascii_text:
-    case CommandId::hex:
-    case CommandId::checksum:
-    case CommandId::speed_regular:
-    case CommandId::speed_slow:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 CommandActions::CommandActions(QMenuBar* bar, QObject* owner, std::function<void(CommandId)> run)
 {
     // The open submenu at each depth; depth 0 is the bar itself.
     std::vector<QMenu*> open;
+    // The radio group being filled: the choices of one group that follow each other.
     QActionGroup* group = nullptr;
+    RadioGroup group_of = RadioGroup::none;
     for (const MenuEntry& e : menu_table()) {
         open.resize(static_cast<std::size_t>(e.depth));
         QMenu* parent = e.depth == 0 ? nullptr : open.back();
@@ -67,15 +49,16 @@ CommandActions::CommandActions(QMenuBar* bar, QObject* owner, std::function<void
         }
         auto* action = new QAction(menu_text(e.text), owner);
         action->setObjectName(QString::fromLatin1(e.name.data(), static_cast<qsizetype>(e.name.size())));
-        action->setCheckable(e.checkable);
-        action->setChecked(e.checked);
-        action->setEnabled(!e.disabled);
+        action->setCheckable(e.checkable());
+        action->setChecked(e.checkable() && marked(e, LiveSettings{}));
+        action->setEnabled(!e.disabled());
         if (!e.shortcut.empty())
             action->setShortcut(
                 QKeySequence(QString::fromLatin1(e.shortcut.data(), static_cast<qsizetype>(e.shortcut.size()))));
-        if (is_choice(e.id)) {
-            if (group == nullptr) {
+        if (e.group != RadioGroup::none) {
+            if (group == nullptr || group_of != e.group) {
                 group = new QActionGroup(owner);
+                group_of = e.group;
             }
             group->addAction(action);
         } else {
