@@ -1,11 +1,14 @@
 // verodyne-cli: the comparison engine on the command line.
 
+#include "cli/formats.hpp"
 #include "cli/output.hpp"
+#include "engine/best_match.hpp"
 #include "engine/checksum.hpp"
 #include "engine/hex_compare.hpp"
 #include "engine/identical.hpp"
 #include "engine/load.hpp"
 #include "engine/text_compare.hpp"
+#include "engine/unified_diff.hpp"
 #include "engine/verdict.hpp"
 #include "verodyne/version.hpp"
 
@@ -27,27 +30,38 @@ namespace {
 
 using namespace verodyne;
 
-constexpr const char* usage_text = "Usage: verodyne-cli [OPTION]... OLD NEW\n"
-                                   "Compare the Old File OLD with the New File NEW.\n"
-                                   "\n"
-                                   "  -x, --hex              hex comparison (rows of 16 bytes)\n"
-                                   "  -c, --checksum         checksum comparison\n"
-                                   "  -a, --show-all         also list identical lines (text) or rows (hex)\n"
-                                   "  -l, --ignore-leading   text: ignore leading spaces\n"
-                                   "  -t, --ignore-trailing  text: ignore trailing spaces\n"
-                                   "  -B, --ignore-blank-lines  text: leave blank lines out of the comparison\n"
-                                   "      --tabs N           text: expand tabs to spaces up to every N-th column,\n"
-                                   "                         0 to 10 (default 0: tabs stay as they are)\n"
-                                   "      --strip-trailing-cr  text: a carriage return at a line's end takes no part\n"
-                                   "  -n, --nearest          text: choose between deletion and insertion by the\n"
-                                   "                         nearer match (better on large or much-changed files)\n"
-                                   "  -r, --rows N           hex: records per batch, 1 to 1000 (default 10)\n"
-                                   "  -s, --report-identical-files  tell on standard error what was found: that the\n"
-                                   "                         files are identical, or the counts of differences\n"
-                                   "      --help             show this help and exit\n"
-                                   "      --version          show the version and exit\n"
-                                   "\n"
-                                   "Exit status is 0 if the files compare equal, 1 if they differ, 2 on trouble.\n";
+constexpr const char* usage_text =
+    "Usage: verodyne-cli [OPTION]... OLD NEW\n"
+    "Compare the Old File OLD with the New File NEW.\n"
+    "\n"
+    "  -x, --hex              hex comparison (rows of 16 bytes)\n"
+    "  -c, --checksum         checksum comparison\n"
+    "  -a, --show-all         also list identical lines (text) or rows (hex)\n"
+    "  -l, --ignore-leading   text: ignore leading spaces\n"
+    "  -t, --ignore-trailing  text: ignore trailing spaces\n"
+    "  -B, --ignore-blank-lines  text: leave blank lines out of the comparison\n"
+    "      --tabs N           text: expand tabs to spaces up to every N-th column,\n"
+    "                         0 to 10 (default 0: tabs stay as they are)\n"
+    "      --strip-trailing-cr  text: a carriage return at a line's end takes no part\n"
+    "  -n, --nearest          text: choose between deletion and insertion by the\n"
+    "                         nearer match (better on large or much-changed files)\n"
+    "      --best-match       text: the fewest deleted and inserted lines (as diff finds\n"
+    "                         them) in place of the look-ahead walk\n"
+    "  -u, --unified[=N]      text: a unified diff with N lines of context (default\n"
+    "                         3) from Best Match, as diff -u writes it\n"
+    "  -U N                   the same as --unified=N\n"
+    "  -q, --brief            only tell whether the files differ: \"Files OLD and NEW\n"
+    "                         differ\" and the exit status\n"
+    "      --color[=WHEN]     colour deleted lines red, inserted lines green and hunk\n"
+    "                         lines cyan; WHEN is auto (the default: only on a\n"
+    "                         terminal), always or never\n"
+    "  -r, --rows N           hex: records per batch, 1 to 1000 (default 10)\n"
+    "  -s, --report-identical-files  tell on standard error what was found: that the\n"
+    "                         files are identical, or the counts of differences\n"
+    "      --help             show this help and exit\n"
+    "      --version          show the version and exit\n"
+    "\n"
+    "Exit status is 0 if the files compare equal, 1 if they differ, 2 on trouble.\n";
 
 enum class Mode { text, hex, checksum };
 
@@ -60,6 +74,11 @@ struct Arguments {
     unsigned tab_count = 0;
     bool strip_trailing_cr = false;
     bool nearest = false;
+    bool best_match = false;
+    bool unified = false;
+    std::uint64_t context = 3;
+    bool brief = false;
+    cli::ColourChoice colour = cli::ColourChoice::never;
     bool report = false;
     std::uint32_t rows = 10;
     const char* old_name = nullptr;
@@ -84,6 +103,10 @@ const option long_options[] = {
     {"tabs", required_argument, nullptr, 'T'},
     {"strip-trailing-cr", no_argument, nullptr, 'C'},
     {"nearest", no_argument, nullptr, 'n'},
+    {"best-match", no_argument, nullptr, 'M'},
+    {"unified", optional_argument, nullptr, 'u'},
+    {"brief", no_argument, nullptr, 'q'},
+    {"color", optional_argument, nullptr, 'K'},
     {"rows", required_argument, nullptr, 'r'},
     {"report-identical-files", no_argument, nullptr, 's'},
     {"help", no_argument, nullptr, 'h'},
@@ -127,7 +150,7 @@ int parse(int argc, char** argv, Arguments& a)
     opterr = 0;
     for (;;) {
         int long_index = -1;
-        const int c = getopt_long(argc, argv, "+:xcaltBnsr:", long_options, &long_index);
+        const int c = getopt_long(argc, argv, "+:xcaltBnsr:uU:q", long_options, &long_index);
         if (c == -1)
             break;
         switch (c) {
@@ -155,6 +178,35 @@ int parse(int argc, char** argv, Arguments& a)
         case 'n':
             a.nearest = true;
             break;
+        case 'M':
+            a.best_match = true;
+            break;
+        case 'q':
+            a.brief = true;
+            break;
+        case 'K':
+            a.colour = cli::ColourChoice::automatic;
+            if (optarg != nullptr && !cli::parse_colour(optarg, a.colour))
+                return usage_error("option '" + typed_option(argv, true, 'K') + "' wants auto, always or never, not '" +
+                                   optarg + "'");
+            break;
+        case 'u':
+            a.unified = true;
+            if (optarg == nullptr)
+                break;
+            [[fallthrough]];
+        case 'U': {
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long long n = std::strtoull(optarg, &end, 10);
+            constexpr unsigned long long most = 1000000000;
+            if (errno != 0 || end == optarg || *end != '\0' || optarg[0] == '-' || n > most)
+                return usage_error("option '" + typed_option(argv, long_index >= 0, static_cast<char>(c)) +
+                                   "' wants a number from 0 to " + std::to_string(most) + ", not '" + optarg + "'");
+            a.unified = true;
+            a.context = n;
+            break;
+        }
         case 's':
             a.report = true;
             break;
@@ -207,6 +259,8 @@ int parse(int argc, char** argv, Arguments& a)
     }
     if (argc - optind != 2)
         return usage_error(argc - optind < 2 ? "two file names are needed: OLD NEW" : "too many file names");
+    if (a.unified && a.mode != Mode::text)
+        return usage_error("a unified diff is made of text lines: not with --hex or --checksum");
     a.old_name = argv[optind];
     a.new_name = argv[optind + 1];
     return -1;
@@ -214,14 +268,22 @@ int parse(int argc, char** argv, Arguments& a)
 
 class PrintingSink final : public engine::TextSink {
 public:
-    PrintingSink(cli::Output& out, std::atomic<bool>& stop) : out_(out), stop_(stop) {}
+    PrintingSink(cli::Output& out, std::atomic<bool>& stop, bool colour = false)
+        : out_(out), stop_(stop), colour_(colour)
+    {
+    }
     void put_line(std::string_view line) override
     {
         const engine::LineKind kind = engine::line_kind(line);
         deleted += kind == engine::LineKind::deleted ? 1 : 0;
         inserted += kind == engine::LineKind::inserted ? 1 : 0;
         std::string& b = out_.buffer();
+        const bool coloured = colour_ && kind != engine::LineKind::same;
+        if (coloured)
+            b.append(kind == engine::LineKind::deleted ? "\033[31m" : "\033[32m");
         b.append(line);
+        if (coloured)
+            b.append("\033[0m");
         b.push_back('\n');
         out_.written();
         if (out_.closed() || out_.error() != 0)
@@ -233,6 +295,7 @@ public:
 private:
     cli::Output& out_;
     std::atomic<bool>& stop_;
+    bool colour_;
 };
 
 class PrintingProvider final : public engine::HexBatchProvider {
@@ -355,6 +418,8 @@ int check_windows(const Arguments& a, const engine::FileWindow& old_file, const 
     return checked(a, files, status);
 }
 
+int put_sums(const Arguments& a, cli::Output& out, std::uint32_t old_sum, std::uint32_t new_sum);
+
 // Hex rows and checksums of two regular files go through them once from the start: they
 // are read a window at a time, and memory stays the same whatever their size.
 int run_windowed(const Arguments& a)
@@ -385,9 +450,119 @@ int run_windowed(const Arguments& a)
     const int status = check_windows(a, old_file, new_file, 0);
     if (status != 0)
         return status;
+    return put_sums(a, out, old_sum, new_sum);
+}
+
+engine::TextOptions text_options(const Arguments& a)
+{
+    engine::TextOptions o;
+    o.ignore_leading = a.ignore_leading;
+    o.ignore_trailing = a.ignore_trailing;
+    o.ignore_blank_lines = a.ignore_blank_lines;
+    o.tab_count = a.tab_count;
+    o.ignore_line_ends = a.strip_trailing_cr;
+    o.nearest_match = a.nearest;
+    o.best_match = a.best_match;
+    o.show_all = a.show_all;
+    return o;
+}
+
+// A file with a zero byte is not made into a unified diff, as diff does not.
+bool binary(const engine::FileBuffer& f)
+{
+    return std::memchr(f.data(), 0, static_cast<std::size_t>(f.length())) != nullptr;
+}
+
+enum class StopReason { none, no_memory };
+StopReason stop_reason = StopReason::none;
+
+// Stops the comparison at the first deleted or inserted line.
+class FirstDifference final : public engine::RecordSink, public engine::BlockSink {
+public:
+    explicit FirstDifference(std::atomic<bool>& stop) : stop_(stop) {}
+    void put_record(const engine::TextRecord& r) override
+    {
+        if (r.kind != engine::RecordKind::same)
+            found();
+    }
+    void put_block(const engine::Block& b, const engine::AlignedFiles&) override
+    {
+        if (b.kind == engine::Block::Kind::changed)
+            found();
+    }
+    bool differ = false;
+
+private:
+    void found()
+    {
+        differ = true;
+        stop_.store(true);
+    }
+    std::atomic<bool>& stop_;
+};
+
+// With --brief: whether the comparison would report a deleted or inserted line (or, for
+// a unified diff, a hunk), found as soon as the first one is.
+bool text_differs(const Arguments& a, engine::TextOptions o, engine::LoadResult& loaded, std::atomic<bool>& stop)
+{
+    if (loaded.old_file.length() == loaded.new_file.length() &&
+        std::memcmp(loaded.old_file.data(), loaded.new_file.data(),
+                    static_cast<std::size_t>(loaded.old_file.length())) == 0)
+        return false;
+    o.show_all = false;
+    FirstDifference first(stop);
+    engine::TextEnd end;
+    if (a.unified) {
+        engine::AlignOptions align;
+        align.line_ends_count = true;
+        end = engine::align_best_match(std::move(loaded.old_file), std::move(loaded.new_file), o,
+                                       static_cast<engine::BlockSink&>(first), stop, nullptr, align);
+    } else {
+        end = engine::compare_text(std::move(loaded.old_file), std::move(loaded.new_file), o,
+                                   static_cast<engine::RecordSink&>(first), stop, engine::LookAhead::indexed);
+    }
+    if (end == engine::TextEnd::no_memory)
+        stop_reason = StopReason::no_memory;
+    return first.differ;
+}
+
+// The end of a --brief run whose verdict is `status` (0 the same, 1 they differ); with
+// -s, `same` is told when they are the same.
+int brief(const Arguments& a, cli::Output& out, int status, const std::string& same)
+{
+    if (status == 1)
+        out.write(std::string("Files ") + a.old_name + " and " + a.new_name + " differ\n");
+    status = finish(out, status);
+    if (status == 0 && a.report)
+        std::fprintf(stderr, "%s\n", same.c_str());
+    return status;
+}
+
+// The two sums, or with --brief whether they differ.
+int put_sums(const Arguments& a, cli::Output& out, std::uint32_t old_sum, std::uint32_t new_sum)
+{
+    if (a.brief)
+        return brief(a, out, old_sum == new_sum ? 0 : 1, engine::checksum_verdict(old_sum, new_sum));
     out.write("Old File: " + engine::checksum_text(old_sum) + "\n");
     out.write("New File: " + engine::checksum_text(new_sum) + "\n");
     return reported(a, finish(out, old_sum == new_sum ? 0 : 1), engine::checksum_verdict(old_sum, new_sum));
+}
+
+// Hex with --brief: the files' bytes, up to the first that differs.
+int run_brief_hex(const Arguments& a)
+{
+    int which = 0;
+    int error = 0;
+    const int differ = cli::bytes_differ(a.old_name, a.new_name, which, error);
+    if (differ < 0) {
+        engine::LoadResult failed;
+        failed.failure = which == 0 ? engine::LoadFailure::old_file : engine::LoadFailure::new_file;
+        failed.error_number = error;
+        failed.out_of_memory = error == ENOMEM;
+        return load_failure(a, failed);
+    }
+    cli::Output out;
+    return brief(a, out, differ, engine::hex_verdict(true, 0));
 }
 
 int run(const Arguments& a)
@@ -402,6 +577,8 @@ int run(const Arguments& a)
         cli::Output out;
         return reported(a, finish(out, 0), engine::text_verdict(0, 0, true));
     }
+    if (a.brief && a.mode == Mode::hex)
+        return run_brief_hex(a);
     if (a.mode != Mode::text && engine::read_in_windows(a.old_name, a.new_name))
         return run_windowed(a);
 
@@ -424,15 +601,7 @@ int run(const Arguments& a)
     cli::Output out;
     switch (a.mode) {
     case Mode::text: {
-        PrintingSink sink(out, stop);
-        engine::TextOptions o;
-        o.ignore_leading = a.ignore_leading;
-        o.ignore_trailing = a.ignore_trailing;
-        o.ignore_blank_lines = a.ignore_blank_lines;
-        o.tab_count = a.tab_count;
-        o.ignore_line_ends = a.strip_trailing_cr;
-        o.nearest_match = a.nearest;
-        o.show_all = a.show_all;
+        const engine::TextOptions o = text_options(a);
         // Pipes and other files of no known size are told apart in memory.
         if (sameness == engine::Sameness::unknown)
             sameness = engine::same_bytes(loaded.old_file.data(), loaded.old_file.length(), loaded.new_file.data(),
@@ -441,6 +610,40 @@ int run(const Arguments& a)
                            : engine::Sameness::different;
         if (sameness == engine::Sameness::same && !a.show_all)
             return reported(a, finish(out, 0), engine::text_verdict(0, 0, true));
+        if (a.brief) {
+            const bool differ = text_differs(a, o, loaded, stop);
+            if (stop_reason == StopReason::no_memory)
+                return no_memory();
+            return brief(a, out, check_maps(differ ? 1 : 0), engine::text_verdict(0, 0, false));
+        }
+        if (a.unified) {
+            if (binary(loaded.old_file) || binary(loaded.new_file)) {
+                const bool same = loaded.old_file.length() == loaded.new_file.length() &&
+                                  std::memcmp(loaded.old_file.data(), loaded.new_file.data(),
+                                              static_cast<std::size_t>(loaded.old_file.length())) == 0;
+                if (!same)
+                    out.write(std::string("Binary files ") + a.old_name + " and " + a.new_name + " differ\n");
+                return check_maps(finish(out, same ? 0 : 1));
+            }
+            engine::UnifiedDiff diff(cli::unified_label(a.old_name), cli::unified_label(a.new_name), a.context,
+                                     cli::colour_wanted(a.colour), out.buffer(), [&] {
+                                         out.written();
+                                         if (out.closed() || out.error() != 0)
+                                             stop.store(true);
+                                     });
+            engine::AlignOptions align;
+            align.line_ends_count = true;
+            const engine::TextEnd end = engine::align_best_match(std::move(loaded.old_file), std::move(loaded.new_file),
+                                                                 o, diff, stop, nullptr, align);
+            if (end == engine::TextEnd::no_memory) {
+                out.flush();
+                return no_memory();
+            }
+            const int status = finish(out, diff.differ() ? 1 : 0);
+            return reported(a, status == 2 ? 2 : check_maps(status),
+                            engine::text_verdict(diff.deleted(), diff.inserted(), false));
+        }
+        PrintingSink sink(out, stop, cli::colour_wanted(a.colour));
         const engine::TextEnd end = engine::compare_text(std::move(loaded.old_file), std::move(loaded.new_file), o,
                                                          sink, stop, engine::LookAhead::indexed);
         if (end == engine::TextEnd::no_memory) {
@@ -448,7 +651,8 @@ int run(const Arguments& a)
             return no_memory();
         }
         const int status = finish(out, sink.deleted + sink.inserted > 0 ? 1 : 0);
-        return reported(a, status == 2 ? 2 : check_maps(status), engine::text_verdict(sink.deleted, sink.inserted, sameness == engine::Sameness::same));
+        return reported(a, status == 2 ? 2 : check_maps(status),
+                        engine::text_verdict(sink.deleted, sink.inserted, sameness == engine::Sameness::same));
     }
     case Mode::hex: {
         PrintingProvider provider(out, stop);
@@ -472,9 +676,7 @@ int run(const Arguments& a)
         worker.join();
         if (const int status = check_maps(0); status != 0)
             return status;
-        out.write("Old File: " + engine::checksum_text(old_sum) + "\n");
-        out.write("New File: " + engine::checksum_text(new_sum) + "\n");
-        return reported(a, finish(out, old_sum == new_sum ? 0 : 1), engine::checksum_verdict(old_sum, new_sum));
+        return put_sums(a, out, old_sum, new_sum);
     }
     }
     return 2;

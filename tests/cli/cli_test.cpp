@@ -231,13 +231,13 @@ TEST_F(Cli, BadCommandLinesAreTroubleThatNamesTheOptionAsTyped)
         {{}, "two file names are needed: OLD NEW"},
         {{f}, "two file names are needed: OLD NEW"},
         {{f, f, f}, "too many file names"},
-        {{"-q", f, f}, "unknown option '-q'"},
-        {{"-xq", f, f}, "unknown option '-q'"},
+        {{"-k", f, f}, "unknown option '-k'"},
+        {{"-xk", f, f}, "unknown option '-k'"},
         {{"--bogus", f, f}, "unknown option '--bogus'"},
         {{"--bogus=1", f, f}, "unknown option '--bogus'"},
         {{"--he", f, f}, "option '--he' is ambiguous"},
         {{"--hex=foo", f, f}, "option '--hex' takes no value"},
-        {{"--hex", "-q", f, f}, "unknown option '-q'"},
+        {{"--hex", "-k", f, f}, "unknown option '-k'"},
         {{"-r", "0", "-x", f, f}, "option '-r' wants a number from 1 to 1000, not '0'"},
         {{"-r", "1001", f, f}, "option '-r' wants a number from 1 to 1000, not '1001'"},
         {{"--rows=ten", f, f}, "option '--rows' wants a number from 1 to 1000, not 'ten'"},
@@ -251,7 +251,7 @@ TEST_F(Cli, BadCommandLinesAreTroubleThatNamesTheOptionAsTyped)
         {{"--tabs"}, "option '--tabs' needs a value"},
         {{"--strip-trailing-cr=1", f, f}, "option '--strip-trailing-cr' takes no value"},
         {{"--ignore", f, f}, "option '--ignore' is ambiguous"},
-        {{"-Bq", f, f}, "unknown option '-q'"},
+        {{"-Bk", f, f}, "unknown option '-k'"},
     };
     for (const auto& c : bad) {
         const ProcessResult r = run(c.args);

@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/unified_diff.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace verodyne::engine {
+
+namespace {
+
+constexpr const char* bold = "\033[1m";
+constexpr const char* red = "\033[31m";
+constexpr const char* green = "\033[32m";
+constexpr const char* cyan = "\033[36m";
+constexpr const char* reset = "\033[0m";
+
+// "a,b" with a from 1, "a" for one line, and for no line the number of the line before.
+void append_range(std::string& out, std::uint64_t first, std::uint64_t count)
+{
+    if (count == 0) {
+        out.append(std::to_string(first)).append(",0");
+        return;
+    }
+    out.append(std::to_string(first + 1));
+    if (count != 1)
+        out.append(",").append(std::to_string(count));
+}
+
+// Every record as a line of a hunk.
+class HunkLines final : public RecordSink {
+public:
+    HunkLines(std::string& out, const std::function<void()>& written, bool colour)
+        : out_(out), written_(written), colour_(colour)
+    {
+    }
+    void put_record(const TextRecord& r) override
+    {
+        const char* on = r.kind == RecordKind::deleted ? red : r.kind == RecordKind::inserted ? green : nullptr;
+        if (colour_ && on != nullptr)
+            out_.append(on);
+        out_.push_back(r.kind == RecordKind::deleted ? '-' : r.kind == RecordKind::inserted ? '+' : ' ');
+        out_.append(r.text);
+        if (colour_ && on != nullptr)
+            out_.append(reset);
+        out_.push_back('\n');
+        if (r.end == LineEnd::none)
+            out_.append("\\ No newline at end of file\n");
+        written_();
+    }
+
+private:
+    std::string& out_;
+    const std::function<void()>& written_;
+    bool colour_;
+};
+
+} // namespace
+
+UnifiedDiff::UnifiedDiff(std::string old_header, std::string new_header, std::uint64_t context, bool colour,
+                         std::string& out, std::function<void()> written)
+    : old_header_(std::move(old_header)), new_header_(std::move(new_header)), context_(context), colour_(colour),
+      out_(out), written_(std::move(written))
+{
+}
+
+void UnifiedDiff::open_hunk()
+{
+    open_ = true;
+    hunk_.clear();
+    if (has_before_) {
+        // The last lines of the unchanged block before it.
+        const std::uint64_t n = std::min(context_, before_.old_count);
+        if (n > 0)
+            hunk_.push_back(Block{Block::Kind::same, before_.old_first + before_.old_count - n, n,
+                                  before_.new_first + before_.new_count - n, n});
+        has_before_ = false;
+    }
+}
+
+void UnifiedDiff::put_block(const Block& block, const AlignedFiles& files)
+{
+    if (block.kind == Block::Kind::same) {
+        if (!open_) {
+            before_ = block;
+            has_before_ = true;
+        } else if (block.old_count > 2 * context_) {
+            // The hunk ends with the first lines of this block.
+            held_ = block;
+            close_hunk(context_);
+            write_hunk(files);
+            before_ = block;
+            has_before_ = true;
+        } else {
+            held_ = block;
+            has_held_ = true;
+        }
+        return;
+    }
+    if (!open_) {
+        open_hunk();
+    } else if (has_held_) {
+        hunk_.push_back(held_);
+        has_held_ = false;
+    }
+    hunk_.push_back(block);
+    if (block.kind == Block::Kind::changed) {
+        has_change_ = true;
+        for (std::uint64_t i = block.old_first; i < block.old_first + block.old_count; ++i)
+            deleted_ += files.ignored(FileSide::old_file, i) ? 0 : 1;
+        for (std::uint64_t j = block.new_first; j < block.new_first + block.new_count; ++j)
+            inserted_ += files.ignored(FileSide::new_file, j) ? 0 : 1;
+    }
+}
+
+void UnifiedDiff::finish(const AlignedFiles& files)
+{
+    if (!open_)
+        return;
+    const std::uint64_t trailing = has_held_ ? std::min(context_, held_.old_count) : 0;
+    close_hunk(trailing);
+    write_hunk(files);
+}
+
+void UnifiedDiff::close_hunk(std::uint64_t trailing)
+{
+    if (trailing > 0)
+        hunk_.push_back(Block{Block::Kind::same, held_.old_first, trailing, held_.new_first, trailing});
+    has_held_ = false;
+    open_ = false;
+}
+
+void UnifiedDiff::write_hunk(const AlignedFiles& files)
+{
+    const bool shown = has_change_;
+    has_change_ = false;
+    if (!shown || hunk_.empty()) {
+        hunk_.clear();
+        return;
+    }
+    if (!headers_written_) {
+        headers_written_ = true;
+        for (const auto& [mark, header] : {std::pair{"--- ", &old_header_}, std::pair{"+++ ", &new_header_}}) {
+            if (colour_)
+                out_.append(bold);
+            out_.append(mark).append(*header);
+            if (colour_)
+                out_.append(reset);
+            out_.push_back('\n');
+        }
+    }
+    std::uint64_t old_count = 0;
+    std::uint64_t new_count = 0;
+    for (const Block& b : hunk_) {
+        old_count += b.old_count;
+        new_count += b.new_count;
+    }
+    if (colour_)
+        out_.append(cyan);
+    out_.append("@@ -");
+    append_range(out_, hunk_.front().old_first, old_count);
+    out_.append(" +");
+    append_range(out_, hunk_.front().new_first, new_count);
+    out_.append(" @@");
+    if (colour_)
+        out_.append(reset);
+    out_.push_back('\n');
+    written_();
+    HunkLines lines(out_, written_, colour_);
+    for (const Block& b : hunk_)
+        put_records(b, files, lines, true, true);
+    hunk_.clear();
+}
+
+} // namespace verodyne::engine

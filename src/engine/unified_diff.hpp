@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The unified format of diff, made from the blocks of Best Match: the two header lines,
+// then hunks "@@ -a,b +c,d @@" of changed lines with `context` unchanged lines around
+// them, line numbers from 1. Every line is written as it stands in its file, so that
+// patch, given the output and the Old File, makes the New File byte for byte (the
+// alignment must then count line ends: AlignOptions::line_ends_count). A line without a
+// line end (the last of its file) is followed by "\ No newline at end of file". Hunks
+// whose only changes are blank lines taken out by Ignore Blank Lines are left out, as
+// diff leaves them out.
+
+#include "engine/best_match.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace verodyne::engine {
+
+class UnifiedDiff final : public BlockSink {
+public:
+    // `old_header` and `new_header` follow "--- " and "+++ " (a name, a tab and a time,
+    // as the caller makes them). The output is appended to `out`; `written` is called
+    // after every line. With `colour`, the headers are bold, the hunk lines cyan,
+    // deleted lines red and inserted lines green (ANSI sequences, as diff --color).
+    UnifiedDiff(std::string old_header, std::string new_header, std::uint64_t context, bool colour, std::string& out,
+                std::function<void()> written);
+
+    void put_block(const Block& block, const AlignedFiles& files) override;
+    void finish(const AlignedFiles& files) override;
+
+    // Whether any hunk was written.
+    [[nodiscard]] bool differ() const noexcept { return headers_written_; }
+    // The deleted and inserted lines, blank lines taken out of the comparison not counted.
+    [[nodiscard]] std::uint64_t deleted() const noexcept { return deleted_; }
+    [[nodiscard]] std::uint64_t inserted() const noexcept { return inserted_; }
+
+private:
+    void open_hunk();
+    // Ends the hunk with the first `trailing` lines of the held block.
+    void close_hunk(std::uint64_t trailing);
+    void write_hunk(const AlignedFiles& files);
+
+    std::string old_header_;
+    std::string new_header_;
+    std::uint64_t context_;
+    bool colour_;
+    std::string& out_;
+    std::function<void()> written_;
+    bool headers_written_ = false;
+    std::uint64_t deleted_ = 0;
+    std::uint64_t inserted_ = 0;
+
+    bool open_ = false;       // a hunk is being gathered
+    bool has_change_ = false; // it holds a change that is not only ignored blank lines
+    std::vector<Block> hunk_; // its blocks, the unchanged ones cut to the context shown
+    bool has_before_ = false; // the unchanged block before the next hunk
+    Block before_;
+    bool has_held_ = false; // an unchanged block after the hunk's last change, short
+    Block held_;            // enough to join the hunk if another change follows
+};
+
+} // namespace verodyne::engine
