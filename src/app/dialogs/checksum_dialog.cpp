@@ -28,6 +28,8 @@ ChecksumDialog::ChecksumDialog(QWidget* owner)
     for (int r = 0; r < 2; ++r) {
         auto* label = new QLabel(QString::fromLatin1(rows[r].text), this);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // Named for a screen reader as the label says, without its colon.
+        rows[r].field->setAccessibleName(label->text().section(QLatin1Char(':'), 0, 0));
         rows[r].field->setObjectName(QString::fromLatin1(rows[r].name));
         rows[r].field->setReadOnly(true);
         rows[r].field->setAlignment(Qt::AlignCenter);

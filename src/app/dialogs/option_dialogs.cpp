@@ -33,6 +33,8 @@ ValueDialog::ValueDialog(QWidget* owner, const Form& form, int& value)
         value_row->addWidget(label, 1);
         value_row->addWidget(spin_);
     } else {
+        // No label to name it: a screen reader names it by the dialog's title.
+        spin_->setAccessibleName(form.title);
         value_row->addWidget(spin_);
         value_row->addStretch(1);
     }

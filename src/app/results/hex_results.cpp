@@ -204,6 +204,7 @@ HexResultsView::HexResultsView(HexResultsModel* model, QWidget* parent)
     title_->setMargin(2);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     table_->setModel(model);
+    table_->setAccessibleName(QStringLiteral("Hex Compare"));
     table_->setItemDelegate(new HexBytesDelegate(table_));
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

@@ -83,6 +83,9 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
     new_group_ = new QGroupBox(QStringLiteral("New File"), client_);
     old_entry_ = new QLineEdit(to_text(old_name), client_);
     new_entry_ = new QLineEdit(to_text(new_name), client_);
+    // The fields lie apart from their group boxes' titles: named for a screen reader.
+    old_entry_->setAccessibleName(QStringLiteral("Old File"));
+    new_entry_->setAccessibleName(QStringLiteral("New File"));
     old_entry_->setObjectName(QStringLiteral("old_entry"));
     new_entry_->setObjectName(QStringLiteral("new_entry"));
     // The fields keep their own length limit (32,767 characters), far beyond the longest

@@ -80,6 +80,9 @@ StatusPanel::StatusPanel(QStatusBar* bar, ProgressQuery progress)
     message_->setObjectName(QStringLiteral("status_message"));
     bar_->setObjectName(QStringLiteral("status_progress"));
     elapsed_->setObjectName(QStringLiteral("status_elapsed"));
+    message_->setAccessibleName(QStringLiteral("Status"));
+    bar_->setAccessibleName(QStringLiteral("Progress"));
+    elapsed_->setAccessibleName(QStringLiteral("Time taken"));
     bar->addWidget(message_, 1);
     bar->addPermanentWidget(bar_);
     bar->addPermanentWidget(elapsed_);
