@@ -3,6 +3,7 @@
 
 #include "common.hpp"
 #include "engine/hex_compare.hpp"
+#include "hex_model.hpp"
 
 #include <algorithm>
 #include <vector>
@@ -10,11 +11,8 @@
 namespace {
 
 using namespace verodyne;
-
-struct Row {
-    std::string offset, old_hex, old_chars, new_hex, new_chars;
-    bool operator==(const Row&) const = default;
-};
+using fuzz::Row;
+using fuzz::model;
 
 class Provider final : public engine::HexBatchProvider {
 public:
@@ -46,46 +44,6 @@ private:
     std::uint32_t filled_ = 0;
     std::vector<std::unique_ptr<engine::HexRowBuffers>> kept;
 };
-
-// One file's part of a row, as the display shows it.
-void model_file_row(std::string_view f, std::uint64_t row, std::string& hex, std::string& chars)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string high, low;
-    for (std::uint64_t k = 0; k < 16; ++k) {
-        const std::uint64_t at = row * 16 + k;
-        if (at < f.size()) {
-            const auto b = static_cast<unsigned char>(f[at]);
-            high += digits[b >> 4];
-            low += digits[b & 15];
-            chars += b >= 0x20 && b <= 0x7E ? static_cast<char>(b) : ' ';
-        } else {
-            high += ' ';
-            low += ' ';
-        }
-    }
-    hex = high + "\n" + low;
-}
-
-std::vector<Row> model(std::string_view a, std::string_view b, bool show_all)
-{
-    const std::uint64_t larger = std::max(a.size(), b.size());
-    const std::uint64_t smaller = std::min(a.size(), b.size());
-    std::vector<Row> rows;
-    for (std::uint64_t row = 0; row <= larger / 16; ++row) {
-        const bool inside_both = row < smaller / 16;
-        if (!show_all && inside_both && a.substr(row * 16, 16) == b.substr(row * 16, 16))
-            continue;
-        Row r;
-        char offset[32];
-        std::snprintf(offset, sizeof offset, "%06llX\n", static_cast<unsigned long long>(row * 16));
-        r.offset = offset;
-        model_file_row(a, row, r.old_hex, r.old_chars);
-        model_file_row(b, row, r.new_hex, r.new_chars);
-        rows.push_back(r);
-    }
-    return rows;
-}
 
 } // namespace
 

@@ -334,9 +334,9 @@ int load_failure(const Arguments& a, const engine::LoadResult& r)
     const char* which = old_failed ? "Old File" : "New File";
     const char* name = old_failed ? a.old_name : a.new_name;
     if (r.out_of_memory)
-        std::fprintf(stderr, "Not enough memory to load %s: %s: %s\n", which, name, std::strerror(r.error_number));
+        std::fprintf(stderr, "Not enough memory to load %s: %s: %s\n", which, name, engine::reason_text(r.error_number));
     else
-        std::fprintf(stderr, "Unable to open %s: %s: %s\n", which, name, std::strerror(r.error_number));
+        std::fprintf(stderr, "Unable to open %s: %s: %s\n", which, name, engine::reason_text(r.error_number));
     return 2;
 }
 

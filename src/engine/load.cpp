@@ -12,6 +12,11 @@
 
 namespace verodyne::engine {
 
+const char* reason_text(int error_number) noexcept
+{
+    return error_number == error_is_socket ? "Is a socket" : std::strerror(error_number);
+}
+
 bool set_name(char (&buffer)[name_buffer_size], const char* name) noexcept
 {
     std::size_t n = 0;
@@ -61,6 +66,9 @@ int open_for_reading(const char* name, int& error, const std::atomic<bool>* stop
     const int fd = ::open(name, O_RDONLY | O_CLOEXEC | (stop != nullptr ? O_NONBLOCK : 0));
     if (fd < 0) {
         error = errno;
+        struct stat named {};
+        if (error == ENXIO && ::stat(name, &named) == 0 && S_ISSOCK(named.st_mode))
+            error = error_is_socket;
         return -1;
     }
     struct stat st {};

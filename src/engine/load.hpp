@@ -22,6 +22,13 @@ bool set_name(char (&buffer)[name_buffer_size], const char* name) noexcept;
 // byte (those from 0x80 up included) stays as it is.
 void upper_case_name(char* name) noexcept;
 
+// The reason given for a file that is a socket: its open fails with ENXIO ("No such
+// device or address"), which says nothing of what the name is.
+inline constexpr int error_is_socket = 0x10000;
+
+// The words for a reason (errno or error_is_socket), as the messages show them.
+[[nodiscard]] const char* reason_text(int error_number) noexcept;
+
 enum class LoadFailure {
     none,
     old_file, // the Old File cannot be opened or read
@@ -32,7 +39,7 @@ enum class LoadFailure {
 struct LoadResult {
     LoadFailure failure = LoadFailure::none;
     bool out_of_memory = false; // the failing file's buffer could not be allotted
-    int error_number = 0;       // the system's reason (errno) when a file failed
+    int error_number = 0;       // the system's reason (errno, or error_is_socket) when a file failed
     FileBuffer old_file;
     FileBuffer new_file;
 

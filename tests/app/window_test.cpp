@@ -18,7 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 namespace verodyne::test {
@@ -327,6 +332,61 @@ TEST(Settings, AProfileThatCannotBeWrittenIsReported)
         }
         ASSERT_EQ(boxes.count(), 1u);
         EXPECT_NE(boxes.texts_and_titles()[0].first.find("Permission denied"), std::string::npos);
+    }
+}
+
+// A garbage profile is written over without a word; a profile that cannot be written
+// is reported with the system's reason: a full disk, a read-only file system. The
+// folder is a small file system of its own, where one can be mounted.
+TEST(Settings, TheSystemsReasonIsGivenAndAGarbageProfileIsWrittenOver)
+{
+    Sandbox box;
+    const std::filesystem::path folder = std::filesystem::path(box.profile()).parent_path();
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream(box.profile(), std::ios::binary) << "\xff\xfe[VERODYNE\nOPTIONS\n=\n\x01[[\n";
+        BoxWatch boxes;
+        {
+            Running p;
+        }
+        EXPECT_EQ(boxes.count(), 0u) << "no false alarm";
+        EXPECT_EQ(box.stored_record().size(), 40u);
+    }
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "no file system can be mounted here: " << std::strerror(errno);
+    struct Unmount {
+        std::string at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{folder.string()};
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+    } cases[] = {
+        {"a full disk",
+         [&] {
+             std::ofstream(folder / "filler", std::ios::binary) << std::string(64 * 1024, 'f');
+         },
+         "No space left on device"},
+        {"a read-only file system",
+         [&] {
+             std::filesystem::remove(folder / "filler");
+             box.store_value(std::string(80, '0'));
+             ASSERT_EQ(::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k"), 0)
+                 << std::strerror(errno);
+         },
+         "Read-only file system"},
+    };
+    for (const auto& c : cases) {
+        c.make();
+        BoxWatch boxes;
+        {
+            Running p;
+        }
+        ASSERT_EQ(boxes.count(), 1u) << c.what;
+        const auto [text, title] = boxes.texts_and_titles()[0];
+        EXPECT_EQ(title, "Settings Error");
+        EXPECT_NE(text.find(c.reason), std::string::npos) << c.what << ": " << text;
     }
 }
 

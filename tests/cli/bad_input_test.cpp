@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace verodyne::test {
@@ -126,6 +129,14 @@ TEST(CliBadInput, NamesAndFilesThatCannotBeOpenedAreTroubleInEveryMode)
 
     const std::string missing = (dir.path() / "missing").string();
     const std::string too_long = dir.path().string() + "/" + std::string(5000, 'n');
+    const std::string socket_name = (dir.path() / "socket").string();
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socket_name.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socket_name.c_str(), socket_name.size() + 1);
+    ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     const struct {
         std::string old_name, new_name, err;
     } trouble[] = {
@@ -134,6 +145,7 @@ TEST(CliBadInput, NamesAndFilesThatCannotBeOpenedAreTroubleInEveryMode)
         {"/proc/self/mem", plain, "Unable to open Old File: /proc/self/mem: Input/output error\n"},
         {too_long, plain, "Unable to open Old File: " + too_long + ": File name too long\n"},
         {missing, too_long, "Unable to open Old File: " + missing + ": No such file or directory\n"},
+        {plain, socket_name, "Unable to open New File: " + socket_name + ": Is a socket\n"},
     };
     for (const auto& t : trouble)
         for (const char* mode : modes) {
@@ -142,6 +154,7 @@ TEST(CliBadInput, NamesAndFilesThatCannotBeOpenedAreTroubleInEveryMode)
             EXPECT_EQ(r.err, t.err) << mode;
             EXPECT_EQ(r.out, "");
         }
+    ::close(listening);
 }
 
 // A file that changes while it is compared. The runs show every line or row, so output

@@ -48,16 +48,38 @@ QString config_folder()
     return QFile::decodeName(home != nullptr ? home : "") + QStringLiteral("/.config");
 }
 
-// Why the profile's folder takes no file: the system's own words for it.
-QString reason_folder_is_not_writable(const QString& folder)
+// Why the profile cannot be written, in the system's own words: the file itself may
+// refuse to be written (read-only, or on a read-only file system), or the folder may
+// take no new file, or no bytes of one (a full disk). Nothing of the profile is changed
+// by asking. Empty when none of these fails.
+QString reason_profile_is_not_writable(const QString& file, const QString& folder)
 {
+    const QByteArray existing = QFile::encodeName(file);
+    if (::access(existing.constData(), F_OK) == 0 && ::access(existing.constData(), W_OK) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
     const QByteArray probe = QFile::encodeName(folder + QStringLiteral("/.verodyne-write-test"));
     const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return QString::fromLocal8Bit(std::strerror(errno));
-    ::close(fd);
+    // As many bytes as the profile takes, forced to the disk: a full disk tells only then.
+    char bytes[4096] = {};
+    int error = 0;
+    if (::write(fd, bytes, sizeof bytes) != static_cast<ssize_t>(sizeof bytes))
+        error = errno != 0 ? errno : ENOSPC;
+    else if (::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
     ::unlink(probe.constData());
-    return {};
+    return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QString();
+}
+
+// Whether the profile now holds what was written: Qt reports a file it could not parse
+// (a garbage profile) as an error even when it has written the new one over it.
+bool holds_record(const QString& file, const QString& digits)
+{
+    const QSettings written(file, QSettings::IniFormat);
+    return written.status() == QSettings::NoError && written.value(QLatin1String(record_key)).toString() == digits;
 }
 
 } // namespace
@@ -103,20 +125,21 @@ bool write_settings(const LiveSettings& settings, QString& error)
         return false;
     }
     const SettingsRecord record = to_record(settings);
+    const QString digits = QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(record.data()), static_cast<qsizetype>(record.size())).toHex());
     {
         QSettings store(file, QSettings::IniFormat);
-        store.setValue(QLatin1String(record_key),
-                       QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(record.data()),
-                                                      static_cast<qsizetype>(record.size()))
-                                               .toHex()));
+        store.setValue(QLatin1String(record_key), digits);
         for (const OwnKey& k : own_keys)
             store.setValue(QLatin1String(k.key), settings.own.*k.field != 0);
         // QSettings writes a new file and renames it over the old one.
         store.sync();
         if (store.status() == QSettings::NoError)
             return true;
+        if (store.status() == QSettings::FormatError && holds_record(file, digits))
+            return true;
     }
-    const QString reason = reason_folder_is_not_writable(folder);
+    const QString reason = reason_profile_is_not_writable(file, folder);
     error =
         QStringLiteral("%1 cannot be written: %2").arg(file, reason.isEmpty() ? QStringLiteral("write error") : reason);
     return false;

@@ -512,7 +512,7 @@ void MainWindow::compare_finished(const CompareOutcome& outcome)
                            : outcome.error_number == 0
                                ? to_text(failed_name)
                                : QStringLiteral("%1: %2").arg(
-                                     to_text(failed_name), QString::fromLocal8Bit(std::strerror(outcome.error_number)));
+                                     to_text(failed_name), QString::fromLocal8Bit(engine::reason_text(outcome.error_number)));
     switch (outcome.end) {
     case CompareEnd::open_failed:
         message_box::show(
