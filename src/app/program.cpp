@@ -7,6 +7,7 @@
 #include "app/window/main_window.hpp"
 #include "app/dialogs/message_box.hpp"
 #include "app/settings/profile.hpp"
+#include "app/signal_exit.hpp"
 #include "verodyne/version.hpp"
 
 #include <QApplication>
@@ -94,7 +95,10 @@ int verodyne_main(int argc, char** argv)
     Program program(static_cast<int>(names.size()), names.data());
     if (program.start_failed())
         return program.finish();
-    QApplication::exec();
+    {
+        const SignalExit on_signal;
+        QApplication::exec();
+    }
     return program.finish();
 }
 

@@ -24,6 +24,11 @@
 #include <fstream>
 #include <functional>
 #include <sys/mount.h>
+#include <sys/wait.h>
+#include <chrono>
+#include <csignal>
+#include <thread>
+#include <unistd.h>
 #include <sys/stat.h>
 
 namespace verodyne::test {
@@ -332,6 +337,54 @@ TEST(Settings, AProfileThatCannotBeWrittenIsReported)
         }
         ASSERT_EQ(boxes.count(), 1u);
         EXPECT_NE(boxes.texts_and_titles()[0].first.find("Permission denied"), std::string::npos);
+    }
+}
+
+// The signals that ask a program to end (logout, kill, a closed terminal) end the
+// window program as Exit does: status 0, the settings written. The program runs in a
+// process of its own, sent the signal once it has taken it over.
+TEST(Settings, ASignalToEndIsAnExitThatKeepsTheSettings)
+{
+    const auto caught = [](pid_t pid, int number) {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("SigCgt:", 0) == 0)
+                return (std::stoull(line.substr(7), nullptr, 16) >> (number - 1) & 1) != 0;
+        return false;
+    };
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+        Sandbox box;
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            ::execl(VERODYNE_WINDOW_PROGRAM, "verodyne", box.file("old", "a\n").c_str(),
+                    box.file("new", "b\n").c_str(), "c", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        const auto waited = [&](int& status) {
+            for (int i = 0; i < 1000; ++i) {
+                if (::waitpid(pid, &status, WNOHANG) == pid)
+                    return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return false;
+        };
+        for (int i = 0; i < 1000 && !caught(pid, number); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(caught(pid, number)) << strsignal(number);
+        ASSERT_EQ(::kill(pid, number), 0);
+        int status = 0;
+        ASSERT_TRUE(waited(status)) << strsignal(number) << ": the program ends";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << strsignal(number) << ": status " << status;
+        const std::vector<unsigned char> stored = box.stored_record();
+        ASSERT_EQ(stored.size(), 40u) << strsignal(number) << ": the settings are written";
+        const auto settings = app::from_record(stored);
+        ASSERT_TRUE(settings.has_value());
+        EXPECT_EQ(settings->do_checksum_compare, 1u) << "the mode of this run";
     }
 }
 
