@@ -9,6 +9,7 @@
 #include "app/window/status_panel.hpp"
 #include "engine/checksum.hpp"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -165,6 +166,84 @@ TEST(Checksum, AFileThatCannotBeOpenedOpensNoDialog)
     EXPECT_EQ(checksum_dialog(p), nullptr);
     ASSERT_EQ(boxes.count(), 1u);
     EXPECT_EQ(boxes.texts_and_titles()[0].second, "Old File Error");
+}
+
+} // namespace
+} // namespace verodyne::test
+
+namespace verodyne::test {
+namespace {
+
+TEST(Checksum, TheDialogIsShownOverTheWindowEveryTime)
+{
+    Sandbox box;
+    const std::string same = box.file("same", "same\n");
+    const std::string fifo = box.path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Running p({same, same, "c"});
+    app::MainWindow& w = p.window();
+    w.showNormal();
+    w.setGeometry(200, 150, 900, 600);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    // Centred over the window, its frame included (as far as the platform tells it).
+    const auto over_window = [&](const QRect& r) {
+        const QPoint d = r.center() - w.frameGeometry().center();
+        return std::abs(d.x()) <= 12 && std::abs(d.y()) <= 12;
+    };
+    for (int i = 0; i < 3; ++i) {
+        // Sums at once: the dialog is filled before it is shown.
+        ASSERT_TRUE(p.choose(CommandId::compare));
+        ASSERT_TRUE(wait_until([&] { return checksum_dialog(p) != nullptr && p.idle(); }));
+        app::ChecksumDialog* d = checksum_dialog(p);
+        EXPECT_TRUE(over_window(d->geometry())) << i;
+        EXPECT_FALSE(d->busy()->isVisible());
+        d->okay()->click();
+        pump();
+        // Busy first (a FIFO without a writer), then closed.
+        app::ChecksumDialog* busy = nullptr;
+        w.old_entry()->setText(QString::fromStdString(fifo));
+        ASSERT_TRUE(p.choose(CommandId::compare));
+        ASSERT_TRUE(wait_until([&] { return (busy = checksum_dialog(p)) != nullptr; }, 5000));
+        EXPECT_TRUE(over_window(busy->geometry())) << i;
+        busy->okay()->click();
+        ASSERT_TRUE(wait_until([&] { return p.idle(); }));
+        w.old_entry()->setText(QString::fromStdString(same));
+    }
+}
+
+TEST(Checksum, ClosingTheBusyDialogGivesTheKeysBackToTheWindow)
+{
+    // Fast F5 and Escape in turn: each F5 opens the busy dialog (the Old File is a FIFO
+    // that nobody writes), each Escape closes it and stops. The window is active after
+    // every close, also when something else had taken the activation meanwhile (as a
+    // window manager may, while it shows the window focused).
+    Sandbox box;
+    const std::string fifo = box.path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Running p({fifo, box.file("new", "abc"), "c"});
+    app::MainWindow& w = p.window();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QWidget elsewhere;
+    elsewhere.setGeometry(0, 0, 50, 50);
+    for (int i = 0; i < 20; ++i) {
+        QTest::keyClick(QApplication::activeWindow(), Qt::Key_F5);
+        ASSERT_TRUE(wait_until([&] { return checksum_dialog(p) != nullptr; }, 5000)) << i;
+        app::ChecksumDialog* d = checksum_dialog(p);
+        if (i % 2 == 1) {
+            elsewhere.show();
+            elsewhere.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere)) << i;
+        }
+        QTest::keyClick(d, Qt::Key_Escape);
+        ASSERT_TRUE(wait_until([&] { return p.idle(); }, 5000)) << i;
+        ASSERT_TRUE(wait_until([&] { return QApplication::activeWindow() == &w; }, 2000)) << i;
+        elsewhere.hide();
+    }
+    // The keys work: F5 compares again.
+    QTest::keyClick(QApplication::activeWindow(), Qt::Key_F5);
+    EXPECT_TRUE(w.comparing());
+    ASSERT_TRUE(p.choose(CommandId::stop));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "program.hpp"
 
 #include "app/results/hex_results.hpp"
+#include "app/results/text_results.hpp"
 #include "app/window/status_panel.hpp"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -162,6 +164,43 @@ TEST(FirstUse, OnlyByteIdenticalFilesAreCalledIdentical)
         EXPECT_EQ(*c.mode == 'h' ? p.window().hex_results().count() : p.line_count(), c.results)
             << c.mode << c.show_all << c.new_bytes;
     }
+}
+
+} // namespace
+} // namespace verodyne::test
+
+namespace verodyne::test {
+namespace {
+
+TEST(FirstUse, TheResultsListShowsItsFocusAtOnce)
+{
+    // Tab from the New File field into the results: a row is current and selected before
+    // any arrow key, in text and in hex mode.
+    Sandbox box;
+    for (const char* mode : {"a", "h"}) {
+        Running p({box.file("old", "alpha\nbeta\ngamma\n"), box.file("new", "alpha\ngamma\nomega\n"), mode});
+        app::MainWindow& w = shown_active(p);
+        ASSERT_TRUE(p.compare_and_wait());
+        QAbstractItemView* list =
+            *mode == 'h' ? static_cast<QAbstractItemView*>(w.hex_view()->table()) : w.text_view();
+        ASSERT_GT(list->model()->rowCount(), 1);
+        w.new_entry()->setFocus();
+        QTest::keyClick(w.new_entry(), Qt::Key_Tab);
+        ASSERT_TRUE(list->hasFocus()) << mode;
+        EXPECT_EQ(list->currentIndex().row(), 0) << mode;
+        EXPECT_TRUE(list->selectionModel()->isRowSelected(0)) << mode;
+        // A row chosen stays chosen when the focus comes back.
+        QTest::keyClick(list, Qt::Key_Down);
+        w.new_entry()->setFocus();
+        QTest::keyClick(w.new_entry(), Qt::Key_Tab);
+        EXPECT_EQ(list->currentIndex().row(), 1) << mode;
+    }
+    // A list that has the focus before its first lines come selects the first of them.
+    Running p({box.file("old", "alpha\n"), box.file("new", "beta\n"), "a"});
+    app::MainWindow& w = shown_active(p);
+    w.text_view()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(p.compare_and_wait());
+    EXPECT_TRUE(w.text_view()->selectionModel()->isRowSelected(0));
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace verodyne::app {
 
@@ -13,6 +16,22 @@ ProgramDialog::ProgramDialog(QWidget* owner, const QString& title, const QString
     setObjectName(name);
     setWindowTitle(title);
     setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void ProgramDialog::place_over_owner()
+{
+    const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    if (owner == nullptr)
+        return;
+    adjustSize();
+    QRect r(QPoint(0, 0), size());
+    r.moveCenter(owner->frameGeometry().center());
+    if (const QScreen* screen = owner->screen()) {
+        const QRect area = screen->availableGeometry();
+        r.moveLeft(std::clamp(r.left(), area.left(), std::max(area.left(), area.right() - r.width())));
+        r.moveTop(std::clamp(r.top(), area.top(), std::max(area.top(), area.bottom() - r.height())));
+    }
+    move(r.topLeft());
 }
 
 void ProgramDialog::closeEvent(QCloseEvent* event)

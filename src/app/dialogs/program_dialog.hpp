@@ -14,6 +14,10 @@ class ProgramDialog : public QDialog {
 public:
     ProgramDialog(QWidget* owner, const QString& title, const QString& name, HelpPanel help_panel);
 
+    // Centres the dialog, at the size its contents ask for, over the window it belongs to
+    // (its frame included), within that window's screen.
+    void place_over_owner();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -3,6 +3,7 @@
 #include "app/results/hex_delegate.hpp"
 #include "app/results/result_colours.hpp"
 #include "app/results/text_codec.hpp"
+#include "app/results/text_results.hpp"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -219,6 +220,18 @@ HexResultsView::HexResultsView(HexResultsModel* model, QWidget* parent)
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     fit_rows_and_columns();
+    table_->installEventFilter(this);
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (table_->hasFocus())
+            show_current_row(*table_);
+    });
+}
+
+bool HexResultsView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == table_ && event->type() == QEvent::FocusIn)
+        show_current_row(*table_);
+    return QFrame::eventFilter(watched, event);
 }
 
 void HexResultsView::changeEvent(QEvent* event)

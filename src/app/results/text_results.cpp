@@ -119,12 +119,37 @@ TextResultsView::TextResultsView(TextResultsModel* model, QWidget* parent) : QTa
     setTabKeyNavigation(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     fit_row_height();
-    connect(model, &QAbstractItemModel::rowsInserted, this, [this] { fit_width(false); });
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this] {
+        fit_width(false);
+        // The first lines of a list that has the focus already.
+        if (hasFocus())
+            show_current_row(*this);
+    });
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
         measured_length_ = 0;
         line_width_ = 0;
         apply_width();
     });
+}
+
+void show_current_row(QAbstractItemView& view)
+{
+    const QAbstractItemModel* m = view.model();
+    QItemSelectionModel* selection = view.selectionModel();
+    if (m == nullptr || selection == nullptr || m->rowCount() == 0 || selection->hasSelection())
+        return;
+    QModelIndex current = view.currentIndex();
+    if (!current.isValid())
+        current = view.indexAt(QPoint(0, 0));
+    if (!current.isValid())
+        current = m->index(0, 0);
+    selection->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void TextResultsView::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    show_current_row(*this);
 }
 
 void TextResultsView::changeEvent(QEvent* event)

@@ -41,6 +41,10 @@ private:
 
 // One column, no headers, rows of one line each: a list that stays quick with millions
 // of rows. The column is as wide as the widest line, so the list scrolls sideways.
+// A results list that takes the focus with nothing selected selects its current row (the
+// first row in sight when it has none), so that the focus shows before any key is pressed.
+void show_current_row(QAbstractItemView& view);
+
 class TextResultsView final : public QTableView {
     Q_OBJECT
 public:
@@ -49,6 +53,7 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void fit_row_height();

@@ -27,6 +27,7 @@
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTimer>
 
 #include <cstring>
@@ -169,7 +170,11 @@ void MainWindow::lay_out(std::int16_t width, std::int16_t height)
     place(old_entry_, l.old_entry);
     place(new_group_, l.new_group);
     place(new_entry_, l.new_entry);
-    place(settings_.do_hex_compare != 0 ? static_cast<QWidget*>(hex_view_) : text_view_, l.results);
+    const bool hex = settings_.do_hex_compare != 0;
+    place(hex ? static_cast<QWidget*>(hex_view_) : text_view_, l.results);
+    // Tab goes to the results in sight, never to the view kept a pixel small.
+    text_view_->setFocusPolicy(hex ? Qt::NoFocus : Qt::StrongFocus);
+    hex_view_->table()->setFocusPolicy(hex ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 void MainWindow::show_results_view()
@@ -426,15 +431,31 @@ ChecksumDialog* MainWindow::checksum_dialog() const noexcept
     return checksum_dialog_;
 }
 
-void MainWindow::open_checksum_dialog()
+void MainWindow::open_checksum_dialog(const CompareOutcome* sums)
 {
     checksum_dialog_ = new ChecksumDialog(this);
-    // Closed before the sums came: the worker has nothing more to do.
+    // Sums that are there already are in it before it is shown: it is mapped once, at
+    // its final size, over this window.
+    if (sums != nullptr)
+        checksum_dialog_->show_sums(sums->old_sum, sums->new_sum);
     connect(checksum_dialog_, &QDialog::finished, this, [this] {
+        // Closed before the sums came: the worker has nothing more to do.
         if (session_->comparing())
             session_->stop();
+        // The keys go to this window again, however fast the dialog came and went.
+        take_focus_back();
     });
+    checksum_dialog_->place_over_owner();
     checksum_dialog_->open();
+}
+
+void MainWindow::take_focus_back()
+{
+    if (!isVisible())
+        return;
+    activateWindow();
+    if (QWidget* f = focusWidget(); f != nullptr && !f->hasFocus())
+        f->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void MainWindow::refresh()
@@ -491,8 +512,9 @@ void MainWindow::compare_finished(const CompareOutcome& outcome)
     status_->finished(outcome, results - std::min(results, results_before_));
     if (outcome.mode == Mode::checksum && outcome.end == CompareEnd::completed) {
         if (checksum_dialog_ == nullptr)
-            open_checksum_dialog();
-        checksum_dialog_->show_sums(outcome.old_sum, outcome.new_sum);
+            open_checksum_dialog(&outcome);
+        else
+            checksum_dialog_->show_sums(outcome.old_sum, outcome.new_sum);
     } else if (checksum_dialog_ != nullptr) {
         checksum_dialog_->accept(); // no sums to show: the box that follows says why
     }

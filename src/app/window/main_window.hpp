@@ -108,7 +108,9 @@ private:
     // Enables the commands that can be chosen in the comparing or the idle state.
     void apply_availability(bool comparing);
     void compare_finished(const CompareOutcome& outcome);
-    void open_checksum_dialog();
+    // Opens the Checksum dialog, busy until the sums come, or with `sums` in it.
+    void open_checksum_dialog(const CompareOutcome* sums = nullptr);
+    void take_focus_back();
     void choose_file(bool old_file);
     void choose_font();
 
