@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCompleter>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileSystemModel>
 #include <QFontMetrics>
@@ -440,40 +441,51 @@ TEST(Names, TheNamesUsedAreOfferedAndKeptAcrossARestartOutsideTheRecord)
         ASSERT_TRUE(p.compare_and_wait()); // names used again do not come twice
         EXPECT_EQ(p.finish(), 0);
     }
-    // Most recent first, at most ten, each once.
-    const QStringList expected = {QString::fromStdString(files[6]), QString::fromStdString(files[1]),
-                                  QString::fromStdString(files[5]), QString::fromStdString(files[4]),
-                                  QString::fromStdString(files[3]), QString::fromStdString(files[2]),
-                                  QString::fromStdString(files[0])};
+    // Each field's own, most recent first, at most ten, each once.
+    const auto names_of = [&](std::initializer_list<int> which) {
+        QStringList r;
+        for (int i : which)
+            r << QString::fromStdString(files[static_cast<std::size_t>(i)]);
+        return r;
+    };
+    const QStringList old_expected = names_of({6, 5, 4, 3, 2, 0});
+    const QStringList new_expected = names_of({1});
     const std::vector<unsigned char> record = box.stored_record();
     EXPECT_EQ(record.size(), 40u) << "the record keeps its size";
     const std::string bytes(record.begin(), record.end());
     EXPECT_EQ(bytes.find("f0"), std::string::npos);
     QSettings ini(QString::fromStdString(box.profile()), QSettings::IniFormat);
-    EXPECT_EQ(ini.value(QStringLiteral("VERODYNE/HISTORY")).toStringList(), expected) << "a key of its own";
+    EXPECT_EQ(ini.value(QStringLiteral("VERODYNE/OLD_HISTORY")).toStringList(), old_expected) << "keys of their own";
+    EXPECT_EQ(ini.value(QStringLiteral("VERODYNE/NEW_HISTORY")).toStringList(), new_expected);
 
     Running p;
     app::MainWindow& w = p.window();
-    EXPECT_EQ(w.names().history(), expected);
-    // The field offers them (Down, or the field's button); choosing one takes it.
+    EXPECT_EQ(w.names().history(true), old_expected);
+    EXPECT_EQ(w.names().history(false), new_expected);
+    // The field offers its own (Down, or the field's button); choosing one takes it.
     active_window(p);
-    w.new_entry()->setFocus();
-    QTest::keyClick(w.new_entry(), Qt::Key_Down);
-    QMenu* menu = w.names().open_history();
-    ASSERT_NE(menu, nullptr);
-    QStringList offered;
-    for (const QAction* a : menu->actions())
-        offered << a->text();
-    EXPECT_EQ(offered, expected);
-    menu->actions()[3]->trigger();
-    EXPECT_EQ(w.new_name().typed, files[4]);
-    EXPECT_EQ(w.new_entry()->text().toStdString(), files[4]);
+    for (const bool old_file : {true, false}) {
+        QLineEdit* e = old_file ? w.old_entry() : w.new_entry();
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_Down);
+        QMenu* menu = w.names().open_history();
+        ASSERT_NE(menu, nullptr);
+        QStringList offered;
+        for (const QAction* a : menu->actions())
+            offered << a->text();
+        EXPECT_EQ(offered, old_file ? old_expected : new_expected);
+        menu->actions()[old_file ? 2 : 0]->trigger();
+        EXPECT_EQ((old_file ? w.old_name() : w.new_name()).typed, files[old_file ? 4 : 1]);
+        EXPECT_EQ(e->text().toStdString(), files[old_file ? 4 : 1]);
+    }
     // Eleven names: the oldest goes.
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 5; ++i)
         w.names().remember(QStringLiteral("/x/a%1").arg(i), QStringLiteral("/x/b%1").arg(i));
-    EXPECT_EQ(w.names().history().size(), app::history_size);
-    EXPECT_EQ(w.names().history().front(), QStringLiteral("/x/a3"));
-    EXPECT_EQ(app::read_history(), w.names().history());
+    EXPECT_EQ(w.names().history(true).size(), app::history_size);
+    EXPECT_EQ(w.names().history(true).front(), QStringLiteral("/x/a4"));
+    EXPECT_EQ(w.names().history(true).back(), QString::fromStdString(files[2]));
+    EXPECT_EQ(app::read_history(true), w.names().history(true));
+    EXPECT_EQ(app::read_history(false), w.names().history(false));
 }
 
 TEST(Names, EachFieldCompletesFileNames)
@@ -503,6 +515,69 @@ TEST(Names, EachFieldCompletesFileNames)
         EXPECT_EQ(c->currentCompletion().toStdString(), box.path("completion-one.txt"));
         c->popup()->hide();
     }
+}
+
+// Runs in another working folder until the end of the scope.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::string& folder) : saved_(QDir::currentPath())
+    {
+        QDir::setCurrent(QString::fromStdString(folder));
+    }
+    ~WorkingFolder() { QDir::setCurrent(saved_); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    QString saved_;
+};
+
+TEST(Names, RelativeNamesAreCompletedInTheWorkingFolderAndKeptAbsolute)
+{
+    Sandbox box;
+    box.file("rel-one.txt", "a\n");
+    box.file("rel-two.txt", "b\n");
+    std::filesystem::create_directory(box.path("sub"));
+    box.file("sub/rel-three.txt", "c\n");
+    const WorkingFolder here(box.path(""));
+    Running p;
+    app::MainWindow& w = active_window(p);
+    const struct {
+        const char* typed;
+        int count;
+        const char* completion;
+    } cases[] = {
+        {"rel", 2, "rel-one.txt"},
+        {"./rel", 2, "./rel-one.txt"},
+        {"sub/rel", 1, "sub/rel-three.txt"},
+    };
+    for (const auto& c : cases) {
+        QLineEdit* e = w.old_entry();
+        e->setFocus();
+        e->clear();
+        QCompleter* completer = e->completer();
+        QTest::keyClicks(e, QString::fromLatin1(c.typed));
+        ASSERT_TRUE(wait_until(
+            [&] {
+                QTest::keyClicks(e, QStringLiteral("-"));
+                QTest::keyClick(e, Qt::Key_Backspace);
+                return completer->popup()->isVisible() && completer->completionCount() == c.count;
+            },
+            5000))
+            << c.typed << " " << completer->completionCount();
+        EXPECT_EQ(completer->currentCompletion().toStdString(), c.completion) << c.typed;
+        completer->popup()->hide();
+    }
+    // Names compared go to their own field's list, absolute: they mean the same file
+    // from any other folder.
+    w.old_entry()->setText(QStringLiteral("./rel-one.txt"));
+    w.new_entry()->setText(QStringLiteral("sub/rel-three.txt"));
+    ASSERT_TRUE(p.compare_and_wait());
+    EXPECT_EQ(w.names().history(true), QStringList{QString::fromStdString(box.path("rel-one.txt"))});
+    EXPECT_EQ(w.names().history(false), QStringList{QString::fromStdString(box.path("sub/rel-three.txt"))});
+    EXPECT_EQ(app::absolute_name(QStringLiteral("/a/./b//c")), QStringLiteral("/a/./b//c")) << "absolute as given";
+    EXPECT_EQ(app::absolute_name(QStringLiteral("x/../y")),
+              QDir::currentPath() + QStringLiteral("/x/../y")) << "\"..\" may pass through a link";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCompleter>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -20,40 +21,81 @@ namespace verodyne::app {
 
 namespace {
 
-constexpr auto history_key = "VERODYNE/HISTORY";
+QLatin1String history_key(bool old_file)
+{
+    return old_file ? QLatin1String("VERODYNE/OLD_HISTORY") : QLatin1String("VERODYNE/NEW_HISTORY");
+}
+
+// Completes names as the file system has them; a relative name is looked up in the
+// working folder and completed as typed, relative.
+class FileNameCompleter final : public QCompleter {
+public:
+    FileNameCompleter(QFileSystemModel* files, QObject* parent) : QCompleter(files, parent) {}
+
+    QStringList splitPath(const QString& path) const override
+    {
+        return QCompleter::splitPath(path.isEmpty() || !QDir::isRelativePath(path) ? path : absolute_name(path));
+    }
+
+    QString pathFromIndex(const QModelIndex& index) const override
+    {
+        const QString full = QCompleter::pathFromIndex(index);
+        const QString typed = completionPrefix();
+        if (typed.isEmpty() || !QDir::isRelativePath(typed))
+            return full;
+        // The folder part as it was typed, the completed name behind it.
+        return typed.left(typed.lastIndexOf(QLatin1Char('/')) + 1) + QFileInfo(full).fileName();
+    }
+};
 
 } // namespace
 
-QStringList read_history()
+QString absolute_name(const QString& name)
+{
+    if (name.isEmpty() || !QDir::isRelativePath(name))
+        return name;
+    QString full = QDir::currentPath() + QLatin1Char('/') + name;
+    // "a/./b" and "a//b" are "a/b"; ".." stays.
+    for (qsizetype before = -1; before != full.size();) {
+        before = full.size();
+        full.replace(QLatin1String("/./"), QLatin1String("/"));
+        full.replace(QLatin1String("//"), QLatin1String("/"));
+    }
+    if (full.endsWith(QLatin1String("/.")))
+        full.chop(1);
+    return full;
+}
+
+QStringList read_history(bool old_file)
 {
     QSettings store(profile_path(), QSettings::IniFormat);
-    QStringList names = store.value(QLatin1String(history_key)).toStringList();
+    QStringList names = store.value(history_key(old_file)).toStringList();
     names.removeAll(QString());
     names.removeDuplicates();
     return names.mid(0, history_size);
 }
 
-void write_history(const QStringList& names)
+void write_history(bool old_file, const QStringList& names)
 {
     QSettings store(profile_path(), QSettings::IniFormat);
-    store.setValue(QLatin1String(history_key), names);
+    store.setValue(history_key(old_file), names);
 }
 
 NameFields::NameFields(QWidget& window, QLineEdit* old_entry, QLineEdit* new_entry, Take take)
     : QObject(&window), window_(window), old_entry_(old_entry), new_entry_(new_entry), take_(std::move(take)),
-      files_(new QFileSystemModel(this)), history_(read_history())
+      files_(new QFileSystemModel(this)), old_history_(read_history(true)), new_history_(read_history(false))
 {
     files_->setRootPath(QString());
     window.setAcceptDrops(true);
     window.installEventFilter(this);
     for (QLineEdit* e : {old_entry_, new_entry_}) {
-        auto* completer = new QCompleter(files_, e);
+        auto* completer = new FileNameCompleter(files_, e);
         completer->setCompletionMode(QCompleter::PopupCompletion);
         e->setCompleter(completer);
         // The folder of what is being typed is asked for at once, so that its names are
         // there (they are read in the background) by the next key.
         connect(e, &QLineEdit::textEdited, this, [this](const QString& text) {
-            const QString folder = QFileInfo(text).path();
+            const QString folder = QFileInfo(absolute_name(text)).path();
             if (!text.isEmpty() && QFileInfo(folder).isDir())
                 files_->index(folder);
         });
@@ -67,25 +109,28 @@ NameFields::NameFields(QWidget& window, QLineEdit* old_entry, QLineEdit* new_ent
 
 void NameFields::remember(const QString& old_name, const QString& new_name)
 {
-    for (const QString& name : {new_name, old_name}) {
+    for (const bool old_file : {true, false}) {
+        const QString name = absolute_name(old_file ? old_name : new_name);
         if (name.isEmpty())
             continue;
-        history_.removeAll(name);
-        history_.prepend(name);
+        QStringList& history = old_file ? old_history_ : new_history_;
+        history.removeAll(name);
+        history.prepend(name);
+        history = history.mid(0, history_size);
+        write_history(old_file, history);
     }
-    history_ = history_.mid(0, history_size);
-    write_history(history_);
 }
 
 void NameFields::offer_history(QLineEdit* entry)
 {
-    if (history_.isEmpty() || !entry->isEnabled())
+    const bool old_file = entry == old_entry_;
+    const QStringList& history = old_file ? old_history_ : new_history_;
+    if (history.isEmpty() || !entry->isEnabled())
         return;
     delete menu_;
     menu_ = new QMenu(entry);
     menu_->setObjectName(QStringLiteral("history_menu"));
-    const bool old_file = entry == old_entry_;
-    for (const QString& name : history_) {
+    for (const QString& name : history) {
         QAction* a = menu_->addAction(name);
         connect(a, &QAction::triggered, this, [this, old_file, name] { take_(old_file, name); });
     }
