@@ -1,4 +1,5 @@
-// The text options Ignore Blank Lines, Translate Tabs, Ignore Line Ends and Nearest Match
+// The text options Ignore Blank Lines, Translate Tabs, Ignore Line Ends, Nearest Match and
+// Best Match
 // in the window, through the real menu and dialog: each changes the next Compare, each
 // comes back after a restart, and their check marks follow the menu's rules.
 
@@ -72,6 +73,12 @@ const std::vector<OptionCase>& option_cases()
          "blue\ngreen\nred\n",
          {"Ins(#0000) blue ", "Del(#0000) red "},
          {"Ins(#0000) blue ", "Ins(#0001) green ", "Del(#0001) green ", "Del(#0002) red "}},
+        {"Best Match",
+         [](Running& p) { return p.choose(CommandId::best_match); },
+         "a\nb\na\nc\n",
+         "b\na\nc\nd\n",
+         {"Ins(#0000) b ", "Del(#0001) b ", "Del(#0002) a ", "Ins(#0003) d "},
+         {"Del(#0000) a ", "Ins(#0003) d "}},
     };
     return cases;
 }
@@ -110,6 +117,7 @@ TEST(TextOptions, TheNewTogglesFollowTheCheckMarkAndKeepKeysOfTheirOwn)
     } toggles[] = {
         {CommandId::ignore_line_ends, "VERODYNE/IgnoreLineEnds", &app::LiveSettings::OwnKeys::ignore_line_ends},
         {CommandId::nearest_match, "VERODYNE/NearestMatch", &app::LiveSettings::OwnKeys::nearest_match},
+        {CommandId::best_match, "VERODYNE/BestMatch", &app::LiveSettings::OwnKeys::best_match},
     };
     const auto defaults = app::to_record(app::LiveSettings{});
     const std::vector<unsigned char> default_record(defaults.begin(), defaults.end());

@@ -78,6 +78,7 @@ constexpr Page pages[] = {
     {P::hex_refresh_rate, "hex-refresh-rate"},
     {P::ignore_line_ends, "ignore-line-ends"},
     {P::nearest_match, "nearest-match"},
+    {P::best_match, "best-match"},
 };
 
 // In the order of their numbers, as the search lists them.

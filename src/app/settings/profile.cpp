@@ -25,6 +25,7 @@ struct OwnKey {
 constexpr OwnKey own_keys[] = {
     {"VERODYNE/IgnoreLineEnds", &LiveSettings::OwnKeys::ignore_line_ends},
     {"VERODYNE/NearestMatch", &LiveSettings::OwnKeys::nearest_match},
+    {"VERODYNE/BestMatch", &LiveSettings::OwnKeys::best_match},
 };
 
 // A stored "true" or "false" (as written) or "1" or "0"; anything else leaves the value.

@@ -33,6 +33,7 @@ struct LiveSettings {
     struct OwnKeys {
         std::uint32_t ignore_line_ends = 0;
         std::uint32_t nearest_match = 0;
+        std::uint32_t best_match = 0;
         bool operator==(const OwnKeys&) const = default;
     } own;
 

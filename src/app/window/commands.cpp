@@ -58,6 +58,8 @@ constexpr MenuEntry table[] = {
      .flag = own_flag_of<&O::ignore_line_ends>, .help = P::ignore_line_ends},
     {.depth = 2, .id = C::nearest_match, .text = "~Nearest Match", .kind = item, .name = "nearest_match",
      .flag = own_flag_of<&O::nearest_match>, .help = P::nearest_match},
+    {.depth = 2, .id = C::best_match, .text = "Best ~Match", .kind = item, .name = "best_match",
+     .flag = own_flag_of<&O::best_match>, .help = P::best_match},
     {.depth = 2, .id = C::translate_tabs, .text = "T~ranslate Tabs...", .kind = item, .name = "translate_tabs",
      .help = P::translate_tabs},
     {.depth = 1, .id = C::none, .text = "~Hex Options", .kind = submenu},

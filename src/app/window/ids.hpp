@@ -38,6 +38,7 @@ enum class CommandId : int {
     hex_refresh_rate = 415,
     ignore_line_ends = 416,
     nearest_match = 417,
+    best_match = 418,
 };
 
 // The main window's controls that have help of their own.
@@ -94,6 +95,7 @@ enum class HelpPanel : int {
     hex_refresh_rate = 1016,
     ignore_line_ends = 1017,
     nearest_match = 1018,
+    best_match = 1019,
 };
 
 } // namespace verodyne::app

@@ -409,6 +409,7 @@ void MainWindow::compare()
     job.text.tab_count = settings_.tab_cnt;
     job.text.ignore_line_ends = settings_.own.ignore_line_ends != 0;
     job.text.nearest_match = settings_.own.nearest_match != 0;
+    job.text.best_match = settings_.own.best_match != 0;
     job.hex.show_all = settings_.hexshowalldata != 0;
     job.hex.batch_size = settings_.hexdisp_cnt;
     job.slow = settings_.speed_ch == slow_speed_ch;
