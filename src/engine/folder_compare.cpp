@@ -1,0 +1,739 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/folder_compare.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace verodyne::engine {
+
+std::uint64_t FolderResult::differences() const noexcept
+{
+    std::uint64_t n = 0;
+    for (int i = 0; i < pair_status_count; ++i)
+        if (i != static_cast<int>(PairStatus::identical) && i != static_cast<int>(PairStatus::trouble))
+            n += counts[i];
+    return n;
+}
+
+const char* status_word(PairStatus status) noexcept
+{
+    switch (status) {
+    case PairStatus::identical:
+        return "identical";
+    case PairStatus::differ:
+        return "differ";
+    case PairStatus::only_old:
+        return "only-old";
+    case PairStatus::only_new:
+        return "only-new";
+    case PairStatus::types_differ:
+        return "types";
+    case PairStatus::special:
+        return "special";
+    case PairStatus::trouble:
+        return "trouble";
+    }
+    return "";
+}
+
+std::string joined(std::string_view folder, std::string_view path)
+{
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.remove_suffix(1);
+    std::string s(folder);
+    if (!s.empty() && s.back() != '/')
+        s.push_back('/');
+    s.append(path);
+    return s;
+}
+
+std::string same_name_in(const std::string& folder, const std::string& file)
+{
+    std::string_view name = file;
+    while (name.size() > 1 && name.back() == '/')
+        name.remove_suffix(1);
+    const std::size_t slash = name.rfind('/');
+    if (slash != std::string_view::npos)
+        name.remove_prefix(slash + 1);
+    return joined(folder, name);
+}
+
+namespace {
+
+// The window in which two files of the same size are read and compared.
+constexpr std::size_t compare_window = std::size_t{256} << 10;
+// Records that may wait for their comparisons; bounds memory and open folders.
+constexpr std::size_t pending_limit = 256;
+// Folders of the walk held open on each side; deeper ones above them are let go and
+// opened again when the walk comes back to them.
+constexpr std::size_t open_frames = 32;
+
+// A folder held open, shared by the walk and the comparisons that open its files.
+struct Dir {
+    explicit Dir(int descriptor) noexcept : fd(descriptor) {}
+    ~Dir()
+    {
+        if (fd >= 0) // never the current folder (AT_FDCWD)
+            ::close(fd);
+    }
+    Dir(const Dir&) = delete;
+    Dir& operator=(const Dir&) = delete;
+    int fd;
+};
+using DirRef = std::shared_ptr<Dir>;
+
+EntryKind kind_of(mode_t mode) noexcept
+{
+    if (S_ISREG(mode))
+        return EntryKind::regular;
+    if (S_ISDIR(mode))
+        return EntryKind::folder;
+    if (S_ISLNK(mode))
+        return EntryKind::link;
+    if (S_ISFIFO(mode))
+        return EntryKind::fifo;
+    if (S_ISSOCK(mode))
+        return EntryKind::socket;
+    if (S_ISCHR(mode))
+        return EntryKind::char_device;
+    if (S_ISBLK(mode))
+        return EntryKind::block_device;
+    return EntryKind::other;
+}
+
+EntrySide side_of(const struct stat& st) noexcept
+{
+    EntrySide s;
+    s.kind = kind_of(st.st_mode);
+    s.size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    s.mtime_seconds = st.st_mtim.tv_sec;
+    s.mtime_nanoseconds = static_cast<std::uint32_t>(st.st_mtim.tv_nsec);
+    return s;
+}
+
+// The names of one folder, sorted bytewise, each with the type that the folder's
+// listing gives (DT_*), in one block of memory.
+class Names {
+public:
+    [[nodiscard]] std::size_t size() const noexcept { return starts_.size(); }
+    [[nodiscard]] const char* name(std::size_t i) const noexcept { return bytes_.data() + starts_[i]; }
+    [[nodiscard]] unsigned char type(std::size_t i) const noexcept
+    {
+        return static_cast<unsigned char>(bytes_[starts_[i] - 1]);
+    }
+
+    // Reads the listing of the open folder `fd`. False with errno on failure.
+    bool read(int fd, const std::vector<std::string>& exclude)
+    {
+        const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (copy < 0)
+            return false;
+        DIR* d = ::fdopendir(copy);
+        if (d == nullptr) {
+            const int e = errno;
+            ::close(copy);
+            errno = e;
+            return false;
+        }
+        ::rewinddir(d);
+        for (;;) {
+            errno = 0;
+            const dirent* e = ::readdir(d);
+            if (e == nullptr)
+                break;
+            const char* n = e->d_name;
+            if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
+                continue;
+            if (std::any_of(exclude.begin(), exclude.end(),
+                            [&](const std::string& p) { return ::fnmatch(p.c_str(), n, 0) == 0; }))
+                continue;
+            bytes_.push_back(static_cast<char>(e->d_type));
+            starts_.push_back(static_cast<std::uint32_t>(bytes_.size()));
+            bytes_.append(n);
+            bytes_.push_back('\0');
+        }
+        const int error = errno;
+        ::closedir(d);
+        if (error != 0) {
+            errno = error;
+            return false;
+        }
+        std::sort(starts_.begin(), starts_.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return std::strcmp(bytes_.data() + a, bytes_.data() + b) < 0; });
+        bytes_.shrink_to_fit();
+        starts_.shrink_to_fit();
+        return true;
+    }
+    void clear() noexcept
+    {
+        std::string().swap(bytes_);
+        std::vector<std::uint32_t>().swap(starts_);
+    }
+
+private:
+    std::string bytes_;
+    std::vector<std::uint32_t> starts_;
+};
+
+// One folder of the walk, on both sides.
+struct Frame {
+    std::string name;             // in the folder above ("" for the two folders given)
+    std::size_t path_length = 0;  // of the walk's path up to and with this folder's '/'
+    std::uint32_t depth = 0;      // of its entries
+    bool present[2] = {false, false};
+    DirRef dir[2];                // null where absent, or let go for now
+    dev_t dev[2] = {0, 0};
+    ino_t ino[2] = {0, 0};
+    Names names[2];
+    std::size_t at[2] = {0, 0};
+};
+
+// A record on its way to the sink, with what its comparison needs.
+struct Slot {
+    FolderRecord record;
+    bool present[2] = {false, false};
+    DirRef dir[2];
+    std::string name;
+    bool follow = false; // a pair named by the caller: links to files are followed
+    const char* paths[2] = {nullptr, nullptr}; // its names
+    bool done = false;
+    bool stopped = false;
+
+    [[nodiscard]] const char* name_on(int side) const noexcept { return follow ? paths[side] : name.c_str(); }
+};
+// Reads up to n bytes, stopping early only at the file's end. -1 on error.
+ssize_t read_full(int fd, unsigned char* to, std::size_t n) noexcept
+{
+    std::size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::read(fd, to + got, n - got);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (r == 0)
+            break;
+        got += static_cast<std::size_t>(r);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+void trouble(FolderRecord& r, bool in_new, int error) noexcept
+{
+    r.status = PairStatus::trouble;
+    r.error = error;
+    r.error_new = in_new;
+}
+
+// Opens a regular file of the walk for reading: never a FIFO's wait, never a link.
+int open_file(int dir, const char* name, const EntrySide& seen, bool follow, int& error) noexcept
+{
+    const int fd = ::openat(dir, name, O_RDONLY | (follow ? 0 : O_NOFOLLOW) | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) != seen.size) {
+        // Replaced or changed since it was looked at: no verdict on it.
+        error = EAGAIN;
+        ::close(fd);
+        return -1;
+    }
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return fd;
+}
+
+class Buffers {
+public:
+    Buffers() : bytes_(new unsigned char[2 * compare_window]) {}
+    unsigned char* old_bytes() noexcept { return bytes_.get(); }
+    unsigned char* new_bytes() noexcept { return bytes_.get() + compare_window; }
+
+private:
+    std::unique_ptr<unsigned char[]> bytes_;
+};
+
+// Compares the contents of two regular files of the same size.
+void compare_contents(Slot& s, Buffers& buffers, const std::atomic<bool>& stop, FolderProgress* progress)
+{
+    FolderRecord& r = s.record;
+    int error = 0;
+    const int a = open_file(s.dir[0]->fd, s.name_on(0), r.old_side, s.follow, error);
+    if (a < 0) {
+        trouble(r, false, error);
+        return;
+    }
+    const int b = open_file(s.dir[1]->fd, s.name_on(1), r.new_side, s.follow, error);
+    if (b < 0) {
+        ::close(a);
+        trouble(r, true, error);
+        return;
+    }
+    r.status = PairStatus::identical;
+    for (;;) {
+        if (stop.load(std::memory_order_relaxed)) {
+            s.stopped = true;
+            break;
+        }
+        const ssize_t na = read_full(a, buffers.old_bytes(), compare_window);
+        if (na < 0) {
+            trouble(r, false, errno);
+            break;
+        }
+        const ssize_t nb = read_full(b, buffers.new_bytes(), compare_window);
+        if (nb < 0) {
+            trouble(r, true, errno);
+            break;
+        }
+        if (progress != nullptr)
+            progress->bytes.fetch_add(static_cast<std::uint64_t>(na + nb), std::memory_order_relaxed);
+        if (na != nb || std::memcmp(buffers.old_bytes(), buffers.new_bytes(), static_cast<std::size_t>(na)) != 0) {
+            r.status = PairStatus::differ;
+            break;
+        }
+        if (static_cast<std::size_t>(na) < compare_window)
+            break;
+    }
+    ::close(a);
+    ::close(b);
+}
+
+bool read_link(int dir, const char* name, std::string& target, int& error)
+{
+    std::size_t n = 256;
+    for (;;) {
+        target.resize(n);
+        const ssize_t got = ::readlinkat(dir, name, target.data(), n);
+        if (got < 0) {
+            error = errno;
+            return false;
+        }
+        if (static_cast<std::size_t>(got) < n) {
+            target.resize(static_cast<std::size_t>(got));
+            return true;
+        }
+        n *= 2;
+    }
+}
+
+// Everything about a pair that is not a pair of folders: the sides' kinds and sizes,
+// and for two files of the same size or two links, their comparison.
+void settle(Slot& s, Buffers& buffers, const std::atomic<bool>& stop, FolderProgress* progress)
+{
+    FolderRecord& r = s.record;
+    EntrySide* sides[2] = {&r.old_side, &r.new_side};
+    struct stat st[2] {};
+    bool seen = true;
+    for (int i = 0; i < 2; ++i) {
+        if (!s.present[i])
+            continue;
+        if (::fstatat(s.dir[i]->fd, s.name_on(i), &st[i], s.follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0) {
+            *sides[i] = side_of(st[i]);
+        } else if (seen) {
+            trouble(r, i == 1, errno);
+            seen = false;
+        }
+    }
+    if (!seen)
+        return;
+    if (!s.present[0] || !s.present[1]) {
+        r.status = s.present[0] ? PairStatus::only_old : PairStatus::only_new;
+        return;
+    }
+    const EntryKind k = r.old_side.kind;
+    if (k != r.new_side.kind) {
+        r.status = PairStatus::types_differ;
+        return;
+    }
+    switch (k) {
+    case EntryKind::regular:
+        if (r.old_side.size != r.new_side.size)
+            r.status = PairStatus::differ;
+        else if (r.old_side.size == 0 || (st[0].st_dev == st[1].st_dev && st[0].st_ino == st[1].st_ino))
+            r.status = PairStatus::identical; // nothing to read, or one file on both sides
+        else
+            compare_contents(s, buffers, stop, progress);
+        return;
+    case EntryKind::link: {
+        std::string targets[2];
+        for (int i = 0; i < 2; ++i) {
+            int error = 0;
+            if (!read_link(s.dir[i]->fd, s.name_on(i), targets[i], error)) {
+                trouble(r, i == 1, error);
+                return;
+            }
+        }
+        r.status = targets[0] == targets[1] ? PairStatus::identical : PairStatus::differ;
+        return;
+    }
+    case EntryKind::folder:
+        // Listed as something else, a folder by now: not walked.
+        trouble(r, false, EISDIR);
+        return;
+    default:
+        r.status = PairStatus::special;
+        return;
+    }
+}
+
+class Walk {
+public:
+    Walk(const FolderOptions& options, FolderSink& sink, const std::atomic<bool>& stop, FolderProgress* progress)
+        : options_(options), sink_(sink), stop_(stop), progress_(progress)
+    {
+        unsigned n = options.threads;
+        if (n == 0)
+            n = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+        for (unsigned i = 0; i < n; ++i)
+            workers_.emplace_back([this] { work(); });
+    }
+    ~Walk()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            closing_ = true;
+        }
+        work_ready_.notify_all();
+        for (std::thread& t : workers_)
+            t.join();
+    }
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+
+    FolderResult run(const char* old_folder, const char* new_folder);
+
+private:
+    void work();
+    bool stopped() const noexcept { return stop_.load(std::memory_order_relaxed); }
+    void step(Frame& f);
+    void folder_pair(Frame& f, std::unique_ptr<Slot> slot);
+    bool enter(Frame& f, Slot& slot, Frame& child);
+    void queue(std::unique_ptr<Slot> slot, bool needs_work);
+    void deliver(bool all);
+    int reopen(std::size_t level, int side);
+    void let_go_above();
+
+    const FolderOptions& options_;
+    FolderSink& sink_;
+    const std::atomic<bool>& stop_;
+    FolderProgress* progress_;
+    FolderResult result_;
+    std::deque<Frame> frames_;
+    std::string path_;
+    std::size_t held_from_ = 1; // frames above this one hold no open folder
+
+    std::mutex mutex_;
+    std::condition_variable work_ready_;
+    std::condition_variable slot_done_;
+    std::deque<Slot*> jobs_;
+    std::deque<std::unique_ptr<Slot>> pending_;
+    bool closing_ = false;
+    std::vector<std::thread> workers_;
+};
+
+void Walk::work()
+{
+    Buffers buffers;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        work_ready_.wait(lock, [&] { return closing_ || !jobs_.empty(); });
+        if (jobs_.empty())
+            return;
+        Slot* s = jobs_.front();
+        jobs_.pop_front();
+        lock.unlock();
+        settle(*s, buffers, stop_, progress_);
+        s->dir[0].reset();
+        s->dir[1].reset();
+        lock.lock();
+        s->done = true;
+        slot_done_.notify_all();
+    }
+}
+
+void Walk::queue(std::unique_ptr<Slot> slot, bool needs_work)
+{
+    Slot* s = slot.get();
+    {
+        std::lock_guard lock(mutex_);
+        s->done = !needs_work;
+        pending_.push_back(std::move(slot));
+        if (needs_work)
+            jobs_.push_back(s);
+    }
+    if (needs_work)
+        work_ready_.notify_one();
+    deliver(false);
+}
+
+// Hands the records whose work is done to the sink, in order. With `all`, waits for
+// every one; else waits only while too many are waiting.
+void Walk::deliver(bool all)
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        while (!pending_.empty() && pending_.front()->done) {
+            std::unique_ptr<Slot> s = std::move(pending_.front());
+            pending_.pop_front();
+            lock.unlock();
+            if (s->stopped || stopped()) {
+                lock.lock();
+                continue;
+            }
+            ++result_.counts[static_cast<int>(s->record.status)];
+            sink_.put(s->record);
+            if (progress_ != nullptr)
+                progress_->entries.fetch_add(1, std::memory_order_relaxed);
+            lock.lock();
+        }
+        const bool wait = !pending_.empty() && (all || pending_.size() >= pending_limit);
+        if (!wait)
+            return;
+        slot_done_.wait(lock, [&] { return pending_.front()->done; });
+    }
+}
+
+// The folder of frame `level` on `side` open again, opened by name from the nearest open
+// folder above it. -1 with errno when it cannot be (it was removed or replaced).
+int Walk::reopen(std::size_t level, int side)
+{
+    std::size_t from = level;
+    while (!frames_[from].dir[side])
+        --from; // the two folders given stay open
+    for (std::size_t i = from + 1; i <= level; ++i) {
+        Frame& f = frames_[i];
+        const int fd = ::openat(frames_[i - 1].dir[side]->fd, f.name.c_str(),
+                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || st.st_dev != f.dev[side] || st.st_ino != f.ino[side]) {
+            ::close(fd);
+            errno = ENOENT;
+            return -1;
+        }
+        f.dir[side] = std::make_shared<Dir>(fd);
+    }
+    held_from_ = std::min(held_from_, from + 1);
+    // Only the deepest ones stay open.
+    let_go_above();
+    return frames_[level].dir[side]->fd;
+}
+
+void Walk::let_go_above()
+{
+    std::size_t i = std::max<std::size_t>(held_from_, 1);
+    for (; i + open_frames < frames_.size(); ++i)
+        for (DirRef& d : frames_[i].dir)
+            d.reset();
+    held_from_ = i;
+}
+
+// Opens and lists the folder of `slot` on each side it has; false with the record
+// marked as trouble.
+bool Walk::enter(Frame& f, Slot& slot, Frame& child)
+{
+    FolderRecord& r = slot.record;
+    child.name = slot.name;
+    child.path_length = f.path_length + slot.name.size() + 1;
+    child.depth = f.depth + 1;
+    EntrySide* sides[2] = {&r.old_side, &r.new_side};
+    for (int i = 0; i < 2; ++i) {
+        if (!slot.present[i])
+            continue;
+        const int fd = ::openat(slot.dir[i]->fd, slot.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            trouble(r, i == 1, errno);
+            return false;
+        }
+        child.dir[i] = std::make_shared<Dir>(fd);
+        child.present[i] = true;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
+            trouble(r, i == 1, errno);
+            return false;
+        }
+        *sides[i] = side_of(st);
+        child.dev[i] = st.st_dev;
+        child.ino[i] = st.st_ino;
+        if (!child.names[i].read(fd, options_.exclude)) {
+            trouble(r, i == 1, errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+void Walk::folder_pair(Frame& f, std::unique_ptr<Slot> slot)
+{
+    FolderRecord& r = slot->record;
+    EntrySide* sides[2] = {&r.old_side, &r.new_side};
+    struct stat st[2] {};
+    // Folders are told from the rest here, by a look at each side.
+    for (int i = 0; i < 2; ++i) {
+        if (!slot->present[i])
+            continue;
+        if (::fstatat(slot->dir[i]->fd, slot->name.c_str(), &st[i], AT_SYMLINK_NOFOLLOW) != 0) {
+            trouble(r, i == 1, errno);
+            queue(std::move(slot), false);
+            return;
+        }
+        *sides[i] = side_of(st[i]);
+    }
+    const bool folder[2] = {r.old_side.kind == EntryKind::folder, r.new_side.kind == EntryKind::folder};
+    const bool both = slot->present[0] && slot->present[1];
+    const bool walked = both ? folder[0] && folder[1] : options_.walk_lone_folders && (folder[0] || folder[1]);
+    if (!walked) {
+        // Not a folder after all, or one folder only: settled by the rest of the checks.
+        if (!both) {
+            r.status = slot->present[0] ? PairStatus::only_old : PairStatus::only_new;
+            queue(std::move(slot), false);
+        } else if (!folder[0] && !folder[1]) {
+            queue(std::move(slot), true);
+        } else {
+            r.status = PairStatus::types_differ;
+            queue(std::move(slot), false);
+        }
+        return;
+    }
+    if (both && st[0].st_dev == st[1].st_dev && st[0].st_ino == st[1].st_ino) {
+        // One folder on both sides: the same entries.
+        r.status = PairStatus::identical;
+        queue(std::move(slot), false);
+        return;
+    }
+    Frame child;
+    const bool ok = enter(f, *slot, child);
+    if (ok)
+        r.status = both ? PairStatus::identical : slot->present[0] ? PairStatus::only_old : PairStatus::only_new;
+    slot->dir[0].reset();
+    slot->dir[1].reset();
+    queue(std::move(slot), false);
+    if (!ok)
+        return;
+    path_.resize(f.path_length);
+    path_.append(child.name);
+    path_.push_back('/');
+    frames_.push_back(std::move(child));
+    let_go_above();
+}
+
+// Takes the next entry of the frame on top.
+void Walk::step(Frame& f)
+{
+    const bool more[2] = {f.at[0] < f.names[0].size(), f.at[1] < f.names[1].size()};
+    const char* a = more[0] ? f.names[0].name(f.at[0]) : nullptr;
+    const char* b = more[1] ? f.names[1].name(f.at[1]) : nullptr;
+    const int c = a == nullptr ? 1 : b == nullptr ? -1 : std::strcmp(a, b);
+    auto slot = std::make_unique<Slot>();
+    slot->present[0] = a != nullptr && c <= 0;
+    slot->present[1] = b != nullptr && c >= 0;
+    unsigned char types[2] = {DT_UNKNOWN, DT_UNKNOWN};
+    for (int i = 0; i < 2; ++i) {
+        if (!slot->present[i])
+            continue;
+        types[i] = f.names[i].type(f.at[i]);
+        ++f.at[i];
+    }
+    slot->name = slot->present[0] ? a : b;
+    path_.resize(f.path_length);
+    slot->record.path = path_ + slot->name;
+    slot->record.depth = f.depth;
+    const std::size_t level = frames_.size() - 1;
+    for (int i = 0; i < 2; ++i) {
+        if (!slot->present[i])
+            continue;
+        if (!f.dir[i] && reopen(level, i) < 0) {
+            trouble(slot->record, i == 1, errno);
+            queue(std::move(slot), false);
+            return;
+        }
+        slot->dir[i] = f.dir[i];
+    }
+    const auto maybe_folder = [](unsigned char t) { return t == DT_DIR || t == DT_UNKNOWN; };
+    if ((slot->present[0] && maybe_folder(types[0])) || (slot->present[1] && maybe_folder(types[1]))) {
+        folder_pair(f, std::move(slot));
+        return;
+    }
+    queue(std::move(slot), true);
+}
+
+FolderResult Walk::run(const char* old_folder, const char* new_folder)
+{
+    Frame top;
+    const char* names[2] = {old_folder, new_folder};
+    for (int i = 0; i < 2; ++i) {
+        const int fd = ::open(names[i], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0) {
+            result_.end = i == 0 ? FolderEnd::old_error : FolderEnd::new_error;
+            result_.error = errno;
+            if (fd >= 0)
+                ::close(fd);
+            return result_;
+        }
+        top.dir[i] = std::make_shared<Dir>(fd);
+        top.present[i] = true;
+        top.dev[i] = st.st_dev;
+        top.ino[i] = st.st_ino;
+        if (!top.names[i].read(fd, options_.exclude)) {
+            result_.end = i == 0 ? FolderEnd::old_error : FolderEnd::new_error;
+            result_.error = errno;
+            return result_;
+        }
+    }
+    if (top.dev[0] == top.dev[1] && top.ino[0] == top.ino[1])
+        return result_; // one folder, compared with itself
+    frames_.push_back(std::move(top));
+    while (!frames_.empty() && !stopped()) {
+        Frame& f = frames_.back();
+        if (f.at[0] >= f.names[0].size() && f.at[1] >= f.names[1].size()) {
+            frames_.pop_back();
+            held_from_ = std::min(held_from_, frames_.size());
+            continue;
+        }
+        step(f);
+    }
+    deliver(true);
+    if (stopped())
+        result_.end = FolderEnd::stopped;
+    return result_;
+}
+
+} // namespace
+
+FolderRecord compare_entries(const char* old_path, const char* new_path, const std::atomic<bool>& stop)
+{
+    Slot s;
+    s.follow = true;
+    s.paths[0] = old_path;
+    s.paths[1] = new_path;
+    s.present[0] = s.present[1] = true;
+    s.dir[0] = s.dir[1] = std::make_shared<Dir>(AT_FDCWD);
+    s.record.path = new_path;
+    Buffers buffers;
+    settle(s, buffers, stop, nullptr);
+    return s.record;
+}
+
+FolderResult compare_folders(const char* old_folder, const char* new_folder, const FolderOptions& options,
+                             FolderSink& sink, const std::atomic<bool>& stop, FolderProgress* progress)
+{
+    Walk walk(options, sink, stop, progress);
+    return walk.run(old_folder, new_folder);
+}
+
+} // namespace verodyne::engine

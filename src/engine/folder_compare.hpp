@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Two folders compared entry by entry.
+//
+// Both folders are walked together, their names sorted bytewise in each folder, and the
+// entries of the same relative path are paired. Every pair gets a status. Regular files
+// of different sizes differ without being read; files of the same size are read a window
+// at a time, several pairs at once on a small pool of threads, up to their first
+// difference. Symbolic links are compared by their targets and never followed; FIFOs,
+// sockets and devices are never opened. The records reach the sink in path order: a
+// folder's record, then its entries, then the entries after it.
+//
+// The walk holds the names of the folders from the top down to the one it is in, never
+// the whole tree; folders are opened by their names relative to the one above, so no
+// length of path or depth of tree is too much for it.
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace verodyne::engine {
+
+enum class EntryKind : std::uint8_t {
+    none, // no such entry on this side
+    regular,
+    folder,
+    link,
+    fifo,
+    socket,
+    char_device,
+    block_device,
+    other,
+};
+
+enum class PairStatus : std::uint8_t {
+    identical,    // same bytes, same link target; or two folders (their entries follow)
+    differ,       // files or link targets that differ
+    only_old,     // an entry of the Old folder only
+    only_new,     // an entry of the New folder only
+    types_differ, // a file in one folder, a folder or link or special file in the other
+    special,      // two FIFOs, sockets or devices: never opened, not compared
+    trouble,      // an entry that could not be read (see `error`)
+};
+inline constexpr int pair_status_count = 7;
+
+struct EntrySide {
+    EntryKind kind = EntryKind::none;
+    std::uint64_t size = 0;
+    std::int64_t mtime_seconds = 0;
+    std::uint32_t mtime_nanoseconds = 0;
+};
+
+struct FolderRecord {
+    // The path below both folders, names joined by '/', the bytes the system gives (not
+    // necessarily UTF-8; never empty).
+    std::string path;
+    std::uint32_t depth = 0; // 0 for the entries of the two folders themselves
+    PairStatus status = PairStatus::identical;
+    EntrySide old_side;
+    EntrySide new_side;
+    int error = 0;           // trouble: the system's reason (errno)
+    bool error_new = false;  // trouble: in the New folder (else the Old)
+
+    [[nodiscard]] bool folders() const noexcept
+    {
+        return old_side.kind == EntryKind::folder && new_side.kind == EntryKind::folder;
+    }
+    // The last name of the path.
+    [[nodiscard]] std::string_view name() const noexcept
+    {
+        const std::size_t slash = path.rfind('/');
+        return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+    }
+};
+
+// Receives the records in path order, on the thread that called compare_folders.
+class FolderSink {
+public:
+    virtual ~FolderSink() = default;
+    virtual void put(const FolderRecord& record) = 0;
+};
+
+struct FolderOptions {
+    // Names (not paths) that match one of these shell patterns (fnmatch) are left out
+    // on both sides, with whatever they hold.
+    std::vector<std::string> exclude;
+    // A folder found on one side only is walked too, its entries reported one by one
+    // (for a patch that creates or removes them); else only the folder is reported.
+    bool walk_lone_folders = false;
+    unsigned threads = 0; // threads that read files; 0: as many as cores, at most 8
+};
+
+// How far the walk has got, for a reader on another thread.
+struct FolderProgress {
+    std::atomic<std::uint64_t> entries{0}; // records delivered
+    std::atomic<std::uint64_t> bytes{0};   // bytes of both folders read so far
+};
+
+enum class FolderEnd {
+    completed,
+    stopped,   // the stop request ended it; the records delivered stand
+    old_error, // the Old folder could not be opened or read (error)
+    new_error, // the New folder
+};
+
+struct FolderResult {
+    FolderEnd end = FolderEnd::completed;
+    int error = 0;
+    std::uint64_t counts[pair_status_count] = {}; // records by status
+    [[nodiscard]] std::uint64_t count(PairStatus s) const noexcept { return counts[static_cast<int>(s)]; }
+    // Records that tell of a difference (all but identical and trouble).
+    [[nodiscard]] std::uint64_t differences() const noexcept;
+};
+
+// Walks the two folders and reports every pair to `sink`. `stop` is looked at between
+// entries and between the windows of a file; the sink may raise it. Folders are named
+// as they are (a symbolic link to a folder given here is followed; none below it is).
+FolderResult compare_folders(const char* old_folder, const char* new_folder, const FolderOptions& options,
+                             FolderSink& sink, const std::atomic<bool>& stop, FolderProgress* progress = nullptr);
+
+// Two entries named by their paths (links followed), settled as the walk settles a
+// pair that is not two folders (two folders give trouble: EISDIR).
+[[nodiscard]] FolderRecord compare_entries(const char* old_path, const char* new_path,
+                                           const std::atomic<bool>& stop);
+
+// The one word for a status, as a printout shows it: "identical", "differ", "only-old",
+// "only-new", "types", "special", "trouble".
+[[nodiscard]] const char* status_word(PairStatus status) noexcept;
+
+// `folder` and `file` as diff pairs them: the file of the same last name in the folder.
+[[nodiscard]] std::string same_name_in(const std::string& folder, const std::string& file);
+
+// `folder` and a path below it joined with one '/' (none added after a folder that ends
+// in one).
+[[nodiscard]] std::string joined(std::string_view folder, std::string_view path);
+
+} // namespace verodyne::engine
