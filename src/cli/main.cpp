@@ -1,5 +1,6 @@
 // verodyne-cli: the comparison engine on the command line.
 
+#include "cli/folders.hpp"
 #include "cli/formats.hpp"
 #include "cli/output.hpp"
 #include "engine/best_match.hpp"
@@ -22,9 +23,11 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -33,6 +36,7 @@ using namespace verodyne;
 constexpr const char* usage_text =
     "Usage: verodyne-cli [OPTION]... OLD NEW\n"
     "Compare the Old File OLD with the New File NEW.\n"
+    "With -r, compare two folders entry by entry.\n"
     "\n"
     "  -x, --hex              hex comparison (rows of 16 bytes)\n"
     "  -c, --checksum         checksum comparison\n"
@@ -55,9 +59,18 @@ constexpr const char* usage_text =
     "      --color[=WHEN]     colour deleted lines red, inserted lines green and hunk\n"
     "                         lines cyan; WHEN is auto (the default: only on a\n"
     "                         terminal), always or never\n"
-    "  -r, --rows N           hex: records per batch, 1 to 1000 (default 10)\n"
+    "      --rows N           hex: records per batch, 1 to 1000 (default 10); also\n"
+    "                         -r N before two names of files that are not folders\n"
     "  -s, --report-identical-files  tell on standard error what was found: that the\n"
-    "                         files are identical, or the counts of differences\n"
+    "                         files are identical, or the counts of differences;\n"
+    "                         with -r, list identical files as diff -s does\n"
+    "  -r, --recursive        compare two folders and all below them as diff -rq\n"
+    "                         does (links are compared, never followed); a folder\n"
+    "                         and a file: the file of that name in the folder;\n"
+    "                         with -u, a patch of the whole tree, new and removed\n"
+    "                         files included, as diff -ruN writes it\n"
+    "      --exclude=PATTERN  with -r: leave out names that match the shell\n"
+    "                         PATTERN (may be given more than once)\n"
     "      --help             show this help and exit\n"
     "      --version          show the version and exit\n"
     "\n"
@@ -81,6 +94,8 @@ struct Arguments {
     cli::ColourChoice colour = cli::ColourChoice::never;
     bool report = false;
     std::uint32_t rows = 10;
+    bool recursive = false;
+    std::vector<std::string> exclude;
     const char* old_name = nullptr;
     const char* new_name = nullptr;
 };
@@ -107,7 +122,9 @@ const option long_options[] = {
     {"unified", optional_argument, nullptr, 'u'},
     {"brief", no_argument, nullptr, 'q'},
     {"color", optional_argument, nullptr, 'K'},
-    {"rows", required_argument, nullptr, 'r'},
+    {"rows", required_argument, nullptr, 'W'},
+    {"recursive", no_argument, nullptr, 'R'},
+    {"exclude", required_argument, nullptr, 'E'},
     {"report-identical-files", no_argument, nullptr, 's'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -144,13 +161,52 @@ std::string typed_option(char** argv, bool is_long, char letter)
     return arg.substr(0, arg.find('='));
 }
 
+bool all_digits(const char* text) noexcept
+{
+    if (*text == '\0')
+        return false;
+    for (; *text != '\0'; ++text)
+        if (*text < '0' || *text > '9')
+            return false;
+    return true;
+}
+
+bool is_folder(const char* name) noexcept
+{
+    struct stat st {};
+    return ::stat(name, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+struct Limits {
+    long low;
+    long high;
+};
+constexpr Limits row_limits{1, 1000};
+constexpr Limits tab_limits{0, 10};
+
+// The number that `option` was given; false (after the message) when it is not one in
+// the limits.
+bool number(const char* text, const std::string& option, Limits limits, long& n)
+{
+    char* end = nullptr;
+    errno = 0;
+    n = std::strtol(text, &end, 10);
+    if (errno == 0 && end != text && *end == '\0' && n >= limits.low && n <= limits.high)
+        return true;
+    usage_error("option '" + option + "' wants a number from " + std::to_string(limits.low) + " to " +
+                std::to_string(limits.high) + ", not '" + text + "'");
+    return false;
+}
+
 // Parses the command line; returns -1 to go on, else the exit status.
 int parse(int argc, char** argv, Arguments& a)
 {
     opterr = 0;
+    const char* rows_after_r = nullptr;
+    long number_given = 0;
     for (;;) {
         int long_index = -1;
-        const int c = getopt_long(argc, argv, "+:xcaltBnsr:uU:q", long_options, &long_index);
+        const int c = getopt_long(argc, argv, "+:xcaltBnsr::uU:q", long_options, &long_index);
         if (c == -1)
             break;
         switch (c) {
@@ -210,21 +266,34 @@ int parse(int argc, char** argv, Arguments& a)
         case 's':
             a.report = true;
             break;
+        case 'R':
+            a.recursive = true;
+            break;
+        case 'E':
+            a.exclude.emplace_back(optarg);
+            break;
         case 'r':
+            if (optarg == nullptr && optind >= argc)
+                return usage_error("option '-r' needs a value");
+            if (optarg == nullptr) {
+                // -r N before two files is the number of rows as it always was; else -r
+                // is recursive. Which it is shows once the names are known.
+                if (all_digits(argv[optind]))
+                    rows_after_r = argv[optind++];
+                else
+                    a.recursive = true;
+                break;
+            }
+            [[fallthrough]]; // -rN
+        case 'W':
         case 'T': {
-            const long low = c == 'r' ? 1 : 0;
-            const long high = c == 'r' ? 1000 : 10;
-            char* end = nullptr;
-            errno = 0;
-            const long n = std::strtol(optarg, &end, 10);
-            if (errno != 0 || end == optarg || *end != '\0' || n < low || n > high)
-                return usage_error("option '" + typed_option(argv, long_index >= 0, static_cast<char>(c)) +
-                                   "' wants a number from " + std::to_string(low) + " to " + std::to_string(high) +
-                                   ", not '" + optarg + "'");
-            if (c == 'r')
-                a.rows = static_cast<std::uint32_t>(n);
+            const std::string name = c == 'r' ? "-r" : typed_option(argv, long_index >= 0, static_cast<char>(c));
+            if (!number(optarg, name, c == 'T' ? tab_limits : row_limits, number_given))
+                return 2;
+            if (c == 'T')
+                a.tab_count = static_cast<unsigned>(number_given);
             else
-                a.tab_count = static_cast<unsigned>(n);
+                a.rows = static_cast<std::uint32_t>(number_given);
             break;
         }
         case 'h': {
@@ -257,12 +326,23 @@ int parse(int argc, char** argv, Arguments& a)
         }
         }
     }
-    if (argc - optind != 2)
-        return usage_error(argc - optind < 2 ? "two file names are needed: OLD NEW" : "too many file names");
-    if (a.unified && a.mode != Mode::text)
+    std::vector<char*> names(argv + optind, argv + argc);
+    if (rows_after_r != nullptr) {
+        if (names.size() == 2 && !is_folder(names[0]) && !is_folder(names[1])) {
+            if (!number(rows_after_r, "-r", row_limits, number_given))
+                return 2;
+            a.rows = static_cast<std::uint32_t>(number_given);
+        } else {
+            a.recursive = true;
+            names.insert(names.begin(), const_cast<char*>(rows_after_r));
+        }
+    }
+    if (names.size() != 2)
+        return usage_error(names.size() < 2 ? "two file names are needed: OLD NEW" : "too many file names");
+    if (a.unified && a.mode != Mode::text && !a.recursive)
         return usage_error("a unified diff is made of text lines: not with --hex or --checksum");
-    a.old_name = argv[optind];
-    a.new_name = argv[optind + 1];
+    a.old_name = names[0];
+    a.new_name = names[1];
     return -1;
 }
 
@@ -691,6 +771,48 @@ extern "C" void file_shrank(int)
     ::_exit(2);
 }
 
+// -r once took a number of rows, also within a group of letters ("-xr5"); a group with
+// other letters after the r ("-rs") is -r and the rest, parted here for getopt.
+std::vector<std::string> parted_groups(int argc, char** argv)
+{
+    std::vector<std::string> args(argv, argv + argc);
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--" || arg.size() < 2 || arg[0] != '-')
+            break;
+        if (arg[1] == '-') {
+            // A long option's value given apart is not an option.
+            const std::string name = arg.substr(2);
+            if (name.find('=') == std::string::npos && !name.empty())
+                for (const char* takes : {"tabs", "rows", "exclude"})
+                    if (std::string_view(takes).substr(0, name.size()) == name) {
+                        ++i;
+                        break;
+                    }
+            continue;
+        }
+        const std::size_t r = arg.find('r');
+        const std::size_t u = arg.find('U'); // takes the rest, or the next word
+        if (u != std::string::npos && (r == std::string::npos || u < r)) {
+            i += u + 1 == arg.size() ? 1 : 0;
+            continue;
+        }
+        if (r == std::string::npos)
+            continue;
+        if (r + 1 == arg.size()) {
+            ++i; // perhaps a number of rows after it: looked at once all is parsed
+            if (i < args.size() && !all_digits(args[i].c_str()))
+                --i;
+            continue;
+        }
+        if (arg[r + 1] >= '0' && arg[r + 1] <= '9')
+            continue;
+        args.insert(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, "-" + arg.substr(r + 1));
+        args[i].resize(r + 1);
+    }
+    return args;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -700,11 +822,26 @@ int main(int argc, char** argv)
     struct sigaction bus {};
     bus.sa_handler = file_shrank;
     sigaction(SIGBUS, &bus, nullptr);
+    std::vector<std::string> args = parted_groups(argc, argv);
+    std::vector<char*> pointers;
+    for (std::string& arg : args)
+        pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
     Arguments a;
-    const int status = parse(argc, argv, a);
+    const int status = parse(static_cast<int>(args.size()), pointers.data(), a);
     if (status >= 0)
         return status;
     try {
+        if (a.recursive) {
+            cli::FolderArguments f;
+            f.old_name = a.old_name;
+            f.new_name = a.new_name;
+            f.report_identical = a.report;
+            f.unified = a.unified;
+            f.context = a.context;
+            f.exclude = a.exclude;
+            return cli::compare_folders(f);
+        }
         return run(a);
     } catch (const std::bad_alloc&) {
         return no_memory();

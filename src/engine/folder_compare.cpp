@@ -237,7 +237,9 @@ void trouble(FolderRecord& r, bool in_new, int error) noexcept
     r.error_new = in_new;
 }
 
-// Opens a regular file of the walk for reading: never a FIFO's wait, never a link.
+// Opens a regular file of the walk for reading. Should it have been replaced since it was
+// looked at, the open still never waits for a FIFO's writer, follows a link or takes a
+// terminal; what is read is compared for the length it had.
 int open_file(int dir, const char* name, const EntrySide& seen, bool follow, int& error) noexcept
 {
     const int fd = ::openat(dir, name, O_RDONLY | (follow ? 0 : O_NOFOLLOW) | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -245,14 +247,8 @@ int open_file(int dir, const char* name, const EntrySide& seen, bool follow, int
         error = errno;
         return -1;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) != seen.size) {
-        // Replaced or changed since it was looked at: no verdict on it.
-        error = EAGAIN;
-        ::close(fd);
-        return -1;
-    }
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (seen.size >= compare_window)
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return fd;
 }
 
@@ -283,17 +279,18 @@ void compare_contents(Slot& s, Buffers& buffers, const std::atomic<bool>& stop, 
         return;
     }
     r.status = PairStatus::identical;
-    for (;;) {
+    for (std::uint64_t left = r.old_side.size; left > 0;) {
         if (stop.load(std::memory_order_relaxed)) {
             s.stopped = true;
             break;
         }
-        const ssize_t na = read_full(a, buffers.old_bytes(), compare_window);
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, compare_window));
+        const ssize_t na = read_full(a, buffers.old_bytes(), want);
         if (na < 0) {
             trouble(r, false, errno);
             break;
         }
-        const ssize_t nb = read_full(b, buffers.new_bytes(), compare_window);
+        const ssize_t nb = read_full(b, buffers.new_bytes(), want);
         if (nb < 0) {
             trouble(r, true, errno);
             break;
@@ -304,8 +301,9 @@ void compare_contents(Slot& s, Buffers& buffers, const std::atomic<bool>& stop, 
             r.status = PairStatus::differ;
             break;
         }
-        if (static_cast<std::size_t>(na) < compare_window)
-            break;
+        if (static_cast<std::size_t>(na) < want)
+            break; // both shorter than they were, alike so far
+        left -= want;
     }
     ::close(a);
     ::close(b);
@@ -417,6 +415,7 @@ public:
 
 private:
     void work();
+    void take_job(std::unique_lock<std::mutex>& lock, Buffers& buffers);
     bool stopped() const noexcept { return stop_.load(std::memory_order_relaxed); }
     void step(Frame& f);
     void folder_pair(Frame& f, std::unique_ptr<Slot> slot);
@@ -441,6 +440,9 @@ private:
     std::deque<Slot*> jobs_;
     std::deque<std::unique_ptr<Slot>> pending_;
     bool closing_ = false;
+    unsigned idle_ = 0;          // workers waiting for a job
+    bool walker_waits_ = false;  // for the first pending record
+    std::unique_ptr<Buffers> buffers_; // the walk's own, when it lends a hand
     std::vector<std::thread> workers_;
 };
 
@@ -449,19 +451,28 @@ void Walk::work()
     Buffers buffers;
     std::unique_lock lock(mutex_);
     for (;;) {
+        ++idle_;
         work_ready_.wait(lock, [&] { return closing_ || !jobs_.empty(); });
+        --idle_;
         if (jobs_.empty())
             return;
-        Slot* s = jobs_.front();
-        jobs_.pop_front();
-        lock.unlock();
-        settle(*s, buffers, stop_, progress_);
-        s->dir[0].reset();
-        s->dir[1].reset();
-        lock.lock();
-        s->done = true;
-        slot_done_.notify_all();
+        take_job(lock, buffers);
     }
+}
+
+// Settles the next job, the lock let go meanwhile.
+void Walk::take_job(std::unique_lock<std::mutex>& lock, Buffers& buffers)
+{
+    Slot* s = jobs_.front();
+    jobs_.pop_front();
+    lock.unlock();
+    settle(*s, buffers, stop_, progress_);
+    s->dir[0].reset();
+    s->dir[1].reset();
+    lock.lock();
+    s->done = true;
+    if (walker_waits_ && s == pending_.front().get())
+        slot_done_.notify_one();
 }
 
 void Walk::queue(std::unique_ptr<Slot> slot, bool needs_work)
@@ -471,11 +482,12 @@ void Walk::queue(std::unique_ptr<Slot> slot, bool needs_work)
         std::lock_guard lock(mutex_);
         s->done = !needs_work;
         pending_.push_back(std::move(slot));
-        if (needs_work)
+        if (needs_work) {
             jobs_.push_back(s);
+            if (idle_ > 0)
+                work_ready_.notify_one();
+        }
     }
-    if (needs_work)
-        work_ready_.notify_one();
     deliver(false);
 }
 
@@ -502,7 +514,16 @@ void Walk::deliver(bool all)
         const bool wait = !pending_.empty() && (all || pending_.size() >= pending_limit);
         if (!wait)
             return;
+        if (!jobs_.empty()) {
+            // Rather than wait, the walk lends a hand.
+            if (!buffers_)
+                buffers_ = std::make_unique<Buffers>();
+            take_job(lock, *buffers_);
+            continue;
+        }
+        walker_waits_ = true;
         slot_done_.wait(lock, [&] { return pending_.front()->done; });
+        walker_waits_ = false;
     }
 }
 

@@ -1,0 +1,326 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/folders.hpp"
+
+#include "cli/output.hpp"
+#include "engine/folder_compare.hpp"
+#include "engine/best_match.hpp"
+#include "engine/file_buffer.hpp"
+#include "engine/unified_diff.hpp"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace verodyne::cli {
+namespace {
+
+using engine::EntryKind;
+using engine::EntrySide;
+using engine::FolderRecord;
+using engine::PairStatus;
+
+// The words diff uses for the type of a file.
+const char* type_words(const EntrySide& s) noexcept
+{
+    switch (s.kind) {
+    case EntryKind::regular:
+        return s.size == 0 ? "regular empty file" : "regular file";
+    case EntryKind::folder:
+        return "directory";
+    case EntryKind::link:
+        return "symbolic link";
+    case EntryKind::fifo:
+        return "fifo";
+    case EntryKind::socket:
+        return "socket";
+    case EntryKind::char_device:
+        return "character special file";
+    case EntryKind::block_device:
+        return "block special file";
+    case EntryKind::none:
+    case EntryKind::other:
+        break;
+    }
+    return "weird file";
+}
+
+// A time as diff -u writes it: "2026-12-21 17:30:00.123456789 +0000", local time.
+std::string time_text(std::int64_t seconds, std::uint32_t nanoseconds)
+{
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm tm {};
+    ::localtime_r(&t, &tm);
+    char date[64];
+    char zone[16];
+    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &tm);
+    std::strftime(zone, sizeof zone, "%z", &tm);
+    char text[96];
+    std::snprintf(text, sizeof text, "%s.%09u %s", date, static_cast<unsigned>(nanoseconds), zone);
+    return text;
+}
+
+// A name in a patch's headings: as it is, or in double quotes with C's escapes where it
+// holds a space, a quote, a backslash or a byte that is not printable ASCII, as diff
+// writes it and patch reads it.
+std::string heading_name(const std::string& name)
+{
+    bool plain = true;
+    for (const char c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        plain = plain && b > ' ' && b < 0x80 && c != '"' && c != '\\';
+    }
+    if (plain)
+        return name;
+    std::string q = "\"";
+    for (const char c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        static const char letters[] = "abtnvfr";
+        if (c == '"' || c == '\\') {
+            q.push_back('\\');
+            q.push_back(c);
+        } else if (b >= 7 && b <= 13) {
+            q.push_back('\\');
+            q.push_back(letters[b - 7]);
+        } else if (b < ' ' || b >= 0x80) {
+            char octal[8];
+            std::snprintf(octal, sizeof octal, "\\%03o", static_cast<unsigned>(b));
+            q.append(octal);
+        } else {
+            q.push_back(c);
+        }
+    }
+    q.push_back('"');
+    return q;
+}
+
+bool read_all(const std::string& name, std::string& bytes, int& error)
+{
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = EINVAL;
+        ::close(fd);
+        return false;
+    }
+    bytes.clear();
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char block[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = errno;
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        bytes.append(block, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+class Writer final : public engine::FolderSink {
+public:
+    Writer(const FolderArguments& a, Output& out, std::atomic<bool>& stop) : a_(a), out_(out), stop_(stop) {}
+
+    void put(const FolderRecord& r) override { put(r, engine::joined(a_.old_name, r.path), engine::joined(a_.new_name, r.path)); }
+
+    // A record with the names of its two sides as they are written.
+    void put(const FolderRecord& r, const std::string& o, const std::string& n)
+    {
+        switch (r.status) {
+        case PairStatus::identical:
+            if (a_.report_identical && !r.folders())
+                line("Files " + o + " and " + n + " are identical");
+            break;
+        case PairStatus::differ:
+            if (r.old_side.kind == EntryKind::link)
+                line("Symbolic links " + o + " and " + n + " differ");
+            else if (a_.unified)
+                patch(r, o, n);
+            else
+                line("Files " + o + " and " + n + " differ");
+            break;
+        case PairStatus::only_old:
+        case PairStatus::only_new: {
+            const bool in_old = r.status == PairStatus::only_old;
+            const EntrySide& side = in_old ? r.old_side : r.new_side;
+            if (a_.unified && side.kind == EntryKind::regular) {
+                patch(r, o, n);
+            } else if (!(a_.unified && side.kind == EntryKind::folder)) {
+                const std::string& root = in_old ? a_.old_name : a_.new_name;
+                const std::size_t slash = r.path.rfind('/');
+                const std::string folder =
+                    slash == std::string::npos ? root : engine::joined(root, std::string_view(r.path).substr(0, slash));
+                line("Only in " + folder + ": " + std::string(r.name()));
+            }
+            break;
+        }
+        case PairStatus::types_differ:
+        case PairStatus::special:
+            line(std::string("File ") + o + " is a " + type_words(r.old_side) + " while file " + n + " is a " +
+                 type_words(r.new_side));
+            break;
+        case PairStatus::trouble:
+            complain(r.error_new ? n : o, r.error);
+            break;
+        }
+    }
+
+    void complain(const std::string& name, int error)
+    {
+        // What came before goes out first, so the message stands where it belongs.
+        out_.flush();
+        std::fprintf(stderr, "verodyne-cli: %s: %s\n", name.c_str(), std::strerror(error));
+        trouble = true;
+    }
+
+    bool trouble = false;
+
+private:
+    void line(const std::string& text)
+    {
+        std::string& b = out_.buffer();
+        b.append(text);
+        b.push_back('\n');
+        written();
+    }
+    void written()
+    {
+        out_.written();
+        if (out_.closed() || out_.error() != 0)
+            stop_.store(true);
+    }
+
+    // The hunks that make the New side's file of the Old side's; a missing side is empty,
+    // with the time of the epoch (what tells patch to create or remove the file).
+    void patch(const FolderRecord& r, const std::string& o, const std::string& n)
+    {
+        std::string bytes[2];
+        const bool present[2] = {r.old_side.kind != EntryKind::none, r.new_side.kind != EntryKind::none};
+        const std::string* names[2] = {&o, &n};
+        for (int i = 0; i < 2; ++i) {
+            int error = 0;
+            if (present[i] && !read_all(*names[i], bytes[i], error)) {
+                complain(*names[i], error);
+                return;
+            }
+        }
+        // Each file's part starts as diff -ruN starts it, for the tools that look for that.
+        const std::string heading = "diff -ruN " + heading_name(o) + " " + heading_name(n);
+        if (bytes[0].find('\0') != std::string::npos || bytes[1].find('\0') != std::string::npos) {
+            line(heading);
+            line("Binary files " + o + " and " + n + " differ");
+            return;
+        }
+        std::string labels[2];
+        engine::FileBuffer buffers[2];
+        const EntrySide* sides[2] = {&r.old_side, &r.new_side};
+        for (int i = 0; i < 2; ++i) {
+            labels[i] = heading_name(*names[i]) + "\t" +
+                        (present[i] ? time_text(sides[i]->mtime_seconds, sides[i]->mtime_nanoseconds) : time_text(0, 0));
+            if (!buffers[i].allot(bytes[i].size())) {
+                complain(*names[i], ENOMEM);
+                return;
+            }
+            std::memcpy(buffers[i].data(), bytes[i].data(), bytes[i].size());
+            buffers[i].set_length(bytes[i].size());
+            std::string().swap(bytes[i]);
+        }
+        // The part of one file is made whole before it is written: only a part with
+        // hunks gets its heading.
+        std::string part;
+        engine::UnifiedDiff diff(labels[0], labels[1], a_.context, false, part, [] {});
+        engine::AlignOptions align;
+        align.line_ends_count = true;
+        const engine::TextEnd end = engine::align_best_match(std::move(buffers[0]), std::move(buffers[1]),
+                                                             engine::TextOptions{}, diff, stop_, nullptr, align);
+        if (end == engine::TextEnd::no_memory) {
+            complain(n, ENOMEM);
+            return;
+        }
+        if (!diff.differ())
+            return;
+        line(heading);
+        out_.buffer().append(part);
+        written();
+    }
+
+    const FolderArguments& a_;
+    Output& out_;
+    std::atomic<bool>& stop_;
+};
+
+bool is_folder(const std::string& name, int& error)
+{
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0) {
+        error = errno;
+        return false;
+    }
+    error = 0;
+    return S_ISDIR(st.st_mode);
+}
+
+int finished(Output& out, const Writer& w, int status)
+{
+    out.flush();
+    if (out.closed())
+        return 2;
+    if (out.error() != 0) {
+        std::fprintf(stderr, "verodyne-cli: write error: %s\n", std::strerror(out.error()));
+        return 2;
+    }
+    return w.trouble ? 2 : status;
+}
+
+} // namespace
+
+int compare_folders(const FolderArguments& a)
+{
+    Output out;
+    std::atomic<bool> stop{false};
+    Writer writer(a, out, stop);
+    int old_error = 0;
+    int new_error = 0;
+    const bool old_folder = is_folder(a.old_name, old_error);
+    const bool new_folder = is_folder(a.new_name, new_error);
+    if (old_error != 0 || new_error != 0) {
+        writer.complain(old_error != 0 ? a.old_name : a.new_name, old_error != 0 ? old_error : new_error);
+        return 2;
+    }
+    if (old_folder && new_folder) {
+        engine::FolderOptions options;
+        options.exclude = a.exclude;
+        options.walk_lone_folders = a.unified;
+        const engine::FolderResult r =
+            engine::compare_folders(a.old_name.c_str(), a.new_name.c_str(), options, writer, stop);
+        if (r.end == engine::FolderEnd::old_error || r.end == engine::FolderEnd::new_error) {
+            writer.complain(r.end == engine::FolderEnd::old_error ? a.old_name : a.new_name, r.error);
+            return finished(out, writer, 2);
+        }
+        return finished(out, writer, r.differences() > 0 ? 1 : 0);
+    }
+    // A folder and a file: the file against the one of its name in the folder.
+    const std::string o = old_folder ? engine::same_name_in(a.old_name, a.new_name) : a.old_name;
+    const std::string n = new_folder ? engine::same_name_in(a.new_name, a.old_name) : a.new_name;
+    const FolderRecord r = engine::compare_entries(o.c_str(), n.c_str(), stop);
+    writer.put(r, o, n);
+    const bool differs = r.status != PairStatus::identical && r.status != PairStatus::trouble;
+    return finished(out, writer, differs ? 1 : 0);
+}
+
+} // namespace verodyne::cli
