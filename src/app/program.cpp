@@ -11,6 +11,7 @@
 #include "verodyne/version.hpp"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
@@ -39,8 +40,8 @@ Program::Program(int argc, const char* const* argv)
     // The help is compiled in, so this holds but where a test takes the pages away.
     if (!help::associate()) {
         help_failed_ = true;
-        message_box::show(window_.get(), QMessageBox::Critical, QStringLiteral("HELP LOAD ERROR"),
-                          QStringLiteral("Program Error"), QMessageBox::Ok);
+        message_box::show(window_.get(), QMessageBox::Critical, QCoreApplication::translate("verodyne::app::Program", "HELP LOAD ERROR"),
+                          QCoreApplication::translate("verodyne::app::Program", "Program Error"), QMessageBox::Ok);
         return;
     }
     window_->activateWindow();
@@ -61,8 +62,8 @@ int Program::finish()
         return 1;
     QString error;
     if (!write_settings(settings_, error))
-        message_box::show(nullptr, QMessageBox::Warning, QStringLiteral("Settings Error"),
-                          QStringLiteral("Your settings could not be kept for the next start: %1.").arg(error),
+        message_box::show(nullptr, QMessageBox::Warning, QCoreApplication::translate("verodyne::app::Program", "Settings Error"),
+                          QCoreApplication::translate("verodyne::app::Program", "Your settings could not be kept for the next start: %1.").arg(error),
                           QMessageBox::Ok);
     return 0;
 }

@@ -13,8 +13,8 @@
 namespace verodyne::app {
 
 AboutDialog::AboutDialog(QWidget* owner)
-    : ProgramDialog(owner, QStringLiteral("Welcome to Verodyne"), QStringLiteral("about_dialog"), help::panel_of(DialogId::about)),
-      continue_(new QPushButton(QStringLiteral("Continue"), this))
+    : ProgramDialog(owner, tr("Welcome to Verodyne"), QStringLiteral("about_dialog"), help::panel_of(DialogId::about)),
+      continue_(new QPushButton(tr("Continue"), this))
 {
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("icon"));
@@ -24,10 +24,10 @@ AboutDialog::AboutDialog(QWidget* owner)
     icon->setPixmap(picture);
     icon->setAlignment(Qt::AlignCenter);
 
-    auto* version = new QLabel(QStringLiteral("Version " VERODYNE_VERSION_SHORT), this);
+    auto* version = new QLabel(tr("Version %1").arg(QStringLiteral(VERODYNE_VERSION_SHORT)), this);
     version->setObjectName(QStringLiteral("version"));
     version->setAlignment(Qt::AlignCenter);
-    auto* build = new QLabel(QStringLiteral("Build " VERODYNE_VERSION " \u2014 Licence: " VERODYNE_LICENCE), this);
+    auto* build = new QLabel(tr("Build %1 \u2014 Licence: %2").arg(QStringLiteral(VERODYNE_VERSION), QStringLiteral(VERODYNE_LICENCE)), this);
     build->setObjectName(QStringLiteral("build"));
     build->setAlignment(Qt::AlignCenter);
 

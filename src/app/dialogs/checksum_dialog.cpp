@@ -15,18 +15,18 @@
 namespace verodyne::app {
 
 ChecksumDialog::ChecksumDialog(QWidget* owner)
-    : ProgramDialog(owner, QStringLiteral("Checksum"), QStringLiteral("checksum_dialog"), help::panel_of(DialogId::checksum)),
+    : ProgramDialog(owner, tr("Checksum"), QStringLiteral("checksum_dialog"), help::panel_of(DialogId::checksum)),
       old_field_(new QLineEdit(this)), new_field_(new QLineEdit(this)), verdict_(new QLabel(this)),
-      busy_(new QProgressBar(this)), okay_(new QPushButton(QStringLiteral("Okay"), this))
+      busy_(new QProgressBar(this)), okay_(new QPushButton(tr("Okay"), this))
 {
     auto* fields = new QGridLayout;
     const struct {
-        const char* text;
+        QString text;
         QLineEdit* field;
         const char* name;
-    } rows[] = {{"Old File: ", old_field_, "old_sum"}, {"New File: ", new_field_, "new_sum"}};
+    } rows[] = {{tr("Old File: "), old_field_, "old_sum"}, {tr("New File: "), new_field_, "new_sum"}};
     for (int r = 0; r < 2; ++r) {
-        auto* label = new QLabel(QString::fromLatin1(rows[r].text), this);
+        auto* label = new QLabel(rows[r].text, this);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         // Named for a screen reader as the label says, without its colon.
         rows[r].field->setAccessibleName(label->text().section(QLatin1Char(':'), 0, 0));
@@ -42,7 +42,7 @@ ChecksumDialog::ChecksumDialog(QWidget* owner)
 
     verdict_->setObjectName(QStringLiteral("verdict"));
     verdict_->setAlignment(Qt::AlignCenter);
-    verdict_->setText(QStringLiteral("Working out the sums\u2026"));
+    verdict_->setText(tr("Working out the sums\u2026"));
     busy_->setObjectName(QStringLiteral("busy"));
     busy_->setRange(0, 0); // no end known: the bar moves to and fro
     busy_->setTextVisible(false);
@@ -73,7 +73,7 @@ void ChecksumDialog::show_sums(std::uint32_t old_sum, std::uint32_t new_sum)
 {
     old_field_->setText(QString::fromStdString(engine::checksum_text(old_sum)));
     new_field_->setText(QString::fromStdString(engine::checksum_text(new_sum)));
-    verdict_->setText(old_sum == new_sum ? QStringLiteral("The sums are equal.") : QStringLiteral("The sums differ."));
+    verdict_->setText(old_sum == new_sum ? tr("The sums are equal.") : tr("The sums differ."));
     busy_->hide();
     has_sums_ = true;
 }

@@ -2,6 +2,7 @@
 
 #include "app/help/help.hpp"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QShortcut>
@@ -33,7 +34,7 @@ void choose(QWidget* owner, const QString& title, HelpPanel help_panel, const QS
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilter(QStringLiteral("All files (*)"));
+    dialog->setNameFilter(QCoreApplication::translate("verodyne::app::file_dialog", "All files (*)"));
     dialog->setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDot);
     const QFileInfo info(start);
     if (info.isDir()) {

@@ -13,7 +13,7 @@ namespace verodyne::app {
 
 ValueDialog::ValueDialog(QWidget* owner, const Form& form, int& value)
     : ProgramDialog(owner, form.title, form.name, form.help_panel), value_(value), spin_(new QSpinBox(this)),
-      okay_(new QPushButton(QStringLiteral("&Okay"), this)), cancel_(new QPushButton(QStringLiteral("Cancel"), this))
+      okay_(new QPushButton(tr("&Okay"), this)), cancel_(new QPushButton(tr("Cancel"), this))
 {
     auto* layout = new QVBoxLayout(this);
     for (const QString& line : form.text_above) {
@@ -90,10 +90,10 @@ ValueDialog* open_dialog(QWidget* owner, const ValueDialog::Form& form, int& val
 ValueDialog* open_tabs_dialog(QWidget* owner, int& tab_cnt)
 {
     return open_dialog(owner,
-                       {QStringLiteral("Translate Tabs To Spaces"),
+                       {ValueDialog::tr("Translate Tabs To Spaces"),
                         QStringLiteral("translate_tabs_dialog"),
-                        {QStringLiteral("When set to zero tabs are"), QStringLiteral("not translated to spaces.")},
-                        QStringLiteral("Expand Tab To Spaces"),
+                        {ValueDialog::tr("When set to zero tabs are"), ValueDialog::tr("not translated to spaces.")},
+                        ValueDialog::tr("Expand Tab To Spaces"),
                         Qt::AlignHCenter,
                         0,
                         10,
@@ -104,12 +104,12 @@ ValueDialog* open_tabs_dialog(QWidget* owner, int& tab_cnt)
 ValueDialog* open_refresh_rate_dialog(QWidget* owner, int& hexdisp_cnt)
 {
     return open_dialog(owner,
-                       {QStringLiteral("Hex Display Refresh Rate"),
+                       {ValueDialog::tr("Hex Display Refresh Rate"),
                         QStringLiteral("hex_refresh_rate_dialog"),
-                        {QStringLiteral("This allows you to change how often the"),
-                         QStringLiteral("hex compare line are displayed. This "),
-                         QStringLiteral("controls the bounciness of the display,"),
-                         QStringLiteral("but slows done the ability to stop it.")},
+                        {ValueDialog::tr("This allows you to change how often the"),
+                         ValueDialog::tr("hex compare line are displayed. This "),
+                         ValueDialog::tr("controls the bounciness of the display,"),
+                         ValueDialog::tr("but slows done the ability to stop it.")},
                         QString(),
                         Qt::AlignLeft,
                         1,

@@ -61,16 +61,16 @@ QString search_page(const QString& words)
         list += QStringLiteral("<li><a href=\"%1\">%2</a></li>\n").arg(page, page_title(html).toHtmlEscaped());
         ++found;
     }
-    QString page = QStringLiteral("<html><head><title>Search</title></head><body><h1>Search: %1</h1>\n")
+    QString page = HelpWindow::tr("<html><head><title>Search</title></head><body><h1>Search: %1</h1>\n")
                        .arg(words.toHtmlEscaped());
     if (found == 0)
-        page += QStringLiteral("<p>No page holds %1. Try fewer or shorter words, or look in the "
-                               "<a href=\"%2\">index</a>.</p>")
-                    .arg(wanted.size() > 1 ? QStringLiteral("all of these words") : QStringLiteral("this word"),
+        page += HelpWindow::tr("<p>No page holds %1. Try fewer or shorter words, or look in the "
+                                       "<a href=\"%2\">index</a>.</p>")
+                    .arg(wanted.size() > 1 ? HelpWindow::tr("all of these words") : HelpWindow::tr("this word"),
                          help::page_of(HelpPanel::index).toString());
     else
-        page += QStringLiteral("<p>%1 found:</p><ul>\n%2</ul>")
-                    .arg(found == 1 ? QStringLiteral("One page") : QStringLiteral("%1 pages").arg(found), list);
+        page += HelpWindow::tr("<p>%1 found:</p><ul>\n%2</ul>")
+                    .arg(found == 1 ? HelpWindow::tr("One page") : HelpWindow::tr("%1 pages").arg(found), list);
     return page + QStringLiteral("</body></html>");
 }
 
@@ -90,11 +90,11 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name)
 HelpWindow::HelpWindow() : browser_(new HelpBrowser(this)), search_(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("help_window"));
-    setWindowTitle(QStringLiteral("Verodyne"));
+    setWindowTitle(tr("Verodyne"));
     setAttribute(Qt::WA_QuitOnClose, false);
     auto* tools = new QToolBar(this);
-    QAction* back = tools->addAction(QStringLiteral("Back"), browser_, &QTextBrowser::backward);
-    QAction* forward = tools->addAction(QStringLiteral("Forward"), browser_, &QTextBrowser::forward);
+    QAction* back = tools->addAction(tr("Back"), browser_, &QTextBrowser::backward);
+    QAction* forward = tools->addAction(tr("Forward"), browser_, &QTextBrowser::forward);
     back->setObjectName(QStringLiteral("back"));
     forward->setObjectName(QStringLiteral("forward"));
     back->setShortcut(QKeySequence::Back);
@@ -103,13 +103,13 @@ HelpWindow::HelpWindow() : browser_(new HelpBrowser(this)), search_(new QLineEdi
     forward->setEnabled(false);
     connect(browser_, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
     connect(browser_, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
-    tools->addAction(QStringLiteral("Contents"), this, [this] { show_panel(HelpPanel::contents); })
+    tools->addAction(tr("Contents"), this, [this] { show_panel(HelpPanel::contents); })
         ->setObjectName(QStringLiteral("contents"));
-    tools->addAction(QStringLiteral("Index"), this, [this] { show_panel(HelpPanel::index); })
+    tools->addAction(tr("Index"), this, [this] { show_panel(HelpPanel::index); })
         ->setObjectName(QStringLiteral("index"));
     tools->addSeparator();
     search_->setObjectName(QStringLiteral("search"));
-    search_->setPlaceholderText(QStringLiteral("Search the help"));
+    search_->setPlaceholderText(tr("Search the help"));
     search_->setClearButtonEnabled(true);
     search_->setMaximumWidth(260);
     tools->addWidget(search_);

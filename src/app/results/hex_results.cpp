@@ -20,7 +20,11 @@ namespace verodyne::app {
 namespace {
 
 const char* const column_titles[hex_column_count] = {
-    "Offset\n (HEX)", "Old File\n0123456789ABCDEF", "Old\nData", "New File\n0123456789ABCDEF", "New\nData",
+    QT_TRANSLATE_NOOP("verodyne::app::HexResultsModel", "Offset\n (HEX)"),
+    QT_TRANSLATE_NOOP("verodyne::app::HexResultsModel", "Old File\n0123456789ABCDEF"),
+    QT_TRANSLATE_NOOP("verodyne::app::HexResultsModel", "Old\nData"),
+    QT_TRANSLATE_NOOP("verodyne::app::HexResultsModel", "New File\n0123456789ABCDEF"),
+    QT_TRANSLATE_NOOP("verodyne::app::HexResultsModel", "New\nData"),
 };
 
 // The widest texts a column holds, for sizing it before any row is there.
@@ -160,7 +164,7 @@ QVariant HexResultsModel::headerData(int section, Qt::Orientation orientation, i
     if (orientation != Qt::Horizontal || section < 0 || section >= hex_column_count)
         return {};
     if (role == Qt::DisplayRole)
-        return QString::fromLatin1(column_titles[section]);
+        return tr(column_titles[section]);
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignHCenter | Qt::AlignVCenter));
     return {};
@@ -193,7 +197,7 @@ void HexResultsModel::clear()
 }
 
 HexResultsView::HexResultsView(HexResultsModel* model, QWidget* parent)
-    : QFrame(parent), model_(model), title_(new QLabel(QStringLiteral("Hex Compare"), this)),
+    : QFrame(parent), model_(model), title_(new QLabel(tr("Hex Compare"), this)),
       table_(new QTableView(this))
 {
     auto* layout = new QVBoxLayout(this);
@@ -205,7 +209,7 @@ HexResultsView::HexResultsView(HexResultsModel* model, QWidget* parent)
     title_->setMargin(2);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     table_->setModel(model);
-    table_->setAccessibleName(QStringLiteral("Hex Compare"));
+    table_->setAccessibleName(tr("Hex Compare"));
     table_->setItemDelegate(new HexBytesDelegate(table_));
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -250,8 +254,8 @@ void HexResultsView::fit_rows_and_columns()
     const int pad = 2 * fm.horizontalAdvance(QLatin1Char(' '));
     for (int c = 0; c < hex_column_count; ++c) {
         int width = 0;
-        for (const char* text : {column_titles[c], column_samples[c]})
-            for (const QString& line : QString::fromLatin1(text).split(QLatin1Char('\n')))
+        for (const QString& text : {HexResultsModel::tr(column_titles[c]), QString::fromLatin1(column_samples[c])})
+            for (const QString& line : text.split(QLatin1Char('\n')))
                 width = std::max(width, fm.horizontalAdvance(line));
         table_->setColumnWidth(c, width + pad);
     }

@@ -103,7 +103,7 @@ TextResultsView::TextResultsView(TextResultsModel* model, QWidget* parent) : QTa
 {
     // A fixed-width font, so that indentation and columns line up as in the files.
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    setAccessibleName(QStringLiteral("Results"));
+    setAccessibleName(tr("Results"));
     setModel(model);
     horizontalHeader()->hide();
     verticalHeader()->hide();

@@ -102,7 +102,7 @@ NameFields::NameFields(QWidget& window, QLineEdit* old_entry, QLineEdit* new_ent
         e->installEventFilter(this);
         QAction* used = e->addAction(window.style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
         used->setObjectName(QStringLiteral("history"));
-        used->setToolTip(QStringLiteral("Names used before (Down)"));
+        used->setToolTip(tr("Names used before (Down)"));
         connect(used, &QAction::triggered, this, [this, e] { offer_history(e); });
     }
 }
