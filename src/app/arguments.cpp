@@ -19,8 +19,10 @@ Arguments read_arguments(int argc, const char* const* argv, bool strict)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    const QCommandLineOption compare(QStringList{QStringLiteral("C"), QStringLiteral("compare")});
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(compare);
     parser.addPositionalArgument(QStringLiteral("OLD"), QString());
     parser.addPositionalArgument(QStringLiteral("NEW"), QString());
     parser.addPositionalArgument(QStringLiteral("MODE"), QString());
@@ -42,6 +44,7 @@ Arguments read_arguments(int argc, const char* const* argv, bool strict)
     }
     // The names as bytes, exactly as given: a name need not be text in any encoding.
     a.names = command_line_names(argc, argv);
+    a.compare = parser.isSet(compare);
     return a;
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window program's command line read as its options and its names: -h/--help,
-// -v/--version, and -- that ends the options; everything else is a name (OLD, NEW,
+// -v/--version, -C/--compare, and -- that ends the options; everything else is a name (OLD, NEW,
 // MODE, which command_line.hpp applies). Read with QCommandLineParser (Qt Core only),
 // so it works before the window system starts.
 
@@ -15,6 +15,8 @@ struct Arguments {
     Action action = Action::run;
     // The names in the order given, byte for byte: OLD, NEW, MODE (more are ignored).
     std::vector<std::string> names;
+    // -C or --compare: compare as soon as the window is up.
+    bool compare = false;
     // With Action::error: what is wrong, as one sentence ("Unknown option 'x'.").
     std::string error;
 };

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr char usage[] = "Usage: verodyne [OLD [NEW [MODE]]]\n"
+                         "       verodyne --compare OLD NEW [MODE]\n"
                          "Compares two files in a window: text lines, hex rows or checksums.\n"
                          "\n"
                          "  OLD, NEW   fill the Old File and New File fields; nothing is compared until\n"
@@ -15,6 +16,9 @@ constexpr char usage[] = "Usage: verodyne [OLD [NEW [MODE]]]\n"
                          "  MODE       its first letter picks the mode: h hex, c checksum, a or t text;\n"
                          "             anything else keeps the mode used last\n"
                          "\n"
+                         "  -C, --compare  compare as soon as the window is up; the exit status is then\n"
+                         "                 verodyne-cli's for the latest comparison: 0 the files compare\n"
+                         "                 equal, 1 they differ, 2 trouble\n"
                          "  -h, --help     print this help and exit\n"
                          "  -v, --version  print the version and the licence and exit\n"
                          "  --             end of the options: every word after it is a name, also\n"

@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
 #include <string>
@@ -22,7 +23,7 @@
 
 namespace verodyne::app {
 
-Program::Program(int argc, const char* const* argv)
+Program::Program(int argc, const char* const* argv, bool compare_at_once) : compare_at_once_(compare_at_once)
 {
     read_settings(settings_);
     std::string old_name;
@@ -46,6 +47,11 @@ Program::Program(int argc, const char* const* argv)
     }
     window_->activateWindow();
     window_->refuse_long_names_given();
+    if (compare_at_once_)
+        QTimer::singleShot(0, window_.get(), [w = window_.get()] {
+            if (w->action(CommandId::compare)->isEnabled())
+                w->run_command(CommandId::compare);
+        });
 }
 
 Program::~Program()
@@ -57,6 +63,7 @@ Program::~Program()
 int Program::finish()
 {
     help::close_window();
+    const int status = compare_at_once_ && window_ ? window_->exit_status() : 0;
     window_.reset();
     if (help_failed_)
         return 1;
@@ -65,7 +72,7 @@ int Program::finish()
         message_box::show(nullptr, QMessageBox::Warning, QCoreApplication::translate("verodyne::app::Program", "Settings Error"),
                           QCoreApplication::translate("verodyne::app::Program", "Your settings could not be kept for the next start: %1.").arg(error),
                           QMessageBox::Ok);
-    return 0;
+    return status;
 }
 
 QIcon program_icon()
@@ -93,7 +100,7 @@ int verodyne_main(int argc, char** argv)
     std::vector<const char*> names{argv[0]};
     for (const std::string& name : arguments.names)
         names.push_back(name.c_str());
-    Program program(static_cast<int>(names.size()), names.data());
+    Program program(static_cast<int>(names.size()), names.data(), arguments.compare);
     if (program.start_failed())
         return program.finish();
     {

@@ -18,8 +18,9 @@ class MainWindow;
 class Program {
 public:
     // Restores the settings, applies the command line (arguments after the program's
-    // name: OLD, NEW, MODE) and shows the main window, maximised.
-    Program(int argc, const char* const* argv);
+    // name: OLD, NEW, MODE) and shows the main window, maximised. With `compare_at_once`
+    // (--compare) the comparison starts as soon as the window is up.
+    Program(int argc, const char* const* argv, bool compare_at_once = false);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -31,12 +32,14 @@ public:
     [[nodiscard]] bool start_failed() const noexcept { return help_failed_; }
 
     // Takes the window down (a running comparison is stopped and waited for) and writes
-    // the settings back; a profile that cannot be written is reported. The exit status.
+    // the settings back; a profile that cannot be written is reported. The exit status:
+    // with --compare that of verodyne-cli for the latest comparison, else 0.
     int finish();
 
 private:
     LiveSettings settings_;
     bool help_failed_ = false;
+    bool compare_at_once_ = false;
     std::unique_ptr<MainWindow> window_;
 };
 

@@ -81,4 +81,26 @@ TEST(Arguments, UnknownOptionsPassUntilTheWindowSystemHasTakenItsOwn)
     EXPECT_EQ(read({"-reverse", "-v"}, true).action, Action::version);
 }
 
+
+TEST(Arguments, CompareAtOnceIsAnOptionAnywhereBeforeTheEndOfOptions)
+{
+    const struct {
+        std::vector<std::string> words;
+        bool compare;
+        std::vector<std::string> names;
+    } cases[] = {
+        {{"--compare", "a", "b"}, true, {"a", "b"}},
+        {{"-C", "a", "b", "hex"}, true, {"a", "b", "hex"}},
+        {{"a", "b", "--compare"}, true, {"a", "b"}},
+        {{"a", "b"}, false, {"a", "b"}},
+        {{"--", "--compare", "b"}, false, {"--compare", "b"}}, // a file of that name
+    };
+    for (const auto& c : cases) {
+        const Arguments a = read(c.words, true);
+        EXPECT_EQ(a.action, Action::run) << c.words[0];
+        EXPECT_EQ(a.compare, c.compare) << c.words[0];
+        EXPECT_EQ(a.names, c.names) << c.words[0];
+    }
+}
+
 } // namespace

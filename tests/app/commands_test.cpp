@@ -30,7 +30,7 @@ TEST(CommandTable, EveryCommandStandsOnceUnderASubmenu)
             EXPECT_NE(e.text.find('~'), std::string_view::npos) << e.text << " has a mnemonic";
         }
     }
-    EXPECT_EQ(seen.size(), 30u);
+    EXPECT_EQ(seen.size(), 41u);
     EXPECT_EQ(find_menu_entry(CommandId::none), nullptr);
 }
 
@@ -88,9 +88,9 @@ TEST(CommandTable, ARunningComparisonDisablesTheCommandsThatWouldDisturbIt)
     }
     using C = CommandId;
     EXPECT_EQ(off_while_comparing,
-              (std::set<C>{C::options_menu, C::old_file, C::new_file, C::refresh, C::compare, C::print}));
+              (std::set<C>{C::options_menu, C::old_file, C::new_file, C::refresh, C::compare, C::print, C::save_as}));
     EXPECT_EQ(on_while_comparing, std::set<C>{C::stop});
-    EXPECT_EQ(waiting_for_results, (std::set<C>{C::refresh, C::print}));
+    EXPECT_EQ(waiting_for_results, (std::set<C>{C::refresh, C::print, C::save_as}));
 }
 
 TEST(CommandTable, TogglesFlipTheirOwnSettingAndNoOther)
@@ -122,7 +122,7 @@ TEST(CommandTable, ChoicesOfTheModeAndTheSpeed)
         return r;
     };
     LiveSettings s;
-    EXPECT_EQ(marks(s), (std::vector<C>{C::ascii_text, C::speed_regular}));
+    EXPECT_EQ(marks(s), (std::vector<C>{C::ascii_text, C::result_list, C::speed_regular}));
     EXPECT_TRUE(choose(*find_menu_entry(C::hex), s));
     EXPECT_EQ(s.do_ascii_compare, 0u);
     EXPECT_EQ(s.do_hex_compare, 1u);
@@ -130,9 +130,9 @@ TEST(CommandTable, ChoicesOfTheModeAndTheSpeed)
     EXPECT_FALSE(choose(*find_menu_entry(C::hex), s)) << "the mode that holds stays";
     EXPECT_TRUE(choose(*find_menu_entry(C::speed_slow), s));
     EXPECT_EQ(s.speed_ch, slow_speed_ch);
-    EXPECT_EQ(marks(s), (std::vector<C>{C::hex, C::speed_slow}));
+    EXPECT_EQ(marks(s), (std::vector<C>{C::hex, C::result_list, C::speed_slow}));
     s.speed_ch = 7; // any speed but Slow shows Regular
-    EXPECT_EQ(marks(s), (std::vector<C>{C::hex, C::speed_regular}));
+    EXPECT_EQ(marks(s), (std::vector<C>{C::hex, C::result_list, C::speed_regular}));
     EXPECT_TRUE(choose(*find_menu_entry(C::speed_regular), s));
     EXPECT_EQ(s.speed_ch, regular_speed_ch) << "choosing Regular stores its value";
 }

@@ -1,5 +1,6 @@
 #include "program.hpp"
 
+#include "app/arguments.hpp"
 #include "app/dialogs/message_box.hpp"
 #include "app/help/help.hpp"
 #include "app/results/text_results.hpp"
@@ -95,7 +96,17 @@ Running::Running(const std::vector<std::string>& args)
     std::vector<const char*> argv{"verodyne"};
     for (const std::string& a : args)
         argv.push_back(a.c_str());
-    program_ = std::make_unique<app::Program>(static_cast<int>(argv.size()), argv.data());
+    // --compare first: the whole line read as the program reads it.
+    if (!args.empty() && (args[0] == "--compare" || args[0] == "-C")) {
+        const app::Arguments read = app::read_arguments(static_cast<int>(argv.size()), argv.data(), true);
+        names_ = read.names;
+        argv.resize(1);
+        for (const std::string& n : names_)
+            argv.push_back(n.c_str());
+        program_ = std::make_unique<app::Program>(static_cast<int>(argv.size()), argv.data(), read.compare);
+    } else {
+        program_ = std::make_unique<app::Program>(static_cast<int>(argv.size()), argv.data());
+    }
     pump();
 }
 

@@ -77,6 +77,7 @@ public:
     [[nodiscard]] std::size_t line_count() const;
 
 private:
+    std::vector<std::string> names_;
     std::unique_ptr<app::Program> program_;
 };
 

@@ -412,12 +412,13 @@ TEST(Names, OneFileDroppedOnAFieldSetsItAndTwoOnTheWindowSetBoth)
     EXPECT_EQ(w.new_name().typed, o);
     EXPECT_EQ(w.old_entry()->text().toStdString(), n);
     EXPECT_EQ(w.windowTitle(), title_of("new.txt", "old.txt"));
-    ASSERT_TRUE(p.compare_and_wait());
+    // ... and compares them at once.
+    ASSERT_TRUE(wait_until([&] { return p.idle() && p.line_count() == 1; }));
     EXPECT_EQ(p.lines(), std::vector<std::string>{"Ins(#0001) beta "});
-    // Two files on a field set both as well; while comparing nothing is taken.
+    // Two files on a field set both as well (and compare); while comparing nothing is taken.
     const auto [lo, ln] = box.long_files(300000);
     ASSERT_TRUE(drop_files(w.old_entry(), {QString::fromStdString(lo), QString::fromStdString(ln)}));
-    ASSERT_TRUE(p.choose(CommandId::compare));
+    EXPECT_TRUE(p.window().comparing());
     EXPECT_FALSE(drop_files(w.client(), {QString::fromStdString(o), QString::fromStdString(n)}));
     EXPECT_EQ(w.old_name().typed, lo);
     ASSERT_TRUE(p.choose(CommandId::stop));

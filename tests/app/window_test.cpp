@@ -94,12 +94,13 @@ TEST(Menu, TheBarIsBuiltFromTheCommandTable)
     QStringList titles;
     for (QAction* a : bar)
         titles << a->text();
-    EXPECT_EQ(titles, (QStringList{"&File", "&Type", "&Options", "&Help"}));
+    EXPECT_EQ(titles, (QStringList{"&File", "&Type", "&View", "&Options", "&Help"}));
     QStringList file;
     for (QAction* a : bar[0]->menu()->actions())
         file << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(file,
-              (QStringList{"&Old...", "&New...", "-", "&Compare", "&Stop", "-", "&Refresh", "&Print", "-", "E&xit"}));
+              (QStringList{"&Old...", "&New...", "-", "&Compare", "&Stop", "-", "&Refresh", "&Print", "Save &As...", "-",
+                           "E&xit"}));
     // Every command has its action, found by id and by name.
     for (const app::MenuEntry& e : app::menu_table()) {
         if (e.id == CommandId::none)

@@ -14,10 +14,9 @@ namespace verodyne::app::file_dialog {
 namespace {
 std::optional<QString> next_name;
 QString started_on;
-} // namespace
 
-void choose(QWidget* owner, const QString& title, HelpPanel help_panel, const QString& start,
-            std::function<void(const QString&)> chosen)
+void open_dialog(QWidget* owner, const QString& title, HelpPanel help_panel, const QString& start,
+                 std::function<void(const QString&)> chosen, bool save)
 {
     started_on = start;
     if (next_name) {
@@ -32,8 +31,14 @@ void choose(QWidget* owner, const QString& title, HelpPanel help_panel, const QS
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // The program's own dialog on every desktop, so that F1 reaches the program's help.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(QFileDialog::ExistingFile);
+    if (save) {
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    } else {
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+    }
     dialog->setNameFilter(QCoreApplication::translate("verodyne::app::file_dialog", "All files (*)"));
     dialog->setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDot);
     const QFileInfo info(start);
@@ -48,6 +53,20 @@ void choose(QWidget* owner, const QString& title, HelpPanel help_panel, const QS
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
                      [chosen = std::move(chosen)](const QString& name) { chosen(QFileInfo(name).absoluteFilePath()); });
     dialog->open();
+}
+
+} // namespace
+
+void choose(QWidget* owner, const QString& title, HelpPanel help_panel, const QString& start,
+            std::function<void(const QString&)> chosen)
+{
+    open_dialog(owner, title, help_panel, start, std::move(chosen), false);
+}
+
+void choose_save(QWidget* owner, const QString& title, HelpPanel help_panel, const QString& start,
+                 std::function<void(const QString&)> chosen)
+{
+    open_dialog(owner, title, help_panel, start, std::move(chosen), true);
 }
 
 void set_next_file_name(const QString& name)

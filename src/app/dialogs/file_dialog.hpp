@@ -19,6 +19,11 @@ namespace verodyne::app::file_dialog {
 void choose(QWidget* owner, const QString& title, HelpPanel help_panel, const QString& start,
             std::function<void(const QString&)> chosen);
 
+// The same dialog for a name to save under: any name may be typed; `chosen` gets it whole
+// (whether a file of that name exists is the caller's to ask about).
+void choose_save(QWidget* owner, const QString& title, HelpPanel help_panel, const QString& start,
+                 std::function<void(const QString&)> chosen);
+
 // Tests: the next dialog is not shown but answered at once with `name` (an empty name is
 // Cancel).
 void set_next_file_name(const QString& name);

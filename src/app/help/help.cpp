@@ -67,6 +67,7 @@ constexpr Page pages[] = {
     {P::help_for_help, "help-for-help"},
     {P::help_index, "help-index"},
     {P::about, "about"},
+    {P::file_save_as, "file-save-as"},
     {P::type_ascii_text, "type-ascii-text"},
     {P::type_hex, "type-hex"},
     {P::type_checksum, "type-checksum"},
@@ -79,6 +80,13 @@ constexpr Page pages[] = {
     {P::ignore_line_ends, "ignore-line-ends"},
     {P::nearest_match, "nearest-match"},
     {P::best_match, "best-match"},
+    {P::view_result_list, "view-result-list"},
+    {P::view_side_by_side, "view-side-by-side"},
+    {P::view_show_whitespace, "view-show-whitespace"},
+    {P::view_hex_pairs, "view-hex-pairs"},
+    {P::view_find, "view-find"},
+    {P::view_next_change, "view-next-change"},
+    {P::view_go_to, "view-go-to"},
 };
 
 // In the order of their numbers, as the search lists them.

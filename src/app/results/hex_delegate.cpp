@@ -18,6 +18,9 @@ void HexBytesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         return;
     }
     const uint mask = bytes.toUInt();
+    // Byte i stands at character stride * i, as one character or (Hex Pairs) two.
+    const int stride = std::max(1, index.data(byte_stride_role).toInt());
+    const int width = stride > 1 ? 2 : 1;
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     // The style option holds the model's line feeds as line separators.
@@ -44,11 +47,11 @@ void HexBytesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     // Byte i is character i of each line: the high and the low digit, or the character.
     qreal top = area.top() + fm.leading();
     for (const QString& line : text.split(QLatin1Char('\n'))) {
-        for (int i = 0; i < 16 && i < line.size(); ++i) {
+        for (int i = 0; i < 16 && i * stride < line.size(); ++i) {
             if ((mask & (1u << i)) == 0)
                 continue;
-            const qreal x = area.left() + fm.horizontalAdvance(line.left(i));
-            const QRectF cell(x, top, fm.horizontalAdvance(line.at(i)), fm.height());
+            const qreal x = area.left() + fm.horizontalAdvance(line.left(i * stride));
+            const QRectF cell(x, top, fm.horizontalAdvance(line.mid(i * stride, width)), fm.height());
             painter->fillRect(cell, highlight);
             // Underlined in the text's colour as well: told apart without seeing colours.
             painter->fillRect(QRectF(cell.left(), cell.bottom() - underline, cell.width(), underline), pen);

@@ -33,6 +33,24 @@ const char* const column_samples[hex_column_count] = {
     "MMMMMMMMMMMMMMMM",
 };
 
+// The same in the form Hex Pairs show.
+const char* const pair_titles[hex_column_count] = {
+    QT_TRANSLATE_NOOP("verodyne::app::HexResultsModel", "Offset\n (HEX)"),
+    QT_TRANSLATE_NOOP("verodyne::app::HexResultsModel", "Old File\n00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F"),
+    QT_TRANSLATE_NOOP("verodyne::app::HexResultsModel", "Old\nData"),
+    QT_TRANSLATE_NOOP("verodyne::app::HexResultsModel", "New File\n00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F"),
+    QT_TRANSLATE_NOOP("verodyne::app::HexResultsModel", "New\nData"),
+};
+const char* const pair_samples[hex_column_count] = {
+    "0000000000", "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00", "MMMMMMMMMMMMMMMM",
+    "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00", "MMMMMMMMMMMMMMMM",
+};
+
+int digit_value(char c) noexcept
+{
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : 0;
+}
+
 // Bit i set when the row holds byte i of the file whose hex text this is (a space
 // stands for a byte past the file's end).
 std::uint16_t present_bytes(const char* hex) noexcept
@@ -100,6 +118,36 @@ QString HexResultsModel::accessible_text(const engine::HexRowTexts& row, HexColu
     return {};
 }
 
+QString hex_pairs_text(const char* hex)
+{
+    QString text;
+    if (hex == nullptr)
+        return text;
+    for (int i = 0; i < 16 && hex[i] != '\0' && hex[i] != '\n'; ++i) {
+        if (i > 0)
+            text += QLatin1Char(' ');
+        text += QChar(QLatin1Char(hex[i])).toUpper();
+        text += QChar(QLatin1Char(hex[i] == ' ' ? ' ' : hex[17 + i])).toUpper();
+    }
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text;
+}
+
+QString hex_pairs_chars(const char* hex)
+{
+    QString text;
+    if (hex == nullptr)
+        return text;
+    for (int i = 0; i < 16 && hex[i] != '\0' && hex[i] != '\n'; ++i) {
+        if (hex[i] == ' ')
+            break;
+        const int byte = digit_value(hex[i]) * 16 + digit_value(hex[17 + i]);
+        text += byte >= 0x20 && byte <= 0x7e ? QChar(byte) : QChar(0x00b7);
+    }
+    return text;
+}
+
 HexResultsModel::HexResultsModel(QObject* parent) : QAbstractTableModel(parent)
 {
 }
@@ -137,9 +185,30 @@ QVariant HexResultsModel::data(const QModelIndex& index, int role) const
         index.column() >= hex_column_count)
         return {};
     if (role == Qt::DisplayRole) {
-        const char* t = text(rows_[static_cast<std::size_t>(index.row())], static_cast<HexColumn>(index.column()));
+        const engine::HexRowTexts& row = rows_[static_cast<std::size_t>(index.row())];
+        const auto column = static_cast<HexColumn>(index.column());
+        if (pairs_) {
+            switch (column) {
+            case HexColumn::offset:
+                return QString::fromLatin1(row.offset).trimmed();
+            case HexColumn::old_hex:
+                return hex_pairs_text(row.old_hex);
+            case HexColumn::new_hex:
+                return hex_pairs_text(row.new_hex);
+            case HexColumn::old_chars:
+                return hex_pairs_chars(row.old_hex);
+            case HexColumn::new_chars:
+                return hex_pairs_chars(row.new_hex);
+            }
+        }
+        const char* t = text(row, column);
         return t != nullptr ? decode_bytes(t) : QString();
     }
+    if (role == byte_stride_role)
+        return pairs_ && (index.column() == static_cast<int>(HexColumn::old_hex) ||
+                          index.column() == static_cast<int>(HexColumn::new_hex))
+                   ? 3
+                   : 1;
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignTop));
     if (role == Qt::AccessibleTextRole)
@@ -164,7 +233,7 @@ QVariant HexResultsModel::headerData(int section, Qt::Orientation orientation, i
     if (orientation != Qt::Horizontal || section < 0 || section >= hex_column_count)
         return {};
     if (role == Qt::DisplayRole)
-        return tr(column_titles[section]);
+        return tr((pairs_ ? pair_titles : column_titles)[section]);
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignHCenter | Qt::AlignVCenter));
     return {};
@@ -186,6 +255,15 @@ void HexResultsModel::keep(std::unique_ptr<engine::HexRowBuffers> buffers)
 {
     if (buffers)
         buffers_.push_back(std::move(buffers));
+}
+
+void HexResultsModel::set_pairs(bool on)
+{
+    if (pairs_ == on)
+        return;
+    beginResetModel();
+    pairs_ = on;
+    endResetModel();
 }
 
 void HexResultsModel::clear()
@@ -245,16 +323,25 @@ void HexResultsView::changeEvent(QEvent* event)
         fit_rows_and_columns();
 }
 
+void HexResultsView::set_pairs(bool on)
+{
+    model_->set_pairs(on);
+    fit_rows_and_columns();
+}
+
 void HexResultsView::fit_rows_and_columns()
 {
     // Every row holds two lines; every column's texts have the same form in each row,
     // so the columns are sized once from their titles and widest texts.
     const QFontMetrics fm = table_->fontMetrics();
-    table_->verticalHeader()->setDefaultSectionSize(2 * fm.lineSpacing() + 4);
+    // Hex Pairs hold a row on one line.
+    const bool pairs = model_->pairs();
+    table_->verticalHeader()->setDefaultSectionSize((pairs ? 1 : 2) * fm.lineSpacing() + 4);
     const int pad = 2 * fm.horizontalAdvance(QLatin1Char(' '));
     for (int c = 0; c < hex_column_count; ++c) {
         int width = 0;
-        for (const QString& text : {HexResultsModel::tr(column_titles[c]), QString::fromLatin1(column_samples[c])})
+        for (const QString& text : {HexResultsModel::tr((pairs ? pair_titles : column_titles)[c]),
+                                    QString::fromLatin1((pairs ? pair_samples : column_samples)[c])})
             for (const QString& line : text.split(QLatin1Char('\n')))
                 width = std::max(width, fm.horizontalAdvance(line));
         table_->setColumnWidth(c, width + pad);

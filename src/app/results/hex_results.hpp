@@ -28,6 +28,17 @@ inline constexpr int hex_column_count = 5;
 // The role under which the digit and character columns give the row's differing bytes:
 // bit i for byte i (see differing_bytes).
 inline constexpr int differing_bytes_role = Qt::UserRole + 1;
+// The role under which the digit and character columns give how many characters apart
+// their bytes stand: 1, or 3 for the digits as Hex Pairs show them ("AD 03 00").
+inline constexpr int byte_stride_role = Qt::UserRole + 2;
+
+// One hex text (16 high digits, a line feed, 16 low digits) as Hex Pairs show it: the two
+// digits of each byte side by side in capitals, the bytes a space apart, two spaces for a byte past
+// the file's end.
+[[nodiscard]] QString hex_pairs_text(const char* hex);
+// The bytes of the same hex text as characters: 0x20..0x7E as they are, every other byte
+// as a middle dot; nothing for bytes past the file's end.
+[[nodiscard]] QString hex_pairs_chars(const char* hex);
 
 class HexResultsModel final : public QAbstractTableModel {
     Q_OBJECT
@@ -45,6 +56,9 @@ public:
     void keep(std::unique_ptr<engine::HexRowBuffers> buffers);
     // Refresh: no rows, and every row buffer released.
     void clear();
+    // Hex Pairs on or off: how the digit and character columns show their bytes.
+    void set_pairs(bool on);
+    [[nodiscard]] bool pairs() const noexcept { return pairs_; }
 
     [[nodiscard]] std::size_t count() const noexcept { return rows_.size(); }
     [[nodiscard]] const engine::HexRowTexts& row(std::size_t i) const { return rows_[i]; }
@@ -57,6 +71,7 @@ public:
 private:
     std::deque<engine::HexRowTexts> rows_; // grows without moving what it holds
     std::vector<std::unique_ptr<engine::HexRowBuffers>> buffers_;
+    bool pairs_ = false;
 };
 
 // The container of the hex results: its title "Hex Compare" above a table with two-line
@@ -68,6 +83,8 @@ public:
 
     [[nodiscard]] QTableView* table() const noexcept { return table_; }
     [[nodiscard]] QLabel* title() const noexcept { return title_; }
+    // Hex Pairs on or off: the model's form and rows of one line or two.
+    void set_pairs(bool on);
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -26,6 +26,9 @@ constexpr OwnKey own_keys[] = {
     {"VERODYNE/IgnoreLineEnds", &LiveSettings::OwnKeys::ignore_line_ends},
     {"VERODYNE/NearestMatch", &LiveSettings::OwnKeys::nearest_match},
     {"VERODYNE/BestMatch", &LiveSettings::OwnKeys::best_match},
+    {"VERODYNE/SideBySide", &LiveSettings::OwnKeys::side_by_side},
+    {"VERODYNE/ShowWhitespace", &LiveSettings::OwnKeys::show_whitespace},
+    {"VERODYNE/HexPairs", &LiveSettings::OwnKeys::hex_pairs},
 };
 
 // A stored "true" or "false" (as written) or "1" or "0"; anything else leaves the value.

@@ -34,6 +34,9 @@ struct LiveSettings {
         std::uint32_t ignore_line_ends = 0;
         std::uint32_t nearest_match = 0;
         std::uint32_t best_match = 0;
+        std::uint32_t side_by_side = 0;    // View: Side by Side rather than the Result List
+        std::uint32_t show_whitespace = 0; // View: spaces, tabs and line ends drawn as marks
+        std::uint32_t hex_pairs = 0;       // View: hex digits as two side by side for each byte
         bool operator==(const OwnKeys&) const = default;
     } own;
 

@@ -14,6 +14,7 @@ using S = LiveSettings;
 using O = LiveSettings::OwnKeys;
 constexpr auto mode = RadioGroup::mode;
 constexpr auto speed = RadioGroup::speed;
+constexpr auto view = RadioGroup::view;
 
 // clang-format off
 constexpr MenuEntry table[] = {
@@ -32,6 +33,8 @@ constexpr MenuEntry table[] = {
      .help = P::file_refresh, .when = idle_with_results},
     {.depth = 1, .id = C::print, .text = "~Print", .kind = item, .name = "print", .shortcut = "Ctrl+P",
      .help = P::file_print, .when = idle_with_results},
+    {.depth = 1, .id = C::save_as, .text = "Save ~As...", .kind = item, .name = "save_as", .shortcut = "Ctrl+S",
+     .help = P::file_save_as, .when = idle_with_results},
     {.depth = 1, .id = C::none, .text = "", .kind = separator},
     {.depth = 1, .id = C::exit, .text = "E~xit", .kind = item, .name = "exit", .shortcut = "Ctrl+Q",
      .help = P::file_exit},
@@ -43,6 +46,28 @@ constexpr MenuEntry table[] = {
      .flag = flag_of<&S::do_hex_compare>, .group = mode, .help = P::type_hex},
     {.depth = 1, .id = C::checksum, .text = "~Checksum", .kind = item, .name = "checksum",
      .flag = flag_of<&S::do_checksum_compare>, .group = mode, .help = P::type_checksum},
+
+    {.depth = 0, .id = C::view_menu, .text = "~View", .kind = submenu},
+    {.depth = 1, .id = C::result_list, .text = "~Result List", .kind = item, .name = "result_list",
+     .shortcut = "Ctrl+1", .group = view, .choice = 0, .help = P::view_result_list},
+    {.depth = 1, .id = C::none, .text = "", .kind = separator},
+    {.depth = 1, .id = C::show_whitespace, .text = "Show ~Whitespace", .kind = item, .name = "show_whitespace",
+     .flag = own_flag_of<&O::show_whitespace>, .help = P::view_show_whitespace},
+    {.depth = 1, .id = C::hex_pairs, .text = "~Hex Pairs", .kind = item, .name = "hex_pairs",
+     .flag = own_flag_of<&O::hex_pairs>, .help = P::view_hex_pairs},
+    {.depth = 1, .id = C::none, .text = "", .kind = separator},
+    {.depth = 1, .id = C::find, .text = "~Find...", .kind = item, .name = "find", .shortcut = "Ctrl+F",
+     .help = P::view_find},
+    {.depth = 1, .id = C::find_next, .text = "Find ~Next", .kind = item, .name = "find_next", .shortcut = "F3",
+     .help = P::view_find},
+    {.depth = 1, .id = C::find_previous, .text = "Find ~Previous", .kind = item, .name = "find_previous",
+     .shortcut = "Shift+F3", .help = P::view_find},
+    {.depth = 1, .id = C::next_change, .text = "Next ~Change", .kind = item, .name = "next_change",
+     .shortcut = "Alt+Down", .help = P::view_next_change},
+    {.depth = 1, .id = C::previous_change, .text = "Previous Chan~ge", .kind = item, .name = "previous_change",
+     .shortcut = "Alt+Up", .help = P::view_next_change},
+    {.depth = 1, .id = C::go_to, .text = "~Go To...", .kind = item, .name = "go_to", .shortcut = "Ctrl+G",
+     .help = P::view_go_to},
 
     {.depth = 0, .id = C::options_menu, .text = "~Options", .kind = submenu, .when = idle},
     {.depth = 1, .id = C::none, .text = "~Ascii Options", .kind = submenu},
@@ -120,6 +145,8 @@ bool marked(const MenuEntry& e, const LiveSettings& s) noexcept
         });
         return !any && first_of(RadioGroup::speed) == &e;
     }
+    if (e.group == RadioGroup::view) // any value but Side by Side's shows the Result List
+        return (s.own.side_by_side != 0 ? 1u : 0u) == e.choice;
     return false;
 }
 
@@ -128,6 +155,11 @@ bool choose(const MenuEntry& e, LiveSettings& s) noexcept
     if (e.group == RadioGroup::speed) {
         const bool changed = s.speed_ch != e.choice;
         s.speed_ch = e.choice;
+        return changed;
+    }
+    if (e.group == RadioGroup::view) {
+        const bool changed = s.own.side_by_side != e.choice;
+        s.own.side_by_side = e.choice;
         return changed;
     }
     if (e.group != RadioGroup::mode || !e.flag || e.flag.get(s) != 0)

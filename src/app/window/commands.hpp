@@ -20,6 +20,7 @@ enum class RadioGroup {
     none,
     mode,  // the compare mode: each choice sets its own flag and clears the others'
     speed, // the worker's speed: each choice stores its value in speed_ch
+    view,  // how text results are shown: each choice stores its value in own.side_by_side
 };
 
 // When a command can be chosen.
@@ -57,7 +58,7 @@ struct MenuEntry {
     // A toggle: the flag it flips. A choice of the mode group: the flag it sets alone.
     Flag flag = {};
     RadioGroup group = RadioGroup::none;
-    // A choice of the speed group: the value it stores.
+    // A choice of the speed or the view group: the value it stores.
     std::uint32_t choice = 0;
     HelpPanel help = HelpPanel::contents; // F1 on the item
     Availability when = Availability::always;

@@ -39,6 +39,18 @@ enum class CommandId : int {
     ignore_line_ends = 416,
     nearest_match = 417,
     best_match = 418,
+    save_as = 430,
+    view_menu = 440,
+    result_list = 441,
+    side_by_side = 442,
+    show_whitespace = 443,
+    hex_pairs = 444,
+    find = 450,
+    find_next = 451,
+    find_previous = 452,
+    next_change = 453,
+    previous_change = 454,
+    go_to = 455,
 };
 
 // The main window's controls that have help of their own.
@@ -84,6 +96,7 @@ enum class HelpPanel : int {
     help_for_help = 921,
     help_index = 924,
     about = 925,
+    file_save_as = 930,
     type_ascii_text = 1001,
     type_hex = 1003,
     type_checksum = 1004,
@@ -96,6 +109,13 @@ enum class HelpPanel : int {
     ignore_line_ends = 1017,
     nearest_match = 1018,
     best_match = 1019,
+    view_result_list = 1041,
+    view_side_by_side = 1042,
+    view_show_whitespace = 1043,
+    view_hex_pairs = 1044,
+    view_find = 1050,
+    view_next_change = 1053,
+    view_go_to = 1055,
 };
 
 } // namespace verodyne::app

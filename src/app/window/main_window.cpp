@@ -12,6 +12,9 @@
 #include "app/results/hex_results.hpp"
 #include "app/dialogs/message_box.hpp"
 #include "app/window/name_fields.hpp"
+#include "app/window/result_browser.hpp"
+#include "app/window/save_file.hpp"
+#include "app/window/title_names.hpp"
 #include "app/dialogs/option_dialogs.hpp"
 #include "app/results/printouts.hpp"
 #include "app/window/status_panel.hpp"
@@ -48,6 +51,22 @@ std::string to_name(const QString& text)
 {
     const QByteArray bytes = QFile::encodeName(text);
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+// As verodyne-cli answers the same comparison.
+int compare_exit_status(const CompareOutcome& outcome)
+{
+    if (outcome.end != CompareEnd::completed || outcome.old_file_changed || outcome.new_file_changed)
+        return 2;
+    switch (outcome.mode) {
+    case Mode::ascii:
+        return outcome.deleted + outcome.inserted > 0 ? 1 : 0;
+    case Mode::hex:
+        return outcome.identical ? 0 : 1;
+    case Mode::checksum:
+        return outcome.old_sum == outcome.new_sum ? 0 : 1;
+    }
+    return 2;
 }
 
 } // namespace
@@ -122,13 +141,25 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
         statusBar(), [this](std::uint64_t& done, std::uint64_t& total) { return session_->progress(done, total); });
 
     commands_ = std::make_unique<CommandActions>(menuBar(), this, [this](CommandId id) { run_command(id); });
+    // F8 and Shift+F8 as well, as other compare tools have them.
+    action(CommandId::next_change)->setShortcuts({QKeySequence(QStringLiteral("Alt+Down")), QKeySequence(Qt::Key_F8)});
+    action(CommandId::previous_change)
+        ->setShortcuts({QKeySequence(QStringLiteral("Alt+Up")), QKeySequence(Qt::SHIFT | Qt::Key_F8)});
+    browser_ = new ResultBrowser(*this, {text_model_, text_view_, hex_model_, hex_view_},
+                                 [this] { return settings_.do_hex_compare != 0; });
     install_help_keys(*this, [this] { return focus_item(); });
+    // Two files dropped together are compared at once.
+    connect(names_, &NameFields::both_dropped, this, [this] {
+        if (action(CommandId::compare)->isEnabled())
+            run_command(CommandId::compare);
+    });
 
     restore_view_font(ResultsView::text, text_view_);
     restore_view_font(ResultsView::hex, hex_view_);
 
     if (normalise_mode(settings_))
         show_results_view();
+    hex_view_->set_pairs(settings_.own.hex_pairs != 0);
     show_marks();
 }
 
@@ -199,6 +230,8 @@ void MainWindow::run_command(CommandId id)
     if (e->toggle()) {
         // Choosing the item has already moved its check mark; the setting follows it.
         e->flag.set(settings_, action(id)->isChecked() ? 1 : 0);
+        if (id == CommandId::hex_pairs)
+            hex_view_->set_pairs(settings_.own.hex_pairs != 0);
         return;
     }
     if (e->group != RadioGroup::none) {
@@ -224,6 +257,13 @@ void MainWindow::run_command(CommandId id)
         {C::about, &MainWindow::open_about},
         {C::help_for_help, &MainWindow::show_help_for_help},
         {C::help_index, &MainWindow::show_help_index},
+        {C::save_as, &MainWindow::save_as},
+        {C::find, &MainWindow::open_find},
+        {C::find_next, &MainWindow::find_next},
+        {C::find_previous, &MainWindow::find_previous},
+        {C::next_change, &MainWindow::next_change},
+        {C::previous_change, &MainWindow::previous_change},
+        {C::go_to, &MainWindow::go_to},
     };
     for (const auto& [command, run] : runs)
         if (command == id)
@@ -275,6 +315,59 @@ void MainWindow::show_help_index()
     help::show_help(HelpPanel::index);
 }
 
+void MainWindow::open_find()
+{
+    browser_->open_find();
+}
+
+void MainWindow::find_next()
+{
+    browser_->find(true);
+}
+
+void MainWindow::find_previous()
+{
+    browser_->find(false);
+}
+
+void MainWindow::next_change()
+{
+    browser_->go_to_change(true);
+}
+
+void MainWindow::previous_change()
+{
+    browser_->go_to_change(false);
+}
+
+void MainWindow::go_to()
+{
+    browser_->ask_offset();
+}
+
+void MainWindow::save_as()
+{
+    // What the list shows: the hex rows in hex mode, else the text lines.
+    const bool hex = settings_.do_hex_compare != 0;
+    QString start = last_chosen_file_;
+    if (start.isEmpty())
+        start = QDir::currentPath();
+    file_dialog::choose_save(
+        this, QStringLiteral("Save As"), HelpPanel::file_save_as, start, [this, hex](const QString& name) {
+            if (QFileInfo::exists(name) &&
+                message_box::show(this, QMessageBox::Question, QStringLiteral("Save As"),
+                                  QStringLiteral("%1 already exists. Do you want to replace it?").arg(name),
+                                  QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+                return;
+            const std::string text = hex ? hex_rows_text(*hex_model_, 0, hex_model_->count())
+                                         : text_rows_text(*text_model_, 0, text_model_->count());
+            QString reason;
+            if (!save_file(name, text, reason))
+                message_box::show(this, QMessageBox::Critical, QStringLiteral("Save Error"),
+                                  QStringLiteral("%1 cannot be written: %2").arg(name, reason), QMessageBox::Ok);
+        });
+}
+
 void MainWindow::take_name(bool old_file, const QString& text)
 {
     QLineEdit* entry = old_file ? old_entry_ : new_entry_;
@@ -296,16 +389,14 @@ void MainWindow::take_fields()
 
 void MainWindow::show_title()
 {
-    // "old.txt – new.txt — Verodyne" once both names are there.
-    const auto shown = [](const FileName& n) {
-        const QString text = to_text(n.typed);
-        const QString file = QFileInfo(text).fileName();
-        return file.isEmpty() ? text : file;
-    };
-    if (old_name_.typed.empty() || new_name_.typed.empty())
+    // "old.txt – new.txt — Verodyne" once both names are there; two names that end alike
+    // with as much of their paths as tells them apart.
+    if (old_name_.typed.empty() || new_name_.typed.empty()) {
         setWindowTitle(QStringLiteral("Verodyne"));
-    else
-        setWindowTitle(QStringLiteral("%1 \u2013 %2 \u2014 Verodyne").arg(shown(old_name_), shown(new_name_)));
+        return;
+    }
+    const auto [old_shown, new_shown] = title_names(old_name_.typed, new_name_.typed);
+    setWindowTitle(QStringLiteral("%1 \u2013 %2 \u2014 Verodyne").arg(to_text(old_shown), to_text(new_shown)));
 }
 
 void MainWindow::choose_file(bool old_file)
@@ -506,6 +597,7 @@ void MainWindow::apply_availability(bool comparing)
 void MainWindow::compare_finished(const CompareOutcome& outcome)
 {
     const bool compared = outcome.end == CompareEnd::completed || outcome.end == CompareEnd::stopped;
+    exit_status_ = compare_exit_status(outcome);
     if (compared && outcome.mode != Mode::checksum)
         results_ready_ = true;
     apply_idle_state();

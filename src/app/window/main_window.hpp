@@ -27,6 +27,7 @@ class TextResultsModel;
 class TextResultsView;
 class StatusPanel;
 class NameFields;
+class ResultBrowser;
 
 // A file name as it was typed: what is opened and what the printouts name (on Linux a
 // name in capitals would be another file).
@@ -72,6 +73,11 @@ public:
     [[nodiscard]] bool comparing() const noexcept { return session_->comparing(); }
     [[nodiscard]] StatusPanel& status() const noexcept { return *status_; }
     [[nodiscard]] NameFields& names() const noexcept { return *names_; }
+    [[nodiscard]] ResultBrowser& browser() const noexcept { return *browser_; }
+    // The outcome of the latest comparison as verodyne-cli's exit status: 0 nothing
+    // differs, 1 something does, 2 trouble (it could not be made or was stopped); 2
+    // before any.
+    [[nodiscard]] int exit_status() const noexcept { return exit_status_; }
     // The Checksum dialog while it is open, else null.
     [[nodiscard]] ChecksumDialog* checksum_dialog() const noexcept;
 
@@ -101,6 +107,13 @@ private:
     void show_help_for_help();
     void show_help_index();
     void show_marks();
+    void save_as();
+    void open_find();
+    void find_next();
+    void find_previous();
+    void next_change();
+    void previous_change();
+    void go_to();
     [[nodiscard]] std::optional<ControlId> focus_item() const;
 
     void apply_comparing_state();
@@ -130,6 +143,8 @@ private:
     CompareSession* session_ = nullptr;
     StatusPanel* status_ = nullptr;
     NameFields* names_ = nullptr;
+    ResultBrowser* browser_ = nullptr;
+    int exit_status_ = 2;
     std::uint64_t results_before_ = 0; // lines or rows held when the running comparison started
     std::unique_ptr<CommandActions> commands_;
     QPointer<ChecksumDialog> checksum_dialog_;

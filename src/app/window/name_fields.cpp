@@ -193,6 +193,9 @@ bool NameFields::eventFilter(QObject* watched, QEvent* event)
         if (names.size() >= 2) {
             take_(true, names[0]);
             take_(false, names[1]);
+            drop->acceptProposedAction();
+            emit both_dropped();
+            return true;
         } else if (entry != nullptr) {
             take_(entry == old_entry_, names[0]);
         } else {

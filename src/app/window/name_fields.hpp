@@ -48,6 +48,10 @@ public:
     // Opens the menu of names used below `entry`.
     void offer_history(QLineEdit* entry);
 
+signals:
+    // Two files were dropped on the window together and are now both names.
+    void both_dropped();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
