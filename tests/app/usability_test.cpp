@@ -489,6 +489,32 @@ TEST(Names, TheNamesUsedAreOfferedAndKeptAcrossARestartOutsideTheRecord)
     EXPECT_EQ(app::read_history(false), w.names().history(false));
 }
 
+// Two programs on one profile: each Compare adds its names to the lists the other
+// stored meanwhile, never writes its own lists over them.
+TEST(Names, TwoProgramsOnOneProfileKeepEachOthersNames)
+{
+    Sandbox box;
+    Running p;
+    app::NameFields& names = p.window().names();
+    names.remember(QStringLiteral("/mine/old1"), QStringLiteral("/mine/new1"));
+    {
+        // The other program, meanwhile.
+        QSettings other(QString::fromStdString(box.profile()), QSettings::IniFormat);
+        other.setValue(QStringLiteral("VERODYNE/OLD_HISTORY"),
+                       QStringList{QStringLiteral("/other/old"), QStringLiteral("/mine/old1")});
+        other.setValue(QStringLiteral("VERODYNE/NEW_HISTORY"),
+                       QStringList{QStringLiteral("/other/new"), QStringLiteral("/mine/new1")});
+    }
+    names.remember(QStringLiteral("/mine/old2"), QStringLiteral("/mine/new1"));
+    const QStringList old_expected = {QStringLiteral("/mine/old2"), QStringLiteral("/other/old"),
+                                      QStringLiteral("/mine/old1")};
+    const QStringList new_expected = {QStringLiteral("/mine/new1"), QStringLiteral("/other/new")};
+    EXPECT_EQ(app::read_history(true), old_expected);
+    EXPECT_EQ(app::read_history(false), new_expected);
+    EXPECT_EQ(names.history(true), old_expected) << "the fields offer the merged lists";
+    EXPECT_EQ(names.history(false), new_expected);
+}
+
 TEST(Names, EachFieldCompletesFileNames)
 {
     Sandbox box;

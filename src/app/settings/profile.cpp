@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 
 #include <cerrno>
@@ -147,6 +148,29 @@ bool write_settings(const LiveSettings& settings, QString& error)
     error =
         QStringLiteral("%1 cannot be written: %2").arg(file, reason.isEmpty() ? QStringLiteral("write error") : reason);
     return false;
+}
+
+QStringList merge_history(const QString& key, const QStringList& used, int most)
+{
+    const QString file = profile_path();
+    QDir().mkpath(QFileInfo(file).path());
+    // Not the lock QSettings takes while it writes (the profile's name and ".lock"):
+    // that one is taken again inside.
+    QLockFile lock(file + QStringLiteral(".names-lock"));
+    // A lock that cannot be had in a while (a folder that takes no file) does not keep
+    // the names from being stored as well as they can.
+    const bool locked = lock.tryLock(2000);
+    QSettings store(file, QSettings::IniFormat);
+    QStringList names = used;
+    names << store.value(key).toStringList();
+    names.removeAll(QString());
+    names.removeDuplicates();
+    names = names.mid(0, most);
+    store.setValue(key, names);
+    store.sync();
+    if (locked)
+        lock.unlock();
+    return names;
 }
 
 } // namespace verodyne::app

@@ -8,6 +8,7 @@
 #include "app/settings/settings.hpp"
 
 #include <QString>
+#include <QStringList>
 
 namespace verodyne::app {
 
@@ -20,5 +21,12 @@ void read_settings(LiveSettings& settings);
 // Writes `settings` as the record. False, with the reason in `error`, when the profile
 // cannot be written.
 bool write_settings(const LiveSettings& settings, QString& error);
+
+// Puts the names just used (`used`, most recent first) at the front of the list stored
+// under `key`, each name once, at most `most` of them, and stores it. The list is read,
+// changed and written under a lock of the profile's own, so that programs sharing the
+// profile each add their names to what the others stored, never over it. The list as
+// stored comes back (with only `used` when the profile cannot be read).
+QStringList merge_history(const QString& key, const QStringList& used, int most);
 
 } // namespace verodyne::app

@@ -109,15 +109,13 @@ NameFields::NameFields(QWidget& window, QLineEdit* old_entry, QLineEdit* new_ent
 
 void NameFields::remember(const QString& old_name, const QString& new_name)
 {
+    // What another program on the same profile stored meanwhile stays: the name is
+    // added to the stored list, not this window's list written over it.
     for (const bool old_file : {true, false}) {
         const QString name = absolute_name(old_file ? old_name : new_name);
         if (name.isEmpty())
             continue;
-        QStringList& history = old_file ? old_history_ : new_history_;
-        history.removeAll(name);
-        history.prepend(name);
-        history = history.mid(0, history_size);
-        write_history(old_file, history);
+        (old_file ? old_history_ : new_history_) = merge_history(history_key(old_file), {name}, history_size);
     }
 }
 
