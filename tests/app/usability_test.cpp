@@ -571,12 +571,11 @@ TEST(Names, RelativeNamesAreCompletedInTheWorkingFolderAndKeptAbsolute)
     app::MainWindow& w = active_window(p);
     const struct {
         const char* typed;
-        int count;
-        const char* completion;
+        QStringList completions;
     } cases[] = {
-        {"rel", 2, "rel-one.txt"},
-        {"./rel", 2, "./rel-one.txt"},
-        {"sub/rel", 1, "sub/rel-three.txt"},
+        {"rel", {"rel-one.txt", "rel-two.txt"}},
+        {"./rel", {"./rel-one.txt", "./rel-two.txt"}},
+        {"sub/rel", {"sub/rel-three.txt"}},
     };
     for (const auto& c : cases) {
         QLineEdit* e = w.old_entry();
@@ -588,11 +587,18 @@ TEST(Names, RelativeNamesAreCompletedInTheWorkingFolderAndKeptAbsolute)
             [&] {
                 QTest::keyClicks(e, QStringLiteral("-"));
                 QTest::keyClick(e, Qt::Key_Backspace);
-                return completer->popup()->isVisible() && completer->completionCount() == c.count;
+                return completer->popup()->isVisible() && completer->completionCount() == c.completions.size();
             },
             5000))
             << c.typed << " " << completer->completionCount();
-        EXPECT_EQ(completer->currentCompletion().toStdString(), c.completion) << c.typed;
+        // In the order the folder was read.
+        QStringList offered;
+        for (int i = 0; i < completer->completionCount(); ++i) {
+            completer->setCurrentRow(i);
+            offered << completer->currentCompletion();
+        }
+        offered.sort();
+        EXPECT_EQ(offered, c.completions) << c.typed;
         completer->popup()->hide();
     }
     // Names compared go to their own field's list, absolute: they mean the same file
