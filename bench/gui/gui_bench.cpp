@@ -281,6 +281,8 @@ int main(int argc, char** argv)
     ProfileFolder profile(options);
     // A box would wait for a person; each is answered at once and recorded.
     verodyne::app::message_box::set_next_answer(QMessageBox::NoButton);
+    std::vector<verodyne::app::message_box::Shown> boxes;
+    verodyne::app::message_box::record_into(&boxes);
 
     const char* program_argv[] = {"verodyne", options.old_name.c_str(), options.new_name.c_str()};
     verodyne::app::Program program(3, program_argv);
@@ -291,5 +293,7 @@ int main(int argc, char** argv)
     for (const auto& box : verodyne::app::message_box::shown())
         std::fprintf(stderr, "verodyne_gui_bench: a message box was shown: %s: %s\n", box.title.toUtf8().constData(),
                      box.text.toUtf8().constData());
-    return bench.all_ok() && verodyne::app::message_box::shown().empty() ? 0 : 1;
+    const bool quiet = boxes.empty();
+    verodyne::app::message_box::record_into(nullptr);
+    return bench.all_ok() && quiet ? 0 : 1;
 }

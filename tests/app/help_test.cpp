@@ -271,6 +271,32 @@ TEST(Help, F1InADialogShowsThatDialogsPanel)
     }
 }
 
+TEST(Help, NothingIsKeptOfBoxesAndRequestsWithoutALog)
+{
+    Sandbox box;
+    Running p;
+    std::vector<app::message_box::Shown>* boxes = app::message_box::record_into(nullptr);
+    std::vector<P>* requests = help::record_requests(nullptr);
+    ASSERT_NE(boxes, nullptr);
+    ASSERT_NE(requests, nullptr);
+    const std::size_t boxes_before = boxes->size();
+    const std::size_t requests_before = requests->size();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(p.choose(CommandId::help_index));
+        app::message_box::show(&p.window(), QMessageBox::Warning, QStringLiteral("Title"), QStringLiteral("Text"),
+                               QMessageBox::Cancel);
+    }
+    EXPECT_TRUE(app::message_box::shown().empty());
+    EXPECT_TRUE(help::requested().empty());
+    EXPECT_NE(help::window(), nullptr) << "the help is shown all the same";
+    EXPECT_EQ(app::message_box::record_into(boxes), nullptr);
+    EXPECT_EQ(help::record_requests(requests), nullptr);
+    EXPECT_EQ(boxes->size(), boxes_before);
+    EXPECT_EQ(requests->size(), requests_before);
+    ASSERT_TRUE(p.choose(CommandId::help_index));
+    EXPECT_EQ(last_request(), P::index) << "kept again once the log is back";
+}
+
 TEST(Help, NoHelpAtTheStartEndsTheProgramWithoutWritingTheSettings)
 {
     Sandbox box;

@@ -16,11 +16,14 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // No box is ever left waiting for a person: each is answered at once, and recorded.
     verodyne::app::message_box::set_next_answer(QMessageBox::NoButton);
+    std::vector<verodyne::app::message_box::Shown> boxes;
+    verodyne::app::message_box::record_into(&boxes);
     // Every help request is kept for the tests to look at.
     std::vector<verodyne::app::HelpPanel> help_requests;
     verodyne::app::help::record_requests(&help_requests);
     ::testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();
     verodyne::app::help::record_requests(nullptr);
+    verodyne::app::message_box::record_into(nullptr);
     return status;
 }

@@ -3,18 +3,20 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <utility>
 
 namespace verodyne::app::message_box {
 
 namespace {
 std::optional<QMessageBox::StandardButton> next_answer;
-std::vector<Shown> record;
+std::vector<Shown>* log = nullptr;
 } // namespace
 
 QMessageBox::StandardButton show(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
                                  QMessageBox::StandardButtons buttons, const QString& details)
 {
-    record.push_back({icon, title, text, buttons, details});
+    if (log != nullptr)
+        log->push_back({icon, title, text, buttons, details});
     if (next_answer)
         return *next_answer;
     QMessageBox box(icon, title, text, buttons, parent);
@@ -33,14 +35,21 @@ void set_next_answer(std::optional<QMessageBox::StandardButton> answer)
     next_answer = answer;
 }
 
+std::vector<Shown>* record_into(std::vector<Shown>* into) noexcept
+{
+    return std::exchange(log, into);
+}
+
 const std::vector<Shown>& shown()
 {
-    return record;
+    static const std::vector<Shown> none;
+    return log != nullptr ? *log : none;
 }
 
 void clear_shown()
 {
-    record.clear();
+    if (log != nullptr)
+        log->clear();
 }
 
 } // namespace verodyne::app::message_box

@@ -1,6 +1,7 @@
 #pragma once
 // The program's message boxes, with a seam for tests: while an answer is set, a box is
-// not shown but answered with it at once. Every box asked for is recorded either way.
+// not shown but answered with it at once; while a log is installed, every box asked for
+// is recorded in it either way.
 
 #include <QMessageBox>
 #include <QString>
@@ -25,7 +26,11 @@ QMessageBox::StandardButton show(QWidget* parent, QMessageBox::Icon icon, const 
 
 // Tests: answer every box with `answer` instead of showing it (std::nullopt: show them).
 void set_next_answer(std::optional<QMessageBox::StandardButton> answer);
-// Tests: the boxes asked for since the program started or the record was last cleared.
+// Tests: while `log` is installed every box asked for is appended to it; null stops
+// that. Without one nothing is kept. Returns the log installed before.
+std::vector<Shown>* record_into(std::vector<Shown>* log) noexcept;
+// Tests: the boxes in the installed log (since it was installed or last cleared); empty
+// without one.
 [[nodiscard]] const std::vector<Shown>& shown();
 void clear_shown();
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 namespace verodyne::app {
 
@@ -178,9 +179,9 @@ void show_help(HelpPanel panel)
     instance->activateWindow();
 }
 
-void record_requests(std::vector<HelpPanel>* into) noexcept
+std::vector<HelpPanel>* record_requests(std::vector<HelpPanel>* into) noexcept
 {
-    log = into;
+    return std::exchange(log, into);
 }
 
 const std::vector<HelpPanel>& requested()

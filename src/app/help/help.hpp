@@ -51,8 +51,8 @@ void set_library(const QString& folder);
 void show_help(HelpPanel panel);
 
 // Tests: while a log is installed, every request is appended to it; null stops that.
-// Without one nothing is kept.
-void record_requests(std::vector<HelpPanel>* log) noexcept;
+// Without one nothing is kept. Returns the log installed before.
+std::vector<HelpPanel>* record_requests(std::vector<HelpPanel>* log) noexcept;
 // The panels asked for while the installed log was; empty without one.
 [[nodiscard]] const std::vector<HelpPanel>& requested();
 void clear_requested();
