@@ -75,7 +75,6 @@ void ChecksumDialog::show_sums(std::uint32_t old_sum, std::uint32_t new_sum)
     new_field_->setText(QString::fromStdString(engine::checksum_text(new_sum)));
     verdict_->setText(old_sum == new_sum ? tr("The sums are equal.") : tr("The sums differ."));
     busy_->hide();
-    has_sums_ = true;
 }
 
 } // namespace verodyne::app

@@ -22,7 +22,6 @@ public:
 
     // The two sums have arrived: the fields show them and the busy bar goes.
     void show_sums(std::uint32_t old_sum, std::uint32_t new_sum);
-    [[nodiscard]] bool has_sums() const noexcept { return has_sums_; }
 
     [[nodiscard]] QLineEdit* old_field() const noexcept { return old_field_; }
     [[nodiscard]] QLineEdit* new_field() const noexcept { return new_field_; }
@@ -36,7 +35,6 @@ private:
     QLabel* verdict_;
     QProgressBar* busy_;
     QPushButton* okay_;
-    bool has_sums_ = false;
 };
 
 } // namespace verodyne::app

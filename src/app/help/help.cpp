@@ -190,12 +190,6 @@ const std::vector<HelpPanel>& requested()
     return log != nullptr ? *log : none;
 }
 
-void clear_requested()
-{
-    if (log != nullptr)
-        log->clear();
-}
-
 void close_window()
 {
     delete instance;

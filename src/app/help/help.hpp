@@ -53,9 +53,8 @@ void show_help(HelpPanel panel);
 // Tests: while a log is installed, every request is appended to it; null stops that.
 // Without one nothing is kept. Returns the log installed before.
 std::vector<HelpPanel>* record_requests(std::vector<HelpPanel>* log) noexcept;
-// The panels asked for while the installed log was; empty without one.
+// The panels in the installed log; empty without one.
 [[nodiscard]] const std::vector<HelpPanel>& requested();
-void clear_requested();
 // Closes the help window; the program's end does so.
 void close_window();
 // The help window while it exists, else null.

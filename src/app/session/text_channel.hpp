@@ -24,7 +24,6 @@ public:
     // Room for `bytes` bytes of text; at most one line per `min_line` bytes.
     static std::shared_ptr<TextChunk> make(std::size_t bytes);
 
-    [[nodiscard]] std::size_t published() const noexcept { return published_.load(std::memory_order_acquire); }
     // Line `i` of the published ones.
     [[nodiscard]] std::string_view line(std::size_t i) const noexcept
     {

@@ -93,8 +93,8 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
 {
     setWindowTitle(QStringLiteral("Verodyne"));
     setWindowIcon(program_icon());
-    old_name_.set(old_name);
-    new_name_.set(new_name);
+    old_name_.typed = old_name;
+    new_name_.typed = new_name;
 
     client_ = new ClientArea(*this);
     setCentralWidget(client_);
@@ -373,7 +373,7 @@ void MainWindow::take_name(bool old_file, const QString& text)
     QLineEdit* entry = old_file ? old_entry_ : new_entry_;
     if (entry->text() != text)
         entry->setText(text);
-    (old_file ? old_name_ : new_name_).set(to_name(text));
+    (old_file ? old_name_ : new_name_).typed = to_name(text);
     show_title();
 }
 
@@ -563,9 +563,9 @@ void MainWindow::print()
     std::string error;
     bool ok = true;
     if (settings_.do_hex_compare != 0)
-        ok = print_hex(*hex_model_, old_name_.shown, new_name_.shown, error);
+        ok = print_hex(*hex_model_, old_name_.typed, new_name_.typed, error);
     else if (settings_.do_checksum_compare == 0)
-        ok = print_lb(*text_model_, old_name_.shown, new_name_.shown, error);
+        ok = print_lb(*text_model_, old_name_.typed, new_name_.typed, error);
     if (!ok)
         message_box::show(this, QMessageBox::Critical, QStringLiteral("Print Error"), QString::fromStdString(error),
                           QMessageBox::Ok);

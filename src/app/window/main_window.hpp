@@ -33,12 +33,6 @@ class ResultBrowser;
 // name in capitals would be another file).
 struct FileName {
     std::string typed;
-    std::string shown;
-    void set(std::string name)
-    {
-        shown = name;
-        typed = std::move(name);
-    }
 };
 
 // The longest name that can be opened: the system's path limit.
