@@ -245,7 +245,7 @@ public:
         ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
         ::setenv("VERODYNE_PRN", (dir_ / "printer.out").c_str(), 1);
         verodyne::app::LiveSettings s;
-        verodyne::app::select_only(s, o.hex ? verodyne::app::Mode::hex : verodyne::app::Mode::ascii);
+        verodyne::app::select_only(s, o.hex ? verodyne::app::Mode::hex : verodyne::app::Mode::text);
         s.hexdisp_cnt = o.batch;
         const auto r = verodyne::app::to_record(s);
         std::filesystem::create_directories(dir_ / "config/verodyne");

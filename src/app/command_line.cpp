@@ -28,7 +28,7 @@ void apply_command_line(int argc, const char* const* argv, std::string& old_name
     case 'A':
     case 't':
     case 'T':
-        select_only(s, Mode::ascii);
+        select_only(s, Mode::text);
         break;
     case 'h':
     case 'H':

@@ -2,9 +2,9 @@
 #include "cli/folders.hpp"
 
 #include "cli/output.hpp"
-#include "engine/folder_compare.hpp"
 #include "engine/best_match.hpp"
 #include "engine/file_buffer.hpp"
+#include "engine/folder_compare.hpp"
 #include "engine/unified_diff.hpp"
 
 #include <atomic>
@@ -54,7 +54,7 @@ const char* type_words(const EntrySide& s) noexcept
 std::string time_text(std::int64_t seconds, std::uint32_t nanoseconds)
 {
     const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm tm {};
+    std::tm tm{};
     ::localtime_r(&t, &tm);
     char date[64];
     char zone[16];
@@ -136,7 +136,10 @@ class Writer final : public engine::FolderSink {
 public:
     Writer(const FolderArguments& a, Output& out, std::atomic<bool>& stop) : a_(a), out_(out), stop_(stop) {}
 
-    void put(const FolderRecord& r) override { put(r, engine::joined(a_.old_name, r.path), engine::joined(a_.new_name, r.path)); }
+    void put(const FolderRecord& r) override
+    {
+        put(r, engine::joined(a_.old_name, r.path), engine::joined(a_.new_name, r.path));
+    }
 
     // A record with the names of its two sides as they are written.
     void put(const FolderRecord& r, const std::string& o, const std::string& n)
@@ -230,8 +233,9 @@ private:
         engine::FileBuffer buffers[2];
         const EntrySide* sides[2] = {&r.old_side, &r.new_side};
         for (int i = 0; i < 2; ++i) {
-            labels[i] = heading_name(*names[i]) + "\t" +
-                        (present[i] ? time_text(sides[i]->mtime_seconds, sides[i]->mtime_nanoseconds) : time_text(0, 0));
+            labels[i] =
+                heading_name(*names[i]) + "\t" +
+                (present[i] ? time_text(sides[i]->mtime_seconds, sides[i]->mtime_nanoseconds) : time_text(0, 0));
             if (!buffers[i].allot(bytes[i].size())) {
                 complain(*names[i], ENOMEM);
                 return;

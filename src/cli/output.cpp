@@ -1,6 +1,8 @@
 #include "cli/output.hpp"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace verodyne::cli {
@@ -19,6 +21,18 @@ void Output::flush()
         }
     }
     buffer_.clear();
+}
+
+int finish(Output& out, int status)
+{
+    out.flush();
+    if (out.closed())
+        return 2;
+    if (out.error() != 0) {
+        std::fprintf(stderr, "verodyne-cli: write error: %s\n", std::strerror(out.error()));
+        return 2;
+    }
+    return status;
 }
 
 } // namespace verodyne::cli

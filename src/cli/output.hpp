@@ -42,4 +42,10 @@ private:
     int error_ = 0;
 };
 
+// The exit status once the output is done. A comparison whose output did not all get
+// written has no verdict: when the reader went away (and the broken pipe signal is
+// ignored, else it has ended the program already) it is status 2 without a message, as
+// the reader is gone; any other write error is status 2 with the reason.
+[[nodiscard]] int finish(Output& out, int status);
+
 } // namespace verodyne::cli

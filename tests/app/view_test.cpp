@@ -154,7 +154,7 @@ const std::string runs_new = "a\nB\nC\nd\ne\nF\ng\nh\nI\n";
 TEST(NextChange, GoesFromRunToRunAndRoundAtEitherEnd)
 {
     Sandbox box;
-    store_mode(box, app::Mode::ascii, true);
+    store_mode(box, app::Mode::text, true);
     Running p({box.file("old", runs_old), box.file("new", runs_new)});
     ASSERT_TRUE(p.compare_and_wait());
     const Lines lines = p.lines();

@@ -2,10 +2,6 @@
 
 #include "app/results/hex_results.hpp"
 #include "app/results/text_results.hpp"
-#include "engine/checksum.hpp"
-#include "engine/file_window.hpp"
-#include "engine/identical.hpp"
-#include "engine/verdict.hpp"
 
 #include <QTimer>
 
@@ -65,6 +61,7 @@ struct CompareSession::Run {
     std::atomic<bool> stop{false};
     engine::Progress progress;
     std::atomic<bool> loading{true}; // the worker may be waiting on an open or a read
+    Mode mode = Mode::text;
     std::mutex receiver_mutex;
     CompareSession* receiver;
     TextChannel channel;
@@ -72,42 +69,6 @@ struct CompareSession::Run {
 };
 
 namespace {
-
-// Hands every line to the window and counts the deleted and inserted ones.
-class ChannelSink final : public engine::TextSink {
-public:
-    explicit ChannelSink(TextChannel& channel) : channel_(channel) {}
-    void put_line(std::string_view line) override
-    {
-        const engine::LineKind kind = engine::line_kind(line);
-        deleted += kind == engine::LineKind::deleted ? 1 : 0;
-        inserted += kind == engine::LineKind::inserted ? 1 : 0;
-        channel_.put(line);
-    }
-    std::uint64_t deleted = 0;
-    std::uint64_t inserted = 0;
-
-private:
-    TextChannel& channel_;
-};
-
-// Hands the hex rows on to the window and counts those that hold a differing byte.
-class CountingProvider final : public engine::HexBatchProvider {
-public:
-    explicit CountingProvider(engine::HexBatchProvider& to) : to_(to) {}
-    bool request_batch(std::uint32_t count) override { return to_.request_batch(count); }
-    void fill(const engine::HexRowTexts& row) override
-    {
-        differing += engine::differing_bytes(row) != 0 ? 1 : 0;
-        to_.fill(row);
-    }
-    bool hand_over(std::uint32_t filled, bool wait) override { return to_.hand_over(filled, wait); }
-    void keep_buffers(std::unique_ptr<engine::HexRowBuffers> buffers) override { to_.keep_buffers(std::move(buffers)); }
-    std::uint64_t differing = 0;
-
-private:
-    engine::HexBatchProvider& to_;
-};
 
 void run_in_idle_time()
 {
@@ -138,6 +99,7 @@ void CompareSession::start(CompareJob job)
     // The hex worker may be this many batches ahead of the window: some 64K rows.
     const std::size_t lead = std::max<std::size_t>(1, 65536 / std::max<std::uint32_t>(1, job.hex.batch_size));
     auto run = std::make_shared<Run>(this, lead);
+    run->mode = job.mode;
     run_ = run;
     try {
         worker_ = std::jthread([run, job = std::move(job)](std::stop_token token) {
@@ -153,9 +115,8 @@ void CompareSession::start(CompareJob job)
         });
     } catch (const std::system_error& e) {
         CompareOutcome outcome;
-        outcome.mode = job.mode;
-        outcome.end = CompareEnd::thread_failed;
-        outcome.error_number = e.code().value();
+        outcome.compare.mode = job.mode;
+        outcome.thread_error = e.code().value();
         run->let_go();
         QMetaObject::invokeMethod(
             this, [this, run, outcome] { end(run, outcome); }, Qt::QueuedConnection);
@@ -182,7 +143,8 @@ void CompareSession::abandon()
     if (worker_.joinable())
         worker_.detach();
     CompareOutcome outcome;
-    outcome.end = CompareEnd::stopped;
+    outcome.compare.mode = run->mode;
+    outcome.compare.end = engine::CompareEnd::stopped;
     QMetaObject::invokeMethod(
         this, [this, run, outcome] { end(run, outcome); }, Qt::QueuedConnection);
 }
@@ -252,134 +214,22 @@ void CompareSession::end(const std::shared_ptr<Run>& run, const CompareOutcome& 
 
 namespace {
 
-// The sums of two regular files read a window at a time: memory stays the same whatever
-// their size.
-CompareOutcome windowed_sums(CompareSession::Run& run, const CompareJob& job)
-{
-    CompareOutcome outcome;
-    outcome.mode = job.mode;
-    engine::FileWindow old_file;
-    engine::FileWindow new_file;
-    int error = 0;
-    if (!old_file.open(job.old_name.c_str(), error))
-        outcome.load_failure = engine::LoadFailure::old_file;
-    else if (!new_file.open(job.new_name.c_str(), error))
-        outcome.load_failure = engine::LoadFailure::new_file;
-    run.loading = false;
-    if (outcome.load_failure != engine::LoadFailure::none) {
-        outcome.end = error == ENOMEM ? CompareEnd::no_memory : CompareEnd::open_failed;
-        outcome.error_number = error;
-        return outcome;
-    }
-    run.progress.start(old_file.length() + new_file.length());
-    const engine::Sums sums = engine::checksums(old_file, new_file, run.stop, &run.progress);
-    outcome.old_sum = sums.old_sum;
-    outcome.new_sum = sums.new_sum;
-    if (run.stop.load()) {
-        outcome.end = CompareEnd::stopped;
-        return outcome;
-    }
-    // A file that could not be read to its end was not summed: it counts as not opened,
-    // as it does when a file is loaded whole.
-    for (const auto& [file, failure] :
-         {std::pair{&old_file, engine::LoadFailure::old_file}, std::pair{&new_file, engine::LoadFailure::new_file}}) {
-        if (file->read_error() != 0) {
-            outcome.end = CompareEnd::open_failed;
-            outcome.load_failure = failure;
-            outcome.error_number = file->read_error();
-            return outcome;
-        }
-    }
-    outcome.end = CompareEnd::completed;
-    outcome.old_file_changed = old_file.shrank();
-    outcome.new_file_changed = new_file.shrank();
-    return outcome;
-}
-
 CompareOutcome work(CompareSession::Run& run, const CompareJob& job)
 {
-    if (job.mode == Mode::checksum && engine::read_in_windows(job.old_name.c_str(), job.new_name.c_str()))
-        return windowed_sums(run, job);
-    CompareOutcome outcome;
-    outcome.mode = job.mode;
-    // Byte-identical files have no text result line without Show all data: the sizes and
-    // one pass over the bytes answer at once. (Hex mode shows the row at the end of the
-    // files also then, and tells identical files itself.)
-    engine::Sameness sameness = job.mode == Mode::ascii
-                                    ? engine::same_files(job.old_name.c_str(), job.new_name.c_str(), &run.stop)
-                                    : engine::Sameness::unknown;
-    const bool show_all = job.text.show_all;
-    if (sameness == engine::Sameness::same && !show_all) {
-        run.loading = false;
-        outcome.end = CompareEnd::completed;
-        outcome.identical = true;
-        return outcome;
-    }
     // Large regular files are mapped rather than read; anything else is read here, off
-    // the window thread, however long it takes, until a stop ends the load.
-    engine::LoadResult files =
-        engine::load_files(job.old_name.c_str(), job.new_name.c_str(), engine::LoadMethod::map_large, &run.stop);
-    run.loading = false;
-    if (files.failure == engine::LoadFailure::stopped) {
-        outcome.end = CompareEnd::stopped;
-        return outcome;
-    }
-    if (!files.ok()) {
-        outcome.end = files.out_of_memory ? CompareEnd::no_memory : CompareEnd::open_failed;
-        outcome.load_failure = files.failure;
-        outcome.error_number = files.error_number;
-        return outcome;
-    }
-    if (run.stop.load()) {
-        outcome.end = CompareEnd::stopped;
-        return outcome;
-    }
-    const engine::map_guard::Watch old_guard = files.old_file.guard();
-    const engine::map_guard::Watch new_guard = files.new_file.guard();
-    switch (job.mode) {
-    case Mode::ascii: {
-        // Pipes and other files of no known size are told apart in memory.
-        if (sameness == engine::Sameness::unknown)
-            sameness = engine::same_bytes(files.old_file.data(), files.old_file.length(), files.new_file.data(),
-                                          files.new_file.length())
-                           ? engine::Sameness::same
-                           : engine::Sameness::different;
-        outcome.identical = sameness == engine::Sameness::same;
-        if (outcome.identical && !show_all) {
-            outcome.end = CompareEnd::completed;
-            break;
-        }
-        ChannelSink sink(run.channel);
-        engine::compare_text(std::move(files.old_file), std::move(files.new_file), job.text, sink, run.stop,
-                             engine::LookAhead::indexed, &run.progress);
-        outcome.end = run.stop.load() ? CompareEnd::stopped : CompareEnd::completed;
-        outcome.lines_lost = run.channel.lost();
-        outcome.deleted = sink.deleted;
-        outcome.inserted = sink.inserted;
-        break;
-    }
-    case Mode::hex: {
-        CountingProvider provider(run.exchange);
-        const engine::HexResult r = engine::compare_hex(std::move(files.old_file), std::move(files.new_file), job.hex,
-                                                        provider, run.stop, &run.progress);
-        outcome.rows_differing = provider.differing;
-        outcome.identical = r.identical;
-        outcome.end = r.end == engine::HexEnd::completed   ? CompareEnd::completed
-                      : r.end == engine::HexEnd::no_memory ? CompareEnd::no_memory
-                                                           : CompareEnd::stopped;
-        break;
-    }
-    case Mode::checksum: {
-        // In pieces, so that Exit during the sums of a large pair ends them soon.
-        const bool summed =
-            engine::checksum(files.old_file.data(), files.old_file.length(), run.stop, outcome.old_sum) &&
-            engine::checksum(files.new_file.data(), files.new_file.length(), run.stop, outcome.new_sum);
-        outcome.end = summed ? CompareEnd::completed : CompareEnd::stopped;
-        break;
-    }
-    }
-    outcome.old_file_changed = engine::map_guard::damaged(old_guard);
-    outcome.new_file_changed = engine::map_guard::damaged(new_guard);
+    // the window thread, however long it takes, until a stop ends the load. Hex rows
+    // stay in the compare's display buffers, which the results view keeps: the files
+    // are loaded (or mapped) for them, never read in windows.
+    engine::CompareRequest request;
+    request.mode = job.mode;
+    request.old_name = job.old_name.c_str();
+    request.new_name = job.new_name.c_str();
+    request.text = job.text;
+    request.hex = job.hex;
+    CompareOutcome outcome;
+    outcome.compare = engine::compare_files(request, {.text = &run.channel, .hex = &run.exchange},
+                                            {.stop = run.stop, .progress = &run.progress, .loading = &run.loading});
+    outcome.lines_lost = job.mode == Mode::text && run.channel.lost();
     return outcome;
 }
 

@@ -10,12 +10,10 @@
 // such call, so everything the worker handed over is in the models before it.
 
 #include "app/session/hex_exchange.hpp"
-#include "app/settings/settings.hpp"
+#include "app/session/outcome.hpp"
 #include "app/session/text_channel.hpp"
-#include "engine/hex_compare.hpp"
-#include "engine/load.hpp"
+#include "engine/compare_files.hpp"
 #include "engine/progress.hpp"
-#include "engine/text_compare.hpp"
 
 #include <QObject>
 #include <QTimer>
@@ -32,36 +30,12 @@ class TextResultsModel;
 class HexResultsModel;
 
 struct CompareJob {
-    Mode mode = Mode::ascii;
+    Mode mode = Mode::text;
     std::string old_name; // opened as given
     std::string new_name;
     engine::TextOptions text;
     engine::HexOptions hex;
     bool slow = false; // run in the idle-time class
-};
-
-enum class CompareEnd {
-    completed,
-    stopped,
-    open_failed,   // a file cannot be opened or read (load_failure says which)
-    no_memory,     // a file's buffer could not be had (load_failure says which)
-    thread_failed, // no worker thread could be started
-};
-
-struct CompareOutcome {
-    Mode mode = Mode::ascii;
-    CompareEnd end = CompareEnd::completed;
-    engine::LoadFailure load_failure = engine::LoadFailure::none;
-    int error_number = 0;
-    std::uint32_t old_sum = 0; // checksum mode
-    std::uint32_t new_sum = 0;
-    bool lines_lost = false;   // text lines that found no memory were left out
-    std::uint64_t deleted = 0; // text: the deleted and inserted lines reported
-    std::uint64_t inserted = 0;
-    std::uint64_t rows_differing = 0; // hex: the rows shown that hold a differing byte
-    bool identical = false;           // text and hex: byte for byte the same (when completed)
-    bool old_file_changed = false;    // a mapped file shrank while it was compared
-    bool new_file_changed = false;
 };
 
 class CompareSession final : public QObject {

@@ -8,6 +8,8 @@
 // Chunks are never written below their published count, so the window thread reads
 // what it was given while the worker goes on writing behind it.
 
+#include "engine/text_compare.hpp"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -52,7 +54,7 @@ struct TextSpan {
     std::size_t count = 0;
 };
 
-class TextChannel {
+class TextChannel final : public engine::TextSink {
 public:
     static constexpr std::size_t chunk_bytes = std::size_t{1} << 20;
 
@@ -65,6 +67,7 @@ public:
     // Worker: appends one line. False when there is no memory for it; the line is lost
     // and `lost()` says so.
     bool put(std::string_view line);
+    void put_line(std::string_view line) override { put(line); }
 
     // Window thread: the lines that have arrived since the last call, in order, as
     // spans of the chunks that hold them.

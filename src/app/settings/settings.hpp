@@ -2,6 +2,8 @@
 // The user's choices: the live settings and the 40-byte record that carries them to and
 // from the user profile.
 
+#include "engine/mode.hpp"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -43,12 +45,12 @@ struct LiveSettings {
     bool operator==(const LiveSettings&) const = default;
 };
 
-enum class Mode { ascii, hex, checksum };
+using engine::Mode;
 
 // Selects one compare mode: its flag 1, the other two 0.
 inline void select_only(LiveSettings& s, Mode m) noexcept
 {
-    s.do_ascii_compare = m == Mode::ascii;
+    s.do_ascii_compare = m == Mode::text;
     s.do_hex_compare = m == Mode::hex;
     s.do_checksum_compare = m == Mode::checksum;
 }

@@ -53,22 +53,6 @@ std::string to_name(const QString& text)
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
-// As verodyne-cli answers the same comparison.
-int compare_exit_status(const CompareOutcome& outcome)
-{
-    if (outcome.end != CompareEnd::completed || outcome.old_file_changed || outcome.new_file_changed)
-        return 2;
-    switch (outcome.mode) {
-    case Mode::ascii:
-        return outcome.deleted + outcome.inserted > 0 ? 1 : 0;
-    case Mode::hex:
-        return outcome.identical ? 0 : 1;
-    case Mode::checksum:
-        return outcome.old_sum == outcome.new_sum ? 0 : 1;
-    }
-    return 2;
-}
-
 } // namespace
 
 // The area below the menu bar; every change of its size lays the children out anew.
@@ -490,7 +474,7 @@ void MainWindow::compare()
     CompareJob job;
     job.mode = settings_.do_checksum_compare != 0 ? Mode::checksum
                : settings_.do_hex_compare != 0    ? Mode::hex
-                                                  : Mode::ascii;
+                                                  : Mode::text;
     job.old_name = old_name_.typed;
     job.new_name = new_name_.typed;
     job.text.ignore_leading = settings_.ignore_leading != 0;
@@ -529,7 +513,7 @@ void MainWindow::open_checksum_dialog(const CompareOutcome* sums)
     // Sums that are there already are in it before it is shown: it is mapped once, at
     // its final size, over this window.
     if (sums != nullptr)
-        checksum_dialog_->show_sums(sums->old_sum, sums->new_sum);
+        checksum_dialog_->show_sums(sums->compare.old_sum, sums->compare.new_sum);
     connect(checksum_dialog_, &QDialog::finished, this, [this] {
         // Closed before the sums came: the worker has nothing more to do.
         if (session_->comparing())
@@ -596,71 +580,30 @@ void MainWindow::apply_availability(bool comparing)
 
 void MainWindow::compare_finished(const CompareOutcome& outcome)
 {
-    const bool compared = outcome.end == CompareEnd::completed || outcome.end == CompareEnd::stopped;
-    exit_status_ = compare_exit_status(outcome);
-    if (compared && outcome.mode != Mode::checksum)
+    const Mode mode = outcome.compare.mode;
+    const std::uint64_t results = mode == Mode::hex ? hex_model_->count() : text_model_->count();
+    const OutcomeReport report = report_outcome(outcome, results - std::min(results, results_before_),
+                                                old_name_.typed, new_name_.typed);
+    exit_status_ = report.exit_status;
+    if (report.compared && mode != Mode::checksum)
         results_ready_ = true;
     apply_idle_state();
-    const std::uint64_t results = outcome.mode == Mode::hex ? hex_model_->count() : text_model_->count();
-    status_->finished(outcome, results - std::min(results, results_before_));
-    if (outcome.mode == Mode::checksum && outcome.end == CompareEnd::completed) {
+    status_->finished(QString::fromStdString(report.status));
+    if (report.sums) {
         if (checksum_dialog_ == nullptr)
             open_checksum_dialog(&outcome);
         else
-            checksum_dialog_->show_sums(outcome.old_sum, outcome.new_sum);
+            checksum_dialog_->show_sums(outcome.compare.old_sum, outcome.compare.new_sum);
     } else if (checksum_dialog_ != nullptr) {
         checksum_dialog_->accept(); // no sums to show: the box that follows says why
     }
-
-    if (outcome.old_file_changed || outcome.new_file_changed)
-        message_box::show(
-            this, QMessageBox::Warning, QStringLiteral("Compare Error"),
-            QStringLiteral("The %1 became shorter while it was compared: the results are not to be trusted.")
-                .arg(outcome.old_file_changed && outcome.new_file_changed ? QStringLiteral("Old File and the New File")
-                     : outcome.old_file_changed                           ? QStringLiteral("Old File")
-                                                                          : QStringLiteral("New File")),
-            QMessageBox::Cancel);
-    const bool old_file = outcome.load_failure == engine::LoadFailure::old_file;
-    // Which file failed, by the name it was opened under, and the system's reason.
-    const std::string& failed_name = old_file ? old_name_.typed : new_name_.typed;
-    const QString reason = failed_name.empty() ? QStringLiteral("No name given")
-                           : outcome.error_number == 0
-                               ? to_text(failed_name)
-                               : QStringLiteral("%1: %2").arg(
-                                     to_text(failed_name), QString::fromLocal8Bit(engine::reason_text(outcome.error_number)));
-    switch (outcome.end) {
-    case CompareEnd::open_failed:
-        message_box::show(
-            this, QMessageBox::Warning, old_file ? QStringLiteral("Old File Error") : QStringLiteral("New File Error"),
-            old_file ? QStringLiteral("Unable to open Old File") : QStringLiteral("Unable to open New File"),
-            QMessageBox::Cancel, reason);
-        break;
-    case CompareEnd::no_memory:
-        if (outcome.load_failure == engine::LoadFailure::none)
-            message_box::show(this, QMessageBox::Warning, QStringLiteral("Compare Error"),
-                              QStringLiteral("Not enough memory to compare the files"), QMessageBox::Cancel);
-        else
-            message_box::show(this, QMessageBox::Warning,
-                              old_file ? QStringLiteral("Old File Error") : QStringLiteral("New File Error"),
-                              old_file ? QStringLiteral("There is not enough memory to load the Old File")
-                                       : QStringLiteral("There is not enough memory to load the New File"),
-                              QMessageBox::Cancel, reason);
-        break;
-    case CompareEnd::thread_failed:
-        message_box::show(this, QMessageBox::Critical, QStringLiteral("Compare Error"),
-                          QStringLiteral("The comparison cannot be started: no thread could be created (%1).")
-                              .arg(QString::fromLocal8Bit(std::strerror(outcome.error_number))),
-                          QMessageBox::Ok);
-        break;
-    case CompareEnd::completed:
-        if (outcome.lines_lost)
-            message_box::show(this, QMessageBox::Warning, QStringLiteral("Compare Error"),
-                              QStringLiteral("Not enough memory to keep every result line: some are missing."),
-                              QMessageBox::Cancel);
-        break;
-    case CompareEnd::stopped:
-        break;
-    }
+    for (const OutcomeBox& box : report.boxes)
+        message_box::show(this, box.icon == OutcomeBox::Icon::critical ? QMessageBox::Critical : QMessageBox::Warning,
+                          QString::fromStdString(box.title), QString::fromStdString(box.text),
+                          box.button == OutcomeBox::Button::ok ? QMessageBox::Ok : QMessageBox::Cancel,
+                          box.details_name.empty() && box.details.empty()
+                              ? QString()
+                              : to_text(box.details_name) + QString::fromLocal8Bit(box.details));
 }
 
 } // namespace verodyne::app

@@ -1,8 +1,5 @@
 #include "app/window/status_panel.hpp"
 
-#include "engine/checksum.hpp"
-#include "engine/verdict.hpp"
-
 #include <QLabel>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -17,7 +14,7 @@ constexpr int bar_steps = 1000;
 QString mode_text(Mode mode)
 {
     switch (mode) {
-    case Mode::ascii:
+    case Mode::text:
         return QStringLiteral("Comparing text");
     case Mode::hex:
         return QStringLiteral("Comparing hex");
@@ -35,43 +32,7 @@ QString time_text(qint64 ms)
     return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
-QString from(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
 } // namespace
-
-QString end_text(Mode mode, const CompareOutcome& outcome, std::uint64_t shown)
-{
-    QString text;
-    switch (outcome.end) {
-    case CompareEnd::completed:
-        text = mode == Mode::ascii ? from(engine::text_verdict(outcome.deleted, outcome.inserted, outcome.identical))
-               : mode == Mode::hex ? from(engine::hex_verdict(outcome.identical, outcome.rows_differing))
-                                   : from(engine::checksum_verdict(outcome.old_sum, outcome.new_sum));
-        if (outcome.lines_lost)
-            text += QStringLiteral(" (some lines are missing: not enough memory)");
-        break;
-    case CompareEnd::stopped:
-        if (mode == Mode::checksum)
-            text = QStringLiteral("Stopped");
-        else
-            text = QStringLiteral("Stopped after %1 %2")
-                       .arg(from(engine::grouped(shown)),
-                            mode == Mode::hex ? (shown == 1 ? QStringLiteral("row") : QStringLiteral("rows"))
-                                              : (shown == 1 ? QStringLiteral("line") : QStringLiteral("lines")));
-        break;
-    case CompareEnd::open_failed:
-    case CompareEnd::no_memory:
-    case CompareEnd::thread_failed:
-        text = QStringLiteral("Not compared");
-        break;
-    }
-    if (outcome.old_file_changed || outcome.new_file_changed)
-        text += QStringLiteral("; a file became shorter while it was compared");
-    return text;
-}
 
 StatusPanel::StatusPanel(QStatusBar* bar, ProgressQuery progress)
     : QObject(bar), progress_(std::move(progress)), message_(new QLabel(bar)), bar_(new QProgressBar(bar)),
@@ -96,7 +57,6 @@ StatusPanel::StatusPanel(QStatusBar* bar, ProgressQuery progress)
 
 void StatusPanel::started(Mode mode)
 {
-    mode_ = mode;
     message_->setText(mode_text(mode));
     bar_->setValue(0);
     bar_->show();
@@ -105,13 +65,13 @@ void StatusPanel::started(Mode mode)
     timer_.start();
 }
 
-void StatusPanel::finished(const CompareOutcome& outcome, std::uint64_t shown)
+void StatusPanel::finished(const QString& text)
 {
     timer_.stop();
     bar_->hide();
     if (clock_.isValid())
         elapsed_->setText(time_text(clock_.elapsed()));
-    message_->setText(end_text(mode_, outcome, shown));
+    message_->setText(text);
 }
 
 void StatusPanel::tick()

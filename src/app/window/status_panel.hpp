@@ -3,7 +3,7 @@
 // and the time it has taken, a few times a second; at its end what it found ("12
 // deleted, 7 inserted", "The files are identical") or how far a stopped one got.
 
-#include "app/session/compare_session.hpp"
+#include "app/settings/settings.hpp"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -19,10 +19,6 @@ class QStatusBar;
 
 namespace verodyne::app {
 
-// What the status bar says once a comparison has ended; `shown` is the number of lines
-// (or rows) it added to the results.
-[[nodiscard]] QString end_text(Mode mode, const CompareOutcome& outcome, std::uint64_t shown);
-
 class StatusPanel final : public QObject {
     Q_OBJECT
 public:
@@ -31,7 +27,8 @@ public:
     StatusPanel(QStatusBar* bar, ProgressQuery progress);
 
     void started(Mode mode);
-    void finished(const CompareOutcome& outcome, std::uint64_t shown);
+    // The comparison has ended: `text` tells how.
+    void finished(const QString& text);
 
     [[nodiscard]] QString message() const;
     [[nodiscard]] QString elapsed() const;
@@ -46,7 +43,6 @@ private:
     QLabel* elapsed_;
     QTimer timer_;
     QElapsedTimer clock_;
-    Mode mode_ = Mode::ascii;
 };
 
 } // namespace verodyne::app

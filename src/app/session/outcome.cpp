@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/session/outcome.hpp"
+
+#include "engine/checksum.hpp"
+#include "engine/load.hpp"
+#include "engine/verdict.hpp"
+
+#include <cstring>
+
+namespace verodyne::app {
+
+namespace {
+
+using engine::CompareEnd;
+using engine::WhichFile;
+
+// A file that fails while it is read in windows counts as a file that cannot be opened,
+// as it does when it is loaded whole.
+bool open_failed(const engine::CompareOutcome& c) noexcept
+{
+    return c.end == CompareEnd::open_failed || c.end == CompareEnd::read_failed;
+}
+
+std::string status_text(const CompareOutcome& outcome, std::uint64_t shown)
+{
+    const engine::CompareOutcome& c = outcome.compare;
+    if (outcome.thread_error != 0)
+        return "Not compared";
+    std::string text;
+    switch (c.end) {
+    case CompareEnd::completed:
+        text = c.mode == Mode::text  ? engine::text_verdict(c.deleted, c.inserted, c.identical)
+               : c.mode == Mode::hex ? engine::hex_verdict(c.identical, c.rows_differing)
+                                     : engine::checksum_verdict(c.old_sum, c.new_sum);
+        if (outcome.lines_lost)
+            text += " (some lines are missing: not enough memory)";
+        break;
+    case CompareEnd::stopped:
+        if (c.mode == Mode::checksum)
+            text = "Stopped";
+        else
+            text = "Stopped after " + engine::grouped(shown) +
+                   (c.mode == Mode::hex ? (shown == 1 ? " row" : " rows") : (shown == 1 ? " line" : " lines"));
+        break;
+    case CompareEnd::open_failed:
+    case CompareEnd::read_failed:
+    case CompareEnd::no_memory:
+        text = "Not compared";
+        break;
+    }
+    if (!open_failed(c) && c.changed())
+        text += "; a file became shorter while it was compared";
+    return text;
+}
+
+} // namespace
+
+OutcomeReport report_outcome(const CompareOutcome& outcome, std::uint64_t shown, std::string_view old_name,
+                             std::string_view new_name)
+{
+    const engine::CompareOutcome& c = outcome.compare;
+    OutcomeReport report;
+    report.status = status_text(outcome, shown);
+    if (outcome.thread_error != 0) {
+        report.boxes.push_back({OutcomeBox::Icon::critical,
+                                "Compare Error",
+                                "The comparison cannot be started: no thread could be created (" +
+                                    std::string(std::strerror(outcome.thread_error)) + ").",
+                                OutcomeBox::Button::ok,
+                                {},
+                                {}});
+        return report;
+    }
+    report.compared = c.end == CompareEnd::completed || c.end == CompareEnd::stopped;
+    if (c.end == CompareEnd::completed && !c.changed())
+        report.exit_status = c.mode == Mode::text  ? (c.deleted + c.inserted > 0 ? 1 : 0)
+                             : c.mode == Mode::hex ? (c.identical ? 0 : 1)
+                                                   : (c.old_sum == c.new_sum ? 0 : 1);
+    report.sums = c.mode == Mode::checksum && c.end == CompareEnd::completed;
+
+    if (!open_failed(c) && c.changed())
+        report.boxes.push_back({OutcomeBox::Icon::warning,
+                                "Compare Error",
+                                std::string("The ") +
+                                    (c.old_file_changed && c.new_file_changed ? "Old File and the New File"
+                                     : c.old_file_changed                     ? "Old File"
+                                                                              : "New File") +
+                                    " became shorter while it was compared: the results are not to be trusted.",
+                                OutcomeBox::Button::cancel,
+                                {},
+                                {}});
+
+    const bool old_file = c.file == WhichFile::old_file;
+    const std::string_view failed_name = old_file ? old_name : new_name;
+    const auto with_reason = [&](OutcomeBox box) {
+        // Which file failed, by the name it was opened under, and the system's reason.
+        if (failed_name.empty()) {
+            box.details = "No name given";
+        } else {
+            box.details_name = failed_name;
+            if (c.error_number != 0)
+                box.details = std::string(": ") + engine::reason_text(c.error_number);
+        }
+        return box;
+    };
+    const std::string title = old_file ? "Old File Error" : "New File Error";
+    if (open_failed(c)) {
+        report.boxes.push_back(with_reason({OutcomeBox::Icon::warning,
+                                            title,
+                                            old_file ? "Unable to open Old File" : "Unable to open New File",
+                                            OutcomeBox::Button::cancel,
+                                            {},
+                                            {}}));
+    } else if (c.end == CompareEnd::no_memory) {
+        if (c.file == WhichFile::none)
+            report.boxes.push_back({OutcomeBox::Icon::warning,
+                                    "Compare Error",
+                                    "Not enough memory to compare the files",
+                                    OutcomeBox::Button::cancel,
+                                    {},
+                                    {}});
+        else
+            report.boxes.push_back(with_reason({OutcomeBox::Icon::warning,
+                                                title,
+                                                old_file ? "There is not enough memory to load the Old File"
+                                                         : "There is not enough memory to load the New File",
+                                                OutcomeBox::Button::cancel,
+                                                {},
+                                                {}}));
+    } else if (c.end == CompareEnd::completed && outcome.lines_lost) {
+        report.boxes.push_back({OutcomeBox::Icon::warning,
+                                "Compare Error",
+                                "Not enough memory to keep every result line: some are missing.",
+                                OutcomeBox::Button::cancel,
+                                {},
+                                {}});
+    }
+    return report;
+}
+
+} // namespace verodyne::app

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// How a comparison run by the window's worker ended, and what the window tells of it: the
+// status bar's text and the message boxes, in the order they are shown. Plain data and a
+// pure function, so that every end is held against its texts without a window.
+
+#include "engine/compare_files.hpp"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace verodyne::app {
+
+using engine::Mode;
+
+struct CompareOutcome {
+    engine::CompareOutcome compare{};
+    bool lines_lost = false; // text lines that found no memory were left out
+    int thread_error = 0;    // no worker thread could be started (errno): nothing was compared
+};
+
+struct OutcomeBox {
+    enum class Icon { warning, critical };
+    enum class Button { cancel, ok };
+    Icon icon = Icon::warning;
+    std::string title{};
+    std::string text{};
+    Button button = Button::cancel;
+    // The informative text under the box's text: the failing file's name, as bytes of a
+    // file name, then `details` (": " and the system's reason) in the system's encoding.
+    std::string details_name{};
+    std::string details{};
+};
+
+struct OutcomeReport {
+    std::string status{};            // the status bar's text
+    std::vector<OutcomeBox> boxes{}; // shown one after the other
+    bool compared = false;           // completed or stopped: what was found stands
+    bool sums = false;               // the checksum dialog shows old_sum and new_sum
+    // As verodyne-cli answers the same comparison: 0 the files compare equal, 1 they
+    // differ, 2 trouble (anything but a completed comparison of files that stayed as
+    // they were).
+    int exit_status = 2;
+};
+
+// What the window tells of `outcome`. `shown` is the number of lines (or rows) the
+// comparison added to the results; the names are those the files were opened under.
+[[nodiscard]] OutcomeReport report_outcome(const CompareOutcome& outcome, std::uint64_t shown,
+                                           std::string_view old_name, std::string_view new_name);
+
+} // namespace verodyne::app

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The command line of verodyne-cli: its usage text and what its options ask for.
+
+#include "cli/formats.hpp"
+#include "engine/compare_files.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace verodyne::cli {
+
+struct Options {
+    engine::Mode mode = engine::Mode::text;
+    engine::TextOptions text;
+    engine::HexOptions hex;
+    bool unified = false;      // -u: a unified diff from Best Match
+    std::uint64_t context = 3; // its lines of context
+    bool brief = false;        // -q: only whether the files differ
+    ColourChoice colour = ColourChoice::never;
+    bool report = false;    // -s: the verdict on standard error
+    bool recursive = false; // -r: two folders entry by entry
+    std::vector<std::string> exclude;
+    std::string old_name;
+    std::string new_name;
+};
+
+// Reads the command line into `options`. Returns -1 to go on with the comparison, else
+// the exit status: 0 once --help or --version has been shown, 2 for a command line that
+// cannot be followed (told on standard error).
+[[nodiscard]] int parse(int argc, char** argv, Options& options);
+
+} // namespace verodyne::cli

@@ -1,0 +1,317 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/run.hpp"
+
+#include "cli/folders.hpp"
+#include "cli/formats.hpp"
+#include "cli/output.hpp"
+#include "engine/checksum.hpp"
+#include "engine/load.hpp"
+#include "engine/unified_diff.hpp"
+#include "engine/verdict.hpp"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+namespace verodyne::cli {
+
+namespace {
+
+using engine::CompareEnd;
+using engine::CompareOutcome;
+using engine::WhichFile;
+
+// Prints every result as it comes (text lines, hex rows loaded or read in windows); an
+// output that fails raises the stop request, as nobody reads the rest. A mapped file that
+// shrinks raises it too: the comparison stops at the first fault, what was printed
+// before stands, and the status says that the rest is missing.
+class Printer final : public engine::TextSink, public engine::HexBatchProvider, public engine::HexRowSink {
+public:
+    Printer(Output& out, std::atomic<bool>& stop, bool colour) : out_(out), stop_(stop), colour_(colour) {}
+
+    void put_line(std::string_view line) override
+    {
+        std::string& b = out_.buffer();
+        const engine::LineKind kind = colour_ ? engine::line_kind(line) : engine::LineKind::same;
+        if (kind != engine::LineKind::same)
+            b.append(kind == engine::LineKind::deleted ? "\033[31m" : "\033[32m");
+        b.append(line);
+        if (kind != engine::LineKind::same)
+            b.append("\033[0m");
+        b.push_back('\n');
+        written();
+    }
+
+    bool request_batch(std::uint32_t) override { return !stop_.load(); }
+    void fill(const engine::HexRowTexts& row) override { put_row(row); }
+    bool hand_over(std::uint32_t, bool) override { return !stop_.load(); }
+    void keep_buffers(std::unique_ptr<engine::HexRowBuffers> buffers) override { buffers_ = std::move(buffers); }
+
+    void put_row(const engine::HexRowTexts& row) override
+    {
+        if (stop_.load())
+            return; // a row made after the stop (a mapped file's fault) is not shown
+        engine::append_hex_print_lines(row, out_.buffer());
+        written();
+    }
+
+private:
+    void written()
+    {
+        out_.written();
+        if (out_.closed() || out_.error() != 0)
+            stop_.store(true);
+    }
+
+    Output& out_;
+    std::atomic<bool>& stop_;
+    bool colour_;
+    std::unique_ptr<engine::HexRowBuffers> buffers_;
+};
+
+// With --brief: stops the comparison at the first deleted or inserted line (or, for a
+// unified diff, the first changed block).
+class FirstDifference final : public engine::RecordSink, public engine::BlockSink {
+public:
+    explicit FirstDifference(std::atomic<bool>& stop) : stop_(stop) {}
+    void put_record(const engine::TextRecord& r) override
+    {
+        if (r.kind != engine::RecordKind::same)
+            found();
+    }
+    void put_block(const engine::Block& b, const engine::AlignedFiles&) override
+    {
+        if (b.kind == engine::Block::Kind::changed)
+            found();
+    }
+    bool differ = false;
+
+private:
+    void found()
+    {
+        differ = true;
+        stop_.store(true);
+    }
+    std::atomic<bool>& stop_;
+};
+
+int no_memory()
+{
+    std::fputs("Not enough memory to compare the files\n", stderr);
+    return 2;
+}
+
+const char* which_name(WhichFile file) noexcept
+{
+    return file == WhichFile::old_file ? "Old File" : "New File";
+}
+
+const char* file_name(const Options& o, WhichFile file) noexcept
+{
+    return (file == WhichFile::old_file ? o.old_name : o.new_name).c_str();
+}
+
+// A file that could not be opened or loaded.
+int open_failure(const Options& o, const CompareOutcome& r)
+{
+    std::fprintf(stderr,
+                 r.end == CompareEnd::no_memory ? "Not enough memory to load %s: %s: %s\n"
+                                                : "Unable to open %s: %s: %s\n",
+                 which_name(r.file), file_name(o, r.file), engine::reason_text(r.error_number));
+    return 2;
+}
+
+// A file that changed under the comparison, or could not be read to its end: the result
+// printed cannot be trusted.
+int checked(const Options& o, const CompareOutcome& r, int status)
+{
+    for (const WhichFile file : {WhichFile::old_file, WhichFile::new_file}) {
+        if (r.end == CompareEnd::read_failed && r.file == file) {
+            std::fprintf(stderr, "verodyne-cli: cannot read %s: %s: %s\n", which_name(file), file_name(o, file),
+                         std::strerror(r.error_number));
+            return 2;
+        }
+        if (file == WhichFile::old_file ? r.old_file_changed : r.new_file_changed) {
+            std::fprintf(stderr, "verodyne-cli: the %s shrank while it was compared: %s\n", which_name(file),
+                         file_name(o, file));
+            return 2;
+        }
+    }
+    return status;
+}
+
+// With -s, once the output is done and the comparison has its verdict, that verdict
+// goes to standard error.
+int reported(const Options& o, int status, const std::string& verdict)
+{
+    if (o.report && (status == 0 || status == 1))
+        std::fprintf(stderr, "%s\n", verdict.c_str());
+    return status;
+}
+
+// The end of a --brief run whose verdict is `status` (0 the same, 1 they differ); with
+// -s, `same` is told when they are the same.
+int brief(const Options& o, Output& out, int status, const std::string& same)
+{
+    if (status == 1)
+        out.write(std::string("Files ") + o.old_name + " and " + o.new_name + " differ\n");
+    status = finish(out, status);
+    if (status == 0 && o.report)
+        std::fprintf(stderr, "%s\n", same.c_str());
+    return status;
+}
+
+// Hex with --brief: the files' bytes, up to the first that differs.
+int run_brief_hex(const Options& o)
+{
+    int which = 0;
+    int error = 0;
+    const int differ = bytes_differ(o.old_name.c_str(), o.new_name.c_str(), which, error);
+    if (differ < 0) {
+        CompareOutcome failed;
+        failed.end = error == ENOMEM ? CompareEnd::no_memory : CompareEnd::open_failed;
+        failed.file = which == 0 ? WhichFile::old_file : WhichFile::new_file;
+        failed.error_number = error;
+        return open_failure(o, failed);
+    }
+    Output out;
+    return brief(o, out, differ, engine::hex_verdict(true, 0));
+}
+
+int run_compare(const Options& o)
+{
+    if (o.brief && o.mode == engine::Mode::hex)
+        return run_brief_hex(o);
+    Output out;
+    std::atomic<bool> stop{false};
+    engine::CompareRequest request;
+    request.mode = o.mode;
+    request.old_name = o.old_name.c_str();
+    request.new_name = o.new_name.c_str();
+    request.text = o.text;
+    request.hex = o.hex;
+    // A unified diff rebuilds the New File: lines equal only when they end alike, and no
+    // diff of a file with a zero byte, as diff makes none.
+    request.align.line_ends_count = true;
+    request.text_files_only = o.unified && !o.brief;
+    if (o.brief)
+        request.text.show_all = false;
+
+    Printer printer(out, stop, colour_wanted(o.colour));
+    FirstDifference first(stop);
+    std::optional<engine::UnifiedDiff> diff;
+    engine::CompareReceivers receivers;
+    receivers.hex = &printer;
+    receivers.hex_rows = &printer;
+    if (o.brief && o.unified) {
+        receivers.blocks = &first;
+    } else if (o.brief) {
+        receivers.records = &first;
+    } else if (o.unified) {
+        diff.emplace(unified_label(o.old_name.c_str()), unified_label(o.new_name.c_str()), o.context,
+                     colour_wanted(o.colour), out.buffer(), [&] {
+                         out.written();
+                         if (out.closed() || out.error() != 0)
+                             stop.store(true);
+                     });
+        receivers.blocks = &*diff;
+    } else {
+        receivers.text = &printer;
+    }
+    const CompareOutcome r = engine::compare_files(request, receivers, {.stop = stop, .stop_at_fault = &stop});
+
+    const bool files_failed = r.file != WhichFile::none && r.end != CompareEnd::read_failed;
+    if (files_failed)
+        return open_failure(o, r);
+    if (r.end == CompareEnd::no_memory) {
+        if (o.mode == engine::Mode::hex) {
+            std::fputs("verodyne-cli: not enough memory for the hex rows\n", stderr);
+            return 2;
+        }
+        out.flush();
+        return no_memory();
+    }
+    switch (o.mode) {
+    case engine::Mode::text: {
+        // Byte-identical files have no text result line without -a.
+        if (r.identical && !o.text.show_all && r.end == CompareEnd::completed)
+            return reported(o, finish(out, 0), engine::text_verdict(0, 0, true));
+        if (o.brief)
+            return brief(o, out, checked(o, r, first.differ ? 1 : 0), engine::text_verdict(0, 0, false));
+        if (r.binary) {
+            if (!r.identical)
+                out.write(std::string("Binary files ") + o.old_name + " and " + o.new_name + " differ\n");
+            return checked(o, r, finish(out, r.identical ? 0 : 1));
+        }
+        if (diff) {
+            const int status = finish(out, diff->differ() ? 1 : 0);
+            return reported(o, status == 2 ? 2 : checked(o, r, status),
+                            engine::text_verdict(diff->deleted(), diff->inserted(), false));
+        }
+        const int status = finish(out, r.deleted + r.inserted > 0 ? 1 : 0);
+        return reported(o, status == 2 ? 2 : checked(o, r, status),
+                        engine::text_verdict(r.deleted, r.inserted, r.identical));
+    }
+    case engine::Mode::hex: {
+        const int status = finish(out, r.identical ? 0 : 1);
+        return reported(o, status == 2 ? 2 : checked(o, r, status), engine::hex_verdict(r.identical, r.rows_differing));
+    }
+    case engine::Mode::checksum:
+        if (const int status = checked(o, r, 0); status != 0)
+            return status;
+        if (o.brief)
+            return brief(o, out, r.old_sum == r.new_sum ? 0 : 1, engine::checksum_verdict(r.old_sum, r.new_sum));
+        out.write("Old File: " + engine::checksum_text(r.old_sum) + "\n");
+        out.write("New File: " + engine::checksum_text(r.new_sum) + "\n");
+        return reported(o, finish(out, r.old_sum == r.new_sum ? 0 : 1), engine::checksum_verdict(r.old_sum, r.new_sum));
+    }
+    return 2;
+}
+
+// Large files are mapped, not copied; one that shrinks under a running comparison takes
+// its lost pages with it. That is trouble, said plainly, not a crash.
+extern "C" void file_shrank(int)
+{
+    static const char message[] = "verodyne-cli: a file shrank while it was compared\n";
+    [[maybe_unused]] const ssize_t n = ::write(2, message, sizeof message - 1);
+    ::_exit(2);
+}
+
+} // namespace
+
+void handle_signals()
+{
+    // A reader that goes away ends the program by the broken pipe signal, as it ends
+    // diff and cmp; where that signal is ignored, the write error ends it with status 2.
+    struct sigaction bus {};
+    bus.sa_handler = file_shrank;
+    sigaction(SIGBUS, &bus, nullptr);
+}
+
+int run(const Options& options)
+{
+    try {
+        if (options.recursive) {
+            FolderArguments f;
+            f.old_name = options.old_name;
+            f.new_name = options.new_name;
+            f.report_identical = options.report;
+            f.unified = options.unified;
+            f.context = options.context;
+            f.exclude = options.exclude;
+            return compare_folders(f);
+        }
+        return run_compare(options);
+    } catch (const std::bad_alloc&) {
+        return no_memory();
+    }
+}
+
+} // namespace verodyne::cli

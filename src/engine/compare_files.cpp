@@ -1,0 +1,254 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/compare_files.hpp"
+
+#include "engine/checksum.hpp"
+#include "engine/file_window.hpp"
+#include "engine/identical.hpp"
+#include "engine/load.hpp"
+#include "engine/map_guard.hpp"
+#include "engine/verdict.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+namespace verodyne::engine {
+
+namespace {
+
+// Stands between a comparison and the caller's receivers: counts the deleted and
+// inserted lines and the hex rows that hold a differing byte, and hands everything on.
+class Counter final : public TextSink, public HexBatchProvider, public HexRowSink {
+public:
+    explicit Counter(const CompareReceivers& to) : to_(to) {}
+
+    void put_line(std::string_view line) override
+    {
+        const LineKind kind = line_kind(line);
+        deleted += kind == LineKind::deleted ? 1 : 0;
+        inserted += kind == LineKind::inserted ? 1 : 0;
+        to_.text->put_line(line);
+    }
+
+    bool request_batch(std::uint32_t count) override { return to_.hex->request_batch(count); }
+    void fill(const HexRowTexts& row) override
+    {
+        count_row(row);
+        to_.hex->fill(row);
+    }
+    bool hand_over(std::uint32_t filled, bool wait) override { return to_.hex->hand_over(filled, wait); }
+    void keep_buffers(std::unique_ptr<HexRowBuffers> buffers) override { to_.hex->keep_buffers(std::move(buffers)); }
+
+    void put_row(const HexRowTexts& row) override
+    {
+        count_row(row);
+        to_.hex_rows->put_row(row);
+    }
+
+    std::uint64_t deleted = 0;
+    std::uint64_t inserted = 0;
+    std::uint64_t rows_differing = 0;
+
+private:
+    void count_row(const HexRowTexts& row) noexcept { rows_differing += differing_bytes(row) != 0 ? 1 : 0; }
+
+    const CompareReceivers& to_;
+};
+
+bool has_zero(const FileBuffer& f) noexcept
+{
+    return std::memchr(f.data(), 0, static_cast<std::size_t>(f.length())) != nullptr;
+}
+
+void loaded(const CompareControl& control) noexcept
+{
+    if (control.loading != nullptr)
+        control.loading->store(false);
+}
+
+CompareOutcome failed(CompareOutcome outcome, WhichFile file, int error, bool no_memory)
+{
+    outcome.end = no_memory ? CompareEnd::no_memory : CompareEnd::open_failed;
+    outcome.file = file;
+    outcome.error_number = error;
+    return outcome;
+}
+
+// Step 3 for files read in windows: a read that failed (the Old File's first), and
+// which file shrank.
+void check_windows(CompareOutcome& outcome, const FileWindow& old_file, const FileWindow& new_file)
+{
+    outcome.old_file_changed = old_file.shrank();
+    outcome.new_file_changed = new_file.shrank();
+    for (const auto& [file, which] :
+         {std::pair{&old_file, WhichFile::old_file}, std::pair{&new_file, WhichFile::new_file}}) {
+        if (file->read_error() != 0) {
+            outcome.end = CompareEnd::read_failed;
+            outcome.file = which;
+            outcome.error_number = file->read_error();
+            return;
+        }
+    }
+}
+
+// Hex rows and checksums of two regular files go through them once from the start: they
+// are read a window at a time, and memory stays the same whatever their size.
+CompareOutcome compare_windowed(const CompareRequest& request, const CompareReceivers& receivers,
+                                const CompareControl& control, CompareOutcome outcome)
+{
+    FileWindow old_file;
+    FileWindow new_file;
+    int error = 0;
+    const bool old_open = old_file.open(request.old_name, error);
+    const bool new_open = old_open && new_file.open(request.new_name, error);
+    loaded(control);
+    if (!new_open)
+        return failed(outcome, old_open ? WhichFile::new_file : WhichFile::old_file, error, error == ENOMEM);
+
+    if (request.mode == Mode::hex) {
+        Counter counter(receivers);
+        const HexResult r = compare_hex(old_file, new_file, request.hex.show_all, counter, control.stop);
+        outcome.end = r.end == HexEnd::completed ? CompareEnd::completed : CompareEnd::stopped;
+        outcome.identical = r.identical;
+        outcome.rows_differing = counter.rows_differing;
+    } else {
+        if (control.progress != nullptr)
+            control.progress->start(old_file.length() + new_file.length());
+        const Sums sums = checksums(old_file, new_file, control.stop, control.progress);
+        if (control.stop.load()) {
+            outcome.end = CompareEnd::stopped;
+            return outcome;
+        }
+        outcome.old_sum = sums.old_sum;
+        outcome.new_sum = sums.new_sum;
+    }
+    check_windows(outcome, old_file, new_file);
+    return outcome;
+}
+
+// Both loaded files' sums; they are independent, so the Old File's is made on a thread of
+// its own beside the New File's. In pieces, so that a stop during the sums of a large pair
+// ends them soon. False when the stop ended them.
+bool loaded_sums(const FileBuffer& old_file, const FileBuffer& new_file, const std::atomic<bool>& stop,
+                 CompareOutcome& outcome)
+{
+    bool old_done = false;
+    bool new_done = false;
+    const auto sum_old = [&] { old_done = checksum(old_file.data(), old_file.length(), stop, outcome.old_sum); };
+    try {
+        const std::jthread beside(sum_old);
+        new_done = checksum(new_file.data(), new_file.length(), stop, outcome.new_sum);
+    } catch (const std::system_error&) {
+        sum_old();
+        new_done = checksum(new_file.data(), new_file.length(), stop, outcome.new_sum);
+    }
+    return old_done && new_done;
+}
+
+// Anything else is loaded whole; large regular files are mapped rather than read, and a
+// mapping is watched so that a file that shrinks meanwhile reads as zeros, not a crash.
+CompareOutcome compare_loaded(const CompareRequest& request, const CompareReceivers& receivers,
+                              const CompareControl& control, CompareOutcome outcome, Sameness sameness)
+{
+    LoadResult files = load_files(request.old_name, request.new_name, LoadMethod::map_large, &control.stop);
+    loaded(control);
+    if (files.failure == LoadFailure::stopped || (files.ok() && control.stop.load())) {
+        outcome.end = CompareEnd::stopped;
+        return outcome;
+    }
+    if (!files.ok())
+        return failed(outcome, files.failure == LoadFailure::old_file ? WhichFile::old_file : WhichFile::new_file,
+                      files.error_number, files.out_of_memory);
+
+    const map_guard::Watch old_guard = files.old_file.guard();
+    const map_guard::Watch new_guard = files.new_file.guard();
+    if (control.stop_at_fault != nullptr)
+        for (const map_guard::Watch g : {old_guard, new_guard})
+            map_guard::raise_on_damage(g, control.stop_at_fault);
+    Counter counter(receivers);
+    switch (request.mode) {
+    case Mode::text: {
+        // Pipes and other files of no known size are told apart in memory.
+        if (sameness == Sameness::unknown)
+            sameness = same_bytes(files.old_file.data(), files.old_file.length(), files.new_file.data(),
+                                  files.new_file.length())
+                           ? Sameness::same
+                           : Sameness::different;
+        outcome.identical = sameness == Sameness::same;
+        if (outcome.identical && !request.text.show_all) {
+            outcome.end = CompareEnd::completed;
+            break;
+        }
+        if (receivers.blocks != nullptr && request.text_files_only &&
+            (has_zero(files.old_file) || has_zero(files.new_file))) {
+            outcome.binary = true;
+            outcome.end = CompareEnd::completed;
+            break;
+        }
+        const TextEnd end =
+            receivers.blocks != nullptr
+                ? align_best_match(std::move(files.old_file), std::move(files.new_file), request.text,
+                                   *receivers.blocks, control.stop, control.progress, request.align)
+            : receivers.records != nullptr
+                ? compare_text(std::move(files.old_file), std::move(files.new_file), request.text, *receivers.records,
+                               control.stop, LookAhead::indexed, control.progress)
+                : compare_text(std::move(files.old_file), std::move(files.new_file), request.text,
+                               static_cast<TextSink&>(counter), control.stop, LookAhead::indexed, control.progress);
+        outcome.end = end == TextEnd::no_memory ? CompareEnd::no_memory
+                      : control.stop.load()     ? CompareEnd::stopped
+                                                : CompareEnd::completed;
+        outcome.deleted = counter.deleted;
+        outcome.inserted = counter.inserted;
+        break;
+    }
+    case Mode::hex: {
+        const HexResult r = compare_hex(std::move(files.old_file), std::move(files.new_file), request.hex, counter,
+                                        control.stop, control.progress);
+        outcome.end = r.end == HexEnd::completed   ? CompareEnd::completed
+                      : r.end == HexEnd::no_memory ? CompareEnd::no_memory
+                                                   : CompareEnd::stopped;
+        outcome.identical = r.identical;
+        outcome.rows_differing = counter.rows_differing;
+        break;
+    }
+    case Mode::checksum:
+        outcome.end = loaded_sums(files.old_file, files.new_file, control.stop, outcome) ? CompareEnd::completed
+                                                                                         : CompareEnd::stopped;
+        break;
+    }
+    outcome.old_file_changed = old_guard != 0 && map_guard::damaged(old_guard);
+    outcome.new_file_changed = new_guard != 0 && map_guard::damaged(new_guard);
+    if (control.stop_at_fault != nullptr)
+        for (const map_guard::Watch g : {old_guard, new_guard})
+            map_guard::raise_on_damage(g, nullptr);
+    return outcome;
+}
+
+} // namespace
+
+CompareOutcome compare_files(const CompareRequest& request, const CompareReceivers& receivers,
+                             const CompareControl& control)
+{
+    CompareOutcome outcome;
+    outcome.mode = request.mode;
+    // Byte-identical files have no text result line without Show all data: the sizes and
+    // one pass over the bytes answer at once. Only they are identical: text mode passes
+    // over blank lines and, with its options, spaces and line ends. (Hex mode shows the
+    // row at the end of the files also then, and tells identical files itself.)
+    const Sameness sameness =
+        request.mode == Mode::text ? same_files(request.old_name, request.new_name, &control.stop) : Sameness::unknown;
+    if (sameness == Sameness::same && !request.text.show_all) {
+        loaded(control);
+        outcome.identical = true;
+        return outcome;
+    }
+    const bool windowed =
+        request.mode == Mode::checksum || (request.mode == Mode::hex && receivers.hex_rows != nullptr);
+    if (windowed && read_in_windows(request.old_name, request.new_name))
+        return compare_windowed(request, receivers, control, outcome);
+    return compare_loaded(request, receivers, control, outcome, sameness);
+}
+
+} // namespace verodyne::engine
