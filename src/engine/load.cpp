@@ -17,29 +17,6 @@ const char* reason_text(int error_number) noexcept
     return error_number == error_is_socket ? "Is a socket" : std::strerror(error_number);
 }
 
-bool set_name(char (&buffer)[name_buffer_size], const char* name) noexcept
-{
-    std::size_t n = 0;
-    if (name != nullptr)
-        while (n < name_buffer_size && name[n] != '\0')
-            ++n;
-    if (n == name_buffer_size) {
-        buffer[0] = '\0';
-        return false;
-    }
-    if (n > 0)
-        std::memcpy(buffer, name, n);
-    buffer[n] = '\0';
-    return true;
-}
-
-void upper_case_name(char* name) noexcept
-{
-    for (; *name != '\0'; ++name)
-        if (*name >= 'a' && *name <= 'z')
-            *name = static_cast<char>(*name - 0x20);
-}
-
 namespace {
 
 class Fd {
@@ -250,17 +227,6 @@ LoadResult load_files(const char* old_name, const char* new_name, LoadMethod met
     if (new_status != ReadStatus::ok)
         return fail(LoadFailure::new_file, new_error, new_status);
     return r;
-}
-
-LoadResult load_named_files(char* old_name_buffer, char* new_name_buffer)
-{
-    char old_typed[name_buffer_size];
-    char new_typed[name_buffer_size];
-    set_name(old_typed, old_name_buffer);
-    set_name(new_typed, new_name_buffer);
-    upper_case_name(old_name_buffer);
-    upper_case_name(new_name_buffer);
-    return load_files(old_typed, new_typed);
 }
 
 } // namespace verodyne::engine

@@ -1,5 +1,6 @@
 #pragma once
-// Reading the Old File and the New File whole into memory.
+// Loading the Old File and the New File whole: read into buffers of their own, or
+// (large regular files) mapped.
 
 #include "engine/file_buffer.hpp"
 
@@ -8,19 +9,6 @@
 #include <string>
 
 namespace verodyne::engine {
-
-// The window program keeps each file name in a buffer of this size: the system's limit
-// for a path (4,095 bytes) and the terminator.
-inline constexpr std::size_t name_buffer_size = 4096;
-
-// Copies `name` (none counts as empty) into a name buffer. A name longer than the buffer
-// holds is never cut, as a cut name could open another file: the buffer is left empty
-// and the answer is false.
-bool set_name(char (&buffer)[name_buffer_size], const char* name) noexcept;
-
-// Turns the bytes a to z of a zero-terminated name into A to Z, in place; every other
-// byte (those from 0x80 up included) stays as it is.
-void upper_case_name(char* name) noexcept;
 
 // The reason given for a file that is a socket: its open fails with ENXIO ("No such
 // device or address"), which says nothing of what the name is.
@@ -51,10 +39,12 @@ struct LoadResult {
 // Pipes and files that report no size are read to their end. On success each buffer
 // holds the file's bytes followed by one line feed; on failure neither is allotted.
 enum class LoadMethod {
-    read,      // read into buffers of our own (the window program's way: nothing can
-               // change the bytes under a running comparison)
+    read,      // read into buffers of our own: nothing can change the bytes under a
+               // running comparison
     map_large, // large regular files are mapped instead of read: no copy, but a file that
-               // shrinks while it is compared raises SIGBUS (the command line's way)
+               // shrinks while it is compared raises SIGBUS, which the mapping's guard
+               // (map_guard.hpp) turns into zeros and a mark (how compare_files loads,
+               // for the window program and the command line alike)
 };
 
 // With `stop`, the load looks at it between reads of at most 16 MiB and while it waits
@@ -62,9 +52,5 @@ enum class LoadMethod {
 // is raised. Mapping a large file is not interrupted.
 [[nodiscard]] LoadResult load_files(const char* old_name, const char* new_name, LoadMethod method = LoadMethod::read,
                                     const std::atomic<bool>* stop = nullptr);
-
-// The window program's load: both name buffers are upper-cased in place (that form is
-// what the printouts show), while the files are opened under the names as typed.
-[[nodiscard]] LoadResult load_named_files(char* old_name_buffer, char* new_name_buffer);
 
 } // namespace verodyne::engine

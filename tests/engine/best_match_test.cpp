@@ -384,8 +384,9 @@ std::vector<std::string> corpus()
             std::ifstream f(e.path(), std::ios::binary);
             files.emplace_back(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
         }
-    for (const char* n : {"src/engine/text_compare.cpp", "src/engine/line_index.cpp", "README.md"}) {
-        std::ifstream f(std::string(VERODYNE_SOURCE_DIR) + "/" + n, std::ios::binary);
+    // Frozen copies of some of the project's own files.
+    for (const char* n : {"text_compare.cpp.txt", "line_index.cpp.txt", "README.md.txt"}) {
+        std::ifstream f(std::string(VERODYNE_SOURCE_DIR) + "/tests/engine/texts/" + n, std::ios::binary);
         files.emplace_back(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     }
     return files;

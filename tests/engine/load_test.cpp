@@ -25,45 +25,6 @@ std::string bytes_of(const engine::FileBuffer& b, bool with_appended = true)
     return {reinterpret_cast<const char*>(b.data()), static_cast<std::size_t>(b.length() + (with_appended ? 1 : 0))};
 }
 
-TEST(Names, UpperCaseOnlyTheLettersAToZ)
-{
-    const struct {
-        const char* in;
-        const char* out;
-    } cases[] = {
-        {"c:\\work\\a.txt", "C:\\WORK\\A.TXT"},
-        {"d:\\x\\\xc3\xbc"
-         "ber.txt",
-         "D:\\X\\\xc3\xbc"
-         "BER.TXT"}, // the bytes of ü stay
-        {"/tmp/Mixed-Case_09.{}`~", "/TMP/MIXED-CASE_09.{}`~"},
-        {"", ""},
-    };
-    for (const auto& c : cases) {
-        char buf[engine::name_buffer_size];
-        engine::set_name(buf, c.in);
-        engine::upper_case_name(buf);
-        EXPECT_STREQ(buf, c.out);
-    }
-}
-
-TEST(Names, ABufferHoldsNamesUpToThePathLimitAndRefusesLongerOnes)
-{
-    char buf[engine::name_buffer_size];
-    const struct {
-        std::size_t length;
-        bool fits;
-    } cases[] = {{0, true}, {259, true}, {300, true}, {4095, true}, {4096, false}, {5000, false}};
-    for (const auto& c : cases) {
-        const std::string name(c.length, 'n');
-        std::memcpy(buf, "stale", 6);
-        EXPECT_EQ(engine::set_name(buf, name.c_str()), c.fits) << c.length;
-        EXPECT_EQ(std::string(buf), c.fits ? name : "") << c.length << ": never a cut name";
-    }
-    EXPECT_TRUE(engine::set_name(buf, nullptr));
-    EXPECT_STREQ(buf, "");
-}
-
 TEST(Load, BuffersHoldTheFileAndOneLineFeedMore)
 {
     TempDir dir;
@@ -153,31 +114,6 @@ TEST(Load, PipesAndSizelessFilesLoadWhole)
     EXPECT_GT(r.new_file.length(), 0u);
     EXPECT_EQ(r.new_file.data()[r.new_file.length()], '\n');
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.new_file.data()), 5), "Name:");
-}
-
-TEST(Load, NamesAreOpenedAsTypedAndKeptUpperCased)
-{
-    TempDir dir;
-    const std::string old_name = dir.write("old.txt", "a\n");
-    const std::string new_name = dir.write("new.txt", "b\n");
-    char old_buf[engine::name_buffer_size];
-    char new_buf[engine::name_buffer_size];
-    engine::set_name(old_buf, old_name.c_str());
-    engine::set_name(new_buf, new_name.c_str());
-    engine::LoadResult r = engine::load_named_files(old_buf, new_buf);
-    ASSERT_TRUE(r.ok());
-    EXPECT_EQ(bytes_of(r.old_file), "a\n\n");
-    EXPECT_EQ(bytes_of(r.new_file), "b\n\n");
-    std::string upper = old_name;
-    engine::upper_case_name(upper.data());
-    EXPECT_EQ(std::string(old_buf), upper);
-
-    // Failing loads upper-case the names too.
-    engine::set_name(old_buf, "/no/such/file");
-    engine::set_name(new_buf, "/no/such/other");
-    EXPECT_EQ(engine::load_named_files(old_buf, new_buf).failure, LoadFailure::old_file);
-    EXPECT_STREQ(old_buf, "/NO/SUCH/FILE");
-    EXPECT_STREQ(new_buf, "/NO/SUCH/OTHER");
 }
 
 TEST(Load, LargeFilesMayBeMappedWithTheSameBytes)

@@ -549,13 +549,12 @@ TEST(TextLookAhead, LinesThatShareAKeyButDifferAreToldApart)
 
 TEST(TextLookAhead, IndexedGivesTheWalksResultsOnRealFiles)
 {
-    // The project's own sources, compared pairwise.
-    const char* names[] = {"src/engine/text_compare.cpp",        "src/engine/hex_compare.cpp",
-                           "src/engine/line_index.cpp",          "src/cli/main.cpp",
-                           "tests/engine/text_compare_test.cpp", "README.md"};
+    // Frozen copies of some of the project's own files, compared pairwise.
+    const char* names[] = {"text_compare.cpp.txt", "hex_compare.cpp.txt",       "line_index.cpp.txt",
+                           "cli_main.cpp.txt",     "text_compare_test.cpp.txt", "README.md.txt"};
     std::vector<std::string> files;
     for (const char* n : names) {
-        std::ifstream f(std::string(VERODYNE_SOURCE_DIR) + "/" + n, std::ios::binary);
+        std::ifstream f(std::string(VERODYNE_SOURCE_DIR) + "/tests/engine/texts/" + n, std::ios::binary);
         files.emplace_back(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
         ASSERT_FALSE(files.back().empty()) << n;
     }
