@@ -10,6 +10,11 @@
 #include <span>
 #include <string_view>
 
+// Marks a menu text of the table for the translation template (the build's lupdate reads
+// it as QT_TR_NOOP, in the context "verodyne::app"); the menu bar translates it when it
+// makes the menus.
+#define VERODYNE_MENU_TEXT(text) text
+
 namespace verodyne::app {
 
 enum class MenuItemKind { submenu, item, separator };

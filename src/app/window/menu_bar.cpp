@@ -2,24 +2,29 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
+#include <string>
 #include <vector>
 
 namespace verodyne::app {
 
-QString menu_text(std::string_view table_text)
+QString menu_text(std::string_view untranslated)
 {
+    // ~ marks the mnemonic letter, as & does in Qt; a & of the text itself is doubled.
+    const QString table_text =
+        QCoreApplication::translate("verodyne::app", std::string(untranslated).c_str());
     QString text;
-    for (char c : table_text) {
-        if (c == '~')
+    for (const QChar c : table_text) {
+        if (c == QLatin1Char('~'))
             text += QLatin1Char('&');
-        else if (c == '&')
+        else if (c == QLatin1Char('&'))
             text += QStringLiteral("&&");
         else
-            text += QLatin1Char(c);
+            text += c;
     }
     return text;
 }
