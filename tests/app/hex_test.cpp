@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -305,6 +306,56 @@ TEST(HexMode, ExitDuringALongCompareEndsCleanly)
         EXPECT_EQ(p.finish(), 0);
         EXPECT_EQ(box.stored_record().size(), 40u);
     }
+}
+
+} // namespace
+} // namespace verodyne::test
+
+namespace verodyne::test {
+namespace {
+
+TEST(HexMode, TheOffsetsStayInSightWhileTheBytesScrollSideways)
+{
+    Sandbox box;
+    std::string old_bytes(16 * 40, 'a');
+    std::string new_bytes = old_bytes;
+    for (std::size_t i = 0; i < new_bytes.size(); i += 16)
+        new_bytes[i] = 'b';
+    Running p({box.file("old", old_bytes), box.file("new", new_bytes), "h"});
+    app::MainWindow& w = p.window();
+    w.showNormal();
+    w.resize(420, 360); // narrower than the columns: the table scrolls sideways
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(p.compare_and_wait());
+    pump();
+    QTableView* table = w.hex_view()->table();
+    QTableView* offsets = w.hex_view()->offsets();
+    ASSERT_NE(offsets, nullptr);
+    ASSERT_TRUE(offsets->isVisible());
+    EXPECT_EQ(offsets->model(), table->model());
+    EXPECT_EQ(offsets->selectionModel(), table->selectionModel()) << "one selection";
+    for (int c = 1; c < app::hex_column_count; ++c)
+        EXPECT_TRUE(offsets->isColumnHidden(c));
+    EXPECT_EQ(offsets->columnWidth(0), table->columnWidth(0));
+    QScrollBar* sideways = table->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0);
+    sideways->setValue(sideways->maximum());
+    table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum() / 2);
+    pump();
+    // The offset column stays at the left edge, over the rows the table shows.
+    EXPECT_EQ(offsets->geometry().left(), table->frameWidth());
+    EXPECT_LT(table->columnViewportPosition(0), 0) << "the table itself has scrolled";
+    EXPECT_EQ(offsets->verticalScrollBar()->value(), table->verticalScrollBar()->value());
+    EXPECT_EQ(offsets->rowAt(0), table->rowAt(0));
+    EXPECT_EQ(offsets->rowViewportPosition(offsets->rowAt(0)), table->rowViewportPosition(table->rowAt(0)));
+    // A click on an offset chooses its row.
+    const int row = offsets->rowAt(offsets->viewport()->height() / 2);
+    QTest::mouseClick(offsets->viewport(), Qt::LeftButton, {},
+                      offsets->visualRect(offsets->model()->index(row, 0)).center());
+    EXPECT_TRUE(table->selectionModel()->isRowSelected(row));
+    // A wider offset column widens the column kept in sight.
+    table->setColumnWidth(0, table->columnWidth(0) + 30);
+    EXPECT_EQ(offsets->columnWidth(0), table->columnWidth(0));
 }
 
 } // namespace

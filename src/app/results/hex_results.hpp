@@ -82,6 +82,9 @@ public:
     explicit HexResultsView(HexResultsModel* model, QWidget* parent = nullptr);
 
     [[nodiscard]] QTableView* table() const noexcept { return table_; }
+    // The offset column kept in sight at the table's left edge while the byte columns
+    // scroll sideways under it: a view of its own over the same rows and selection.
+    [[nodiscard]] QTableView* offsets() const noexcept { return offsets_; }
     [[nodiscard]] QLabel* title() const noexcept { return title_; }
     // Hex Pairs on or off: the model's form and rows of one line or two.
     void set_pairs(bool on);
@@ -92,10 +95,12 @@ protected:
 
 private:
     void fit_rows_and_columns();
+    void place_offsets();
 
     HexResultsModel* model_;
     QLabel* title_;
     QTableView* table_;
+    QTableView* offsets_;
 };
 
 } // namespace verodyne::app
