@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdint>
 #include <string>
 
@@ -34,22 +36,35 @@ app::ChecksumDialog* checksum_dialog(const Running& p)
     return open_dialog<app::ChecksumDialog>(p.window(), "checksum_dialog");
 }
 
+struct SumsCase {
+    std::string old_bytes, new_bytes;
+    const char *old_text, *new_text;
+    bool equal = false;
+};
+
+void PrintTo(const SumsCase& c, std::ostream* os)
+{
+    *os << c.old_bytes.size() << " and " << c.new_bytes.size() << " bytes: " << c.old_text << ", " << c.new_text
+        << (c.equal ? " (equal)" : "");
+}
+
 TEST(Checksum, TheDialogShowsBothSumsAsSignedNumbers)
 {
     Sandbox box;
-    const struct {
-        std::string old_bytes, new_bytes;
-        const char *old_text, *new_text;
-        bool equal;
-    } cases[] = {
-        {"abc", "", "4537", "0", false},
-        {std::string(1, '\0'), std::string("a\0", 2), "14", "1373", false},
-        {std::string("\0abc", 4), "abc", "4841", "4537", false}, // a leading zero byte changes the sum
-        {"ab", "ba", "2912", "2841", false},                     // so does the order of the bytes
-        {std::string(5000, '\xff'), std::string(4000, '\xff'), "-1090254796", "2053770000", false},
-        {"same\n", "same\n", "6930", "6930", true},
+    const SumsCase cases[] = {
+        {.old_bytes = "abc", .new_bytes = "", .old_text = "4537", .new_text = "0"},
+        {.old_bytes = std::string(1, '\0'), .new_bytes = std::string("a\0", 2), .old_text = "14", .new_text = "1373"},
+        // A leading zero byte changes the sum, and so does the order of the bytes.
+        {.old_bytes = std::string("\0abc", 4), .new_bytes = "abc", .old_text = "4841", .new_text = "4537"},
+        {.old_bytes = "ab", .new_bytes = "ba", .old_text = "2912", .new_text = "2841"},
+        {.old_bytes = std::string(5000, '\xff'),
+         .new_bytes = std::string(4000, '\xff'),
+         .old_text = "-1090254796",
+         .new_text = "2053770000"},
+        {.old_bytes = "same\n", .new_bytes = "same\n", .old_text = "6930", .new_text = "6930", .equal = true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c));
         BoxWatch boxes;
         Running p({box.file("old", c.old_bytes), box.file("new", c.new_bytes), "c"});
         ASSERT_TRUE(p.compare_and_wait());

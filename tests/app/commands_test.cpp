@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -54,18 +55,30 @@ TEST(CommandTable, AsciiOptionsHoldTheLineEndAndNearestMatchTogglesAfterIgnoreBl
     EXPECT_EQ(find_menu_entry(CommandId::best_match)->name, "best_match");
 }
 
+struct InitialState {
+    CommandId id;
+    bool checked = false, disabled = false;
+};
+
+void PrintTo(const InitialState& c, std::ostream* os)
+{
+    *os << "command " << static_cast<int>(c.id) << (c.checked ? ", checked" : "") << (c.disabled ? ", disabled" : "");
+}
+
 TEST(CommandTable, TheInitialStatesOfTheItems)
 {
-    const struct {
-        CommandId id;
-        bool checked, disabled;
-    } cases[] = {
-        {CommandId::stop, false, true},          {CommandId::refresh, false, true},
-        {CommandId::print, false, true},         {CommandId::ascii_text, true, false},
-        {CommandId::speed_regular, true, false}, {CommandId::compare, false, false},
-        {CommandId::hex, false, false},
+    using C = CommandId;
+    const InitialState cases[] = {
+        {.id = C::stop, .disabled = true},
+        {.id = C::refresh, .disabled = true},
+        {.id = C::print, .disabled = true},
+        {.id = C::ascii_text, .checked = true},
+        {.id = C::speed_regular, .checked = true},
+        {.id = C::compare},
+        {.id = C::hex},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c));
         const MenuEntry* e = find_menu_entry(c.id);
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(marked(*e, LiveSettings{}), c.checked) << e->text;

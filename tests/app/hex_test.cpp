@@ -128,13 +128,14 @@ TEST(HexMode, CellsReadAsTheirBytesAndTellWhichDiffer)
 struct ShownRows {
     const char* name;
     std::string old_bytes, new_bytes;
-    bool show_all;
+    bool show_all = false;
     std::vector<std::string> offsets;
 };
 
 void PrintTo(const ShownRows& row, std::ostream* os)
 {
-    *os << row.name;
+    *os << row.name << ": " << row.old_bytes.size() << " and " << row.new_bytes.size() << " bytes"
+        << (row.show_all ? ", show all data" : "");
 }
 
 class HexModeRows : public ::testing::TestWithParam<ShownRows> {};
@@ -159,12 +160,22 @@ TEST_P(HexModeRows, OnlyTheDifferingRowsAndTheLastAreShown)
 const std::string bytes32(32, 'x');
 INSTANTIATE_TEST_SUITE_P(
     Cases, HexModeRows,
-    ::testing::Values(ShownRows{"Identical32", bytes32, bytes32, false, {"000020\n"}},
-                      ShownRows{"Empty", "", "", false, {"000000\n"}},
-                      ShownRows{"Identical20", std::string(20, 'y'), std::string(20, 'y'), false, {"000010\n"}},
-                      ShownRows{"ShowAll", bytes32, bytes32, true, {"000000\n", "000010\n", "000020\n"}},
-                      ShownRows{
-                          "NewIsAPrefix", std::string(40, 'z'), std::string(16, 'z'), false, {"000010\n", "000020\n"}}),
+    ::testing::Values(
+        ShownRows{.name = "Identical32", .old_bytes = bytes32, .new_bytes = bytes32, .offsets = {"000020\n"}},
+        ShownRows{.name = "Empty", .old_bytes = "", .new_bytes = "", .offsets = {"000000\n"}},
+        ShownRows{.name = "Identical20",
+                  .old_bytes = std::string(20, 'y'),
+                  .new_bytes = std::string(20, 'y'),
+                  .offsets = {"000010\n"}},
+        ShownRows{.name = "ShowAll",
+                  .old_bytes = bytes32,
+                  .new_bytes = bytes32,
+                  .show_all = true,
+                  .offsets = {"000000\n", "000010\n", "000020\n"}},
+        ShownRows{.name = "NewIsAPrefix",
+                  .old_bytes = std::string(40, 'z'),
+                  .new_bytes = std::string(16, 'z'),
+                  .offsets = {"000010\n", "000020\n"}}),
     [](const ::testing::TestParamInfo<ShownRows>& row) { return std::string(row.param.name); });
 
 // Files of `rows` rows of 16 bytes that differ in every row: rows + 1 shown rows.

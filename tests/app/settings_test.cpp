@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -183,17 +184,31 @@ TEST(CommandLine, TheModeLetterOverridesTheStoredMode)
     }
 }
 
+// The three mode flags (ascii, hex, checksum) before and after, and whether a mode was
+// selected.
+struct ModeFlagsCase {
+    std::uint32_t in[3];
+    std::uint32_t out[3];
+    bool selected = true;
+};
+
+void PrintTo(const ModeFlagsCase& c, std::ostream* os)
+{
+    *os << "flags " << c.in[0] << ' ' << c.in[1] << ' ' << c.in[2] << " -> " << c.out[0] << ' ' << c.out[1] << ' '
+        << c.out[2] << (c.selected ? "" : ", none selected");
+}
+
 TEST(ModeFlags, TheFirstSelectedModeWins)
 {
-    const struct {
-        std::uint32_t in[3];
-        std::uint32_t out[3];
-        bool selected;
-    } cases[] = {
-        {{1, 1, 1}, {1, 0, 0}, true}, {{0, 1, 1}, {0, 1, 0}, true},  {{0, 0, 5}, {0, 0, 1}, true},
-        {{7, 0, 0}, {1, 0, 0}, true}, {{0, 0, 0}, {0, 0, 0}, false},
+    const ModeFlagsCase cases[] = {
+        {.in = {1, 1, 1}, .out = {1, 0, 0}},
+        {.in = {0, 1, 1}, .out = {0, 1, 0}},
+        {.in = {0, 0, 5}, .out = {0, 0, 1}},
+        {.in = {7, 0, 0}, .out = {1, 0, 0}},
+        {.in = {0, 0, 0}, .out = {0, 0, 0}, .selected = false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c));
         LiveSettings s;
         s.do_ascii_compare = c.in[0];
         s.do_hex_compare = c.in[1];
