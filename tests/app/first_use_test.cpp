@@ -205,3 +205,51 @@ TEST(FirstUse, TheResultsListShowsItsFocusAtOnce)
 
 } // namespace
 } // namespace verodyne::test
+
+namespace verodyne::test {
+namespace {
+
+TEST(FirstUse, ARuleShowsWhereTheLinesOfEachComparisonBegin)
+{
+    Sandbox box;
+    const std::string o = box.file("old", "alpha\nbeta\n");
+    const std::string n = box.file("new", "alpha\n");
+    Running p({o, n, "a"});
+    app::MainWindow& w = p.window();
+    ASSERT_TRUE(p.compare_and_wait());
+    ASSERT_TRUE(p.compare_and_wait());
+    ASSERT_TRUE(p.compare_and_wait());
+    EXPECT_EQ(p.lines(), (std::vector<std::string>(3, "Del(#0001) beta "))) << "no line is added";
+    app::TextResultsView* view = w.text_view();
+    EXPECT_TRUE(view->run_label(0).isEmpty()) << "none above the first comparison";
+    for (int row : {1, 2}) {
+        const QString label = view->run_label(row);
+        EXPECT_TRUE(label.startsWith(QString::fromStdString(o + " \u2013 " + n + ", "))) << label.toStdString();
+        EXPECT_EQ(label.size(), static_cast<qsizetype>(o.size() + n.size() + 3 + 2 + 8)) << "and the time";
+        EXPECT_EQ(view->rowHeight(row), view->rowHeight(0) + view->rule_height()) << "room for the rule";
+    }
+    // The printout holds the lines only.
+    ASSERT_TRUE(p.choose(CommandId::print));
+    EXPECT_EQ(box.printed(), "Old File: " + o + "\nNew File: " + n + "\n" + std::string("Del(#0001) beta\n\r") +
+                                 "Del(#0001) beta\n\r" + "Del(#0001) beta\n\r");
+    // The rule is drawn: the band above the second comparison's line is not blank.
+    w.showNormal();
+    w.resize(600, 400);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    pump();
+    const QImage shot = view->viewport()->grab().toImage();
+    const QRect band(0, view->rowViewportPosition(1), view->viewport()->width(), view->rule_height());
+    const QColor base = shot.pixelColor(band.right() - 1, band.top());
+    int marked = 0;
+    for (int y = band.top(); y < band.bottom(); ++y)
+        for (int x = 0; x < band.width(); ++x)
+            marked += shot.pixelColor(x, y) != base ? 1 : 0;
+    EXPECT_GT(marked, 20);
+    // Refresh takes the rules away with the lines.
+    ASSERT_TRUE(p.choose(CommandId::refresh));
+    ASSERT_TRUE(p.compare_and_wait());
+    EXPECT_TRUE(view->run_label(1).isEmpty());
+}
+
+} // namespace
+} // namespace verodyne::test

@@ -7,12 +7,54 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QStyle>
 
 #include <algorithm>
 #include <limits>
 
 namespace verodyne::app {
+
+// Paints the rule above the first row of each later comparison, then the row below it.
+class RunRuleDelegate final : public QStyledItemDelegate {
+public:
+    explicit RunRuleDelegate(TextResultsView& view) : QStyledItemDelegate(&view), view_(view) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const auto run = view_.runs_.find(index.row());
+        if (run == view_.runs_.end() || option.rect.height() <= view_.rule_height_) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QRect band = option.rect;
+        band.setHeight(view_.rule_height_);
+        painter->save();
+        painter->fillRect(band, option.palette.base());
+        QFont small = option.font;
+        small.setPointSizeF(std::max(6.0, small.pointSizeF() * 0.85));
+        painter->setFont(small);
+        const QFontMetrics fm(small);
+        const int y = band.center().y();
+        const int text_left = band.left() + 24;
+        const int text_width = fm.horizontalAdvance(run->second);
+        painter->setPen(QPen(option.palette.color(QPalette::Mid), 1));
+        painter->drawLine(band.left() + 2, y, text_left - 6, y);
+        painter->drawLine(text_left + text_width + 6, y, band.right() - 2, y);
+        painter->setPen(option.palette.color(QPalette::PlaceholderText));
+        painter->drawText(QRect(text_left, band.top(), text_width, band.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                          run->second);
+        painter->restore();
+        QStyleOptionViewItem below = option;
+        below.rect.setTop(band.bottom() + 1);
+        QStyledItemDelegate::paint(painter, below, index);
+    }
+
+private:
+    TextResultsView& view_;
+};
+
 
 TextResultsModel::TextResultsModel(QObject* parent) : QAbstractListModel(parent)
 {
@@ -119,13 +161,16 @@ TextResultsView::TextResultsView(TextResultsModel* model, QWidget* parent) : QTa
     setTabKeyNavigation(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     fit_row_height();
-    connect(model, &QAbstractItemModel::rowsInserted, this, [this] {
+    setItemDelegate(new RunRuleDelegate(*this));
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        apply_rules(first, last);
         fit_width(false);
         // The first lines of a list that has the focus already.
         if (hasFocus())
             show_current_row(*this);
     });
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        runs_.clear();
         measured_length_ = 0;
         line_width_ = 0;
         apply_width();
@@ -144,6 +189,29 @@ void show_current_row(QAbstractItemView& view)
     if (!current.isValid())
         current = m->index(0, 0);
     selection->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void TextResultsView::mark_run(int first_row, const QString& label)
+{
+    if (first_row <= 0)
+        return;
+    runs_[first_row] = label;
+    if (first_row < model_->rowCount())
+        apply_rules(first_row, first_row);
+}
+
+QString TextResultsView::run_label(int row) const
+{
+    const auto it = runs_.find(row);
+    return it == runs_.end() ? QString() : it->second;
+}
+
+void TextResultsView::apply_rules(int first, int last)
+{
+    const int height = verticalHeader()->defaultSectionSize();
+    for (auto it = runs_.lower_bound(first); it != runs_.end() && it->first <= last; ++it)
+        if (it->first < model_->rowCount())
+            verticalHeader()->resizeSection(it->first, height + rule_height_);
 }
 
 void TextResultsView::focusInEvent(QFocusEvent* event)
@@ -170,6 +238,9 @@ void TextResultsView::resizeEvent(QResizeEvent* event)
 void TextResultsView::fit_row_height()
 {
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2);
+    rule_height_ = fontMetrics().height();
+    if (model_ != nullptr && !runs_.empty())
+        apply_rules(0, model_->rowCount() - 1);
 }
 
 void TextResultsView::fit_width(bool remeasure)

@@ -8,6 +8,7 @@
 #include <QTableView>
 
 #include <cstddef>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -50,6 +51,15 @@ class TextResultsView final : public QTableView {
 public:
     explicit TextResultsView(TextResultsModel* model, QWidget* parent = nullptr);
 
+    // The lines of a comparison begin at `first_row`, behind those of earlier ones: a thin
+    // rule with `label` (both names and the time) is drawn above that row, in the view
+    // only (no row is added, nothing is printed). Refresh takes the rules away.
+    void mark_run(int first_row, const QString& label);
+    // The label of the rule above `row`, empty where there is none.
+    [[nodiscard]] QString run_label(int row) const;
+    // How tall the rule's band is above a row.
+    [[nodiscard]] int rule_height() const noexcept { return rule_height_; }
+
 protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -63,6 +73,10 @@ private:
     TextResultsModel* model_;
     std::size_t measured_length_ = 0;
     int line_width_ = 0;
+    void apply_rules(int first, int last);
+    std::map<int, QString> runs_; // first row of a later comparison -> its label
+    int rule_height_ = 0;
+    friend class RunRuleDelegate;
 };
 
 } // namespace verodyne::app

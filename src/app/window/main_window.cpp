@@ -31,8 +31,10 @@
 #include <QResizeEvent>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTime>
 #include <QTimer>
 
+#include <climits>
 #include <cstring>
 
 namespace verodyne::app {
@@ -491,6 +493,12 @@ void MainWindow::compare()
     const bool checksum = job.mode == Mode::checksum;
     apply_comparing_state();
     results_before_ = job.mode == Mode::hex ? hex_model_->count() : text_model_->count();
+    // Where this comparison's lines begin behind those of earlier ones.
+    if (job.mode == Mode::text && results_before_ > 0)
+        text_view_->mark_run(static_cast<int>(std::min<std::uint64_t>(results_before_, INT_MAX)),
+                             QStringLiteral("%1 \u2013 %2, %3")
+                                 .arg(to_text(old_name_.typed), to_text(new_name_.typed),
+                                      QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
     status_->started(job.mode);
     session_->start(std::move(job));
     // Small files' sums come at once and open the dialog with them; for large ones the
