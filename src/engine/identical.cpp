@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/identical.hpp"
 
+#include "engine/file_descriptor.hpp"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -15,21 +17,7 @@ namespace {
 
 constexpr std::size_t block_size = std::size_t{1} << 18;
 
-class Fd {
-public:
-    explicit Fd(int fd) noexcept : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    [[nodiscard]] int get() const noexcept { return fd_; }
-
-private:
-    int fd_;
-};
+using Fd = FileDescriptor;
 
 // A regular file of a known size, by its name, without opening anything else.
 bool regular(const char* name, struct stat& st) noexcept

@@ -1,5 +1,6 @@
 #include "engine/load.hpp"
 
+#include "engine/file_descriptor.hpp"
 #include "engine/memory.hpp"
 
 #include <cerrno>
@@ -19,21 +20,7 @@ const char* reason_text(int error_number) noexcept
 
 namespace {
 
-class Fd {
-public:
-    explicit Fd(int fd) noexcept : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    [[nodiscard]] int get() const noexcept { return fd_; }
-
-private:
-    int fd_;
-};
+using Fd = FileDescriptor;
 
 // Opens a file for reading; a directory is refused here, before anything is read. With
 // a stop to look at, a FIFO is opened without waiting for its writer and stays
