@@ -58,7 +58,15 @@ constexpr const char* usage_text =
     "      --exclude=PATTERN  with -r: leave out names that match the shell\n"
     "                         PATTERN (may be given more than once)\n"
     "      --help             show this help and exit\n"
-    "      --version          show the version and exit\n"
+    "      --version          show the version, the licence and exit\n"
+    "\n"
+    "A name of - is standard input (for one of the two files only). Options may\n"
+    "come before or after the names; -- ends them, for a name that starts with -.\n"
+    "\n"
+    "Letters that mean something else than in diff and cmp: -x (diff: exclude),\n"
+    "-c (diff: context format), -a (diff: all as text), -l (diff: paginate; cmp:\n"
+    "list bytes), -t (diff: expand tabs), -n (diff: RCS format; cmp: byte limit),\n"
+    "-s (cmp: silent).\n"
     "\n"
     "Exit status is 0 if the files compare equal, 1 if they differ, 2 on trouble.\n";
 
@@ -165,7 +173,7 @@ int parse_arguments(int argc, char** argv, Options& a)
     long number_given = 0;
     for (;;) {
         int long_index = -1;
-        const int c = getopt_long(argc, argv, "+:xcaltBnsr::uU:q", long_options, &long_index);
+        const int c = getopt_long(argc, argv, ":xcaltBnsr::uU:q", long_options, &long_index);
         if (c == -1)
             break;
         switch (c) {
@@ -299,6 +307,8 @@ int parse_arguments(int argc, char** argv, Options& a)
     }
     if (names.size() != 2)
         return usage_error(names.size() < 2 ? "two file names are needed: OLD NEW" : "too many file names");
+    if (std::string_view(names[0]) == "-" && std::string_view(names[1]) == "-")
+        return usage_error("standard input (-) can be only one of the two files");
     if (a.unified && a.mode != engine::Mode::text && !a.recursive)
         return usage_error("a unified diff is made of text lines: not with --hex or --checksum");
     a.old_name = names[0];
@@ -313,8 +323,11 @@ std::vector<std::string> parted_groups(int argc, char** argv)
     std::vector<std::string> args(argv, argv + argc);
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--" || arg.size() < 2 || arg[0] != '-')
+        // Options may follow the names (getopt takes them in any order) until "--".
+        if (arg == "--")
             break;
+        if (arg.size() < 2 || arg[0] != '-')
+            continue;
         if (arg[1] == '-') {
             // A long option's value given apart is not an option.
             const std::string name = arg.substr(2);

@@ -108,6 +108,13 @@ int no_memory()
     return 2;
 }
 
+// The name a file is opened by: "-" is standard input, read as it is (a pipe as a
+// stream, a redirected file as a file).
+const char* opened_name(const std::string& name) noexcept
+{
+    return name == "-" ? "/dev/stdin" : name.c_str();
+}
+
 const char* which_name(WhichFile file) noexcept
 {
     return file == WhichFile::old_file ? "Old File" : "New File";
@@ -173,7 +180,7 @@ int run_brief_hex(const Options& o)
 {
     int which = 0;
     int error = 0;
-    const int differ = bytes_differ(o.old_name.c_str(), o.new_name.c_str(), which, error);
+    const int differ = bytes_differ(opened_name(o.old_name), opened_name(o.new_name), which, error);
     if (differ < 0) {
         CompareOutcome failed;
         failed.end = error == ENOMEM ? CompareEnd::no_memory : CompareEnd::open_failed;
@@ -193,8 +200,8 @@ int run_compare(const Options& o)
     std::atomic<bool> stop{false};
     engine::CompareRequest request;
     request.mode = o.mode;
-    request.old_name = o.old_name.c_str();
-    request.new_name = o.new_name.c_str();
+    request.old_name = opened_name(o.old_name);
+    request.new_name = opened_name(o.new_name);
     request.text = o.text;
     request.hex = o.hex;
     // A unified diff rebuilds the New File: lines equal only when they end alike, and no

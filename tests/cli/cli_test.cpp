@@ -369,5 +369,90 @@ TEST_F(Cli, LargeFilesGiveTheSameHexRowsAndSumsAsTheEngine)
     EXPECT_EQ(r.status, 0);
 }
 
+// The command line with `feed` on standard input: through a pipe, or redirected from
+// the file itself.
+ProcessResult run_fed(const std::vector<std::string>& args, const std::string& feed, bool piped)
+{
+    std::string line = "exec '" + cli + "'";
+    for (const std::string& arg : args)
+        line += " '" + arg + "'";
+    line = piped ? "cat '" + feed + "' | " + line : line + " < '" + feed + "'";
+    return run_process({"/bin/sh", "-c", line});
+}
+
+// "-" is standard input, for either file (not both): the results are those of the file
+// named, whether standard input is a pipe or a redirected file.
+TEST_F(Cli, ADashNamesStandardInputForOneOfTheFiles)
+{
+    const std::string o = file("old", "alpha\nbeta\ngamma\n");
+    const std::string n = file("new", "alpha\ngamma\ndelta\n");
+    const struct {
+        std::vector<std::string> args;   // with "-" for standard input
+        std::vector<std::string> named;  // the same with the file named
+        std::string feed;
+    } cases[] = {
+        {{"-", n}, {o, n}, o},
+        {{o, "-"}, {o, n}, n},
+        {{"-x", "-", n}, {"-x", o, n}, o},
+        {{"-c", o, "-"}, {"-c", o, n}, n},
+        {{"-s", "-", o}, {"-s", o, o}, o},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult want = run(c.named);
+        for (const bool piped : {true, false}) {
+            const ProcessResult got = run_fed(c.args, c.feed, piped);
+            EXPECT_EQ(got.status, want.status) << c.args[0] << (piped ? " piped" : " redirected");
+            EXPECT_EQ(got.out, want.out) << c.args[0] << (piped ? " piped" : " redirected");
+            EXPECT_EQ(got.err, want.err) << c.args[0] << (piped ? " piped" : " redirected");
+        }
+    }
+    const ProcessResult both = run_fed({"-", "-"}, o, true);
+    EXPECT_EQ(both.status, 2);
+    EXPECT_EQ(both.out, "");
+    EXPECT_EQ(both.err, "verodyne-cli: standard input (-) can be only one of the two files\n"
+                        "Try 'verodyne-cli --help' for more information.\n");
+}
+
+// Options may come after the names, as GNU programs take them, until "--", after which
+// every word is a name.
+TEST_F(Cli, OptionsMayFollowTheNamesUntilDoubleDash)
+{
+    const std::string o = file("old", "alpha\n  beta\ngamma\t\n");
+    const std::string n = file("new", "alpha\nbeta\ngamma    \n");
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> usual; // the same, options first
+    } cases[] = {
+        {{o, n, "-x"}, {"-x", o, n}},
+        {{o, "-c", n}, {"-c", o, n}},
+        {{o, n, "-l", "--tabs", "4"}, {"--tabs", "4", "-l", o, n}},
+        {{o, n, "-lt"}, {"-l", "-t", o, n}},
+        {{o, n, "-x", "--rows=1"}, {"-x", "--rows", "1", o, n}},
+        {{o, n, "-x", "-r", "1", "-a"}, {"-x", "-a", "-r", "1", o, n}},
+        {{o, n, "--ignore-l", "-a"}, {"--ignore-leading", "-a", o, n}},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult want = run(c.usual);
+        const ProcessResult got = run(c.args);
+        const std::string shown = c.args.back();
+        ASSERT_NE(want.status, 2) << shown << ": " << want.err;
+        EXPECT_EQ(got.status, want.status) << shown;
+        EXPECT_EQ(got.out, want.out) << shown;
+        EXPECT_EQ(got.err, want.err) << shown;
+    }
+    // After -- a word that starts with a dash is a name.
+    ProcessResult r = run({o, "--", "-x"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("-x: No such file or directory"), std::string::npos) << r.err;
+    r = run({"--", o, n, "-x"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "verodyne-cli: too many file names\nTry 'verodyne-cli --help' for more information.\n");
+    // An option after the names is still checked as one.
+    r = run({o, n, "--tabs", "11"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("verodyne-cli: option '--tabs' wants a number from 0 to 10", 0), 0u) << r.err;
+}
+
 } // namespace
 } // namespace verodyne::test
