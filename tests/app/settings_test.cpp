@@ -26,7 +26,7 @@ TEST(SettingsRecord, EveryFieldHasItsOwnPlace)
     LiveSettings s;
     s.ignore_leading = 0x01020304;
     s.ignore_trailing = 5;
-    s.ignore_blanklines = 6;
+    s.ignore_blank_lines = 6;
     s.asciishowalldata = 7;
     s.hexshowalldata = 8;
     s.do_ascii_compare = 9;
@@ -53,11 +53,11 @@ TEST(SettingsRecord, ShowAllAndIgnoreBlankLinesAreKeptApart)
     for (int bits = 0; bits < 4; ++bits) {
         LiveSettings s;
         s.asciishowalldata = bits & 1;
-        s.ignore_blanklines = (bits >> 1) & 1;
+        s.ignore_blank_lines = (bits >> 1) & 1;
         const auto back = from_record(to_record(s));
         ASSERT_TRUE(back);
         EXPECT_EQ(back->asciishowalldata, s.asciishowalldata);
-        EXPECT_EQ(back->ignore_blanklines, s.ignore_blanklines);
+        EXPECT_EQ(back->ignore_blank_lines, s.ignore_blank_lines);
     }
 }
 

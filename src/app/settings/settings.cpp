@@ -34,7 +34,7 @@ SettingsRecord to_record(const LiveSettings& s) noexcept
     unsigned char* p = r.data();
     put32(p + 0, s.ignore_leading);
     put32(p + 4, s.ignore_trailing);
-    put32(p + 8, s.ignore_blanklines);
+    put32(p + 8, s.ignore_blank_lines);
     put32(p + 12, s.asciishowalldata);
     put32(p + 16, s.hexshowalldata);
     put32(p + 20, s.do_ascii_compare);
@@ -54,7 +54,7 @@ std::optional<LiveSettings> from_record(std::span<const unsigned char> value) no
     LiveSettings s;
     s.ignore_leading = get32(p + 0);
     s.ignore_trailing = get32(p + 4);
-    s.ignore_blanklines = get32(p + 8);
+    s.ignore_blank_lines = get32(p + 8);
     s.asciishowalldata = get32(p + 12);
     s.hexshowalldata = get32(p + 16);
     s.do_ascii_compare = get32(p + 20);

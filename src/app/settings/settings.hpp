@@ -20,7 +20,7 @@ inline constexpr std::uint32_t regular_speed_ch = 2; // the worker runs in the r
 struct LiveSettings {
     std::uint32_t ignore_leading = 0;
     std::uint32_t ignore_trailing = 0;
-    std::uint32_t ignore_blanklines = 0;
+    std::uint32_t ignore_blank_lines = 0;
     std::uint32_t asciishowalldata = 0;
     std::uint32_t hexshowalldata = 0;
     std::uint32_t do_ascii_compare = 1;

@@ -78,7 +78,7 @@ constexpr MenuEntry table[] = {
     {.depth = 2, .id = C::ignore_trailing, .text = VERODYNE_MENU_TEXT("Ignore ~Trailing Spaces"), .kind = item, .name = "ignore_trailing",
      .flag = flag_of<&S::ignore_trailing>, .help = P::ignore_trailing},
     {.depth = 2, .id = C::ignore_blank_lines, .text = VERODYNE_MENU_TEXT("Ignore ~Blank Lines"), .kind = item,
-     .name = "ignore_blank_lines", .flag = flag_of<&S::ignore_blanklines>, .help = P::ignore_blank_lines},
+     .name = "ignore_blank_lines", .flag = flag_of<&S::ignore_blank_lines>, .help = P::ignore_blank_lines},
     {.depth = 2, .id = C::ignore_line_ends, .text = VERODYNE_MENU_TEXT("Ignore Line ~Ends"), .kind = item, .name = "ignore_line_ends",
      .flag = own_flag_of<&O::ignore_line_ends>, .help = P::ignore_line_ends},
     {.depth = 2, .id = C::nearest_match, .text = VERODYNE_MENU_TEXT("~Nearest Match"), .kind = item, .name = "nearest_match",

@@ -482,7 +482,7 @@ void MainWindow::compare()
     job.text.ignore_leading = settings_.ignore_leading != 0;
     job.text.ignore_trailing = settings_.ignore_trailing != 0;
     job.text.show_all = settings_.asciishowalldata != 0;
-    job.text.ignore_blank_lines = settings_.ignore_blanklines != 0;
+    job.text.ignore_blank_lines = settings_.ignore_blank_lines != 0;
     job.text.tab_count = settings_.tab_cnt;
     job.text.ignore_line_ends = settings_.own.ignore_line_ends != 0;
     job.text.nearest_match = settings_.own.nearest_match != 0;
