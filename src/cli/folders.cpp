@@ -281,14 +281,7 @@ bool is_folder(const std::string& name, int& error)
 
 int finished(Output& out, const Writer& w, int status)
 {
-    out.flush();
-    if (out.closed())
-        return 2;
-    if (out.error() != 0) {
-        std::fprintf(stderr, "verodyne-cli: write error: %s\n", std::strerror(out.error()));
-        return 2;
-    }
-    return w.trouble ? 2 : status;
+    return finish(out, w.trouble ? 2 : status);
 }
 
 } // namespace
