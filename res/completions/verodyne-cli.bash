@@ -10,8 +10,13 @@ _verodyne_cli()
         --tabs)
             COMPREPLY=($(compgen -W '0 1 2 3 4 5 6 7 8 9 10' -- "$cur"))
             return ;;
-        -r | --rows)
+        --rows)
             COMPREPLY=($(compgen -W '1 10 100 1000' -- "$cur"))
+            return ;;
+        -U)
+            COMPREPLY=($(compgen -W '0 1 3 5 10' -- "$cur"))
+            return ;;
+        --exclude)
             return ;;
         --help | --version)
             return ;;
@@ -20,10 +25,15 @@ _verodyne_cli()
     for ((i = 1; i < COMP_CWORD; i++)); do
         [[ ${COMP_WORDS[i]} == -- ]] && { COMPREPLY=($(compgen -f -- "$cur")); return; }
     done
+    if [[ $cur == --color=* ]]; then
+        COMPREPLY=($(compgen -W 'auto always never' -- "${cur#--color=}"))
+        return
+    fi
     if [[ $cur == -?* ]]; then
         COMPREPLY=($(compgen -W '-x --hex -c --checksum -a --show-all -l --ignore-leading
             -t --ignore-trailing -B --ignore-blank-lines --tabs --strip-trailing-cr
-            -n --nearest -r --rows -s --report-identical-files --help --version' -- "$cur"))
+            -n --nearest --best-match -u --unified -U -q --brief --color --rows
+            -s --report-identical-files -r --recursive --exclude --help --version' -- "$cur"))
         return
     fi
     COMPREPLY=($(compgen -f -- "$cur"))
