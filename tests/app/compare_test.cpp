@@ -7,6 +7,8 @@
 #include "app/dialogs/message_box.hpp"
 #include "app/window/status_panel.hpp"
 #include "app/results/text_results.hpp"
+#include "engine/memory.hpp"
+#include "engine/verdict.hpp"
 
 #include <QAction>
 #include <QApplication>
@@ -169,6 +171,35 @@ TEST(Compare, StopEndsALongRunKeepingWhatWasFound)
     ASSERT_TRUE(p.choose(CommandId::stop));
     ASSERT_TRUE(wait_until([&] { return p.idle(); }));
     EXPECT_EQ(p.lines()[kept], first);
+}
+
+// A results list that outgrows the memory bound stops taking lines and ends the
+// comparison as a Stop would, with a status that says so; the window goes on working.
+TEST(Compare, AResultsListThatOutgrowsMemoryStopsTakingLines)
+{
+    Sandbox box;
+    const auto [o, n] = box.long_files(20000);
+    Running p({o, n});
+    struct Restore {
+        ~Restore() { engine::set_available_memory_for_testing(0); }
+    } restore;
+    // Room for a dozen rows above what the list leaves free.
+    const std::uint64_t usable = app::TextResultsModel::headroom + 12 * app::TextResultsModel::bytes_per_row + 64;
+    engine::set_available_memory_for_testing(usable + usable / 7 + 8);
+    ASSERT_TRUE(p.choose(CommandId::compare));
+    ASSERT_TRUE(wait_until([&] { return p.idle(); }, 20000));
+    const std::size_t kept = p.line_count();
+    EXPECT_LT(kept, 40000u);
+    EXPECT_EQ(p.window().status().message(),
+              QStringLiteral("Results stopped at %1 lines: not enough memory")
+                  .arg(QString::fromStdString(engine::grouped(kept))));
+    QTest::qWait(100);
+    EXPECT_EQ(p.line_count(), kept) << "nothing arrives after the end";
+    // With memory again, Refresh and Compare give the whole result.
+    engine::set_available_memory_for_testing(0);
+    ASSERT_TRUE(p.choose(CommandId::refresh));
+    ASSERT_TRUE(p.compare_and_wait());
+    EXPECT_EQ(p.line_count(), 40000u);
 }
 
 // The threads of this process that run in the idle-time class.

@@ -2,6 +2,7 @@
 
 #include "app/results/result_colours.hpp"
 #include "app/results/text_codec.hpp"
+#include "engine/memory.hpp"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -86,16 +87,29 @@ QVariant TextResultsModel::data(const QModelIndex& index, int role) const
     }
 }
 
-void TextResultsModel::append(std::vector<TextSpan> spans)
+bool TextResultsModel::append(std::vector<TextSpan> spans)
 {
     std::size_t added = 0;
     for (const TextSpan& s : spans)
         added += s.count;
+    if (full_)
+        return false;
     // A view counts its rows in an int.
     const std::size_t room = static_cast<std::size_t>(std::numeric_limits<int>::max()) - count_;
     if (added == 0 || room == 0)
-        return;
+        return true;
     added = std::min(added, room);
+    // The rows must fit under the memory bound with room to spare: a list that grows
+    // past it would end the window in the middle of an insertion or a paint.
+    const std::uint64_t available = engine::available_memory();
+    const std::uint64_t usable = available - available / 8;
+    const std::uint64_t fitting = usable > headroom ? (usable - headroom) / bytes_per_row : 0;
+    if (fitting < added) {
+        full_ = true;
+        added = static_cast<std::size_t>(fitting);
+        if (added == 0)
+            return false;
+    }
     beginInsertRows(QModelIndex(), static_cast<int>(count_), static_cast<int>(count_ + added - 1));
     std::size_t left = added;
     for (TextSpan& s : spans) {
@@ -115,6 +129,7 @@ void TextResultsModel::append(std::vector<TextSpan> spans)
         spans_.push_back(std::move(s));
     }
     endInsertRows();
+    return !full_;
 }
 
 void TextResultsModel::clear()
@@ -125,6 +140,7 @@ void TextResultsModel::clear()
     count_ = 0;
     longest_row_ = 0;
     longest_length_ = 0;
+    full_ = false;
     endResetModel();
 }
 

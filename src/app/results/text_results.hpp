@@ -22,8 +22,17 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    // Appends the lines of `spans` behind those already held, in one insertion.
-    void append(std::vector<TextSpan> spans);
+    // Appends the lines of `spans` behind those already held, in one insertion. The
+    // rows cost memory of their own (the list keeps a few words for each): once what is
+    // left of the memory bound cannot take them, only the lines that fit are taken, and
+    // from then on none. False once the list has stopped taking lines.
+    bool append(std::vector<TextSpan> spans);
+    // True once lines were turned away for want of memory (until clear()).
+    [[nodiscard]] bool full() const noexcept { return full_; }
+    // What the list and its view take for a row, beside the line's bytes, and what is
+    // left free for painting and the rest of the window, in bytes.
+    static constexpr std::size_t bytes_per_row = 32;
+    static constexpr std::size_t headroom = std::size_t{16} << 20;
     // Refresh: no lines.
     void clear();
 
@@ -38,6 +47,7 @@ private:
     std::size_t count_ = 0;
     std::size_t longest_row_ = 0;
     std::size_t longest_length_ = 0;
+    bool full_ = false;
 };
 
 // One column, no headers, rows of one line each: a list that stays quick with millions

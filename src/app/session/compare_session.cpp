@@ -176,8 +176,11 @@ bool CompareSession::progress(std::uint64_t& done, std::uint64_t& total) const n
 
 void CompareSession::take_text()
 {
-    if (run_)
-        text_.append(run_->channel.take());
+    if (!run_)
+        return;
+    // A results list that cannot take more lines ends the comparison as a Stop would.
+    if (!text_.append(run_->channel.take()) && !run_->stop.load())
+        worker_.request_stop();
 }
 
 void CompareSession::answer_batch()
@@ -209,6 +212,15 @@ void CompareSession::end(const std::shared_ptr<Run>& run, const CompareOutcome& 
     insert_batch();
     run->let_go();
     run_.reset();
+    const engine::CompareEnd how = outcome.compare.end;
+    if (outcome.compare.mode == Mode::text && text_.full() &&
+        (how == engine::CompareEnd::completed || how == engine::CompareEnd::stopped)) {
+        CompareOutcome stopped = outcome;
+        stopped.compare.end = engine::CompareEnd::stopped;
+        stopped.results_full = true;
+        emit finished(stopped);
+        return;
+    }
     emit finished(outcome);
 }
 

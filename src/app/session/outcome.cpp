@@ -36,7 +36,9 @@ std::string status_text(const CompareOutcome& outcome, std::uint64_t shown)
             text += " (some lines are missing: not enough memory)";
         break;
     case CompareEnd::stopped:
-        if (c.mode == Mode::checksum)
+        if (outcome.results_full)
+            text = "Results stopped at " + engine::grouped(shown) + " lines: not enough memory";
+        else if (c.mode == Mode::checksum)
             text = "Stopped";
         else
             text = "Stopped after " + engine::grouped(shown) +

@@ -18,6 +18,9 @@ using engine::Mode;
 struct CompareOutcome {
     engine::CompareOutcome compare{};
     bool lines_lost = false; // text lines that found no memory were left out
+    // The results list stopped taking lines for want of memory, and the comparison was
+    // stopped then (compare.end is stopped).
+    bool results_full = false;
     int thread_error = 0;    // no worker thread could be started (errno): nothing was compared
 };
 
