@@ -99,7 +99,8 @@ TEST(Menu, TheBarIsBuiltFromTheCommandTable)
     for (QAction* a : bar[0]->menu()->actions())
         file << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(file,
-              (QStringList{"&Old...", "&New...", "-", "&Compare", "&Stop", "-", "&Refresh", "&Print", "Save &As...", "-",
+              (QStringList{"&Old...", "&New...", "-", "&Compare", "&Stop", "-", "&Refresh", "&Print", "Save &As...",
+                           "&Back to Folders", "-",
                            "E&xit"}));
     // Every command has its action, found by id and by name.
     for (const app::MenuEntry& e : app::menu_table()) {

@@ -1,5 +1,7 @@
 #include "app/results/printouts.hpp"
 
+#include "app/results/folder_results.hpp"
+
 #include "app/results/hex_results.hpp"
 #include "app/results/printer_stream.hpp"
 #include "app/results/text_results.hpp"
@@ -30,6 +32,19 @@ bool print_lb(const TextResultsModel& lines, const std::string& old_name, const 
         if (!p.write("\n\r", 2))
             break;
     }
+    return p.close(error);
+}
+
+bool print_folders(const FolderResultsModel& entries, const std::string& old_name, const std::string& new_name,
+                   std::string& error)
+{
+    PrinterStream p;
+    if (!p.open(error))
+        return false;
+    print_heading(p, old_name, new_name);
+    for (const std::string& line : entries.lines())
+        if (!p.write(line.data(), line.size()) || !p.write("\n\r", 2))
+            break;
     return p.close(error);
 }
 

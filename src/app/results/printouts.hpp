@@ -7,6 +7,7 @@ namespace verodyne::app {
 
 class TextResultsModel;
 class HexResultsModel;
+class FolderResultsModel;
 
 // The text results: "Old File: %s\n", "New File: %s\n", then every line less its last
 // character (the space that stands for its line end), followed by a line feed and a
@@ -20,5 +21,10 @@ bool print_lb(const TextResultsModel& lines, const std::string& old_name, const 
 // digits under the high ones.
 bool print_hex(const HexResultsModel& rows, const std::string& old_name, const std::string& new_name,
                std::string& error);
+
+// A folder result: the same heading (the two folders), then one line an entry, in path
+// order: its status word and its path below both folders.
+bool print_folders(const FolderResultsModel& entries, const std::string& old_name, const std::string& new_name,
+                   std::string& error);
 
 } // namespace verodyne::app

@@ -52,6 +52,8 @@ struct CompareSession::Run {
                 receiver, [s = receiver, self, outcome] { s->end(self, outcome); }, Qt::QueuedConnection);
     }
 
+    void post_folder_records() { post(&CompareSession::take_folder_records); }
+
     void let_go()
     {
         std::lock_guard lk(receiver_mutex);
@@ -60,6 +62,9 @@ struct CompareSession::Run {
 
     std::atomic<bool> stop{false};
     engine::Progress progress;
+    engine::FolderProgress folder_progress;
+    std::mutex folder_mutex;
+    std::vector<engine::FolderRecord> folder_batch; // records not yet taken by the window
     std::atomic<bool> loading{true}; // the worker may be waiting on an open or a read
     Mode mode = Mode::text;
     std::mutex receiver_mutex;
@@ -204,11 +209,34 @@ void CompareSession::insert_batch()
     hex_batches_ = run_->exchange.batches_handed_over();
 }
 
+bool CompareSession::folder_progress(std::uint64_t& entries, std::uint64_t& bytes) const noexcept
+{
+    if (!run_)
+        return false;
+    entries = run_->folder_progress.entries.load(std::memory_order_relaxed);
+    bytes = run_->folder_progress.bytes.load(std::memory_order_relaxed);
+    return true;
+}
+
+void CompareSession::take_folder_records()
+{
+    if (!run_)
+        return;
+    std::vector<engine::FolderRecord> records;
+    {
+        std::lock_guard lock(run_->folder_mutex);
+        records.swap(run_->folder_batch);
+    }
+    if (!records.empty())
+        emit folder_records(records);
+}
+
 void CompareSession::end(const std::shared_ptr<Run>& run, const CompareOutcome& outcome)
 {
     if (run != run_)
         return; // a run let go of earlier
     take_text();
+    take_folder_records();
     insert_batch();
     run->let_go();
     run_.reset();
@@ -226,8 +254,60 @@ void CompareSession::end(const std::shared_ptr<Run>& run, const CompareOutcome& 
 
 namespace {
 
+// Hands the records to the window in batches: a call is posted when a batch starts.
+class FolderBatches final : public engine::FolderSink {
+public:
+    explicit FolderBatches(CompareSession::Run& run) : run_(run) {}
+    void put(const engine::FolderRecord& record) override
+    {
+        bool first = false;
+        {
+            std::lock_guard lock(run_.folder_mutex);
+            first = run_.folder_batch.empty();
+            run_.folder_batch.push_back(record);
+        }
+        if (first)
+            run_.post_folder_records();
+    }
+
+private:
+    CompareSession::Run& run_;
+};
+
+CompareOutcome folder_work(CompareSession::Run& run, const CompareJob& job)
+{
+    run.loading = false; // the walk never waits on a FIFO: it opens none
+    CompareOutcome outcome;
+    outcome.compare.mode = job.mode;
+    outcome.folders = true;
+    FolderBatches sink(run);
+    engine::FolderOptions options;
+    options.exclude = job.exclude;
+    const engine::FolderResult r = engine::compare_folders(job.old_name.c_str(), job.new_name.c_str(), options, sink,
+                                                           run.stop, &run.folder_progress);
+    std::copy(std::begin(r.counts), std::end(r.counts), std::begin(outcome.folder_counts));
+    switch (r.end) {
+    case engine::FolderEnd::completed:
+        outcome.compare.end = engine::CompareEnd::completed;
+        break;
+    case engine::FolderEnd::stopped:
+        outcome.compare.end = engine::CompareEnd::stopped;
+        break;
+    case engine::FolderEnd::old_error:
+    case engine::FolderEnd::new_error:
+        outcome.compare.end = engine::CompareEnd::open_failed;
+        outcome.compare.file =
+            r.end == engine::FolderEnd::old_error ? engine::WhichFile::old_file : engine::WhichFile::new_file;
+        outcome.compare.error_number = r.error;
+        break;
+    }
+    return outcome;
+}
+
 CompareOutcome work(CompareSession::Run& run, const CompareJob& job)
 {
+    if (job.folders)
+        return folder_work(run, job);
     // Large regular files are mapped rather than read; anything else is read here, off
     // the window thread, however long it takes, until a stop ends the load. Hex rows
     // stay in the compare's display buffers, which the results view keeps: the files

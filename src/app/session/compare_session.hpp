@@ -13,6 +13,7 @@
 #include "app/session/outcome.hpp"
 #include "app/session/text_channel.hpp"
 #include "engine/compare_files.hpp"
+#include "engine/folder_compare.hpp"
 #include "engine/progress.hpp"
 
 #include <QObject>
@@ -36,6 +37,10 @@ struct CompareJob {
     engine::TextOptions text;
     engine::HexOptions hex;
     bool slow = false; // run in the idle-time class
+    // Two folders compared entry by entry (the names are folders); names that match
+    // one of `exclude` are left out.
+    bool folders = false;
+    std::vector<std::string> exclude;
 };
 
 class CompareSession final : public QObject {
@@ -58,6 +63,8 @@ public:
     [[nodiscard]] bool comparing() const noexcept { return run_ != nullptr; }
     // How far the running comparison has got, in bytes of `total`; false while idle.
     bool progress(std::uint64_t& done, std::uint64_t& total) const noexcept;
+    // How far a running folder comparison has got: entries reported, bytes read.
+    bool folder_progress(std::uint64_t& entries, std::uint64_t& bytes) const noexcept;
     // The hex batches the current or last worker handed over (for tests and benchmarks).
     [[nodiscard]] std::uint64_t hex_batches_handed_over() const noexcept { return hex_batches_; }
 
@@ -66,9 +73,12 @@ public:
 
 signals:
     void finished(const verodyne::app::CompareOutcome& outcome);
+    // Records of a folder comparison, in path order, before its end.
+    void folder_records(const std::vector<verodyne::engine::FolderRecord>& records);
 
 private:
     void take_text();
+    void take_folder_records();
     void answer_batch();
     void insert_batch();
     void end(const std::shared_ptr<Run>& run, const CompareOutcome& outcome);

@@ -5,6 +5,7 @@
 // pure function, so that every end is held against its texts without a window.
 
 #include "engine/compare_files.hpp"
+#include "engine/folder_compare.hpp"
 
 #include <cstdint>
 #include <string>
@@ -22,6 +23,8 @@ struct CompareOutcome {
     // stopped then (compare.end is stopped).
     bool results_full = false;
     int thread_error = 0;    // no worker thread could be started (errno): nothing was compared
+    bool folders = false;    // a folder comparison (compare.end and compare.file tell how it ended)
+    std::uint64_t folder_counts[engine::pair_status_count] = {}; // its records by status
 };
 
 struct OutcomeBox {

@@ -35,6 +35,8 @@ constexpr MenuEntry table[] = {
      .help = P::file_print, .when = idle_with_results},
     {.depth = 1, .id = C::save_as, .text = VERODYNE_MENU_TEXT("Save ~As..."), .kind = item, .name = "save_as", .shortcut = "Ctrl+S",
      .help = P::file_save_as, .when = idle_with_results},
+    {.depth = 1, .id = C::back_to_folders, .text = VERODYNE_MENU_TEXT("~Back to Folders"), .kind = item, .name = "back_to_folders",
+     .shortcut = "Alt+Left", .help = P::back_to_folders, .when = idle_with_folders},
     {.depth = 1, .id = C::none, .text = "", .kind = separator},
     {.depth = 1, .id = C::exit, .text = VERODYNE_MENU_TEXT("E~xit"), .kind = item, .name = "exit", .shortcut = "Ctrl+Q",
      .help = P::file_exit},
@@ -93,6 +95,8 @@ constexpr MenuEntry table[] = {
     {.depth = 2, .id = C::hex_refresh_rate, .text = VERODYNE_MENU_TEXT("Hex ~Refresh Rate"), .kind = item, .name = "hex_refresh_rate",
      .help = P::hex_refresh_rate},
     {.depth = 1, .id = C::fonts, .text = VERODYNE_MENU_TEXT("~Fonts..."), .kind = item, .name = "fonts", .help = P::fonts},
+    {.depth = 1, .id = C::folder_filters, .text = VERODYNE_MENU_TEXT("Folder Fi~lters..."), .kind = item,
+     .name = "folder_filters", .help = P::folder_filters},
     {.depth = 1, .id = C::none, .text = VERODYNE_MENU_TEXT("~Speed"), .kind = submenu},
     {.depth = 2, .id = C::speed_regular, .text = VERODYNE_MENU_TEXT("~Regular"), .kind = item, .name = "speed_regular",
      .group = speed, .choice = regular_speed_ch, .help = P::speed_regular},
@@ -170,9 +174,11 @@ bool choose(const MenuEntry& e, LiveSettings& s) noexcept
     return true;
 }
 
-bool available(const MenuEntry& e, bool comparing, bool results_ready) noexcept
+bool available(const MenuEntry& e, bool comparing, bool results_ready, bool folders_kept) noexcept
 {
     switch (e.when) {
+    case Availability::idle_with_folders:
+        return !comparing && folders_kept;
     case Availability::always:
         return true;
     case Availability::idle:

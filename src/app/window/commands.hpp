@@ -34,6 +34,7 @@ enum class Availability {
     idle,              // not while a comparison runs
     idle_with_results, // not while a comparison runs, nor before text or hex results came
     comparing,         // only while a comparison runs
+    idle_with_folders, // not while a comparison runs, and only with a folder result kept
 };
 
 // A flag of the live settings that a command stands for.
@@ -74,7 +75,8 @@ struct MenuEntry {
     // Disabled when the program starts: no comparison runs and no results are there.
     [[nodiscard]] constexpr bool disabled() const noexcept
     {
-        return when == Availability::comparing || when == Availability::idle_with_results;
+        return when == Availability::comparing || when == Availability::idle_with_results ||
+               when == Availability::idle_with_folders;
     }
 };
 
@@ -93,6 +95,7 @@ bool choose(const MenuEntry& e, LiveSettings& s) noexcept;
 
 // Whether the command can be chosen while a comparison runs or, idle, with or without
 // results to refresh or print.
-[[nodiscard]] bool available(const MenuEntry& e, bool comparing, bool results_ready) noexcept;
+[[nodiscard]] bool available(const MenuEntry& e, bool comparing, bool results_ready,
+                             bool folders_kept = false) noexcept;
 
 } // namespace verodyne::app

@@ -26,6 +26,7 @@ enum class CommandId : int {
     help_for_help = 321,
     help_index = 324,
     about = 325,
+    back_to_folders = 326,
     type_menu = 400,
     ascii_text = 401,
     hex = 403,
@@ -51,6 +52,7 @@ enum class CommandId : int {
     next_change = 453,
     previous_change = 454,
     go_to = 455,
+    folder_filters = 419,
 };
 
 // The main window's controls that have help of their own.
@@ -97,6 +99,7 @@ enum class HelpPanel : int {
     help_index = 924,
     about = 925,
     file_save_as = 930,
+    back_to_folders = 926,
     type_ascii_text = 1001,
     type_hex = 1003,
     type_checksum = 1004,
@@ -116,6 +119,7 @@ enum class HelpPanel : int {
     view_find = 1050,
     view_next_change = 1053,
     view_go_to = 1055,
+    folder_filters = 1020,
 };
 
 } // namespace verodyne::app

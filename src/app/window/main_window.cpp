@@ -9,7 +9,9 @@
 #include "app/dialogs/font_choice.hpp"
 #include "app/help/help.hpp"
 #include "app/help/help_keys.hpp"
+#include "app/results/folder_results.hpp"
 #include "app/results/hex_results.hpp"
+#include "app/settings/profile.hpp"
 #include "app/dialogs/message_box.hpp"
 #include "app/window/name_fields.hpp"
 #include "app/window/result_browser.hpp"
@@ -19,6 +21,7 @@
 #include "app/results/printouts.hpp"
 #include "app/window/status_panel.hpp"
 #include "app/results/text_results.hpp"
+#include "engine/folder_compare.hpp"
 #include "engine/load.hpp"
 
 #include <QAction>
@@ -26,6 +29,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QInputDialog>
+#include <QSettings>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QResizeEvent>
@@ -36,6 +41,7 @@
 
 #include <climits>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace verodyne::app {
 
@@ -53,6 +59,39 @@ std::string to_name(const QString& text)
 {
     const QByteArray bytes = QFile::encodeName(text);
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+bool is_folder(const std::string& name)
+{
+    struct stat st {};
+    return ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The key of the Folder Filters in the profile: the patterns, one a line.
+const QLatin1String folder_filters_key("VERODYNE/FOLDER_FILTERS");
+
+QStringList folder_filters()
+{
+    QSettings store(profile_path(), QSettings::IniFormat);
+    QStringList patterns = store.value(folder_filters_key).toStringList();
+    patterns.removeAll(QString());
+    return patterns;
+}
+
+// "3 differ, 1 only in Old, 2 only in New" (and what could not be read).
+QString folder_end_text(const CompareOutcome& o)
+{
+    const auto n = [&o](engine::PairStatus s) { return o.folder_counts[static_cast<int>(s)]; };
+    using S = engine::PairStatus;
+    QString text = QStringLiteral("%1 differ, %2 only in Old, %3 only in New")
+                       .arg(n(S::differ) + n(S::types_differ) + n(S::special))
+                       .arg(n(S::only_old))
+                       .arg(n(S::only_new));
+    if (n(S::trouble) > 0)
+        text += QStringLiteral(", %1 could not be read").arg(n(S::trouble));
+    if (o.compare.end == engine::CompareEnd::stopped)
+        text += QStringLiteral(" (stopped)");
+    return text;
 }
 
 } // namespace
@@ -120,9 +159,17 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
     hex_view_->hide();
     text_view_->setGeometry(0, 0, 0, 0);
     hex_view_->setGeometry(0, 0, 0, 0);
+    folder_model_ = new FolderResultsModel(this);
+    folder_view_ = new FolderResultsView(folder_model_, client_);
+    folder_view_->hide();
+    connect(folder_view_, &FolderResultsView::open_pair, this, &MainWindow::open_pair);
 
     session_ = new CompareSession(*text_model_, *hex_model_, this);
     connect(session_, &CompareSession::finished, this, &MainWindow::compare_finished);
+    connect(session_, &CompareSession::folder_records, this,
+            [this](const std::vector<engine::FolderRecord>& records) { folder_model_->append(records); });
+    folder_timer_.setInterval(200);
+    connect(&folder_timer_, &QTimer::timeout, this, &MainWindow::show_folder_progress);
     status_ = new StatusPanel(
         statusBar(), [this](std::uint64_t& done, std::uint64_t& total) { return session_->progress(done, total); });
 
@@ -190,8 +237,14 @@ void MainWindow::lay_out(std::int16_t width, std::int16_t height)
     const bool hex = settings_.do_hex_compare != 0;
     place(hex ? static_cast<QWidget*>(hex_view_) : text_view_, l.results);
     // Tab goes to the results in sight, never to the view kept a pixel small.
-    text_view_->setFocusPolicy(hex ? Qt::NoFocus : Qt::StrongFocus);
-    hex_view_->table()->setFocusPolicy(hex ? Qt::StrongFocus : Qt::NoFocus);
+    text_view_->setFocusPolicy(hex || folders_shown_ ? Qt::NoFocus : Qt::StrongFocus);
+    hex_view_->table()->setFocusPolicy(hex && !folders_shown_ ? Qt::StrongFocus : Qt::NoFocus);
+    // The folder result, when it is in sight, lies over the mode's view.
+    const TopLeftRect f = to_top_left(l.results, client_height_);
+    folder_view_->setGeometry(f.x, f.y, f.width, f.height);
+    folder_view_->setVisible(folders_shown_);
+    if (folders_shown_)
+        folder_view_->raise();
 }
 
 void MainWindow::show_results_view()
@@ -218,6 +271,8 @@ void MainWindow::run_command(CommandId id)
         e->flag.set(settings_, action(id)->isChecked() ? 1 : 0);
         if (id == CommandId::hex_pairs)
             hex_view_->set_pairs(settings_.own.hex_pairs != 0);
+        if (id == CommandId::ascii_show_all)
+            folder_view_->show_all(settings_.asciishowalldata != 0);
         return;
     }
     if (e->group != RadioGroup::none) {
@@ -250,6 +305,8 @@ void MainWindow::run_command(CommandId id)
         {C::next_change, &MainWindow::next_change},
         {C::previous_change, &MainWindow::previous_change},
         {C::go_to, &MainWindow::go_to},
+        {C::back_to_folders, &MainWindow::back_to_folders},
+        {C::folder_filters, &MainWindow::open_folder_filters},
     };
     for (const auto& [command, run] : runs)
         if (command == id)
@@ -335,18 +392,25 @@ void MainWindow::save_as()
 {
     // What the list shows: the hex rows in hex mode, else the text lines.
     const bool hex = settings_.do_hex_compare != 0;
+    // A folder result: one line an entry, as it prints.
+    const bool folders = folders_shown_;
     QString start = last_chosen_file_;
     if (start.isEmpty())
         start = QDir::currentPath();
     file_dialog::choose_save(
-        this, QStringLiteral("Save As"), HelpPanel::file_save_as, start, [this, hex](const QString& name) {
+        this, QStringLiteral("Save As"), HelpPanel::file_save_as, start, [this, hex, folders](const QString& name) {
             if (QFileInfo::exists(name) &&
                 message_box::show(this, QMessageBox::Question, QStringLiteral("Save As"),
                                   QStringLiteral("%1 already exists. Do you want to replace it?").arg(name),
                                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
                 return;
-            const std::string text = hex ? hex_rows_text(*hex_model_, 0, hex_model_->count())
-                                         : text_rows_text(*text_model_, 0, text_model_->count());
+            std::string text;
+            if (folders)
+                for (const std::string& line : folder_model_->lines())
+                    text.append(line).push_back('\n');
+            else
+                text = hex ? hex_rows_text(*hex_model_, 0, hex_model_->count())
+                           : text_rows_text(*text_model_, 0, text_model_->count());
             QString reason;
             if (!save_file(name, text, reason))
                 message_box::show(this, QMessageBox::Critical, QStringLiteral("Save Error"),
@@ -473,12 +537,24 @@ void MainWindow::compare()
         }
     }
     names_->remember(to_text(old_name_.typed), to_text(new_name_.typed));
+    if (compare_folders())
+        return;
     CompareJob job;
     job.mode = settings_.do_checksum_compare != 0 ? Mode::checksum
                : settings_.do_hex_compare != 0    ? Mode::hex
                                                   : Mode::text;
     job.old_name = old_name_.typed;
     job.new_name = new_name_.typed;
+    // A folder and a file: the file against the one of its name in the folder, where
+    // the folder has one (else the folder is refused, as it always was).
+    if (is_folder(job.old_name) != is_folder(job.new_name)) {
+        std::string& folder = is_folder(job.old_name) ? job.old_name : job.new_name;
+        const std::string& file = is_folder(job.old_name) ? job.new_name : job.old_name;
+        const std::string inside = engine::same_name_in(folder, file);
+        struct stat st {};
+        if (::lstat(inside.c_str(), &st) == 0)
+            folder = inside;
+    }
     job.text.ignore_leading = settings_.ignore_leading != 0;
     job.text.ignore_trailing = settings_.ignore_trailing != 0;
     job.text.show_all = settings_.asciishowalldata != 0;
@@ -508,6 +584,96 @@ void MainWindow::compare()
             if (session_->comparing() && checksum_dialog_ == nullptr)
                 open_checksum_dialog();
         });
+}
+
+bool MainWindow::compare_folders()
+{
+    if (!is_folder(old_name_.typed) || !is_folder(new_name_.typed))
+        return false;
+    CompareJob job;
+    job.mode = settings_.do_checksum_compare != 0 ? Mode::checksum
+               : settings_.do_hex_compare != 0    ? Mode::hex
+                                                  : Mode::text;
+    job.old_name = old_name_.typed;
+    job.new_name = new_name_.typed;
+    job.folders = true;
+    for (const QString& pattern : folder_filters())
+        job.exclude.push_back(pattern.toStdString());
+    job.slow = settings_.speed_ch == slow_speed_ch;
+    folder_old_ = old_name_;
+    folder_new_ = new_name_;
+    folder_model_->clear_records();
+    folders_kept_ = false;
+    folder_running_ = true;
+    show_folders(true);
+    apply_comparing_state();
+    status_->started(job.mode);
+    folder_timer_.start();
+    session_->start(std::move(job));
+    return true;
+}
+
+void MainWindow::show_folder_progress()
+{
+    std::uint64_t entries = 0;
+    std::uint64_t bytes = 0;
+    if (folder_running_ && session_->folder_progress(entries, bytes))
+        status_->show_text(QStringLiteral("%1 entries, %2 bytes read")
+                               .arg(QLocale::c().toString(static_cast<qulonglong>(entries)),
+                                    QLocale::c().toString(static_cast<qulonglong>(bytes))));
+}
+
+void MainWindow::show_folders(bool shown)
+{
+    folders_shown_ = shown;
+    lay_out(client_width_, client_height_);
+    if (shown)
+        folder_view_->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::open_pair(const std::string& path)
+{
+    if (session_->comparing())
+        return;
+    // The fields show the pair; the folder result is kept to come back to.
+    for (const bool old_file : {true, false}) {
+        FileName& name = old_file ? old_name_ : new_name_;
+        name.typed = engine::joined((old_file ? folder_old_ : folder_new_).typed, path);
+        (old_file ? old_entry_ : new_entry_)->setText(to_text(name.typed));
+    }
+    show_title();
+    show_folders(false);
+    run_command(CommandId::compare);
+}
+
+void MainWindow::back_to_folders()
+{
+    if (!folders_kept_ || session_->comparing())
+        return;
+    old_name_ = folder_old_;
+    new_name_ = folder_new_;
+    old_entry_->setText(to_text(old_name_.typed));
+    new_entry_->setText(to_text(new_name_.typed));
+    show_title();
+    show_folders(true);
+    apply_availability(false);
+}
+
+void MainWindow::open_folder_filters()
+{
+    bool ok = false;
+    const QString text = QInputDialog::getMultiLineText(
+        this, QStringLiteral("Folder Filters"),
+        QStringLiteral("Names to leave out of folder comparisons, one shell pattern a line (such as *.o):"),
+        folder_filters().join(QLatin1Char('\n')), &ok);
+    if (!ok)
+        return;
+    QStringList patterns = text.split(QLatin1Char('\n'));
+    for (QString& p : patterns)
+        p = p.trimmed();
+    patterns.removeAll(QString());
+    QSettings store(profile_path(), QSettings::IniFormat);
+    store.setValue(folder_filters_key, patterns);
 }
 
 ChecksumDialog* MainWindow::checksum_dialog() const noexcept
@@ -554,7 +720,9 @@ void MainWindow::print()
 {
     std::string error;
     bool ok = true;
-    if (settings_.do_hex_compare != 0)
+    if (folders_shown_)
+        ok = print_folders(*folder_model_, folder_old_.typed, folder_new_.typed, error);
+    else if (settings_.do_hex_compare != 0)
         ok = print_hex(*hex_model_, old_name_.typed, new_name_.typed, error);
     else if (settings_.do_checksum_compare == 0)
         ok = print_lb(*text_model_, old_name_.typed, new_name_.typed, error);
@@ -583,11 +751,26 @@ void MainWindow::apply_availability(bool comparing)
 {
     for (const MenuEntry& e : menu_table())
         if (e.when != Availability::always)
-            action(e.id)->setEnabled(available(e, comparing, results_ready_));
+            action(e.id)->setEnabled(available(e, comparing, results_ready_, folders_kept_ && !folders_shown_));
 }
 
 void MainWindow::compare_finished(const CompareOutcome& outcome)
 {
+    if (outcome.folders) {
+        folder_running_ = false;
+        folder_timer_.stop();
+        const bool walked = outcome.compare.end == engine::CompareEnd::completed ||
+                            outcome.compare.end == engine::CompareEnd::stopped;
+        folders_kept_ = walked;
+        if (walked) {
+            results_ready_ = true;
+            folder_view_->show_all(settings_.asciishowalldata != 0);
+            apply_idle_state();
+            status_->finished(folder_end_text(outcome));
+            return;
+        }
+        show_folders(false);
+    }
     const Mode mode = outcome.compare.mode;
     const std::uint64_t results = mode == Mode::hex ? hex_model_->count() : text_model_->count();
     const OutcomeReport report = report_outcome(outcome, results - std::min(results, results_before_),

@@ -21,6 +21,8 @@ class QLineEdit;
 namespace verodyne::app {
 
 class ChecksumDialog;
+class FolderResultsModel;
+class FolderResultsView;
 class HexResultsModel;
 class HexResultsView;
 class TextResultsModel;
@@ -61,6 +63,10 @@ public:
     [[nodiscard]] QWidget* client() const noexcept;
     [[nodiscard]] TextResultsView* text_view() const noexcept { return text_view_; }
     [[nodiscard]] HexResultsView* hex_view() const noexcept { return hex_view_; }
+    [[nodiscard]] FolderResultsView* folder_view() const noexcept { return folder_view_; }
+    [[nodiscard]] FolderResultsModel& folder_results() const noexcept { return *folder_model_; }
+    // Whether the folder result is in sight (else the results of the mode are).
+    [[nodiscard]] bool folders_shown() const noexcept { return folders_shown_; }
     [[nodiscard]] TextResultsModel& text_results() const noexcept { return *text_model_; }
     [[nodiscard]] HexResultsModel& hex_results() const noexcept { return *hex_model_; }
     [[nodiscard]] CompareSession& session() const noexcept { return *session_; }
@@ -83,6 +89,14 @@ private:
     void place(QWidget* w, const ChildRect& r);
 
     void compare();
+    // Compares the two folders in the fields (or, one of them a folder, the file of the
+    // other's name in it); false when the names are not folders.
+    bool compare_folders();
+    void open_pair(const std::string& path);
+    void back_to_folders();
+    void open_folder_filters();
+    void show_folders(bool shown);
+    void show_folder_progress();
     void refuse_long_name(bool old_file);
     // Puts `text` into the field (unless it holds it) and makes it the current name.
     void take_name(bool old_file, const QString& text);
@@ -151,6 +165,14 @@ private:
     std::int16_t client_width_ = 0; // the client size of the latest layout
     std::int16_t client_height_ = 0;
     bool results_ready_ = false; // a text or hex comparison has ended: Refresh and Print apply
+    FolderResultsModel* folder_model_ = nullptr;
+    FolderResultsView* folder_view_ = nullptr;
+    bool folders_shown_ = false;   // the folder result holds the results area
+    bool folders_kept_ = false;    // a folder result is there to go back to
+    bool folder_running_ = false;  // the running comparison is of folders
+    FileName folder_old_;          // the two folders of the kept result
+    FileName folder_new_;
+    QTimer folder_timer_;          // the status bar's folder progress
 };
 
 } // namespace verodyne::app

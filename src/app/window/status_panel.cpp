@@ -74,6 +74,11 @@ void StatusPanel::finished(const QString& text)
     message_->setText(text);
 }
 
+void StatusPanel::show_text(const QString& text)
+{
+    message_->setText(text);
+}
+
 void StatusPanel::tick()
 {
     elapsed_->setText(time_text(clock_.elapsed()));

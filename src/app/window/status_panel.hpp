@@ -29,6 +29,8 @@ public:
     void started(Mode mode);
     // The comparison has ended: `text` tells how.
     void finished(const QString& text);
+    // Puts `text` in the message part (a folder comparison's progress).
+    void show_text(const QString& text);
 
     [[nodiscard]] QString message() const;
     [[nodiscard]] QString elapsed() const;
