@@ -308,6 +308,43 @@ TEST(Copy, HexRowsCopyInTheirPrintoutForm)
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), printed.substr(body));
 }
 
+TEST(ShowWhitespace, MarksTheSpacesAndTabsOfTheLinesInTheListOnly)
+{
+    Sandbox box;
+    // The lines differ only in a trailing space: without marks the two rows read alike.
+    Running p({box.file("old", "a b\tc\n"), box.file("new", "a b\tc \n")});
+    ASSERT_TRUE(p.compare_and_wait());
+    const QAbstractItemModel& model = p.window().text_results();
+    const auto shown = [&] {
+        std::vector<std::string> rows;
+        for (int r = 0; r < model.rowCount(); ++r)
+            rows.push_back(model.data(model.index(r, 0), Qt::DisplayRole).toString().toStdString());
+        return rows;
+    };
+    const std::vector<std::string> plain = shown();
+    ASSERT_EQ(plain.size(), 2u);
+    ASSERT_TRUE(p.choose(CommandId::show_whitespace));
+    const std::vector<std::string> marked = shown();
+    ASSERT_EQ(marked.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::string prefix = plain[i].substr(0, plain[i].find(' ') + 1);
+        EXPECT_EQ(marked[i].substr(0, prefix.size()), prefix) << "the line number part stays";
+        EXPECT_EQ(marked[i].back(), ' ') << "the space that stands for the line end stays";
+    }
+    const std::vector<std::string> texts = {marked[0].substr(marked[0].find(' ') + 1),
+                                            marked[1].substr(marked[1].find(' ') + 1)};
+    std::vector<std::string> expected = {"a\u00B7b\u2192c ", "a\u00B7b\u2192c\u00B7 "};
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> got = texts;
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, expected);
+    // What is printed keeps the lines as they are.
+    ASSERT_TRUE(p.choose(CommandId::print));
+    EXPECT_EQ(box.printed().find("\u00B7"), std::string::npos);
+    ASSERT_TRUE(p.choose(CommandId::show_whitespace));
+    EXPECT_EQ(shown(), plain) << "off again: the rows as they were";
+}
+
 TEST(SaveAs, SavesTheLinesOrTheRowsAndAsksBeforeReplacing)
 {
     Sandbox box;

@@ -71,8 +71,10 @@ QVariant TextResultsModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || static_cast<std::size_t>(index.row()) >= count_)
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return decode_bytes(line(static_cast<std::size_t>(index.row())));
+    case Qt::DisplayRole: {
+        const std::string_view text = line(static_cast<std::size_t>(index.row()));
+        return show_whitespace_ ? whitespace_marked(text) : decode_bytes(text);
+    }
     case Qt::ForegroundRole:
     case Qt::BackgroundRole: {
         // Deleted and inserted lines in colours of their own; same lines as the view has them.
@@ -130,6 +132,29 @@ bool TextResultsModel::append(std::vector<TextSpan> spans)
     }
     endInsertRows();
     return !full_;
+}
+
+void TextResultsModel::set_show_whitespace(bool on)
+{
+    if (on == show_whitespace_)
+        return;
+    show_whitespace_ = on;
+    if (count_ > 0)
+        emit dataChanged(index(0), index(static_cast<int>(count_ - 1)), {Qt::DisplayRole});
+}
+
+QString whitespace_marked(std::string_view line)
+{
+    // "Del(#0001) text ", "Ins(#0001) text ", "0001/0002 text ": the file's text begins
+    // after the first space and ends before the last one.
+    const std::size_t first = line.find(' ');
+    if (first == std::string_view::npos || line.size() < first + 2)
+        return decode_bytes(line);
+    const std::string_view text = line.substr(first + 1, line.size() - first - 2);
+    QString marked = decode_bytes(text);
+    marked.replace(QLatin1Char(' '), QChar(0x00B7));
+    marked.replace(QLatin1Char('\t'), QChar(0x2192));
+    return decode_bytes(line.substr(0, first + 1)) + marked + QLatin1Char(' ');
 }
 
 void TextResultsModel::clear()

@@ -36,6 +36,10 @@ public:
     // Refresh: no lines.
     void clear();
 
+    // With Show Whitespace the rows show each space of a line's text as a middle dot and
+    // each tab as an arrow; the lines themselves (copied, saved, printed) stay as they are.
+    void set_show_whitespace(bool on);
+
     [[nodiscard]] std::size_t count() const noexcept { return count_; }
     [[nodiscard]] std::string_view line(std::size_t row) const;
     // The longest line by bytes (empty when there is none).
@@ -48,7 +52,12 @@ private:
     std::size_t longest_row_ = 0;
     std::size_t longest_length_ = 0;
     bool full_ = false;
+    bool show_whitespace_ = false;
 };
+
+// The row text of a result line with the spaces and tabs of the file's line shown as
+// marks: the line number part and the closing space that stands for the line end stay.
+[[nodiscard]] QString whitespace_marked(std::string_view line);
 
 // One column, no headers, rows of one line each: a list that stays quick with millions
 // of rows. The column is as wide as the widest line, so the list scrolls sideways.

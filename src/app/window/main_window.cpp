@@ -193,6 +193,7 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
     if (normalise_mode(settings_))
         show_results_view();
     hex_view_->set_pairs(settings_.own.hex_pairs != 0);
+    text_model_->set_show_whitespace(settings_.own.show_whitespace != 0);
     show_marks();
 }
 
@@ -273,6 +274,8 @@ void MainWindow::run_command(CommandId id)
             hex_view_->set_pairs(settings_.own.hex_pairs != 0);
         if (id == CommandId::ascii_show_all)
             folder_view_->show_all(settings_.asciishowalldata != 0);
+        if (id == CommandId::show_whitespace)
+            text_model_->set_show_whitespace(settings_.own.show_whitespace != 0);
         return;
     }
     if (e->group != RadioGroup::none) {
