@@ -13,9 +13,14 @@
 #   --data DIR   where the files are made (default /tmp/verodyne-bench); they are made
 #                again only when missing or of another size
 #   --only LIST  comma-separated subset of:
-#                text,shapes,sizes,hex,checksum,runs,memory,identity,options,nearest
+#                text,shapes,sizes,hex,checksum,runs,memory,identity,options,nearest,
+#                best,real
 #                (options: each text option against the same case without it;
 #                nearest: result lines with and without -n against diff's changed lines;
+#                best: --best-match and -u against diff and diff -u on the 1M- and the
+#                16M-line pairs and the shapes, timed, and their changed lines counted;
+#                real: changed lines of -u against diff -u on pairs of versions of this
+#                repository's own files from its history (needs git and the history);
 #                runs: checksums of runs of zeros and of powers of two; memory: hex and
 #                checksum of a sparse pair and of the identical pair)
 #
@@ -33,7 +38,7 @@ build="$root/build-bench"
 data=/tmp/verodyne-bench
 runs=5
 quick=0
-only="text,shapes,sizes,hex,checksum,runs,memory,identity,options,nearest"
+only="text,shapes,sizes,hex,checksum,runs,memory,identity,options,nearest,best,real"
 
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -138,9 +143,45 @@ if wants options; then
         fi
     done
 fi
-if wants nearest; then
+if wants nearest || wants best; then
     nearest_big=$(echo $size_lines | awk '{ print $NF }')
     make_pair "src$nearest_big" text "$nearest_big" 10 80
+fi
+if wants best; then
+    make_pair text1 text "$text1_lines" 10 80
+    while read -r name lines every width; do
+        make_pair "$name" unrelated "$lines" "$every" "$width"
+    done <<<"$shapes"
+fi
+if wants real; then
+    # Pairs of versions of this repository's files: for each file its first, a middle and
+    # its last version, paired as first-middle, middle-last and first-last.
+    real_files="src/app/window/main_window.cpp src/engine/text_compare.cpp src/cli/main.cpp
+src/engine/hex_compare.cpp src/engine/load.cpp README.md src/app/session/compare_session.cpp
+tests/engine/text_compare_test.cpp src/engine/line_index.cpp src/app/results/text_results.cpp
+src/app/window/commands.cpp src/engine/checksum.cpp tests/cli/cli_test.cpp src/app/settings/profile.cpp
+bench/compare.sh"
+    mkdir -p "$data/real" || exit 2
+    rm -f "$data/real/"*
+    real_pairs=0
+    for f in $real_files; do
+        # Commit and path of each version, newest first (the file may have moved).
+        mapfile -t versions < <(git -C "$root" log --follow --format=%H --name-only -- "$f" | awk 'NF' | paste - -)
+        n=${#versions[@]}
+        [ "$n" -ge 3 ] || continue
+        picks=("${versions[n-1]}" "${versions[n/2]}" "${versions[0]}")
+        base=$(echo "$f" | tr / _)
+        for k in 0 1 2; do
+            read -r commit path <<<"${picks[k]}"
+            git -C "$root" show "$commit:$path" >"$data/real/$base.$k" || exit 2
+        done
+        for pair in "0 1" "1 2" "0 2"; do
+            read -r a b <<<"$pair"
+            cp "$data/real/$base.$a" "$data/real/$base.$a$b.old" || exit 2
+            cp "$data/real/$base.$b" "$data/real/$base.$a$b.new" || exit 2
+            real_pairs=$((real_pairs + 1))
+        done
+    done
 fi
 if wants identity; then
     make_pair ident text "$ident_lines" 200 0
@@ -240,6 +281,19 @@ if wants sizes; then
         echo "text, $lines source-like lines, 1 % changed" >&2
         time_case "src$lines" "verodyne-cli" "$(q "$cli" "$data/src$lines.old" "$data/src$lines.new")" \
             "diff" "$(q diff "$data/src$lines.old" "$data/src$lines.new")"
+    done
+fi
+if wants best; then
+    for name in text1 "src$nearest_big" $(awk '{ print $1 }' <<<"$shapes"); do
+        echo "Best Match against diff on $name" >&2
+        o="$data/$name.old" n="$data/$name.new"
+        time_case "best_$name" "verodyne-cli --best-match" "$(q "$cli" --best-match "$o" "$n")" \
+            "diff" "$(q diff "$o" "$n")"
+    done
+    for name in text1 "src$nearest_big"; do
+        echo "unified diffs on $name" >&2
+        o="$data/$name.old" n="$data/$name.new"
+        time_case "unified_$name" "verodyne-cli -u" "$(q "$cli" -u "$o" "$n")" "diff -u" "$(q diff -u "$o" "$n")"
     done
 fi
 if wants options; then
@@ -357,6 +411,51 @@ if wants nearest; then
     done
 fi
 
+# Changed lines of Best Match and of -u against diff's (counted, not timed): the lines of
+# the normal format that start with < or >, of a unified diff that start with - or +
+# (without the two label lines).
+changed_u() { tail -n +3 "$1" | grep -c '^[-+]'; }
+best_table="$work/best"
+: >"$best_table"
+if wants best; then
+    for name in text1 "src$nearest_big" $(awk '{ print $1 }' <<<"$shapes"); do
+        out="$data/out/best_$name"
+        [ -f "$out.0.out" ] || continue
+        plain=$(grep -c '^[<>]' "$out.1.out")
+        ours=$(wc -l <"$out.0.out")
+        check "$name: --best-match reports no more lines than diff changes ($ours, $plain)" test "$ours" -le "$plain"
+        uo=- ud=-
+        if [ -f "$data/out/unified_$name.0.out" ]; then
+            uo=$(changed_u "$data/out/unified_$name.0.out")
+            ud=$(changed_u "$data/out/unified_$name.1.out")
+            check "$name: -u changes no more lines than diff -u ($uo, $ud)" test "$uo" -le "$ud"
+        fi
+        printf '| %s (%s lines) | %s | %s | %s | %s |\n' "$name" "$(wc -l <"$data/$name.old")" "$plain" "$ours" "$ud" "$uo" >>"$best_table"
+    done
+fi
+real_table="$work/real"
+: >"$real_table"
+if wants real; then
+    echo "counting changed lines on $real_pairs pairs of real files" >&2
+    total_du=0 total_u=0 total_walk=0 total_best=0 total_d=0 worse=0
+    for o in "$data/real/"*.old; do
+        n=${o%.old}.new
+        du=$(diff -u "$o" "$n" >"$work/du"; changed_u "$work/du")
+        u=$("$cli" -u "$o" "$n" >"$work/u"; changed_u "$work/u")
+        rm -f "$work/patched"; "$cli" -u "$o" "$n" | patch -s --binary -o "$work/patched" "$o" >/dev/null 2>&1
+        cmp -s "$work/patched" "$n" || echo "- FAILED: patch with -u of $(basename "$o" .old) does not give the New File" >>"$checks"
+        d=$(diff "$o" "$n" | grep -c '^[<>]')
+        best=$("$cli" --best-match "$o" "$n" | wc -l)
+        walk=$("$cli" "$o" "$n" | wc -l)
+        [ "$u" -le "$du" ] || worse=$((worse + 1))
+        total_du=$((total_du + du)) total_u=$((total_u + u)) total_d=$((total_d + d))
+        total_best=$((total_best + best)) total_walk=$((total_walk + walk))
+        printf '| %s | %s | %s | %s | %s | %s |\n' "$(basename "$o" .old)" "$du" "$u" "$d" "$best" "$walk" >>"$real_table"
+    done
+    printf '| **all %s pairs** | **%s** | **%s** | **%s** | **%s** | **%s** |\n' "$real_pairs" "$total_du" "$total_u" "$total_d" "$total_best" "$total_walk" >>"$real_table"
+    check "real files: -u changes no more lines than diff -u on each of $real_pairs pairs ($worse more)" test "$worse" -eq 0
+fi
+
 # ---- the report ------------------------------------------------------------------------
 val() { awk -F'\t' -v c="$1" -v l="$2" -v f="$3" '$1 == c && $2 == l { print $f }' "$results"; }
 size_of() { stat -c %s "$1"; }
@@ -395,6 +494,13 @@ row() { # TARGET CASE OURS PEER OP LIMIT [INVERT]
     for lines in $size_lines; do
         row "text, $lines source-like lines, 1 % changed (ours / diff)" "src$lines" "verodyne-cli" "diff" "-" ""
     done
+    row "text, 1 % changed, --best-match (ours / diff)" best_text1 "verodyne-cli --best-match" "diff" "<=" 1.0
+    row "text, ${nearest_big:-16000000} lines, 1 % changed, --best-match (ours / diff)" "best_src${nearest_big:-}" "verodyne-cli --best-match" "diff" "<=" 1.0
+    while read -r name lines every width; do
+        row "text, no line in common, blank every $every, width $width, --best-match (ours / diff)" "best_$name" "verodyne-cli --best-match" "diff" "<=" 1.0
+    done <<<"$shapes"
+    row "text, 1 % changed, -u (ours / diff -u)" unified_text1 "verodyne-cli -u" "diff -u" "<=" 1.0
+    row "text, ${nearest_big:-16000000} lines, 1 % changed, -u (ours / diff -u)" "unified_src${nearest_big:-}" "verodyne-cli -u" "diff -u" "<=" 1.0
     row "hex, identical (ours / cmp)" hex_same "verodyne-cli -x" "cmp" "<=" 1.0
     row "hex, 1 byte in 4 KiB differs (ours / cmp -l)" hex_4k "verodyne-cli -x" "cmp -l" "<=" 1.5
     row "checksum (division loop / ours: speed-up)" checksum "verodyne-cli -c" "division loop, one file after the other" ">=" 2.5 1
@@ -443,6 +549,22 @@ row() { # TARGET CASE OURS PEER OP LIMIT [INVERT]
         echo "| pair | diff's changed lines | verodyne-cli | -n | -B -n |"
         echo "|---|---|---|---|---|"
         cat "$nearest_table"
+    fi
+    if [ -s "$best_table" ]; then
+        echo
+        echo "### Best Match: changed lines against diff's"
+        echo
+        echo "| pair | diff's changed lines | --best-match result lines | diff -u changed lines | -u changed lines |"
+        echo "|---|---|---|---|---|"
+        cat "$best_table"
+    fi
+    if [ -s "$real_table" ]; then
+        echo
+        echo "### Real files: changed lines of -u against diff -u, and result lines"
+        echo
+        echo "| pair (file, versions) | diff -u | -u | diff (< and >) | --best-match | default |"
+        echo "|---|---|---|---|---|---|"
+        cat "$real_table"
     fi
     if grep -q '^opt_' "$results"; then
         echo
