@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // verodyne-bench-tool: the helpers of bench/compare.sh.
 //
 //   text OLD NEW LINES CHANGED BLANK [SEED]  write a pair of source-like files; CHANGED and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times verodyne-cli against GNU diff, cmp, cksum and sum as whole processes, on the same
 # generated files in one run, and prints medians, ratios and peak memory as a Markdown
 # table.

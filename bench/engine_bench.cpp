@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmarks of the comparison engine on made-up inputs of several sizes.
 //
 // The comparisons take their file buffers over and release them, so every iteration

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Made-up inputs for the benchmarks: pairs of source-like text files with a share of
 // changed lines, and pairs of binary files that are equal or differ at regular offsets.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` puts under the prefix, in two components that the two Debian
 # packages take (cmake/package.cmake): "cli", the command-line companion with its man page
 # and shell completions, and "window", the window program with its man page, the desktop

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The two Debian packages (cpack -G DEB, run by scripts/package), each made of one install
 # component (cmake/install.cmake) under /usr:
 #   verodyne_<version>_<arch>.deb      the window program ("window")

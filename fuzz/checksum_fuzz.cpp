@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checksum against the plain loop with a division per byte. The input is also read
 // as runs (a byte value and a run length) so that long runs of one value, the shapes the
 // sum takes shortcuts on, are reached quickly.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers for the fuzz targets: loaded buffers from bytes, and a check that stops the
 // run with a message when two answers disagree.

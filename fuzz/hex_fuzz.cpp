@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex comparison against a plain model of 16-byte rows: the same rows shown, with
 // the same texts, in batches of the asked size, and the same verdict.
 

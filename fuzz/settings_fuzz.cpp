@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings record reader on any stored value: only 40-byte values are records; what
 // comes back is within the program's ranges, is written back as the same record but for
 // the corrected fields, and reads back as itself.

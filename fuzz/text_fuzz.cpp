@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text comparison's look-aheads through the line index against the plain walk: the
 // same result lines under every option, also when lines that differ share index keys.
 // Every result line is one line: it holds no line feed and ends in the space that stands

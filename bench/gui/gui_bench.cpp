@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // verodyne_gui_bench: times a comparison in the window program, from choosing File >
 // Compare until the window is idle again with every result row in its view, and
 // measures how quickly the window thread answers events meanwhile.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times the window program against verodyne-cli on the same files in the same run, and
 # prints each run, the medians and the ratio window / command line as Markdown.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/arguments.hpp"
 #include "app/program.hpp"
 #include "app/window_system.hpp"

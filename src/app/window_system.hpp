@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether the window system can be reached, asked before it is started (it aborts the
 // program when it cannot connect).

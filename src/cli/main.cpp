@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // verodyne-cli: the comparison engine on the command line.
 
 #include "cli/options.hpp"

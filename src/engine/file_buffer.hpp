@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One file's bytes in memory, followed by one line feed that is not part of the file.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A regular file read a window at a time, for the comparisons that go through a file once
 // from its start (hex rows, checksums): memory stays the same whatever the file's size.

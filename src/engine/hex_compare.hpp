@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hex comparison: both files in rows of 16 bytes at equal offsets.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Answers the text comparison's look-aheads without walking line by line: "the first
 // line at or after line N of this file that equals line J of the other file, or is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Loading the Old File and the New File whole: read into buffers of their own, or
 // (large regular files) mapped.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How much memory the program can still be given, asked before building anything whose
 // size grows with the input: a structure that cannot fit is refused with a message

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How far a running comparison has got, for a reader on another thread (a progress bar).
 // The comparison sets `total` once at its start and moves `done` towards it with relaxed

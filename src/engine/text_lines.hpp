@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a loaded file is read as lines, and the line rules of the text comparison.
 //

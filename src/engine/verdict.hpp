@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a comparison found, read from its result texts, and how its end is told: the kind
 // of a text result line, the differing bytes of a hex row, and the verdict texts the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two hand-overs from the compare worker to the window thread, with real threads:
 // text lines through the chunked channel, hex rows through the batch exchange.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checksum mode in the window: Compare opens the Checksum dialog with both sums as signed
 // numbers and whether they are equal; a slow source shows it busy without holding the
 // window; Okay closes it (and stops a run that has not ended), a close request does not.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command table the menu bar is built from.
 
 #include "app/window/commands.hpp"

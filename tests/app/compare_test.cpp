@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text comparisons in the window, worked through the real menu: the results and the
 // order they arrive in, the comparing and idle states, Stop, Exit, the failure boxes,
 // and printing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The option dialogs and About, opened from their menu items and worked with the keys
 // and buttons a user has: what they show, what Okay and Cancel keep, their limits, and a
 // close request that leaves them open.

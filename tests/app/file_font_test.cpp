@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Old and New file dialogs and the font dialog, opened from their menu items: where
 // a file dialog starts, what OK and Cancel do to the names, F1 in them; the font string
 // that is kept, the view it reaches, and the font at the next start.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help: a page for every panel the program asks for, links that all lead somewhere,
 // the Help menu, F1 on menu items, in the window and in dialogs, the help window's own
 // controls, and the start-up that finds no help.

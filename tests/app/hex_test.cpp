@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hex mode in the window, worked through the real menu: the container's rows, the
 // batches they arrive in, Refresh, Print, Stop and Exit.
 

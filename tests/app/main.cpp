@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One application object serves every run of the program in this test process.
 
 #include "app/dialogs/message_box.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the window program in this process as a user would start it, on the offscreen
 // platform, and works it through its real menu actions.

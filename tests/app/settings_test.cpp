@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings record, the command line and the client layout.
 
 #include "app/command_line.hpp"

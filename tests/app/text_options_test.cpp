@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text options Ignore Blank Lines, Translate Tabs, Ignore Line Ends, Nearest Match and
 // Best Match
 // in the window, through the real menu and dialog: each changes the next Compare, each

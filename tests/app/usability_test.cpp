@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as a user reads and works it: fonts and colours of the results, the status
 // bar, the keys, names by drop, completion and history, and the error boxes' reasons.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window program as a user meets it: start-up, the main window's layout, menu and
 // entry fields, the settings that survive a restart, and the end of a run.
 

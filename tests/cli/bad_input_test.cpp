@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // verodyne-cli on inputs that are unusual or wrong, in all three modes: every run ends
 // with an answer or a clear message, never a crash, a hang or a wrong verdict.
 

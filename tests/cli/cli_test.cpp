@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // verodyne-cli as scripts use it: output bytes, exit status, and trouble.
 
 #include "../engine/fixtures.hpp"

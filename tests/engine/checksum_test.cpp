@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checksum formula, its display, and the fast sum against the plain loop.
 
 #include "engine/checksum.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files read a window at a time: hex rows and checksums as from files loaded whole, and
 // a file that shrinks while it is read.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small helpers shared by the engine tests: temporary files, loading from bytes, and a
 // sink and a batch provider that record what the engine reports.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex comparison: which rows are shown, their texts, the batches, and stopping.
 
 #include "fixtures.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files of 4 GiB and more load and compare with 64-bit lengths and offsets.
 
 #include "engine/hex_compare.hpp"

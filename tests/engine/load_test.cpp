@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading both files whole: buffers, names, and every way a file can fail.
 
 #include "engine/load.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The position a comparison keeps for a progress bar: it starts at 0 of the whole, only
 // grows, never passes the whole and reaches it at the end.
 

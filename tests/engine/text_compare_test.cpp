@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text comparison: the worked examples, the line rules, the options and stopping.
 
 #include "fixtures.hpp"

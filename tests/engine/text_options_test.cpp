@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text options Ignore Blank Lines, Translate Tabs, Ignore Line Ends and Nearest
 // Match: small cases with their exact result lines, each option held against the same
 // comparison of files changed by hand, and the indexed look-ahead against the walk in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What is read from the result texts (the kind of a text line, the differing bytes of
 // a hex row) and the verdicts told at the end.
 

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # expect_usage.sh PROGRAM: PROGRAM --help exits 0 and prints its usage on standard output
 # (the synopsis first, every option named) and nothing on standard error; a closed
 # standard output is status 2.

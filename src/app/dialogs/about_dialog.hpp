@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The About dialog: "Welcome to Verodyne", the icon, the version, the build's full
 // version and the licence, and "Continue". Modal to its owner, which goes on handling

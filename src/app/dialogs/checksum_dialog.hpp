@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Checksum dialog: each file's sum as a signed decimal number in a read-only field
 // beside "Old File: " and "New File: ", a line that says whether they are equal, and

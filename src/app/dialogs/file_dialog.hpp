@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Old and New file dialogs ("Specify Old File", "Specify New File"): an open dialog
 // over all files, modal to the main window, starting on a given file or folder. F1 in it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The font of a results view: the dialog that chooses it, the string it is kept as
 // ("%2.2d.%-s": whole points with at least two digits, a dot, the family, as in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's message boxes, with a seam for tests: while an answer is set, a box is
 // not shown but answered with it at once; while a log is installed, every box asked for

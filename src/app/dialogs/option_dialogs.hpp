@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two option dialogs: Translate Tabs To Spaces (the tab count, 0 to 10) and Hex
 // Display Refresh Rate (hex rows handed over per batch, 1 to 1000). Each opens on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the program's own dialogs share: modal to the main window, a title bar without a
 // close button, a request to close the window that leaves them open (only their buttons

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/help/help.hpp"
 
 #include "app/help/help_window.hpp"

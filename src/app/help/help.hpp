@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's help: pages compiled into the program, one per panel, shown in a help
 // window of its own, and the tables that name the panel of each control and dialog.

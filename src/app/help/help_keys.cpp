@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/help/help_keys.hpp"
 
 #include "app/window/commands.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // F1 in the main window: on an item of an open menu, that item's help; elsewhere the help
 // of the field or results view that has the focus, or the window's own help (the contents).

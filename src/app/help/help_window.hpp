@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The help window: the program's help pages in a browser of their own, with back and
 // forward, the contents (the main window's page), the index and a search over every page.

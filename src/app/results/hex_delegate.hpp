@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Paints the digit and character columns of the hex results with the bytes that differ
 // between the two files on a highlight, under the same texts the model gives.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hex results: a table model of the shown rows (five text columns) over the texts in
 // the compares' row buffers, and the titled table that shows them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The printer device "prn": the file named by VERODYNE_PRN when that variable is set,
 // else the default print queue, reached by piping the bytes to `lp` (started with an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The colours that tell deleted from inserted lines and mark differing bytes. They
 // follow the application's palette: dark text on tints for a light palette, light text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Result bytes as the views show them: valid UTF-8 as such, anything else byte for byte
 // (each byte as the character of the same number).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/results/text_results.hpp"
 
 #include "app/results/result_colours.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text results: a list model over the result lines as they came from the worker
 // (spans of its chunks, no copy), and the list that shows them one line per row.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One comparison at a time on a worker thread: the session starts it, hands what it
 // finds to the results models on the window thread, stops it on request and tells the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hand-over of hex result rows from the compare worker to the window thread, a
 // batch at a time. The worker takes room for a batch from the window thread, fills it

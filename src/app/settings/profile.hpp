@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings record in the user's profile: $XDG_CONFIG_HOME/verodyne/verodyne.ini (else
 // ~/.config/verodyne/verodyne.ini), group VERODYNE, key OPTIONS, the 40 bytes as hex

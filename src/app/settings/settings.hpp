@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The user's choices: the live settings and the 40-byte record that carries them to and
 // from the user profile.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The table the main window's menu bar is built from, and what each command does with
 // the settings: the setting a toggle flips, the radio group a choice belongs to, its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: the Old File and New File names above the results of the current
 // mode, the menu of commands, and the compare session that fills the results.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's menu bar, built from the command table: one QAction per command,
 // with its mnemonic, check mark and enabled state as the table starts them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/window/name_fields.hpp"
 
 #include "app/settings/profile.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the two name fields offer beyond typing: file names dropped from a file manager
 // (one on a field sets that field, two anywhere on the window set both, the first being

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The status bar of the main window: while a comparison runs its mode, a progress bar
 // and the time it has taken, a few times a second; at its end what it found ("12
