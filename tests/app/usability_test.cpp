@@ -590,7 +590,8 @@ TEST(Names, RelativeNamesAreCompletedInTheWorkingFolderAndKeptAbsolute)
                 QTest::keyClick(e, Qt::Key_Backspace);
                 return completer->popup()->isVisible() && completer->completionCount() == c.completions.size();
             },
-            5000))
+            // The folder is read on a thread of the completer's model: slow on a loaded machine.
+            30000))
             << c.typed << " " << completer->completionCount();
         // In the order the folder was read.
         QStringList offered;
