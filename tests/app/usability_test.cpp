@@ -516,6 +516,26 @@ TEST(Names, TwoProgramsOnOneProfileKeepEachOthersNames)
     EXPECT_EQ(names.history(false), new_expected);
 }
 
+// A profile from before each field kept its own list: both fields start from the one
+// list's absolute names; its relative names meant some other folder and are left.
+TEST(Names, TheOneListOfAnEarlierProfileSeedsBothFields)
+{
+    Sandbox box;
+    {
+        QSettings earlier(QString::fromStdString(box.profile()), QSettings::IniFormat);
+        earlier.setValue(QStringLiteral("VERODYNE/HISTORY"),
+                         QStringList{QStringLiteral("/a/old"), QStringLiteral("rel.txt"), QStringLiteral("/b/new")});
+    }
+    const QStringList expected = {QStringLiteral("/a/old"), QStringLiteral("/b/new")};
+    EXPECT_EQ(app::read_history(true), expected);
+    EXPECT_EQ(app::read_history(false), expected);
+    {
+        QSettings later(QString::fromStdString(box.profile()), QSettings::IniFormat);
+        later.setValue(QStringLiteral("VERODYNE/NEW_HISTORY"), QStringList{QStringLiteral("/c/new")});
+    }
+    EXPECT_EQ(app::read_history(false), QStringList{QStringLiteral("/c/new")}) << "a field's own list comes first";
+}
+
 TEST(Names, EachFieldCompletesFileNames)
 {
     Sandbox box;

@@ -70,7 +70,17 @@ QString absolute_name(const QString& name)
 QStringList read_history(bool old_file)
 {
     QSettings store(profile_path(), QSettings::IniFormat);
-    QStringList names = store.value(history_key(old_file)).toStringList();
+    QStringList names;
+    if (store.contains(history_key(old_file))) {
+        names = store.value(history_key(old_file)).toStringList();
+    } else {
+        // A profile from before each field kept a list of its own has one list for both
+        // fields: each field starts from its absolute names (a relative one meant a file
+        // of whatever folder the program was started in).
+        for (const QString& name : store.value(QLatin1String("VERODYNE/HISTORY")).toStringList())
+            if (name.startsWith(QLatin1Char('/')))
+                names << name;
+    }
     names.removeAll(QString());
     names.removeDuplicates();
     return names.mid(0, history_size);
