@@ -32,10 +32,61 @@ text::Options line_options_of(const TextOptions& o) noexcept
 
 namespace {
 
-// One file's side of the walk: its lines and the number of the current one.
+// The lines both files begin with, byte for byte: where they end and how many they are.
+struct Prefix {
+    std::uint64_t bytes = 0;
+    std::uint64_t lines = 0;
+};
+
+[[nodiscard]] bool ends_line(unsigned char c) noexcept { return c == '\n' || c == 0; }
+
+// The common start of the two files in whole lines, found by comparing bytes before any
+// line table is built. Identical lines are equal under every option, and the walk takes
+// such lines one step each (a blank one in each file is passed, the next compared), so
+// starting it behind them gives the same steps, provided the last of them is not blank:
+// after an odd run of blank lines the walk's step goes on into the next line without
+// passing a blank one there. Blank lines at the end are therefore left to the walk.
+[[nodiscard]] Prefix common_prefix(const FileBuffer& a, const FileBuffer& b, const text::Options& o,
+                                   const std::atomic<bool>& stop) noexcept
+{
+    const unsigned char* p = a.data();
+    const unsigned char* q = b.data();
+    const std::uint64_t n = a.length() < b.length() ? a.length() : b.length();
+    constexpr std::uint64_t block = std::uint64_t{1} << 16;
+    std::uint64_t same = 0; // bytes before the first that differs
+    while (same < n) {
+        const std::uint64_t len = n - same < block ? n - same : block;
+        if (std::memcmp(p + same, q + same, static_cast<std::size_t>(len)) != 0) {
+            while (p[same] == q[same])
+                ++same;
+            break;
+        }
+        same += len;
+    }
+    const text::LineFile file(p, a.length());
+    std::uint64_t end = same; // just behind the last line end within the common bytes
+    while (end > 0 && !ends_line(p[end - 1]))
+        --end;
+    while (end > 0) {
+        std::uint64_t start = end - 1;
+        while (start > 0 && !ends_line(p[start - 1]))
+            --start;
+        if (!text::is_blank(file.body(text::Line{start, end - 1}), o.tab_count > 0))
+            break;
+        end = start;
+    }
+    bool stopped = false;
+    const std::uint64_t lines = text::count_line_ends(p, end, &stop, stopped);
+    if (stopped)
+        return {};
+    return {end, lines};
+}
+
+// One file's side of the walk: its lines and the number of the current one. The lines of
+// the common start are not in its table: `first` counts them.
 struct Side {
-    Side(const FileBuffer& b, const std::atomic<bool>& stop, const text::Options& o)
-        : file(b.data(), b.length()), lines(file, &stop, o.tab_count > 0)
+    Side(const FileBuffer& b, const std::atomic<bool>& stop, const text::Options& o, const Prefix& prefix)
+        : file(b.data(), b.length()), lines(file, &stop, o.tab_count > 0, prefix.bytes), first(prefix.lines)
     {
         if (o.ignore_blank_lines && !lines.stopped())
             lines.count_blanks();
@@ -48,7 +99,8 @@ struct Side {
 
     LineFile file;
     LineTable lines;
-    std::uint64_t line = 0;        // number of the current line, from 0
+    std::uint64_t first = 0;       // the file's number of the table's line 0
+    std::uint64_t line = 0;        // number of the current line in the table, from 0
     std::uint64_t long_walked = 0; // bytes that walks have passed beyond their first 256 lines
 };
 
@@ -56,7 +108,10 @@ class Comparison {
 public:
     Comparison(const FileBuffer& old_file, const FileBuffer& new_file, const TextOptions& options, RecordSink& sink,
                const std::atomic<bool>& stop, LookAhead look_ahead, Progress* progress)
-        : old_(old_file, stop, line_options_of(options)), new_(new_file, stop, line_options_of(options)),
+        : prefix_(look_ahead == LookAhead::walk || options.show_all
+                      ? Prefix{}
+                      : common_prefix(old_file, new_file, line_options_of(options), stop)),
+          old_(old_file, stop, line_options_of(options), prefix_), new_(new_file, stop, line_options_of(options), prefix_),
           options_(options), line_options_(line_options_of(options)), sink_(sink), stop_(stop), progress_(progress)
     {
         if (look_ahead != LookAhead::walk) {
@@ -69,7 +124,7 @@ public:
         } else if (look_ahead == LookAhead::always_index) {
             walk_budget_ = 0;
         } else {
-            const std::uint64_t lines = old_.lines.count() + new_.lines.count();
+            const std::uint64_t lines = all_lines();
             walk_budget_ = index_price();
             // With blank lines ignored nothing but a match ends a walk: a line that is in
             // neither file's rest walks to the end of the file, so the walks that go far
@@ -85,8 +140,15 @@ public:
     // million lines (measured on source-like and on unrelated pairs; bench/RESULTS.md).
     [[nodiscard]] std::uint64_t index_price() const noexcept
     {
-        const std::uint64_t lines = old_.lines.count() + new_.lines.count();
+        const std::uint64_t lines = all_lines();
         return (lines > (std::uint64_t{1} << 22) ? 32 : 16) * lines;
+    }
+
+    // The lines of both files, the common start's included (the budgets of the walks
+    // stay what they are without the prefix pass).
+    [[nodiscard]] std::uint64_t all_lines() const noexcept
+    {
+        return old_.first + old_.lines.count() + new_.first + new_.lines.count();
     }
 
     void run()
@@ -394,8 +456,8 @@ private:
         const Line l = s.current();
         TextRecord r;
         r.kind = kind;
-        r.old_line = old_.line;
-        r.new_line = new_.line;
+        r.old_line = old_.first + old_.line;
+        r.new_line = new_.first + new_.line;
         r.text = std::string_view(reinterpret_cast<const char*>(s.file.bytes() + l.start),
                                   static_cast<std::size_t>(l.end - l.start));
         r.end = end_of(s.file, l);
@@ -428,6 +490,7 @@ private:
             report(RecordKind::same, old_);
     }
 
+    const Prefix prefix_;
     Side old_;
     Side new_;
     const TextOptions& options_;

@@ -47,7 +47,10 @@ public:
     virtual void put_line(std::string_view line) = 0;
 };
 
-// How the look-aheads are answered; both give the same result lines.
+// How the look-aheads are answered; all give the same result lines. With the line index
+// at hand (indexed, always_index), and Show all data off, the lines both files begin with
+// are first passed by comparing their bytes (one count of their line ends, no line table
+// for them); the walk takes every line from the first.
 enum class LookAhead {
     walk,         // line by line from the cursor
     indexed,      // walks while they stay short, then the line index of both files

@@ -192,17 +192,20 @@ public:
     // Builds the table. Throws std::bad_alloc when it cannot fit in the memory that the
     // system has available. With `stop` raised while it is built, the table is left
     // partial and stopped() is true. With `tabs_are_spaces` a line of spaces and tabs is
-    // blank, and the lines that hold a tab are noted (tabbed()).
-    explicit LineTable(const LineFile& file, const std::atomic<bool>* stop = nullptr, bool tabs_are_spaces = false)
+    // blank, and the lines that hold a tab are noted (tabbed()). With `from` (the start of
+    // a line) the table holds the lines from there on: line 0 is the one at `from`, and
+    // every start stays an offset in the file.
+    explicit LineTable(const LineFile& file, const std::atomic<bool>* stop = nullptr, bool tabs_are_spaces = false,
+                       std::uint64_t from = 0)
         : file_(file)
     {
         const std::uint64_t length = file.length();
-        const std::uint64_t ends = count_line_ends(file.bytes(), length, stop, stopped_);
+        const std::uint64_t ends = count_line_ends(file.bytes() + from, length - from, stop, stopped_);
         if (stopped_)
             return;
         // A last line without a line end of its own.
         const std::uint64_t lines =
-            ends + (length > 0 && file.bytes()[length - 1] != '\n' && file.bytes()[length - 1] != 0 ? 1 : 0);
+            ends + (length > from && file.bytes()[length - 1] != '\n' && file.bytes()[length - 1] != 0 ? 1 : 0);
         wide_ = length + 1 >= (std::uint64_t{1} << 32);
         const std::uint64_t words = lines / 64 + 1;
         const std::uint64_t need = (lines + 1) * (wide_ ? 8 : 4) + words * 8 * (tabs_are_spaces ? 2 : 1);
@@ -216,11 +219,11 @@ public:
         if (tabs_are_spaces)
             tabbed_.reset(new std::uint64_t[static_cast<std::size_t>(words)]());
 
-        std::uint64_t pos = 0;
+        std::uint64_t pos = from;
         std::uint64_t i = 0;
         std::uint64_t next_tab = 0;
         if (tabs_are_spaces)
-            next_tab = find_tab(file, 0);
+            next_tab = find_tab(file, from);
         for (; i < lines; ++i) {
             if ((i & 0xFFFF) == 0) {
                 if (stop != nullptr && stop->load(std::memory_order_relaxed)) {

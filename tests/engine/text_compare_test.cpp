@@ -569,5 +569,99 @@ TEST(TextLookAhead, IndexedGivesTheWalksResultsOnRealFiles)
             }
 }
 
+// The lines both files begin with are passed by comparing bytes (with the index at hand):
+// the results, line numbers and all, must be the plain walk's under every option.
+TextOptions option_set(int bits)
+{
+    TextOptions o;
+    o.ignore_leading = (bits & 1) != 0;
+    o.ignore_trailing = (bits & 2) != 0;
+    o.ignore_blank_lines = (bits & 4) != 0;
+    o.tab_count = (bits & 8) != 0 ? 4 : 0;
+    o.ignore_line_ends = (bits & 16) != 0;
+    o.show_all = (bits & 32) != 0;
+    o.nearest_match = (bits & 64) != 0;
+    return o;
+}
+
+void expect_prefix_pass_as_walk(const std::string& a, const std::string& b, const std::string& name, int bits)
+{
+    const TextOptions o = option_set(bits);
+    const Lines walked = compare_lines(a, b, o, LookAhead::walk);
+    for (LookAhead way : {LookAhead::indexed, LookAhead::always_index})
+        ASSERT_EQ(compare_lines(a, b, o, way), walked) << name << " options " << bits << " way "
+                                                       << static_cast<int>(way);
+}
+
+TEST(TextPrefix, PassingTheCommonStartGivesTheWalksResults)
+{
+    const struct {
+        const char* name;
+        std::string old_bytes;
+        std::string new_bytes;
+    } cases[] = {
+        {"change on the last line", "a\nb\nc\nd\n", "a\nb\nc\nx\n"},
+        {"change mid-line", "a\nb\ncommon start\nd\n", "a\nb\ncommon stop\nd\n"},
+        {"change in the first line", "abc\nd\n", "abd\nd\n"},
+        {"identical", "a\nb\n\nc\n", "a\nb\n\nc\n"},
+        {"identical, no final line feed", "a\nb\nc", "a\nb\nc"},
+        {"no final line feed in one", "a\nb\nc", "a\nb\nc\n"},
+        {"one file is the other's start", "a\nb\n", "a\nb\nc\nd\n"},
+        {"the other way", "a\nb\nc\nd\n", "a\nb\n"},
+        {"empty against lines", "", "a\nb\n"},
+        {"one blank line at the boundary", "a\nb\n\nc\nb\n", "a\nb\n\nb\nc\n"},
+        {"two blank lines at the boundary", "a\nb\n\n\nc\nb\n", "a\nb\n\n\nb\nc\n"},
+        {"three blank lines at the boundary", "a\n\n\n\nc\n\nb\n", "a\n\n\n\n\nb\nc\n"},
+        {"blank lines of spaces that differ", "a\n \n  \nx\n", "a\n \n   \nx\n"},
+        {"blank then differing blanks", "a\n\n \nx\ny\n", "a\n\n  \ny\nx\n"},
+        {"only blank lines", "\n\n\n\n", "\n\n\n \n"},
+        {"tab and spaces blank", "a\n\t\n  \nx\n", "a\n\t\n\t \nx\n"},
+        {"CR at the boundary", "a\r\nb\r\nc\r\n", "a\r\nb\r\nc\n"},
+        {"CR mid-line", "a\r\nb\rc\n", "a\r\nb\rd\n"},
+        {"line ends only differ", "a\nb\nc\n", "a\nb\r\nc\r\n"},
+        {"spaces only differ", "a\nb\n  c\nd \n", "a\nb\nc\nd\n"},
+        {"tabs only differ", "a\nb\n\tc\n", "a\nb\n    c\n"},
+        {"zero bytes end lines", "a\0b\0c\n"s, "a\0b\0d\n"s},
+        {"zero at the difference", "a\nb\0c\n"s, "a\nb\nc\n"},
+        {"moved line after the start", "a\nb\nc\nd\ne\n", "a\nb\nd\ne\nc\n"},
+        {"repeated lines", "x\nx\nx\nx\nx\nx\n", "x\nx\nx\ny\nx\nx\n"},
+    };
+    // Every set of the text options and Show all data; Nearest Match with a few.
+    for (const auto& c : cases)
+        for (int bits = 0; bits < 68; ++bits)
+            expect_prefix_pass_as_walk(c.old_bytes, c.new_bytes, c.name, bits < 64 ? bits : bits * 2 - 64 + 1);
+}
+
+TEST(TextPrefix, PassingTheCommonStartGivesTheWalksResultsOnRealFiles)
+{
+    // Each frozen file against copies of itself with one place changed: a line replaced,
+    // a line cut short, a blank line put in or taken out, the end cut off.
+    const char* names[] = {"text_compare.cpp.txt", "hex_compare.cpp.txt",       "line_index.cpp.txt",
+                           "cli_main.cpp.txt",     "text_compare_test.cpp.txt", "README.md.txt"};
+    std::mt19937 rng(22);
+    for (const char* n : names) {
+        std::ifstream f(std::string(VERODYNE_SOURCE_DIR) + "/tests/engine/texts/" + n, std::ios::binary);
+        const std::string a{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+        ASSERT_FALSE(a.empty()) << n;
+        for (int round = 0; round < 6; ++round) {
+            const std::size_t at = rng() % a.size();
+            const std::size_t line_start = a.rfind('\n', at) == std::string::npos ? 0 : a.rfind('\n', at) + 1;
+            std::string b;
+            switch (round % 6) {
+            case 0: b = a.substr(0, line_start) + "changed line\n" + a.substr(line_start); break;
+            case 1: b = a.substr(0, at) + a.substr(a.find('\n', at) == std::string::npos ? a.size() : a.find('\n', at)); break;
+            case 2: b = a.substr(0, line_start) + "\n" + a.substr(line_start); break;
+            case 3: b = a.substr(0, line_start) + "   \n\n" + a.substr(line_start); break;
+            case 4: b = a.substr(0, at); break;
+            default: b = a.substr(0, line_start) + "\t" + a.substr(line_start); break;
+            }
+            for (int bits : {0, 3, 4, 8, 16, 31, 36, 64}) {
+                expect_prefix_pass_as_walk(a, b, n, bits);
+                expect_prefix_pass_as_walk(b, a, n, bits);
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace verodyne::test
