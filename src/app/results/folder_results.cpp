@@ -2,6 +2,7 @@
 #include "app/results/folder_results.hpp"
 
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLocale>
 
@@ -128,6 +129,14 @@ FolderResultsView::FolderResultsView(FolderResultsModel* model, QWidget* parent)
     setAlternatingRowColors(true);
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(FolderResultsModel::name_column, QHeaderView::Stretch);
+    // The status and time columns as wide as their longest texts, taken from the font
+    // rather than from the rows, which may be a million.
+    const QFontMetrics fm(font());
+    const int pad = fm.horizontalAdvance(QLatin1Char('M')) * 2;
+    header()->resizeSection(FolderResultsModel::status_column,
+                            fm.horizontalAdvance(QStringLiteral("holds differences")) + pad);
+    for (const int c : {FolderResultsModel::old_time_column, FolderResultsModel::new_time_column})
+        header()->resizeSection(c, fm.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + pad);
     connect(this, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
         std::string path;
         if (file_pair_at(index, path))
