@@ -111,6 +111,23 @@ struct Mount {
     std::string group_root;
 };
 
+// The first line of `text` for which `take` answers true; false when none does.
+template <class Take>
+bool first_line(std::string_view text, Take&& take)
+{
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t eol = text.find('\n', at);
+        if (eol == std::string_view::npos)
+            eol = text.size();
+        const std::string_view line = text.substr(at, eol - at);
+        at = eol + 1;
+        if (take(line))
+            return true;
+    }
+    return false;
+}
+
 // The mount of the cgroup2 hierarchy (v1 false) or of the v1 hierarchy that holds the
 // memory controller, from /proc/self/mountinfo; false when there is none.
 bool find_mount(bool v1, Mount& mount)
@@ -118,21 +135,15 @@ bool find_mount(bool v1, Mount& mount)
     std::string text;
     if (!read_small_file(under_root("/proc/self/mountinfo"), text))
         return false;
-    std::string_view all(text);
-    std::size_t at = 0;
-    while (at < all.size()) {
-        std::size_t eol = all.find('\n', at);
-        if (eol == std::string_view::npos)
-            eol = all.size();
+    return first_line(text, [&](std::string_view line) {
         std::string_view f[16];
-        const std::size_t n = split(all.substr(at, eol - at), f, 16);
-        at = eol + 1;
+        const std::size_t n = split(line, f, 16);
         // id parent major:minor root mount-point options [optional...] - type source super-options
         std::size_t dash = 6;
         while (dash < n && f[dash] != "-")
             ++dash;
         if (dash + 1 >= n)
-            continue;
+            return false;
         const std::string_view type = f[dash + 1];
         bool ours = false;
         if (!v1) {
@@ -144,10 +155,9 @@ bool find_mount(bool v1, Mount& mount)
         if (ours) {
             mount.group_root = std::string(f[3]);
             mount.point = std::string(f[4]);
-            return true;
         }
-    }
-    return false;
+        return ours;
+    });
 }
 
 // The program's group in the cgroup2 hierarchy (v1 false) or in the v1 hierarchy of the
@@ -157,25 +167,17 @@ bool find_group(bool v1, std::string& group)
     std::string text;
     if (!read_small_file(under_root("/proc/self/cgroup"), text))
         return false;
-    std::string_view all(text);
-    std::size_t at = 0;
-    while (at < all.size()) {
-        std::size_t eol = all.find('\n', at);
-        if (eol == std::string_view::npos)
-            eol = all.size();
-        const std::string_view line = all.substr(at, eol - at);
-        at = eol + 1;
+    return first_line(text, [&](std::string_view line) {
         const std::size_t c1 = line.find(':');
         const std::size_t c2 = c1 == std::string_view::npos ? c1 : line.find(':', c1 + 1);
         if (c2 == std::string_view::npos)
-            continue;
+            return false;
         const std::string controllers = "," + std::string(line.substr(c1 + 1, c2 - c1 - 1)) + ",";
-        if (v1 ? controllers.find(",memory,") != std::string::npos : line.substr(0, c2) == "0:") {
-            group = std::string(line.substr(c2 + 1));
-            return true;
-        }
-    }
-    return false;
+        if (!(v1 ? controllers.find(",memory,") != std::string::npos : line.substr(0, c2) == "0:"))
+            return false;
+        group = std::string(line.substr(c2 + 1));
+        return true;
+    });
 }
 
 // The room left in one group's directory: its limit less what it uses, the inactive

@@ -56,6 +56,12 @@ inline void select_only(LiveSettings& s, Mode m) noexcept
     s.do_checksum_compare = m == Mode::checksum;
 }
 
+// The compare mode the flags choose (checksum before hex before text, as the menu does).
+[[nodiscard]] inline Mode selected_mode(const LiveSettings& s) noexcept
+{
+    return s.do_checksum_compare != 0 ? Mode::checksum : s.do_hex_compare != 0 ? Mode::hex : Mode::text;
+}
+
 inline constexpr std::size_t settings_record_size = 40;
 
 // The stored record OPTIONS: the fields above in that order, its byte layout in

@@ -544,9 +544,7 @@ void MainWindow::compare()
     if (compare_folders())
         return;
     CompareJob job;
-    job.mode = settings_.do_checksum_compare != 0 ? Mode::checksum
-               : settings_.do_hex_compare != 0    ? Mode::hex
-                                                  : Mode::text;
+    job.mode = selected_mode(settings_);
     job.old_name = old_name_.typed;
     job.new_name = new_name_.typed;
     // A folder and a file: the file against the one of its name in the folder, where
@@ -595,9 +593,7 @@ bool MainWindow::compare_folders()
     if (!is_folder(old_name_.typed) || !is_folder(new_name_.typed))
         return false;
     CompareJob job;
-    job.mode = settings_.do_checksum_compare != 0 ? Mode::checksum
-               : settings_.do_hex_compare != 0    ? Mode::hex
-                                                  : Mode::text;
+    job.mode = selected_mode(settings_);
     job.old_name = old_name_.typed;
     job.new_name = new_name_.typed;
     job.folders = true;
