@@ -187,7 +187,7 @@ public:
     {
         // What came before goes out first, so the message stands where it belongs.
         out_.flush();
-        std::fprintf(stderr, "verodyne-cli: %s: %s\n", name.c_str(), std::strerror(error));
+        tell(name + ": " + std::strerror(error));
         trouble = true;
     }
 

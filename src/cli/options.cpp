@@ -72,7 +72,8 @@ constexpr const char* usage_text =
 
 int usage_error(const std::string& message)
 {
-    std::fprintf(stderr, "verodyne-cli: %s\nTry 'verodyne-cli --help' for more information.\n", message.c_str());
+    tell(message);
+    std::fputs("Try 'verodyne-cli --help' for more information.\n", stderr);
     return 2;
 }
 

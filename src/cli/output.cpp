@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 namespace verodyne::cli {
@@ -30,10 +31,18 @@ int finish(Output& out, int status)
     if (out.closed())
         return 2;
     if (out.error() != 0) {
-        std::fprintf(stderr, "verodyne-cli: write error: %s\n", std::strerror(out.error()));
+        tell(std::string("write error: ") + std::strerror(out.error()));
         return 2;
     }
     return status;
+}
+
+void tell(std::string_view message)
+{
+    std::string line = "verodyne-cli: ";
+    line.append(message);
+    line.push_back('\n');
+    std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 } // namespace verodyne::cli

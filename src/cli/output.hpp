@@ -49,4 +49,8 @@ private:
 // the reader is gone; any other write error is status 2 with the reason.
 [[nodiscard]] int finish(Output& out, int status);
 
+// Writes a message to standard error as one line, after the program's name
+// ("verodyne-cli: "), as every message there starts.
+void tell(std::string_view message);
+
 } // namespace verodyne::cli

@@ -12,7 +12,6 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -104,7 +103,7 @@ private:
 
 int no_memory()
 {
-    std::fputs("Not enough memory to compare the files\n", stderr);
+    tell("Not enough memory to compare the files");
     return 2;
 }
 
@@ -128,10 +127,8 @@ const char* file_name(const Options& o, WhichFile file) noexcept
 // A file that could not be opened or loaded.
 int open_failure(const Options& o, const CompareOutcome& r)
 {
-    std::fprintf(stderr,
-                 r.end == CompareEnd::no_memory ? "Not enough memory to load %s: %s: %s\n"
-                                                : "Unable to open %s: %s: %s\n",
-                 which_name(r.file), file_name(o, r.file), engine::reason_text(r.error_number));
+    tell(std::string(r.end == CompareEnd::no_memory ? "Not enough memory to load " : "Unable to open ") +
+         which_name(r.file) + ": " + file_name(o, r.file) + ": " + engine::reason_text(r.error_number));
     return 2;
 }
 
@@ -141,13 +138,12 @@ int checked(const Options& o, const CompareOutcome& r, int status)
 {
     for (const WhichFile file : {WhichFile::old_file, WhichFile::new_file}) {
         if (r.end == CompareEnd::read_failed && r.file == file) {
-            std::fprintf(stderr, "verodyne-cli: cannot read %s: %s: %s\n", which_name(file), file_name(o, file),
-                         std::strerror(r.error_number));
+            tell(std::string("cannot read ") + which_name(file) + ": " + file_name(o, file) + ": " +
+                 std::strerror(r.error_number));
             return 2;
         }
         if (file == WhichFile::old_file ? r.old_file_changed : r.new_file_changed) {
-            std::fprintf(stderr, "verodyne-cli: the %s shrank while it was compared: %s\n", which_name(file),
-                         file_name(o, file));
+            tell(std::string("the ") + which_name(file) + " shrank while it was compared: " + file_name(o, file));
             return 2;
         }
     }
@@ -159,7 +155,7 @@ int checked(const Options& o, const CompareOutcome& r, int status)
 int reported(const Options& o, int status, const std::string& verdict)
 {
     if (o.report && (status == 0 || status == 1))
-        std::fprintf(stderr, "%s\n", verdict.c_str());
+        tell(verdict);
     return status;
 }
 
@@ -171,7 +167,7 @@ int brief(const Options& o, Output& out, int status, const std::string& same)
         out.write(std::string("Files ") + o.old_name + " and " + o.new_name + " differ\n");
     status = finish(out, status);
     if (status == 0 && o.report)
-        std::fprintf(stderr, "%s\n", same.c_str());
+        tell(same);
     return status;
 }
 
@@ -239,7 +235,7 @@ int run_compare(const Options& o)
         return open_failure(o, r);
     if (r.end == CompareEnd::no_memory) {
         if (o.mode == engine::Mode::hex) {
-            std::fputs("verodyne-cli: not enough memory for the hex rows\n", stderr);
+            tell("not enough memory for the hex rows");
             return 2;
         }
         out.flush();

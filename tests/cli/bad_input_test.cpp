@@ -141,12 +141,12 @@ TEST(CliBadInput, NamesAndFilesThatCannotBeOpenedAreTroubleInEveryMode)
     const struct {
         std::string old_name, new_name, err;
     } trouble[] = {
-        {missing, plain, "Unable to open Old File: " + missing + ": No such file or directory\n"},
-        {plain, dir.path().string(), "Unable to open New File: " + dir.path().string() + ": Is a directory\n"},
-        {"/proc/self/mem", plain, "Unable to open Old File: /proc/self/mem: Input/output error\n"},
-        {too_long, plain, "Unable to open Old File: " + too_long + ": File name too long\n"},
-        {missing, too_long, "Unable to open Old File: " + missing + ": No such file or directory\n"},
-        {plain, socket_name, "Unable to open New File: " + socket_name + ": Is a socket\n"},
+        {missing, plain, "verodyne-cli: Unable to open Old File: " + missing + ": No such file or directory\n"},
+        {plain, dir.path().string(), "verodyne-cli: Unable to open New File: " + dir.path().string() + ": Is a directory\n"},
+        {"/proc/self/mem", plain, "verodyne-cli: Unable to open Old File: /proc/self/mem: Input/output error\n"},
+        {too_long, plain, "verodyne-cli: Unable to open Old File: " + too_long + ": File name too long\n"},
+        {missing, too_long, "verodyne-cli: Unable to open Old File: " + missing + ": No such file or directory\n"},
+        {plain, socket_name, "verodyne-cli: Unable to open New File: " + socket_name + ": Is a socket\n"},
     };
     for (const auto& t : trouble)
         for (const char* mode : modes) {
@@ -291,7 +291,7 @@ TEST(CliBadInput, AnEndlessDeviceStopsAtTheMemoryBound)
             EXPECT_EQ(r.status, 2) << mode << " " << order;
             const char* which = order[0] == '/' ? "Old File" : "New File";
             EXPECT_EQ(r.err,
-                      std::string("Not enough memory to load ") + which + ": /dev/zero: Cannot allocate memory\n")
+                      std::string("verodyne-cli: Not enough memory to load ") + which + ": /dev/zero: Cannot allocate memory\n")
                 << mode;
             EXPECT_EQ(r.out, "");
         }
@@ -309,7 +309,7 @@ TEST(CliBadInput, LineTablesThatDoNotFitAreAMessage)
     const ProcessResult r =
         run_process({"/bin/bash", "-c", "ulimit -v 1000000; exec " + cli + " '" + zeros + "' '" + plain + "'"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "Not enough memory to compare the files\n");
+    EXPECT_EQ(r.err, "verodyne-cli: Not enough memory to compare the files\n");
     EXPECT_EQ(r.out, "");
 }
 
@@ -329,7 +329,7 @@ TEST(CliBadInput, WalksWithoutTheIndexEndWithWhatTheyFound)
     const ProcessResult r = run_process(
         {"/bin/bash", "-c", "ulimit -v 60000; exec timeout 60 " + cli + " '" + z + "' '" + x + "'"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "Not enough memory to compare the files\n");
+    EXPECT_EQ(r.err, "verodyne-cli: Not enough memory to compare the files\n");
     ASSERT_FALSE(r.out.empty());
     EXPECT_EQ(r.out.substr(0, 28), "Ins(#0000) x \nIns(#0001) x \n");
     EXPECT_EQ(r.out.back(), '\n');

@@ -86,16 +86,16 @@ TEST_F(Cli, ReportIdenticalFilesTellsTheVerdictOnStandardError)
         std::string err;
         int status;
     } cases[] = {
-        {{"-s", a, a}, "The files are identical\n", 0},
-        {{"--report-identical-files", a, b}, "1 deleted, 2 inserted\n", 1},
-        {{"-s", "-a", a, b}, "1 deleted, 2 inserted\n", 1},
-        {{"-sx", a, a}, "The files are identical\n", 0},
-        {{"-s", "-x", a, b}, "1 row differs\n", 1},
-        {{"-s", "-x", "-a", big_a, big_b}, "1 row differs\n", 1}, // read a window at a time
-        {{"-s", "-c", a, a}, "The sums are equal\n", 0},
-        {{"-s", "-c", a, b}, "The sums differ\n", 1},
+        {{"-s", a, a}, "verodyne-cli: The files are identical\n", 0},
+        {{"--report-identical-files", a, b}, "verodyne-cli: 1 deleted, 2 inserted\n", 1},
+        {{"-s", "-a", a, b}, "verodyne-cli: 1 deleted, 2 inserted\n", 1},
+        {{"-sx", a, a}, "verodyne-cli: The files are identical\n", 0},
+        {{"-s", "-x", a, b}, "verodyne-cli: 1 row differs\n", 1},
+        {{"-s", "-x", "-a", big_a, big_b}, "verodyne-cli: 1 row differs\n", 1}, // read a window at a time
+        {{"-s", "-c", a, a}, "verodyne-cli: The sums are equal\n", 0},
+        {{"-s", "-c", a, b}, "verodyne-cli: The sums differ\n", 1},
         {{a, b}, "", 1}, // off by default
-        {{"-s", a, file("missing-dir/none", "")}, "Unable to open New File", 2},
+        {{"-s", a, file("missing-dir/none", "")}, "verodyne-cli: Unable to open New File", 2},
     };
     for (const auto& c : cases) {
         const ProcessResult r = run(c.args);
@@ -114,8 +114,8 @@ TEST_F(Cli, OnlyByteIdenticalFilesAreIdentical)
     const std::string blank = file("blank", "a\n\nb\n");
     const std::string spaced = file("spaced", "  a\nb  \r\n");
     const std::string copy = file("copy", "a\nb\n");
-    const std::string passed_over = "No differing lines (the files differ only in what is passed over)\n";
-    const std::string identical = "The files are identical\n";
+    const std::string passed_over = "verodyne-cli: No differing lines (the files differ only in what is passed over)\n";
+    const std::string identical = "verodyne-cli: The files are identical\n";
     const struct {
         std::vector<std::string> args;
         std::string out, err;
@@ -125,7 +125,7 @@ TEST_F(Cli, OnlyByteIdenticalFilesAreIdentical)
         {{"-s", "-a", a, blank}, "0000/0000 a \n0001/0002 b \n", passed_over},
         {{"-s", a, copy}, "", identical},
         {{"-s", "-a", a, copy}, "0000/0000 a \n0001/0001 b \n", identical},
-        {{"-s", a, file("empty-a", "")}, "Del(#0000) a \nDel(#0001) b \n", "2 deleted, 0 inserted"},
+        {{"-s", a, file("empty-a", "")}, "Del(#0000) a \nDel(#0001) b \n", "verodyne-cli: 2 deleted, 0 inserted\n"},
         {{"-s", file("empty-b", ""), file("empty-c", "")}, "", identical},
     };
     for (const auto& c : cases) {
@@ -209,9 +209,9 @@ TEST_F(Cli, FilesThatCannotBeOpenedAreTrouble)
         std::string old_name, new_name, err_start;
     } cases[] = {
         {missing("gone"), missing("gone2"),
-         "Unable to open Old File: " + missing("gone") + ": No such file or directory\n"},
-        {present, missing("gone"), "Unable to open New File: " + missing("gone") + ": No such file or directory\n"},
-        {present, folder(), "Unable to open New File: " + folder() + ": Is a directory\n"},
+         "verodyne-cli: Unable to open Old File: " + missing("gone") + ": No such file or directory\n"},
+        {present, missing("gone"), "verodyne-cli: Unable to open New File: " + missing("gone") + ": No such file or directory\n"},
+        {present, folder(), "verodyne-cli: Unable to open New File: " + folder() + ": Is a directory\n"},
     };
     for (const auto& c : cases)
         for (const char* mode : {"-x", "-c", "-a"}) {
@@ -288,6 +288,36 @@ TEST_F(Cli, WriteErrorsAreTroubleWithAMessage)
         const ProcessResult r = run_process({"/bin/bash", "-c", line + " >/dev/full"});
         EXPECT_EQ(r.status, 2) << args[0];
         EXPECT_EQ(r.err, "verodyne-cli: write error: No space left on device\n") << args[0];
+    }
+}
+
+// Every message on standard error starts with the program's name, as GNU programs'
+// do, whatever the trouble or the verdict told; only the hint after a bad command
+// line stands apart.
+TEST_F(Cli, EveryMessageOnStandardErrorStartsWithTheProgramsName)
+{
+    const std::string a = file("a", "x\n");
+    const std::string b = file("b", "y\n");
+    const std::string gone = missing("gone");
+    const std::string hint = "Try 'verodyne-cli --help' for more information.";
+    const std::vector<std::vector<std::string>> commands = {
+        {a, gone},         {"-x", gone, b},    {"-c", a, folder()}, {"-q", "-x", gone, b}, {"-s", a, a},
+        {"-s", a, b},      {"-s", "-x", a, b}, {"-s", "-c", a, b},  {"-q", "-s", a, a},    {"-r", folder(), gone},
+        {"--bogus", a, b}, {a},                {"-", "-"},          {"-u", "-x", a, b},
+    };
+    for (const auto& args : commands) {
+        const ProcessResult r = run(args);
+        SCOPED_TRACE(args[0] + " " + (args.size() > 1 ? args[1] : ""));
+        ASSERT_FALSE(r.err.empty());
+        ASSERT_EQ(r.err.back(), '\n');
+        for (std::size_t at = 0; at < r.err.size();) {
+            const std::size_t end = r.err.find('\n', at);
+            const std::string line = r.err.substr(at, end - at);
+            if (line != hint) {
+                EXPECT_EQ(line.rfind("verodyne-cli: ", 0), 0u) << line;
+            }
+            at = end + 1;
+        }
     }
 }
 

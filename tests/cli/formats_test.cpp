@@ -43,7 +43,7 @@ TEST_F(Formats, BestMatchListsTheFewestChangedLines)
     EXPECT_EQ(r.status, 1);
     r = run({"--best-match", "-B", "-s", o, n});
     EXPECT_EQ(r.out, "Del(#0001) beta \nIns(#0002) omega \nIns(#0004) epsilon \n");
-    EXPECT_EQ(r.err, "1 deleted, 2 inserted\n");
+    EXPECT_EQ(r.err, "verodyne-cli: 1 deleted, 2 inserted\n");
     EXPECT_EQ(run({"--best-match", o, o}).status, 0);
 }
 
@@ -198,8 +198,8 @@ TEST_F(Formats, BriefTellsOnlyWhetherTheFilesDifferInEveryMode)
     const ProcessResult missing = run({"-q", "-x", a, (dir_.path() / "none").string()});
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.out, "");
-    EXPECT_NE(missing.err.find("Unable to open New File"), std::string::npos);
-    EXPECT_EQ(run({"-q", "-s", a, a}).err, "The files are identical\n");
+    EXPECT_NE(missing.err.find("verodyne-cli: Unable to open New File"), std::string::npos);
+    EXPECT_EQ(run({"-q", "-s", a, a}).err, "verodyne-cli: The files are identical\n");
 }
 
 TEST_F(Formats, ColourOnlyWhenAskedForOrOnATerminal)
