@@ -43,7 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     o.show_all = (flags & 4) != 0;
     // Keys cut down to 0, 1, 2 or 4 bits, or whole: lines that differ meet in a group.
     static const std::uint64_t masks[] = {0, 1, 3, 15, ~std::uint64_t{0}};
-    engine::LineIndex::weaken_keys_for_testing(masks[(flags >> 3) % 5]);
+    engine::Probe probe;
+    probe.key_mask = masks[(flags >> 3) % 5];
+    o.probe = &probe;
 
     const std::vector<std::string> walked = run(s.old_bytes, s.new_bytes, o, engine::LookAhead::walk);
     FUZZ_CHECK(run(s.old_bytes, s.new_bytes, o, engine::LookAhead::indexed) == walked);
@@ -52,6 +54,5 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         FUZZ_CHECK(line.find('\n') == std::string::npos);
         FUZZ_CHECK(!line.empty() && line.back() == ' ');
     }
-    engine::LineIndex::weaken_keys_for_testing(~std::uint64_t{0});
     return 0;
 }

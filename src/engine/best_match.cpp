@@ -58,7 +58,7 @@ public:
     [[nodiscard]] std::uint64_t key(FileSide side, std::uint64_t i)
     {
         const LineTable& t = files_.table(side);
-        std::uint64_t k = line_key(t.file(), t.line(i), options_, text_a_);
+        std::uint64_t k = line_key(t.file(), t.line(i), options_, text_a_, t.probe());
         if (line_ends_count_)
             k ^= (static_cast<std::uint64_t>(files_.end(side, i)) + 1) * 0x9E3779B97F4A7C15ull;
         return k;
@@ -173,7 +173,7 @@ public:
         for (int s = 0; s < 2; ++s) {
             const auto side = static_cast<FileSide>(s);
             const std::uint64_t n = limits[s] - first[s];
-            if (n >= (std::uint64_t{1} << 31) - 8 || !fits_in_memory(n * 16))
+            if (n >= (std::uint64_t{1} << 31) - 8 || !fits_in_memory(n * 16, files.table(side).probe()))
                 throw std::bad_alloc();
             kind_of[s].resize(static_cast<std::size_t>(n));
             for (std::uint64_t i = 0; i < n; ++i) {
@@ -268,13 +268,13 @@ private:
 // the common runs come out in order.
 class Search {
 public:
-    Search(const Sequences& q, std::uint64_t cost_limit, const std::atomic<bool>& stop)
+    Search(const Sequences& q, std::uint64_t cost_limit, const std::atomic<bool>& stop, const Probe* probe)
         : x_(q.kinds[0].data()), y_(q.kinds[1].data()), stop_(stop)
     {
         const auto n = static_cast<std::ptrdiff_t>(q.kinds[0].size());
         const auto m = static_cast<std::ptrdiff_t>(q.kinds[1].size());
         const auto diagonals = static_cast<std::size_t>(n + m + 3);
-        if (!fits_in_memory(diagonals * 2 * sizeof(std::ptrdiff_t)))
+        if (!fits_in_memory(diagonals * 2 * sizeof(std::ptrdiff_t), probe))
             throw std::bad_alloc();
         // Left uninitialised: the search writes every entry before it reads it, and the
         // pages of diagonals that it never reaches are never touched.
@@ -494,7 +494,7 @@ void align(const AlignedFiles& files, const text::Options& options, const AlignO
             Kinds kinds(equal, stop);
             q = kinds.sequences(files, first, limits);
         }
-        Search search(q, align_options.cost_limit, stop);
+        Search search(q, align_options.cost_limit, stop, files.table(old_side).probe());
         search.run([&](std::ptrdiff_t x, std::ptrdiff_t y, std::ptrdiff_t count) {
             // The run's pairs, as runs of lines that follow each other in both files.
             const std::uint32_t* ol = q.lines[0].data() + x;
@@ -582,10 +582,10 @@ TextEnd align_best_match(FileBuffer old_file, FileBuffer new_file, const TextOpt
     try {
         const LineFile old_lines(old_file.data(), old_file.length());
         const LineFile new_lines(new_file.data(), new_file.length());
-        const LineTable old_table(old_lines, &stop, line_options.tab_count > 0);
+        const LineTable old_table(old_lines, &stop, line_options.tab_count > 0, 0, options.probe);
         if (old_table.stopped())
             return TextEnd::stopped;
-        const LineTable new_table(new_lines, &stop, line_options.tab_count > 0);
+        const LineTable new_table(new_lines, &stop, line_options.tab_count > 0, 0, options.probe);
         if (new_table.stopped())
             return TextEnd::stopped;
         const AlignedFiles files(old_table, new_table, line_options.ignore_blank_lines);

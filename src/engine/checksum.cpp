@@ -147,14 +147,8 @@ Sums checksums(FileWindow& old_file, FileWindow& new_file, const std::atomic<boo
     return sums;
 }
 
-std::atomic<std::uint64_t>& checksum_work_for_testing() noexcept
-{
-    static std::atomic<std::uint64_t> bytes{0};
-    return bytes;
-}
-
 bool checksum(const unsigned char* bytes, std::uint64_t length, const std::atomic<bool>& stop,
-              std::uint32_t& sum) noexcept
+              std::uint32_t& sum, Probe* probe) noexcept
 {
     constexpr std::uint64_t piece = std::uint64_t{1} << 20; // a few milliseconds of work
     std::uint32_t s = 0;
@@ -163,7 +157,7 @@ bool checksum(const unsigned char* bytes, std::uint64_t length, const std::atomi
             return false;
         const std::uint64_t n = length - done < piece ? length - done : piece;
         s = checksum_continue(s, done, bytes + done, n);
-        checksum_work_for_testing().fetch_add(n, std::memory_order_relaxed);
+        count_work(probe, &Probe::checksum_bytes, n);
     }
     sum = s;
     return true;

@@ -3,6 +3,7 @@
 // The program's own position-weighted 32-bit checksum.
 
 #include "engine/file_window.hpp"
+#include "engine/probe.hpp"
 #include "engine/progress.hpp"
 
 #include <atomic>
@@ -37,12 +38,9 @@ struct Sums {
                              Progress* progress = nullptr);
 
 // The same sum, made in pieces of a megabyte with a look at `stop` before each: false
-// (and `sum` untouched) when the stop ended it.
+// (and `sum` untouched) when the stop ended it. A probe counts the bytes taken in.
 [[nodiscard]] bool checksum(const unsigned char* bytes, std::uint64_t length, const std::atomic<bool>& stop,
-                            std::uint32_t& sum) noexcept;
-
-// Tests: the bytes that the sums made in pieces have taken in.
-std::atomic<std::uint64_t>& checksum_work_for_testing() noexcept;
+                            std::uint32_t& sum, Probe* probe = nullptr) noexcept;
 
 // The same sum by the plain loop with a division per byte; the reference the fast one is
 // held against.

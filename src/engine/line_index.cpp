@@ -39,9 +39,6 @@ std::uint64_t hash_bytes(std::string_view s, std::uint64_t seed) noexcept
     return h;
 }
 
-std::uint64_t key_mask = ~std::uint64_t{0};
-std::atomic<std::uint64_t> builds{0};
-
 // A slot of the table that gives each key its group while the index is built: the low
 // half of the key (the high half chose the slot) and the group. Two keys that meet in a
 // slot with the same low half share a group, which only adds candidates that the
@@ -54,24 +51,14 @@ struct Slot {
 } // namespace
 
 std::uint64_t line_key(const text::LineFile& file, const text::Line& line, const text::Options& options,
-                       text::LineText& text)
+                       text::LineText& text, const Probe* probe)
 {
     const std::uint64_t seed = !options.ignore_line_ends && file.has_cr(line) ? 0x5bd1e995u : 0x1b873593u;
-    return hash_bytes(text.compared(file, line), seed) & key_mask;
-}
-
-void LineIndex::weaken_keys_for_testing(std::uint64_t mask) noexcept
-{
-    key_mask = mask;
-}
-
-std::uint64_t LineIndex::builds_for_testing() noexcept
-{
-    return builds.load(std::memory_order_relaxed);
+    return probed_key(probe, hash_bytes(text.compared(file, line), seed));
 }
 
 bool LineIndex::build(const text::LineTable& old_lines, const text::LineTable& new_lines, const text::Options& options,
-                      const std::atomic<bool>* stop)
+                      const std::atomic<bool>* stop, Probe* probe)
 {
     if (tried_)
         return built_;
@@ -83,10 +70,10 @@ bool LineIndex::build(const text::LineTable& old_lines, const text::LineTable& n
     // group, its place in the order and (at most) a group's begin and cursor.
     const std::uint64_t lines = old_lines.count() + new_lines.count();
     const std::uint64_t need = std::bit_ceil(lines + lines / 2 + 2) * sizeof(Slot) + lines * 20;
-    if (!fits_in_memory(need))
+    if (!fits_in_memory(need, probe))
         return false;
     try {
-        built_ = build_files(old_lines, new_lines, options, stop);
+        built_ = build_files(old_lines, new_lines, options, stop, probe);
     } catch (const std::bad_alloc&) {
         built_ = false;
     }
@@ -94,12 +81,12 @@ bool LineIndex::build(const text::LineTable& old_lines, const text::LineTable& n
         for (File& f : files_)
             f = File{};
     else
-        builds.fetch_add(1, std::memory_order_relaxed);
+        count_work(probe, &Probe::index_builds, 1);
     return built_;
 }
 
 bool LineIndex::build_files(const text::LineTable& old_lines, const text::LineTable& new_lines,
-                            const text::Options& options, const std::atomic<bool>* stop)
+                            const text::Options& options, const std::atomic<bool>* stop, Probe* probe)
 {
     const text::LineTable* tables[2] = {&old_lines, &new_lines};
 
@@ -124,7 +111,7 @@ bool LineIndex::build_files(const text::LineTable& old_lines, const text::LineTa
             if (first % (run * 1024) == 0) {
                 if (stop != nullptr && stop->load(std::memory_order_relaxed))
                     return false;
-                text::count_work(text::work_for_testing().lines_keyed, first == 0 ? 0 : run * 1024);
+                count_work(probe, &Probe::lines_keyed, first == 0 ? 0 : run * 1024);
             }
             const std::size_t n = std::min(run, count - first);
             for (std::size_t k = 0; k < n; ++k) {
@@ -132,7 +119,7 @@ bool LineIndex::build_files(const text::LineTable& old_lines, const text::LineTa
                 const text::Line l = table.line(i);
                 if (table.blank(i) && !options.ignore_blank_lines)
                     f.blanks.push_back(static_cast<std::uint32_t>(i));
-                keys[k] = line_key(file, l, options, line_text);
+                keys[k] = line_key(file, l, options, line_text, probe);
                 __builtin_prefetch(&slots[static_cast<std::size_t>((keys[k] * mul1) >> shift)]);
             }
             for (std::size_t k = 0; k < n; ++k) {

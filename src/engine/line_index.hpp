@@ -19,24 +19,20 @@ namespace verodyne::engine {
 
 // A line's key: lines that are equal under the options get the same key (a hash of the
 // bytes that take part, and of the line end unless it is ignored). Lines with the same
-// key may still differ.
+// key may still differ. A probe may keep only some bits of it.
 [[nodiscard]] std::uint64_t line_key(const text::LineFile& file, const text::Line& line, const text::Options& options,
-                                     text::LineText& text);
+                                     text::LineText& text, const Probe* probe = nullptr);
 
 class LineIndex {
 public:
     // Builds the index once; false (and nothing built) when a file has more lines than
     // the index can number, when it would not fit in the memory that the system has
-    // available, or when `stop` is raised meanwhile; the look-aheads then walk.
+    // available, or when `stop` is raised meanwhile; the look-aheads then walk. A probe
+    // counts the lines keyed and the indexes built, and may weaken the keys or set the
+    // memory available.
     bool build(const text::LineTable& old_lines, const text::LineTable& new_lines, const text::Options& options,
-               const std::atomic<bool>* stop = nullptr);
+               const std::atomic<bool>* stop = nullptr, Probe* probe = nullptr);
     [[nodiscard]] bool built() const noexcept { return built_; }
-
-    // Tests: keep only these bits of every key (line_key's too), so that lines that differ
-    // share keys.
-    static void weaken_keys_for_testing(std::uint64_t mask) noexcept;
-    // Tests: how many indexes have been built so far.
-    static std::uint64_t builds_for_testing() noexcept;
 
     // In file `side` (0 the Old File, 1 the New File): the first line numbered `from` or
     // later that is blank, or that is in the group of line `other_line` of the other file
@@ -79,7 +75,7 @@ private:
     };
 
     bool build_files(const text::LineTable& old_lines, const text::LineTable& new_lines, const text::Options& options,
-                     const std::atomic<bool>* stop);
+                     const std::atomic<bool>* stop, Probe* probe);
 
     bool tried_ = false;
     bool built_ = false;

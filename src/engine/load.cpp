@@ -100,13 +100,14 @@ enum class ReadStatus { ok, read_error, no_memory, stopped };
 // on into a growing buffer. A file that does not end (such as /dev/zero) cannot be held:
 // the buffer may grow to half of the memory that the system had for it (what is
 // available now and what the buffer holds), and the read then ends as out of memory.
-ReadStatus read_whole(int fd, FileBuffer& buffer, int& error, const std::atomic<bool>* stop) noexcept
+ReadStatus read_whole(int fd, FileBuffer& buffer, int& error, const std::atomic<bool>* stop,
+                      const Probe* probe) noexcept
 {
     struct stat st {};
     std::uint64_t expected = 0;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
         expected = static_cast<std::uint64_t>(st.st_size);
-    if (!fits_in_memory(expected) || !buffer.allot(expected)) {
+    if (!fits_in_memory(expected, probe) || !buffer.allot(expected)) {
         error = ENOMEM;
         return ReadStatus::no_memory;
     }
@@ -124,7 +125,7 @@ ReadStatus read_whole(int fd, FileBuffer& buffer, int& error, const std::atomic<
         if (static_cast<std::uint64_t>(n) < want)
             break;
         const std::uint64_t more = buffer.capacity() < (1u << 16) ? (1u << 16) : buffer.capacity();
-        const std::uint64_t available = available_memory();
+        const std::uint64_t available = available_memory(probe);
         const std::uint64_t bound = available / 2 + buffer.capacity() / 2;
         if (buffer.capacity() + more > bound || !buffer.reserve(buffer.capacity() + more)) {
             buffer.release();
@@ -165,7 +166,8 @@ LoadResult fail(LoadFailure which, int error, ReadStatus status)
 
 } // namespace
 
-LoadResult load_files(const char* old_name, const char* new_name, LoadMethod method, const std::atomic<bool>* stop)
+LoadResult load_files(const char* old_name, const char* new_name, LoadMethod method, const std::atomic<bool>* stop,
+                      const Probe* probe)
 {
     int error = 0;
     const int old_raw = open_for_reading(old_name, error, stop);
@@ -182,10 +184,10 @@ LoadResult load_files(const char* old_name, const char* new_name, LoadMethod met
         const bool old_mapped = map_if_large(old_fd.get(), r.old_file);
         const bool new_mapped = map_if_large(new_fd.get(), r.new_file);
         if (old_mapped || new_mapped) {
-            ReadStatus s = old_mapped ? ReadStatus::ok : read_whole(old_fd.get(), r.old_file, error, stop);
+            ReadStatus s = old_mapped ? ReadStatus::ok : read_whole(old_fd.get(), r.old_file, error, stop, probe);
             if (s != ReadStatus::ok)
                 return fail(LoadFailure::old_file, error, s);
-            s = new_mapped ? ReadStatus::ok : read_whole(new_fd.get(), r.new_file, error, stop);
+            s = new_mapped ? ReadStatus::ok : read_whole(new_fd.get(), r.new_file, error, stop, probe);
             if (s != ReadStatus::ok)
                 return fail(LoadFailure::new_file, error, s);
             return r;
@@ -200,13 +202,13 @@ LoadResult load_files(const char* old_name, const char* new_name, LoadMethod met
     ReadStatus old_status = ReadStatus::ok;
     ReadStatus new_status = ReadStatus::ok;
     if (reported_size(old_fd.get()) + reported_size(new_fd.get()) >= parallel_from) {
-        std::thread old_reader([&] { old_status = read_whole(old_fd.get(), r.old_file, old_error, stop); });
-        new_status = read_whole(new_fd.get(), r.new_file, new_error, stop);
+        std::thread old_reader([&] { old_status = read_whole(old_fd.get(), r.old_file, old_error, stop, probe); });
+        new_status = read_whole(new_fd.get(), r.new_file, new_error, stop, probe);
         old_reader.join();
     } else {
-        old_status = read_whole(old_fd.get(), r.old_file, old_error, stop);
+        old_status = read_whole(old_fd.get(), r.old_file, old_error, stop, probe);
         if (old_status == ReadStatus::ok)
-            new_status = read_whole(new_fd.get(), r.new_file, new_error, stop);
+            new_status = read_whole(new_fd.get(), r.new_file, new_error, stop, probe);
     }
     if (old_status == ReadStatus::stopped || new_status == ReadStatus::stopped)
         return fail(LoadFailure::stopped, 0, ReadStatus::stopped);

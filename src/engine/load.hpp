@@ -4,6 +4,7 @@
 // (large regular files) mapped.
 
 #include "engine/file_buffer.hpp"
+#include "engine/probe.hpp"
 
 #include <atomic>
 #include <cstddef>
@@ -50,8 +51,9 @@ enum class LoadMethod {
 
 // With `stop`, the load looks at it between reads of at most 16 MiB and while it waits
 // for a pipe or a FIFO (also for a FIFO's writer to come), and ends as stopped when it
-// is raised. Mapping a large file is not interrupted.
+// is raised. Mapping a large file is not interrupted. A probe may set the memory
+// available.
 [[nodiscard]] LoadResult load_files(const char* old_name, const char* new_name, LoadMethod method = LoadMethod::read,
-                                    const std::atomic<bool>* stop = nullptr);
+                                    const std::atomic<bool>* stop = nullptr, const Probe* probe = nullptr);
 
 } // namespace verodyne::engine

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/memory.hpp"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,12 +16,10 @@ namespace {
 
 constexpr std::uint64_t unbounded = ~std::uint64_t{0};
 
-std::atomic<std::uint64_t> pretended{0};
-std::string root; // "" for the real one
-
-std::string under_root(std::string_view path)
+// A path under the root the files are read from ("" for the real one).
+std::string under_root(std::string_view root, std::string_view path)
 {
-    std::string p = root;
+    std::string p(root);
     p.append(path);
     return p;
 }
@@ -81,11 +78,11 @@ bool find_field(std::string_view text, std::string_view key, std::uint64_t& valu
     return false;
 }
 
-std::uint64_t mem_available()
+std::uint64_t mem_available(std::string_view root)
 {
     std::string text;
     std::uint64_t kib = 0;
-    if (!read_small_file(under_root("/proc/meminfo"), text) || !find_field(text, "MemAvailable", kib))
+    if (!read_small_file(under_root(root, "/proc/meminfo"), text) || !find_field(text, "MemAvailable", kib))
         return unbounded;
     return kib * 1024;
 }
@@ -130,10 +127,10 @@ bool first_line(std::string_view text, Take&& take)
 
 // The mount of the cgroup2 hierarchy (v1 false) or of the v1 hierarchy that holds the
 // memory controller, from /proc/self/mountinfo; false when there is none.
-bool find_mount(bool v1, Mount& mount)
+bool find_mount(std::string_view root, bool v1, Mount& mount)
 {
     std::string text;
-    if (!read_small_file(under_root("/proc/self/mountinfo"), text))
+    if (!read_small_file(under_root(root, "/proc/self/mountinfo"), text))
         return false;
     return first_line(text, [&](std::string_view line) {
         std::string_view f[16];
@@ -162,10 +159,10 @@ bool find_mount(bool v1, Mount& mount)
 
 // The program's group in the cgroup2 hierarchy (v1 false) or in the v1 hierarchy of the
 // memory controller, from /proc/self/cgroup.
-bool find_group(bool v1, std::string& group)
+bool find_group(std::string_view root, bool v1, std::string& group)
 {
     std::string text;
-    if (!read_small_file(under_root("/proc/self/cgroup"), text))
+    if (!read_small_file(under_root(root, "/proc/self/cgroup"), text))
         return false;
     return first_line(text, [&](std::string_view line) {
         const std::size_t c1 = line.find(':');
@@ -202,13 +199,13 @@ std::uint64_t room_in_group(const std::string& dir, bool v1)
 }
 
 // The least room of the program's group and the groups above it up to the mount.
-std::uint64_t cgroup_room(bool v1)
+std::uint64_t cgroup_room(std::string_view root, bool v1)
 {
     std::string group;
-    if (!find_group(v1, group))
+    if (!find_group(root, v1, group))
         return unbounded;
     Mount mount;
-    if (!find_mount(v1, mount))
+    if (!find_mount(root, v1, mount))
         mount.point = v1 ? "/sys/fs/cgroup/memory" : "/sys/fs/cgroup";
     // The group as seen below the mount point.
     std::string relative = group;
@@ -222,7 +219,7 @@ std::uint64_t cgroup_room(bool v1)
         relative.pop_back();
     std::uint64_t least = unbounded;
     for (;;) {
-        const std::uint64_t room = room_in_group(under_root(mount.point + relative), v1);
+        const std::uint64_t room = room_in_group(under_root(root, mount.point + relative), v1);
         least = room < least ? room : least;
         if (relative.empty())
             break;
@@ -233,14 +230,14 @@ std::uint64_t cgroup_room(bool v1)
 }
 
 // The address space left under RLIMIT_AS.
-std::uint64_t address_space_room()
+std::uint64_t address_space_room(std::string_view root)
 {
     rlimit limit{};
     if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return unbounded;
     std::string statm;
     unsigned long long pages = 0;
-    if (!read_small_file(under_root("/proc/self/statm"), statm) || std::sscanf(statm.c_str(), "%llu", &pages) != 1)
+    if (!read_small_file(under_root(root, "/proc/self/statm"), statm) || std::sscanf(statm.c_str(), "%llu", &pages) != 1)
         return unbounded;
     const std::uint64_t mapped = pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
     const auto most = static_cast<std::uint64_t>(limit.rlim_cur);
@@ -249,13 +246,14 @@ std::uint64_t address_space_room()
 
 } // namespace
 
-std::uint64_t available_memory() noexcept
+std::uint64_t available_memory(const Probe* probe) noexcept
 {
-    if (const std::uint64_t p = pretended.load(std::memory_order_relaxed); p != 0)
-        return p;
+    if (probe != nullptr && probe->available_memory != 0)
+        return probe->available_memory;
+    const std::string_view root = probe != nullptr && probe->memory_root != nullptr ? probe->memory_root : "";
     try {
-        std::uint64_t least = mem_available();
-        for (const std::uint64_t bound : {cgroup_room(false), cgroup_room(true), address_space_room()})
+        std::uint64_t least = mem_available(root);
+        for (const std::uint64_t bound : {cgroup_room(root, false), cgroup_room(root, true), address_space_room(root)})
             least = bound < least ? bound : least;
         return least;
     } catch (...) {
@@ -263,25 +261,11 @@ std::uint64_t available_memory() noexcept
     }
 }
 
-bool fits_in_memory(std::uint64_t bytes) noexcept
+bool fits_in_memory(std::uint64_t bytes, const Probe* probe) noexcept
 {
     // An eighth of what is available stays for the rest of the program and the system.
-    const std::uint64_t available = available_memory();
+    const std::uint64_t available = available_memory(probe);
     return bytes <= available - available / 8;
-}
-
-void set_available_memory_for_testing(std::uint64_t bytes) noexcept
-{
-    pretended.store(bytes, std::memory_order_relaxed);
-}
-
-void set_memory_root_for_testing(const char* r) noexcept
-{
-    try {
-        root = r == nullptr ? "" : r;
-    } catch (...) {
-        root.clear();
-    }
 }
 
 } // namespace verodyne::engine

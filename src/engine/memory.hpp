@@ -4,6 +4,8 @@
 // size grows with the input: a structure that cannot fit is refused with a message
 // instead of being left to the system's out-of-memory killer.
 
+#include "engine/probe.hpp"
+
 #include <cstdint>
 
 namespace verodyne::engine {
@@ -14,17 +16,10 @@ namespace verodyne::engine {
 //   uses, file pages that can be given back not counted (cgroup v2 memory.max and
 //   memory.current, v1 memory.limit_in_bytes and memory.usage_in_bytes);
 // - the limit on the program's address space (RLIMIT_AS) less what it has mapped.
-[[nodiscard]] std::uint64_t available_memory() noexcept;
+// A probe may set the answer, or the directory the files are read under.
+[[nodiscard]] std::uint64_t available_memory(const Probe* probe = nullptr) noexcept;
 
 // Whether `bytes` more can be allotted with room to spare for everything else.
-[[nodiscard]] bool fits_in_memory(std::uint64_t bytes) noexcept;
-
-// Tests: pretend that the system has this many bytes available (0 asks the system again).
-void set_available_memory_for_testing(std::uint64_t bytes) noexcept;
-
-// Tests: read /proc and the control group file systems under this directory, as if it
-// were the root (nullptr or "" goes back to the real one). Not thread-safe: set it while
-// nothing else asks.
-void set_memory_root_for_testing(const char* root) noexcept;
+[[nodiscard]] bool fits_in_memory(std::uint64_t bytes, const Probe* probe = nullptr) noexcept;
 
 } // namespace verodyne::engine

@@ -85,8 +85,8 @@ struct Prefix {
 // One file's side of the walk: its lines and the number of the current one. The lines of
 // the common start are not in its table: `first` counts them.
 struct Side {
-    Side(const FileBuffer& b, const std::atomic<bool>& stop, const text::Options& o, const Prefix& prefix)
-        : file(b.data(), b.length()), lines(file, &stop, o.tab_count > 0, prefix.bytes), first(prefix.lines)
+    Side(const FileBuffer& b, const std::atomic<bool>& stop, const text::Options& o, const Prefix& prefix, Probe* probe)
+        : file(b.data(), b.length()), lines(file, &stop, o.tab_count > 0, prefix.bytes, probe), first(prefix.lines)
     {
         if (o.ignore_blank_lines && !lines.stopped())
             lines.count_blanks();
@@ -111,7 +111,8 @@ public:
         : prefix_(look_ahead == LookAhead::walk || options.show_all
                       ? Prefix{}
                       : common_prefix(old_file, new_file, line_options_of(options), stop)),
-          old_(old_file, stop, line_options_of(options), prefix_), new_(new_file, stop, line_options_of(options), prefix_),
+          old_(old_file, stop, line_options_of(options), prefix_, options.probe),
+          new_(new_file, stop, line_options_of(options), prefix_, options.probe),
           options_(options), line_options_(line_options_of(options)), sink_(sink), stop_(stop), progress_(progress)
     {
         if (look_ahead != LookAhead::walk) {
@@ -351,7 +352,7 @@ private:
                     stopped_in_walk_ = true;
                     return false;
                 }
-                text::count_work(text::work_for_testing().lines_walked, 0x1000);
+                count_work(options_.probe, &Probe::lines_walked, 0x1000);
             }
             if (lines.blank(number)) {
                 if constexpr (!SkipBlanks) {
@@ -427,7 +428,7 @@ private:
                     stopped_in_walk_ = true;
                     return false;
                 }
-                if (index_.build(old_.lines, new_.lines, line_options_, &stop_))
+                if (index_.build(old_.lines, new_.lines, line_options_, &stop_, options_.probe))
                     return ask_index(side, which, other, found_line);
                 // Not indexed (too many lines, no memory, a stop): the walks go on for as
                 // many lines again as the index would have cost, and no further.

@@ -3,6 +3,7 @@
 // The line-by-line comparison of the Old File and the New File.
 
 #include "engine/file_buffer.hpp"
+#include "engine/probe.hpp"
 #include "engine/progress.hpp"
 #include "engine/text_records.hpp"
 
@@ -30,6 +31,9 @@ struct TextOptions {
     // The smallest set of deleted and inserted lines (best_match.hpp) in place of the
     // look-ahead walk; the other options keep their meaning.
     bool best_match = false;
+    // Tests: watches the work and may change how memory is seen (probe.hpp). Null in the
+    // program.
+    Probe* probe = nullptr;
 };
 
 namespace text {

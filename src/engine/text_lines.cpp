@@ -3,12 +3,6 @@
 
 namespace verodyne::engine::text {
 
-Work& work_for_testing() noexcept
-{
-    static Work work;
-    return work;
-}
-
 std::uint64_t count_line_ends(const unsigned char* p, std::uint64_t n, const std::atomic<bool>* stop,
                               bool& stopped) noexcept
 {

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "engine/memory.hpp"
+#include "engine/probe.hpp"
 
 namespace verodyne::engine::text {
 
@@ -57,20 +58,6 @@ private:
     const unsigned char* bytes_;
     std::uint64_t length_;
 };
-
-// Tests: work done by the text comparison, counted where it looks at the stop request
-// (so the counts move in steps of a few thousand lines).
-struct Work {
-    std::atomic<std::uint64_t> lines_tabled{0}; // lines put into line tables
-    std::atomic<std::uint64_t> lines_keyed{0};  // lines given their group while the index is built
-    std::atomic<std::uint64_t> lines_walked{0}; // lines passed by look-ahead walks
-};
-Work& work_for_testing() noexcept;
-
-inline void count_work(std::atomic<std::uint64_t>& counter, std::uint64_t n) noexcept
-{
-    counter.fetch_add(n, std::memory_order_relaxed);
-}
 
 // The number of bytes that end lines (line feeds and zero bytes) among `n` bytes. Looks
 // at `stop` between blocks; `stopped` tells whether it cut the count short.
@@ -194,10 +181,11 @@ public:
     // partial and stopped() is true. With `tabs_are_spaces` a line of spaces and tabs is
     // blank, and the lines that hold a tab are noted (tabbed()). With `from` (the start of
     // a line) the table holds the lines from there on: line 0 is the one at `from`, and
-    // every start stays an offset in the file.
+    // every start stays an offset in the file. A probe counts the lines tabled and may
+    // set the memory available (here and in count_blanks()).
     explicit LineTable(const LineFile& file, const std::atomic<bool>* stop = nullptr, bool tabs_are_spaces = false,
-                       std::uint64_t from = 0)
-        : file_(file)
+                       std::uint64_t from = 0, Probe* probe = nullptr)
+        : file_(file), probe_(probe)
     {
         const std::uint64_t length = file.length();
         const std::uint64_t ends = count_line_ends(file.bytes() + from, length - from, stop, stopped_);
@@ -209,7 +197,7 @@ public:
         wide_ = length + 1 >= (std::uint64_t{1} << 32);
         const std::uint64_t words = lines / 64 + 1;
         const std::uint64_t need = (lines + 1) * (wide_ ? 8 : 4) + words * 8 * (tabs_are_spaces ? 2 : 1);
-        if (lines >= (std::uint64_t{1} << 58) || !fits_in_memory(need))
+        if (lines >= (std::uint64_t{1} << 58) || !fits_in_memory(need, probe))
             throw std::bad_alloc();
         if (wide_)
             starts64_.reset(new std::uint64_t[static_cast<std::size_t>(lines + 1)]);
@@ -230,7 +218,7 @@ public:
                     stopped_ = true;
                     break;
                 }
-                count_work(work_for_testing().lines_tabled, i == 0 ? 0 : 0x10000);
+                count_work(probe, &Probe::lines_tabled, i == 0 ? 0 : 0x10000);
             }
             const Line l = file.line_at(pos);
             set_start(i, pos);
@@ -251,6 +239,8 @@ public:
     }
 
     [[nodiscard]] const LineFile& file() const noexcept { return file_; }
+    // The probe it was built with (null in the program).
+    [[nodiscard]] Probe* probe() const noexcept { return probe_; }
     // True when a stop cut the table short.
     [[nodiscard]] bool stopped() const noexcept { return stopped_; }
     [[nodiscard]] std::uint64_t count() const noexcept { return count_; }
@@ -265,7 +255,7 @@ public:
     void count_blanks()
     {
         const std::uint64_t words = count_ / 64 + 1;
-        if (!fits_in_memory(words * 8))
+        if (!fits_in_memory(words * 8, probe_))
             throw std::bad_alloc();
         blanks_before_word_.reset(new std::uint64_t[static_cast<std::size_t>(words)]);
         std::uint64_t n = 0;
@@ -300,6 +290,7 @@ private:
     }
 
     const LineFile& file_;
+    Probe* probe_ = nullptr;
     std::uint64_t count_ = 0;
     bool stopped_ = false;
     bool wide_ = false;

@@ -180,13 +180,12 @@ TEST(Compare, AResultsListThatOutgrowsMemoryStopsTakingLines)
 {
     Sandbox box;
     const auto [o, n] = box.long_files(20000);
+    engine::Probe probe;
     Running p({o, n});
-    struct Restore {
-        ~Restore() { engine::set_available_memory_for_testing(0); }
-    } restore;
+    p.window().text_results().set_probe(&probe);
     // Room for a dozen rows above what the list leaves free.
     const std::uint64_t usable = app::TextResultsModel::headroom + 12 * app::TextResultsModel::bytes_per_row + 64;
-    engine::set_available_memory_for_testing(usable + usable / 7 + 8);
+    probe.available_memory = usable + usable / 7 + 8;
     ASSERT_TRUE(p.choose(CommandId::compare));
     ASSERT_TRUE(wait_until([&] { return p.idle(); }, 20000));
     const std::size_t kept = p.line_count();
@@ -197,7 +196,7 @@ TEST(Compare, AResultsListThatOutgrowsMemoryStopsTakingLines)
     QTest::qWait(100);
     EXPECT_EQ(p.line_count(), kept) << "nothing arrives after the end";
     // With memory again, Refresh and Compare give the whole result.
-    engine::set_available_memory_for_testing(0);
+    probe.available_memory = 0;
     ASSERT_TRUE(p.choose(CommandId::refresh));
     ASSERT_TRUE(p.compare_and_wait());
     EXPECT_EQ(p.line_count(), 40000u);

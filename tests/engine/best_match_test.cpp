@@ -234,7 +234,10 @@ TEST(BestMatchMinimal, LongerPairsStaySmallestAndKeysThatCollideAreToldApart)
 {
     std::mt19937 rng(7);
     for (std::uint64_t mask : {~std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{0}}) {
-        engine::LineIndex::weaken_keys_for_testing(mask);
+        engine::Probe probe;
+        probe.key_mask = mask;
+        engine::TextOptions options = best();
+        options.probe = &probe;
         for (int round = 0; round < 60; ++round) {
             const std::string a = random_file(rng, 300, 3 + round % 20);
             std::string b = a;
@@ -249,7 +252,7 @@ TEST(BestMatchMinimal, LongerPairsStaySmallestAndKeysThatCollideAreToldApart)
                 const auto lb = split_lines(nb);
                 Collected c;
                 const std::atomic<bool> stop{false};
-                ASSERT_EQ(engine::align_best_match(buffer_of(a), buffer_of(nb), best(), c, stop),
+                ASSERT_EQ(engine::align_best_match(buffer_of(a), buffer_of(nb), options, c, stop),
                           engine::TextEnd::completed);
                 std::size_t changed = 0;
                 for (const engine::RecordKind k : c.records.kinds)
@@ -259,7 +262,6 @@ TEST(BestMatchMinimal, LongerPairsStaySmallestAndKeysThatCollideAreToldApart)
             }
         }
     }
-    engine::LineIndex::weaken_keys_for_testing(~std::uint64_t{0});
 }
 
 TEST(BestMatchBudget, PastItsBudgetTheSearchStillPairsOnlyEqualLines)

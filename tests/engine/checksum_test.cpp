@@ -162,7 +162,8 @@ TEST(Checksum, TheSumInPiecesEndsSoonAfterTheStop)
     std::mt19937_64 rng(8);
     for (auto& b : data)
         b = static_cast<unsigned char>(rng());
-    auto& work = engine::checksum_work_for_testing();
+    engine::Probe probe;
+    const std::atomic<std::uint64_t>& work = probe.checksum_bytes;
     const std::uint64_t start = work.load();
     std::atomic<bool> stop{false};
     std::atomic<std::uint64_t> at_stop{0};
@@ -173,7 +174,7 @@ TEST(Checksum, TheSumInPiecesEndsSoonAfterTheStop)
         at_stop = work.load();
     });
     std::uint32_t sum = 7;
-    EXPECT_FALSE(engine::checksum(data.data(), data.size(), stop, sum));
+    EXPECT_FALSE(engine::checksum(data.data(), data.size(), stop, sum, &probe));
     stopper.join();
     EXPECT_EQ(sum, 7u);
     EXPECT_LE(work.load() - at_stop, std::uint64_t{2} << 20);

@@ -189,17 +189,19 @@ TEST(Load, FilesThatDoNotFitInAvailableMemoryAreOutOfMemory)
     TempDir dir;
     const std::string small = dir.write("small", "x\n");
     const std::string big = dir.write("big", std::string(1 << 20, 'b'));
-    engine::set_available_memory_for_testing(std::uint64_t{1} << 20);
+    engine::Probe probe;
+    probe.available_memory = std::uint64_t{1} << 20;
     for (const auto& [old_name, new_name, which] :
          {std::tuple{big, small, engine::LoadFailure::old_file}, std::tuple{small, big, engine::LoadFailure::new_file},
           std::tuple{std::string("/dev/zero"), small, engine::LoadFailure::old_file}}) {
-        const engine::LoadResult r = engine::load_files(old_name.c_str(), new_name.c_str());
+        const engine::LoadResult r =
+            engine::load_files(old_name.c_str(), new_name.c_str(), engine::LoadMethod::read, nullptr, &probe);
         EXPECT_EQ(r.failure, which) << old_name;
         EXPECT_TRUE(r.out_of_memory) << old_name;
         EXPECT_EQ(r.error_number, ENOMEM);
     }
-    engine::set_available_memory_for_testing(0);
-    EXPECT_TRUE(engine::load_files(big.c_str(), small.c_str()).ok());
+    probe.available_memory = 0;
+    EXPECT_TRUE(engine::load_files(big.c_str(), small.c_str(), engine::LoadMethod::read, nullptr, &probe).ok());
 }
 
 // With a stop given, a FIFO is waited for without blocking: its writer may come later,

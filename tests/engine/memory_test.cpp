@@ -22,7 +22,7 @@ namespace {
 constexpr std::uint64_t mib = std::uint64_t{1} << 20;
 
 // A fake root: files written at their paths below a temporary folder, read as the
-// system's for as long as it lives.
+// system's by the memory queries given its probe.
 class FakeRoot {
 public:
     explicit FakeRoot(const std::vector<std::pair<std::string, std::string>>& files)
@@ -32,14 +32,18 @@ public:
             std::filesystem::create_directories(p.parent_path());
             dir_.write(std::filesystem::relative(p, dir_.path()).string(), text);
         }
-        engine::set_memory_root_for_testing(dir_.path().c_str());
+        root_ = dir_.path().string();
+        probe_.memory_root = root_.c_str();
     }
-    ~FakeRoot() { engine::set_memory_root_for_testing(nullptr); }
     FakeRoot(const FakeRoot&) = delete;
     FakeRoot& operator=(const FakeRoot&) = delete;
 
+    [[nodiscard]] const engine::Probe* probe() const noexcept { return &probe_; }
+
 private:
     TempDir dir_;
+    std::string root_;
+    engine::Probe probe_;
 };
 
 std::string meminfo(std::uint64_t available)
@@ -131,11 +135,11 @@ TEST(MemoryBound, TheLeastOfWhatTheSystemAndEachControlGroupLeave)
     };
     for (const auto& c : cases) {
         const FakeRoot root(c.files);
-        EXPECT_EQ(engine::available_memory(), c.expected) << c.description;
+        EXPECT_EQ(engine::available_memory(root.probe()), c.expected) << c.description;
     }
     {
         const FakeRoot nothing({});
-        EXPECT_EQ(engine::available_memory(), ~std::uint64_t{0}) << "nothing readable: no bound";
+        EXPECT_EQ(engine::available_memory(nothing.probe()), ~std::uint64_t{0}) << "nothing readable: no bound";
     }
 }
 
@@ -150,11 +154,12 @@ TEST(MemoryBound, AGroupNearItsLimitRefusesTheLoad)
                          {"/sys/fs/cgroup/a/memory.max", std::to_string(512 * mib) + "\n"},
                          {"/sys/fs/cgroup/a/memory.current", std::to_string(510 * mib) + "\n"}});
     for (const std::string& old_name : {big, std::string("/dev/zero")}) {
-        const engine::LoadResult r = engine::load_files(old_name.c_str(), small.c_str());
+        const engine::LoadResult r =
+            engine::load_files(old_name.c_str(), small.c_str(), engine::LoadMethod::read, nullptr, root.probe());
         EXPECT_EQ(r.failure, engine::LoadFailure::old_file) << old_name;
         EXPECT_TRUE(r.out_of_memory) << old_name;
     }
-    EXPECT_TRUE(engine::load_files(small.c_str(), small.c_str()).ok());
+    EXPECT_TRUE(engine::load_files(small.c_str(), small.c_str(), engine::LoadMethod::read, nullptr, root.probe()).ok());
 }
 
 // The sanitizers reserve more address space than such a limit allows.

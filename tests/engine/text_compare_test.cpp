@@ -226,7 +226,9 @@ TEST(TextStop, AStopRaisedAfterTheLastLineChangesNothing)
 // work counted after that is what the comparison did past the stop.
 TEST(TextStop, EveryLongPhaseEndsSoonAfterTheStop)
 {
-    auto& work = engine::text::work_for_testing();
+    engine::Probe work;
+    TextOptions probed;
+    probed.probe = &work;
     const std::string four_million = numbered("o", 4'000'000);
     const struct {
         const char* phase;
@@ -253,7 +255,7 @@ TEST(TextStop, EveryLongPhaseEndsSoonAfterTheStop)
         });
         CollectingSink sink;
         const engine::TextEnd end =
-            engine::compare_text(buffer_of(four_million), buffer_of(p.new_bytes), {}, sink, stop, p.look_ahead);
+            engine::compare_text(buffer_of(four_million), buffer_of(p.new_bytes), probed, sink, stop, p.look_ahead);
         stopper.join();
         EXPECT_EQ(end, engine::TextEnd::stopped) << p.phase;
         EXPECT_LE(p.counter.load() - at_stop, p.bound) << p.phase;
@@ -281,17 +283,21 @@ TEST(TextStop, ARaisedStopEndsTheTablesAndTheIndexBeforeTheyAreBuilt)
 }
 
 // What does not fit in the memory that the system has is refused before it is allotted.
+// The memory available is set through the probe of `probed`.
 class TextMemory : public ::testing::Test {
 protected:
-    ~TextMemory() override { engine::set_available_memory_for_testing(0); }
+    TextMemory() { probed.probe = &probe; }
+
+    engine::Probe probe;
+    TextOptions probed;
 };
 
 TEST_F(TextMemory, LineTablesThatDoNotFitEndTheComparisonWithNothingReported)
 {
-    engine::set_available_memory_for_testing(1000);
+    probe.available_memory = 1000;
     CollectingSink sink;
     const std::atomic<bool> stop{false};
-    EXPECT_EQ(engine::compare_text(buffer_of(numbered("o", 1000)), buffer_of("x\n"), {}, sink, stop),
+    EXPECT_EQ(engine::compare_text(buffer_of(numbered("o", 1000)), buffer_of("x\n"), probed, sink, stop),
               engine::TextEnd::no_memory);
     EXPECT_TRUE(sink.lines.empty());
 }
@@ -306,14 +312,14 @@ TEST_F(TextMemory, AnIndexThatDoesNotFitLeavesTheWalkWithTheSameResults)
     const engine::text::LineTable ta(fa), tb(fb);
     const Lines walked = compare_lines(a, b, {}, LookAhead::walk);
 
-    engine::set_available_memory_for_testing(100'000); // the tables fit, the index does not
+    probe.available_memory = 100'000; // the tables fit, the index does not
     engine::LineIndex refused;
-    EXPECT_FALSE(refused.build(ta, tb, {}));
-    EXPECT_EQ(compare_lines(a, b, {}, LookAhead::always_index), walked);
+    EXPECT_FALSE(refused.build(ta, tb, {}, nullptr, &probe));
+    EXPECT_EQ(compare_lines(a, b, probed, LookAhead::always_index), walked);
 
-    engine::set_available_memory_for_testing(0);
+    probe.available_memory = 0;
     engine::LineIndex index;
-    EXPECT_TRUE(index.build(ta, tb, {}));
+    EXPECT_TRUE(index.build(ta, tb, {}, nullptr, &probe));
 }
 
 // Files without a line in common and without blank lines make every look-ahead walk to
@@ -327,11 +333,11 @@ TEST_F(TextMemory, WalksWithoutTheIndexEndAtTheirBound)
         zs += "z\n";
         xs += "x\n";
     }
-    engine::set_available_memory_for_testing(20 * n); // the tables fit, the index does not
+    probe.available_memory = 20 * n; // the tables fit, the index does not
     for (const LookAhead look_ahead : {LookAhead::indexed, LookAhead::always_index}) {
         CollectingSink sink;
         const std::atomic<bool> stop{false};
-        EXPECT_EQ(engine::compare_text(buffer_of(zs), buffer_of(xs), {}, sink, stop, look_ahead),
+        EXPECT_EQ(engine::compare_text(buffer_of(zs), buffer_of(xs), probed, sink, stop, look_ahead),
                   engine::TextEnd::no_memory);
         ASSERT_FALSE(sink.lines.empty());
         EXPECT_LT(sink.lines.size(), n);
@@ -491,11 +497,13 @@ TEST(TextLookAhead, ShortWalksBetweenBlankLinesCountTowardTheIndex)
         const std::string a = stretches_file(shape, 0, rng);
         const std::string b = stretches_file(shape, 1, rng);
         for (int option_bits : {0, 3, 4}) {
-            const TextOptions o = opts(option_bits & 1, option_bits & 2, option_bits & 4);
+            engine::Probe probe;
+            TextOptions o = opts(option_bits & 1, option_bits & 2, option_bits & 4);
+            o.probe = &probe;
             const Lines walked = compare_lines(a, b, o, LookAhead::walk);
-            const std::uint64_t builds = engine::LineIndex::builds_for_testing();
+            const std::uint64_t builds = probe.index_builds;
             EXPECT_EQ(walked, compare_lines(a, b, o, LookAhead::indexed)) << shape.name << ", options " << option_bits;
-            EXPECT_EQ(engine::LineIndex::builds_for_testing(), builds + 1) << shape.name << ", options " << option_bits;
+            EXPECT_EQ(probe.index_builds, builds + 1) << shape.name << ", options " << option_bits;
             EXPECT_EQ(walked, compare_lines(a, b, o, LookAhead::always_index))
                 << shape.name << ", options " << option_bits;
         }
@@ -508,15 +516,18 @@ TEST(TextLookAhead, AFewWalksToTheEndOfTheFileBuildTheIndex)
     // so the index is built by the time the first results are out.
     const std::string a = numbered("old line ", 3000);
     const std::string b = numbered("new line ", 3000);
-    const std::uint64_t builds = engine::LineIndex::builds_for_testing();
+    engine::Probe probe;
+    TextOptions o;
+    o.probe = &probe;
+    const std::uint64_t builds = probe.index_builds;
     std::uint64_t built_by_third_result = 0;
     CollectingSink sink;
     sink.on_line = [&](std::size_t n) {
         if (n == 3)
-            built_by_third_result = engine::LineIndex::builds_for_testing() - builds;
+            built_by_third_result = probe.index_builds - builds;
     };
     const std::atomic<bool> stop{false};
-    engine::compare_text(buffer_of(a), buffer_of(b), {}, sink, stop, LookAhead::indexed);
+    engine::compare_text(buffer_of(a), buffer_of(b), o, sink, stop, LookAhead::indexed);
     EXPECT_EQ(built_by_third_result, 1u);
     EXPECT_EQ(sink.lines, compare_lines(a, b, {}, LookAhead::walk));
 }
@@ -530,22 +541,26 @@ TEST(TextLookAhead, NearBlankLinesTheIndexIsNotBuilt)
         a += line + "\n";
         b += (i % 97 == 0 ? "changed " + line : line) + "\n";
     }
-    const std::uint64_t builds = engine::LineIndex::builds_for_testing();
-    EXPECT_EQ(compare_lines(a, b, {}, LookAhead::indexed), compare_lines(a, b, {}, LookAhead::walk));
-    EXPECT_EQ(engine::LineIndex::builds_for_testing(), builds);
+    engine::Probe probe;
+    TextOptions o;
+    o.probe = &probe;
+    const std::uint64_t builds = probe.index_builds;
+    EXPECT_EQ(compare_lines(a, b, o, LookAhead::indexed), compare_lines(a, b, {}, LookAhead::walk));
+    EXPECT_EQ(probe.index_builds, builds);
 }
 
 TEST(TextLookAhead, LinesThatShareAKeyButDifferAreToldApart)
 {
-    engine::LineIndex::weaken_keys_for_testing(0x3); // four keys for all lines
+    engine::Probe probe;
+    probe.key_mask = 0x3; // four keys for all lines
     std::mt19937 rng(99);
     for (int round = 0; round < 40; ++round) {
         const std::string a = random_file(rng, 200, 6, round % 2 == 0 ? 0 : 5, round % 3 == 0, true);
         const std::string b = random_file(rng, 220, 6, round % 2 == 0 ? 0 : 5, round % 3 == 0, true);
-        const TextOptions o = opts(round & 4, round & 8, round & 16);
+        TextOptions o = opts(round & 4, round & 8, round & 16);
+        o.probe = &probe;
         EXPECT_EQ(compare_lines(a, b, o, LookAhead::walk), compare_lines(a, b, o, LookAhead::always_index)) << round;
     }
-    engine::LineIndex::weaken_keys_for_testing(~std::uint64_t{0});
 }
 
 TEST(TextLookAhead, IndexedGivesTheWalksResultsOnRealFiles)

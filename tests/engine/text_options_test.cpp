@@ -424,26 +424,29 @@ TEST(TextOptionLookAhead, LongStretchesBuildTheIndexWithTheWalksResults)
     }
     for (int bits : {0, 8, 16, 32, 8 | 16 | 32, 1 | 2 | 8 | 16 | 32})
         for (unsigned tab_count : {0u, 4u}) {
-            const TextOptions o = combination(bits, tab_count);
+            engine::Probe probe;
+            TextOptions o = combination(bits, tab_count);
+            o.probe = &probe;
             const Lines walked = compare_lines(a, b, o, LookAhead::walk);
-            const std::uint64_t builds = engine::LineIndex::builds_for_testing();
+            const std::uint64_t builds = probe.index_builds;
             EXPECT_EQ(walked, compare_lines(a, b, o, LookAhead::indexed)) << bits << " tabs " << tab_count;
-            EXPECT_EQ(engine::LineIndex::builds_for_testing(), builds + 1) << bits << " tabs " << tab_count;
+            EXPECT_EQ(probe.index_builds, builds + 1) << bits << " tabs " << tab_count;
             EXPECT_EQ(walked, compare_lines(a, b, o, LookAhead::always_index)) << bits << " tabs " << tab_count;
         }
 }
 
 TEST(TextOptionLookAhead, LinesThatShareAKeyButDifferAreToldApart)
 {
-    engine::LineIndex::weaken_keys_for_testing(0x3);
+    engine::Probe probe;
+    probe.key_mask = 0x3;
     std::mt19937 rng(77);
     for (int round = 0; round < 64; ++round) {
         const std::string a = random_text(rng, 150, 5);
         const std::string b = random_text(rng, 170, 5);
-        const TextOptions o = combination(round, round % 3 == 0 ? 0u : 4u);
+        TextOptions o = combination(round, round % 3 == 0 ? 0u : 4u);
+        o.probe = &probe;
         EXPECT_EQ(compare_lines(a, b, o, LookAhead::walk), compare_lines(a, b, o, LookAhead::always_index)) << round;
     }
-    engine::LineIndex::weaken_keys_for_testing(~std::uint64_t{0});
 }
 
 } // namespace

@@ -104,7 +104,7 @@ bool TextResultsModel::append(std::vector<TextSpan> spans)
     added = std::min(added, room);
     // The rows must fit under the memory bound with room to spare: a list that grows
     // past it would end the window in the middle of an insertion or a paint.
-    const std::uint64_t available = engine::available_memory();
+    const std::uint64_t available = engine::available_memory(probe_);
     const std::uint64_t usable = available - available / 8;
     const std::uint64_t fitting = usable > headroom ? (usable - headroom) / bytes_per_row : 0;
     if (fitting < added) {

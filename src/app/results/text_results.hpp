@@ -4,6 +4,7 @@
 // (spans of its chunks, no copy), and the list that shows them one line per row.
 
 #include "app/session/text_channel.hpp"
+#include "engine/probe.hpp"
 
 #include <QAbstractListModel>
 #include <QTableView>
@@ -34,6 +35,8 @@ public:
     // left free for painting and the rest of the window, in bytes.
     static constexpr std::size_t bytes_per_row = 32;
     static constexpr std::size_t headroom = std::size_t{16} << 20;
+    // Tests: the memory bound is asked through this probe (null: the system).
+    void set_probe(const engine::Probe* probe) noexcept { probe_ = probe; }
     // Refresh: no lines.
     void clear();
 
@@ -54,6 +57,7 @@ private:
     std::size_t longest_length_ = 0;
     bool full_ = false;
     bool show_whitespace_ = false;
+    const engine::Probe* probe_ = nullptr;
 };
 
 // The row text of a result line with the spaces and tabs of the file's line shown as
