@@ -23,6 +23,17 @@ void append_number(std::string& out, std::uint64_t n)
         out.push_back(digits[--i]);
 }
 
+// How many digits append_number writes for `n`.
+std::size_t number_length(std::uint64_t n) noexcept
+{
+    std::size_t digits = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++digits;
+    }
+    return digits < 4 ? 4 : digits;
+}
+
 } // namespace
 
 std::string_view shown_text(std::string_view text, unsigned tab_count, std::string& room)
@@ -64,6 +75,33 @@ void append_result_line(const TextRecord& record, unsigned tab_count, std::strin
     else
         text::append_expanded(text, tab_count > 10 ? 10 : tab_count, out);
     out.push_back(' ');
+}
+
+std::size_t result_line_length(const TextRecord& record, unsigned tab_count) noexcept
+{
+    std::size_t length = 0;
+    switch (record.kind) {
+    case RecordKind::deleted:
+        length = 7 + number_length(record.old_line); // "Del(#" ") "
+        break;
+    case RecordKind::inserted:
+        length = 7 + number_length(record.new_line);
+        break;
+    case RecordKind::same:
+        length = number_length(record.old_line) + 1 + number_length(record.new_line) + 1;
+        break;
+    }
+    std::string_view text = record.text;
+    if (!text.empty() && text.back() == '\r')
+        text.remove_suffix(1);
+    if (tab_count == 0 || text.find('\t') == std::string_view::npos)
+        return length + text.size() + 1;
+    // Each tab reaches the next multiple of the tab count, as append_expanded has it.
+    const std::size_t count = tab_count > 10 ? 10 : tab_count;
+    std::size_t column = 0;
+    for (const char c : text)
+        column += c == '\t' ? count - column % count : 1;
+    return length + column + 1;
 }
 
 void ResultLineSink::put_record(const TextRecord& record)

@@ -3,6 +3,7 @@
 // What a text comparison finds, one record per reported line, and the formatter that
 // makes the result lines of the list, the printouts and the command line from them.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -60,6 +61,9 @@ public:
 // "Ins(#0002) omega ", "0002/0001 gamma ". Numbers have at least four digits,
 // zero-filled; the line's text ends in the one space that stands for its line end.
 void append_result_line(const TextRecord& record, unsigned tab_count, std::string& out);
+
+// The length of the result line append_result_line makes of `record`, without making it.
+[[nodiscard]] std::size_t result_line_length(const TextRecord& record, unsigned tab_count) noexcept;
 
 class TextSink;
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The two hand-overs from the compare worker to the window thread, with real threads:
-// text lines through the chunked channel, hex rows through the batch exchange.
+// text records through the chunked channel, hex rows through the batch exchange.
 
 #include "app/session/hex_exchange.hpp"
 #include "app/session/text_channel.hpp"
@@ -62,7 +62,40 @@ std::string line_of(std::size_t i)
     return "line " + std::to_string(i) + std::string(i % 13, ' ');
 }
 
-TEST(TextChannel, EveryLineArrivesOnceInOrderWhileTheWorkerGoesOn)
+// A record of each kind in turn, with the text of line_of(i); `text` must outlive it.
+engine::TextRecord record_of(std::size_t i, const std::string& text)
+{
+    engine::TextRecord r;
+    r.kind = static_cast<engine::RecordKind>(i % 3);
+    r.old_line = i;
+    r.new_line = i * 3 + (std::uint64_t{1} << 40);
+    r.text = text;
+    return r;
+}
+
+engine::TextRecord record_of(const char* text)
+{
+    engine::TextRecord r;
+    r.text = text;
+    return r;
+}
+
+struct Got {
+    std::string text;
+    engine::RecordKind kind;
+    std::uint64_t old_line, new_line;
+};
+
+void take_into(TextChannel& channel, std::vector<Got>& got)
+{
+    for (const TextSpan& s : channel.take())
+        for (std::size_t k = 0; k < s.count; ++k) {
+            const engine::TextRecord r = s.chunk->record(s.first + k);
+            got.push_back({std::string(r.text), r.kind, r.old_line, r.new_line});
+        }
+}
+
+TEST(TextChannel, EveryRecordArrivesOnceInOrderWhileTheWorkerGoesOn)
 {
     Queue window;
     std::atomic<int> wakes{0};
@@ -74,56 +107,64 @@ TEST(TextChannel, EveryLineArrivesOnceInOrderWhileTheWorkerGoesOn)
     std::atomic<bool> done{false};
     std::thread worker([&] {
         for (std::size_t i = 0; i < count; ++i)
-            ASSERT_TRUE(channel.put(line_of(i)));
+            ASSERT_TRUE(channel.put(record_of(i, line_of(i))));
         done = true;
         window.post([] {});
     });
-    std::vector<std::string> got;
+    std::vector<Got> got;
     int takes = 0;
     while (!(done && window.size() == 0)) {
         window.run_one();
         ++takes;
-        for (const TextSpan& s : channel.take())
-            for (std::size_t k = 0; k < s.count; ++k)
-                got.emplace_back(s.chunk->line(s.first + k));
+        take_into(channel, got);
     }
     worker.join();
-    for (const TextSpan& s : channel.take())
-        for (std::size_t k = 0; k < s.count; ++k)
-            got.emplace_back(s.chunk->line(s.first + k));
+    take_into(channel, got);
     ASSERT_EQ(got.size(), count);
-    for (std::size_t i = 0; i < count; ++i)
-        ASSERT_EQ(got[i], line_of(i)) << i;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string text = line_of(i);
+        const engine::TextRecord want = record_of(i, text);
+        ASSERT_EQ(got[i].text, text) << i;
+        ASSERT_EQ(got[i].kind, want.kind) << i;
+        ASSERT_EQ(got[i].old_line, want.old_line) << i;
+        ASSERT_EQ(got[i].new_line, want.new_line) << i;
+    }
+    EXPECT_EQ(channel.deleted(), (count + 1) / 3);
+    EXPECT_EQ(channel.inserted(), count / 3);
     // A wake comes only after the window has looked: never more wakes than looks, however
     // the two threads happen to run.
     EXPECT_LE(wakes.load(), takes + 1) << "no wake per line";
     EXPECT_FALSE(channel.lost());
 }
 
-TEST(TextChannel, AWakeFollowsEveryLineThatTheWindowHasNotSeen)
+TEST(TextChannel, AWakeFollowsEveryRecordThatTheWindowHasNotSeen)
 {
     // A line put right after the window looked must bring another wake: nothing may wait
     // until the worker happens to put the next one.
     int wakes = 0;
     TextChannel channel([&] { ++wakes; });
-    channel.put("one");
+    channel.put(record_of("one"));
     EXPECT_EQ(wakes, 1);
-    channel.put("two");
+    channel.put(record_of("two"));
     EXPECT_EQ(wakes, 1) << "still due to look";
     auto spans = channel.take();
     ASSERT_EQ(spans.size(), 1u);
     EXPECT_EQ(spans[0].count, 2u);
-    channel.put("three");
+    channel.put(record_of("three"));
     EXPECT_EQ(wakes, 2);
     spans = channel.take();
     ASSERT_EQ(spans.size(), 1u);
     EXPECT_EQ(spans[0].first, 2u);
-    EXPECT_EQ(spans[0].chunk->line(2), "three");
+    EXPECT_EQ(spans[0].chunk->record(2).text, "three");
     EXPECT_TRUE(channel.take().empty());
-    channel.put("");
+    channel.put(record_of(""));
     spans = channel.take();
     ASSERT_EQ(spans.size(), 1u);
-    EXPECT_EQ(spans[0].chunk->line(3), "") << "an empty line is a line";
+    EXPECT_EQ(spans[0].chunk->record(3).text, "") << "an empty line is a line";
+    engine::TextRecord ignored = record_of("");
+    ignored.ignored = true;
+    channel.put(ignored);
+    EXPECT_TRUE(channel.take().empty()) << "a blank line out of the comparison is no record";
 }
 
 // A worker side that hands rows over as the hex comparison does.

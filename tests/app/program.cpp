@@ -179,8 +179,9 @@ std::vector<std::string> Running::lines() const
 {
     std::vector<std::string> r;
     const app::TextResultsModel& m = window().text_results();
+    std::string room;
     for (std::size_t i = 0; i < m.count(); ++i)
-        r.emplace_back(m.line(i));
+        r.emplace_back(m.line(i, room));
     return r;
 }
 

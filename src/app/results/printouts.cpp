@@ -26,8 +26,9 @@ bool print_lb(const TextResultsModel& lines, const std::string& old_name, const 
     if (!p.open(error))
         return false;
     print_heading(p, old_name, new_name);
+    std::string room;
     for (std::size_t i = 0; i < lines.count(); ++i) {
-        const std::string_view line = lines.line(i);
+        const std::string_view line = lines.line(i, room);
         if (!line.empty())
             p.write(line.data(), line.size() - 1);
         if (!p.write("\n\r", 2))

@@ -40,18 +40,44 @@ std::optional<std::uint64_t> result_line_number(std::string_view line) noexcept
     return digits_from(line, 0, 10);
 }
 
-bool continues_text_run(std::string_view previous, std::string_view line) noexcept
+namespace {
+
+// Both lines changes, of different kinds or the second the one after the first in its file.
+bool continues_change(engine::LineKind before, std::optional<std::uint64_t> before_number, engine::LineKind kind,
+                      std::optional<std::uint64_t> number) noexcept
 {
     using engine::LineKind;
-    const LineKind before = engine::line_kind(previous);
-    const LineKind kind = engine::line_kind(line);
     if (before == LineKind::same || kind == LineKind::same)
         return false;
     if (before != kind)
         return true;
-    const auto a = result_line_number(previous);
-    const auto b = result_line_number(line);
-    return a && b && *b == *a + 1;
+    return before_number && number && *number == *before_number + 1;
+}
+
+engine::LineKind kind_of(engine::RecordKind kind) noexcept
+{
+    return kind == engine::RecordKind::deleted    ? engine::LineKind::deleted
+           : kind == engine::RecordKind::inserted ? engine::LineKind::inserted
+                                                  : engine::LineKind::same;
+}
+
+// The number a record's result line gives (result_line_number).
+std::uint64_t shown_number(const engine::TextRecord& r) noexcept
+{
+    return r.kind == engine::RecordKind::inserted ? r.new_line : r.old_line;
+}
+
+} // namespace
+
+bool continues_text_run(std::string_view previous, std::string_view line) noexcept
+{
+    return continues_change(engine::line_kind(previous), result_line_number(previous), engine::line_kind(line),
+                            result_line_number(line));
+}
+
+bool continues_text_run(const engine::TextRecord& previous, const engine::TextRecord& record) noexcept
+{
+    return continues_change(kind_of(previous.kind), shown_number(previous), kind_of(record.kind), shown_number(record));
 }
 
 std::optional<std::uint64_t> hex_row_offset(const char* offset_text) noexcept

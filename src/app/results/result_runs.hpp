@@ -5,6 +5,8 @@
 // run of differing rows at consecutive offsets. Only the neighbouring row is looked at,
 // so the rows need not all be in memory at once.
 
+#include "engine/text_records.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -23,6 +25,8 @@ namespace verodyne::app {
 // (deletions facing insertions, in either order) or the line is the one after `previous`
 // in its file.
 [[nodiscard]] bool continues_text_run(std::string_view previous, std::string_view line) noexcept;
+// The same for the records of the two lines.
+[[nodiscard]] bool continues_text_run(const engine::TextRecord& previous, const engine::TextRecord& record) noexcept;
 
 // The offset a hex row's offset text gives ("0000A0\n" is 160); empty when it holds none.
 [[nodiscard]] std::optional<std::uint64_t> hex_row_offset(const char* offset_text) noexcept;

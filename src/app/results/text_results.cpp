@@ -73,15 +73,17 @@ QVariant TextResultsModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole: {
-        const std::string_view text = line(static_cast<std::size_t>(index.row()));
+        const std::string_view text = line(static_cast<std::size_t>(index.row()), room_);
         return show_whitespace_ ? whitespace_marked(text) : decode_bytes(text);
     }
     case Qt::ForegroundRole:
     case Qt::BackgroundRole: {
         // Deleted and inserted lines in colours of their own; same lines as the view has them.
-        const LineKind kind = engine::line_kind(line(static_cast<std::size_t>(index.row())));
-        if (kind == LineKind::same)
+        const auto [chunk, i] = locate(static_cast<std::size_t>(index.row()));
+        const engine::RecordKind record_kind = chunk->record(i).kind;
+        if (record_kind == engine::RecordKind::same)
             return {};
+        const LineKind kind = record_kind == engine::RecordKind::deleted ? LineKind::deleted : LineKind::inserted;
         const QPalette palette = QGuiApplication::palette();
         return role == Qt::ForegroundRole ? line_foreground(kind, palette) : line_background(kind, palette);
     }
@@ -120,8 +122,9 @@ bool TextResultsModel::append(std::vector<TextSpan> spans)
             break;
         s.count = std::min(s.count, left);
         left -= s.count;
+        const unsigned tab_count = s.chunk->tab_count();
         for (std::size_t i = 0; i < s.count; ++i) {
-            const std::size_t length = s.chunk->line(s.first + i).size();
+            const std::size_t length = engine::result_line_length(s.chunk->record(s.first + i), tab_count);
             if (length > longest_length_) {
                 longest_length_ = length;
                 longest_row_ = count_ + i;
@@ -170,17 +173,35 @@ void TextResultsModel::clear()
     endResetModel();
 }
 
-std::string_view TextResultsModel::line(std::size_t row) const
+std::pair<const TextChunk*, std::size_t> TextResultsModel::locate(std::size_t row) const
 {
     const auto it = std::upper_bound(first_rows_.begin(), first_rows_.end(), row);
     const auto span = static_cast<std::size_t>(it - first_rows_.begin()) - 1;
     const TextSpan& s = spans_[span];
-    return s.chunk->line(s.first + (row - first_rows_[span]));
+    return {s.chunk.get(), s.first + (row - first_rows_[span])};
 }
 
-std::string_view TextResultsModel::longest() const
+engine::TextRecord TextResultsModel::record(std::size_t row) const
 {
-    return count_ == 0 ? std::string_view{} : line(longest_row_);
+    const auto [chunk, i] = locate(row);
+    return chunk->record(i);
+}
+
+std::string_view TextResultsModel::line(std::size_t row, std::string& room) const
+{
+    const auto [chunk, i] = locate(row);
+    room.clear();
+    engine::append_result_line(chunk->record(i), chunk->tab_count(), room);
+    return room;
+}
+
+std::string_view TextResultsModel::longest(std::string& room) const
+{
+    if (count_ == 0) {
+        room.clear();
+        return room;
+    }
+    return line(longest_row_, room);
 }
 
 TextResultsView::TextResultsView(TextResultsModel* model, QWidget* parent) : QTableView(parent), model_(model)
@@ -289,9 +310,10 @@ void TextResultsView::fit_width(bool remeasure)
 {
     // Only the longest line by bytes is measured, once per insertion: the cost does not
     // grow with the number of lines.
-    const std::string_view longest = model_->longest();
-    if (!remeasure && longest.size() <= measured_length_)
+    if (!remeasure && model_->longest_length() <= measured_length_)
         return;
+    std::string room;
+    const std::string_view longest = model_->longest(room);
     measured_length_ = longest.size();
     const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
     line_width_ = fontMetrics().horizontalAdvance(decode_bytes(longest)) + margin;

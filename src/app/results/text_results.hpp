@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The text results: a list model over the result lines as they came from the worker
-// (spans of its chunks, no copy), and the list that shows them one line per row.
+// The text results: a list model over the records as they came from the worker (spans
+// of its chunks, no copy), whose result lines are made when a row is drawn, copied,
+// saved or printed; and the list that shows them one line per row.
 
 #include "app/session/text_channel.hpp"
 #include "engine/probe.hpp"
@@ -11,7 +12,9 @@
 
 #include <cstddef>
 #include <map>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace verodyne::app {
@@ -24,7 +27,7 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    // Appends the lines of `spans` behind those already held, in one insertion. The
+    // Appends the records of `spans` behind those already held, in one insertion. The
     // rows cost memory of their own (the list keeps a few words for each): once what is
     // left of the memory bound cannot take them, only the lines that fit are taken, and
     // from then on none. False once the list has stopped taking lines.
@@ -45,11 +48,19 @@ public:
     void set_show_whitespace(bool on);
 
     [[nodiscard]] std::size_t count() const noexcept { return count_; }
-    [[nodiscard]] std::string_view line(std::size_t row) const;
-    // The longest line by bytes (empty when there is none).
-    [[nodiscard]] std::string_view longest() const;
+    // The record of a row: its kind, line numbers and text.
+    [[nodiscard]] engine::TextRecord record(std::size_t row) const;
+    // The result line of a row, made in `room`.
+    std::string_view line(std::size_t row, std::string& room) const;
+    // The longest result line by bytes, made in `room` (empty when there is none), and
+    // its length.
+    std::string_view longest(std::string& room) const;
+    [[nodiscard]] std::size_t longest_length() const noexcept { return longest_length_; }
 
 private:
+    // The chunk that holds a row, and the row's record within it.
+    [[nodiscard]] std::pair<const TextChunk*, std::size_t> locate(std::size_t row) const;
+
     std::vector<TextSpan> spans_;
     std::vector<std::size_t> first_rows_; // the first row of each span
     std::size_t count_ = 0;
@@ -58,6 +69,7 @@ private:
     bool full_ = false;
     bool show_whitespace_ = false;
     const engine::Probe* probe_ = nullptr;
+    mutable std::string room_; // the line of the row drawn last
 };
 
 // The row text of a result line with the spaces and tabs of the file's line shown as

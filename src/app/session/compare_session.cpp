@@ -25,8 +25,8 @@ namespace verodyne::app {
 // What a worker shares with the window thread. The worker holds it to its end, so a
 // worker left behind never touches the session: it posts only while `receiver` is set.
 struct CompareSession::Run {
-    Run(CompareSession* session, std::size_t hex_lead)
-        : receiver(session), channel([this] { post(&CompareSession::take_text); }),
+    Run(CompareSession* session, std::size_t hex_lead, unsigned tab_count)
+        : receiver(session), channel([this] { post(&CompareSession::take_text); }, tab_count),
           exchange(
               [this](HexRequest r) {
                   post(r == HexRequest::batch ? &CompareSession::answer_batch : &CompareSession::insert_batch);
@@ -104,7 +104,7 @@ void CompareSession::start(CompareJob job)
         worker_.join(); // the last worker has posted its end: it is leaving or gone
     // The hex worker may be this many batches ahead of the window: some 64K rows.
     const std::size_t lead = std::max<std::size_t>(1, 65536 / std::max<std::uint32_t>(1, job.hex.batch_size));
-    auto run = std::make_shared<Run>(this, lead);
+    auto run = std::make_shared<Run>(this, lead, job.text.tab_count);
     run->mode = job.mode;
     run_ = run;
     try {
@@ -320,9 +320,13 @@ CompareOutcome work(CompareSession::Run& run, const CompareJob& job)
     request.text = job.text;
     request.hex = job.hex;
     CompareOutcome outcome;
-    outcome.compare = engine::compare_files(request, {.text = &run.channel, .hex = &run.exchange},
+    outcome.compare = engine::compare_files(request, {.records = &run.channel, .hex = &run.exchange},
                                             {.stop = run.stop, .progress = &run.progress, .loading = &run.loading});
-    outcome.lines_lost = job.mode == Mode::text && run.channel.lost();
+    if (job.mode == Mode::text) {
+        outcome.compare.deleted = run.channel.deleted();
+        outcome.compare.inserted = run.channel.inserted();
+        outcome.lines_lost = run.channel.lost();
+    }
     return outcome;
 }
 

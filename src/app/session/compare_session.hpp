@@ -5,7 +5,7 @@
 // window when it has ended.
 //
 // The worker loads both files (so that no read or open ever holds the window thread),
-// then compares. Text lines reach the text model through a TextChannel, hex rows the
+// then compares. Text records reach the text model through a TextChannel, hex rows the
 // hex model through a HexExchange; both are answered by queued calls on this object, in
 // the order the worker made them, also while a modal box is open. The end is the last
 // such call, so everything the worker handed over is in the models before it.

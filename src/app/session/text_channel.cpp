@@ -6,30 +6,44 @@
 
 namespace verodyne::app {
 
-std::shared_ptr<TextChunk> TextChunk::make(std::size_t bytes)
+std::shared_ptr<TextChunk> TextChunk::make(std::size_t bytes, std::size_t records, unsigned tab_count)
 {
     auto chunk = std::shared_ptr<TextChunk>(new (std::nothrow) TextChunk);
     if (!chunk)
         return nullptr;
     chunk->byte_capacity_ = bytes;
-    chunk->line_capacity_ = bytes / min_line + 1;
+    chunk->record_capacity_ = records;
+    chunk->tab_count_ = tab_count;
+    // Left uninitialised: only what the worker writes is ever touched.
     chunk->bytes_.reset(new (std::nothrow) char[bytes]);
-    chunk->ends_.reset(new (std::nothrow) std::uint64_t[chunk->line_capacity_]);
-    if (!chunk->bytes_ || !chunk->ends_)
+    chunk->records_.reset(new (std::nothrow) Packed[records]);
+    if (!chunk->bytes_ || !chunk->records_)
         return nullptr;
     return chunk;
 }
 
-TextChannel::TextChannel(std::function<void()> wake) : wake_(std::move(wake))
+TextChannel::TextChannel(std::function<void()> wake, unsigned tab_count)
+    : wake_(std::move(wake)), tab_count_(tab_count > 10 ? 10 : tab_count)
 {
 }
 
-bool TextChannel::put(std::string_view line)
+bool TextChannel::put(const engine::TextRecord& record)
 {
+    if (record.ignored)
+        return true;
+    deleted_ += record.kind == engine::RecordKind::deleted ? 1 : 0;
+    inserted_ += record.kind == engine::RecordKind::inserted ? 1 : 0;
+    const std::string_view text = record.text;
+    if (record.old_line > TextChunk::number_mask || record.new_line > TextChunk::number_mask ||
+        text.size() >= TextChunk::max_bytes) {
+        lost_.store(true, std::memory_order_relaxed);
+        return false;
+    }
     TextChunk* c = current_.get();
-    if (c == nullptr || c->byte_capacity_ - c->used_ < line.size() || c->lines_ == c->line_capacity_) {
+    if (c == nullptr || c->byte_capacity_ - c->used_ < text.size() || c->count_ == c->record_capacity_) {
         // A line longer than a chunk gets a chunk of its own size.
-        auto next = TextChunk::make(line.size() > chunk_bytes ? line.size() : chunk_bytes);
+        auto next = text.size() > chunk_bytes ? TextChunk::make(text.size(), 1, tab_count_)
+                                              : TextChunk::make(chunk_bytes, chunk_records, tab_count_);
         if (!next) {
             lost_.store(true, std::memory_order_relaxed);
             return false;
@@ -41,14 +55,17 @@ bool TextChannel::put(std::string_view line)
         current_ = std::move(next);
         c = current_.get();
     }
-    if (!line.empty())
-        std::memcpy(c->bytes_.get() + c->used_, line.data(), line.size());
-    c->used_ += line.size();
-    c->ends_[c->lines_] = c->used_;
-    ++c->lines_;
+    if (!text.empty())
+        std::memcpy(c->bytes_.get() + c->used_, text.data(), text.size());
+    c->used_ += text.size();
+    const std::uint64_t end = c->used_;
+    TextChunk::Packed& p = c->records_[c->count_];
+    p.a = record.old_line | (end & 0xFFFFF) << 44;
+    p.b = record.new_line | (end >> 20) << 44 | static_cast<std::uint64_t>(record.kind) << 62;
+    ++c->count_;
     // Sequentially consistent with the window's clearing of wake_pending_ before it
-    // looks: either it sees this line, or this thread sees the flag clear and wakes it.
-    c->published_.store(c->lines_, std::memory_order_seq_cst);
+    // looks: either it sees this record, or this thread sees the flag clear and wakes it.
+    c->published_.store(c->count_, std::memory_order_seq_cst);
     announce();
     return true;
 }

@@ -53,8 +53,8 @@ bool is_ascii(std::string_view s) noexcept
 
 RunRows text_runs(const TextResultsModel& m)
 {
-    return {m.count(), [&m](std::size_t i) { return engine::line_kind(m.line(i)) != engine::LineKind::same; },
-            [&m](std::size_t i) { return continues_text_run(m.line(i - 1), m.line(i)); }};
+    return {m.count(), [&m](std::size_t i) { return m.record(i).kind != engine::RecordKind::same; },
+            [&m](std::size_t i) { return continues_text_run(m.record(i - 1), m.record(i)); }};
 }
 
 RunRows hex_runs(const HexResultsModel& m)
@@ -72,8 +72,9 @@ RunRows hex_runs(const HexResultsModel& m)
 std::string text_rows_text(const TextResultsModel& lines, std::size_t first, std::size_t last)
 {
     std::string out;
+    std::string room;
     for (std::size_t i = first; i <= last && i < lines.count(); ++i) {
-        const std::string_view line = lines.line(i);
+        const std::string_view line = lines.line(i, room);
         if (!line.empty())
             out.append(line.data(), line.size() - 1);
         out.push_back('\n');
@@ -148,7 +149,8 @@ bool ResultBrowser::row_matches(std::size_t row, const QString& needle, const st
                 return true;
         return false;
     }
-    const std::string_view line = lists_.text_model->line(row);
+    std::string room;
+    const std::string_view line = lists_.text_model->line(row, room);
     if (match_case || is_ascii(bytes))
         return contains_bytes(line, bytes, match_case);
     return lists_.text_model->data(lists_.text_model->index(static_cast<int>(row)), Qt::DisplayRole)
