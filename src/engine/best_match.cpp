@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace verodyne::engine {
@@ -573,8 +574,9 @@ void put_records(const Block& block, const AlignedFiles& files, RecordSink& sink
     }
 }
 
-TextEnd align_best_match(FileBuffer old_file, FileBuffer new_file, const TextOptions& options, BlockSink& sink,
-                         const std::atomic<bool>& stop, Progress* progress, const AlignOptions& align_options)
+TextEnd align_loaded(const FileBuffer& old_file, const FileBuffer& new_file, const TextOptions& options,
+                     BlockSink& sink, const std::atomic<bool>& stop, Progress* progress,
+                     const AlignOptions& align_options)
 {
     if (progress != nullptr)
         progress->start(old_file.length() + new_file.length());
@@ -601,6 +603,15 @@ TextEnd align_best_match(FileBuffer old_file, FileBuffer new_file, const TextOpt
     if (progress != nullptr)
         progress->at(old_file.length() + new_file.length());
     return TextEnd::completed;
+}
+
+TextEnd align_best_match(FileBuffer old_file, FileBuffer new_file, const TextOptions& options, BlockSink& sink,
+                         const std::atomic<bool>& stop, Progress* progress, const AlignOptions& align_options)
+{
+    const TextEnd end = align_loaded(old_file, new_file, options, sink, stop, progress, align_options);
+    if (end == TextEnd::completed)
+        sink.take_files(std::move(old_file), std::move(new_file));
+    return end;
 }
 
 TextEnd compare_best_match(FileBuffer old_file, FileBuffer new_file, const TextOptions& options, RecordSink& sink,

@@ -95,6 +95,14 @@ public:
     // After the last block of a comparison that was not stopped, while the lines can
     // still be read.
     virtual void finish(const AlignedFiles& files) { static_cast<void>(files); }
+    // After finish(), once the lines are no longer read: the two loaded files, which a
+    // sink that goes on reading them (the side-by-side pair) may take for its own. Those
+    // left in place are released.
+    virtual void take_files(FileBuffer&& old_file, FileBuffer&& new_file)
+    {
+        static_cast<void>(old_file);
+        static_cast<void>(new_file);
+    }
 };
 
 struct AlignOptions {
@@ -113,6 +121,11 @@ struct AlignOptions {
 // when given, counts the bytes of both files before the first lines not yet reported.
 TextEnd align_best_match(FileBuffer old_file, FileBuffer new_file, const TextOptions& options, BlockSink& sink,
                          const std::atomic<bool>& stop, Progress* progress = nullptr, const AlignOptions& align = {});
+// The same alignment of two loaded files that stay the caller's: they are read, never
+// released, and sink.take_files() is not called.
+TextEnd align_loaded(const FileBuffer& old_file, const FileBuffer& new_file, const TextOptions& options,
+                     BlockSink& sink, const std::atomic<bool>& stop, Progress* progress = nullptr,
+                     const AlignOptions& align = {});
 
 // The records of one block, in order: its same lines (with `show_same`), else its
 // deleted Old File lines and then its inserted New File lines, both in line order.

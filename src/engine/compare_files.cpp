@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/compare_files.hpp"
 
+#include "engine/aligned_pair.hpp"
 #include "engine/checksum.hpp"
 #include "engine/file_window.hpp"
 #include "engine/identical.hpp"
@@ -147,6 +148,24 @@ bool loaded_sums(const FileBuffer& old_file, const FileBuffer& new_file, const s
     return old_done && new_done;
 }
 
+// Text mode side by side: the files aligned by Best Match, kept with the alignment.
+void align_pair(LoadResult files, const CompareRequest& request, const CompareReceivers& receivers,
+                const CompareControl& control, CompareOutcome& outcome)
+{
+    AlignedPairBuilder builder(request.text);
+    const TextEnd end = align_best_match(std::move(files.old_file), std::move(files.new_file), request.text, builder,
+                                         control.stop, control.progress, request.align);
+    outcome.end = end == TextEnd::no_memory ? CompareEnd::no_memory
+                  : control.stop.load()     ? CompareEnd::stopped
+                                            : CompareEnd::completed;
+    if (outcome.end != CompareEnd::completed)
+        return;
+    std::shared_ptr<const AlignedPair> pair = builder.take();
+    outcome.deleted = pair->deleted();
+    outcome.inserted = pair->inserted();
+    *receivers.pair = std::move(pair);
+}
+
 // Anything else is loaded whole; large regular files are mapped rather than read, and a
 // mapping is watched so that a file that shrinks meanwhile reads as zeros, not a crash.
 CompareOutcome compare_loaded(const CompareRequest& request, const CompareReceivers& receivers,
@@ -177,6 +196,10 @@ CompareOutcome compare_loaded(const CompareRequest& request, const CompareReceiv
                            ? Sameness::same
                            : Sameness::different;
         outcome.identical = sameness == Sameness::same;
+        if (receivers.pair != nullptr) {
+            align_pair(std::move(files), request, receivers, control, outcome);
+            break;
+        }
         if (outcome.identical && !request.text.show_all) {
             outcome.end = CompareEnd::completed;
             break;
@@ -239,7 +262,7 @@ CompareOutcome compare_files(const CompareRequest& request, const CompareReceive
     // row at the end of the files also then, and tells identical files itself.)
     const Sameness sameness =
         request.mode == Mode::text ? same_files(request.old_name, request.new_name, &control.stop) : Sameness::unknown;
-    if (sameness == Sameness::same && !request.text.show_all) {
+    if (sameness == Sameness::same && !request.text.show_all && receivers.pair == nullptr) {
         loaded(control);
         outcome.identical = true;
         return outcome;

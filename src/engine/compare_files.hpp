@@ -24,8 +24,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 namespace verodyne::engine {
+
+class AlignedPair;
 
 // Where the results go, by mode. Each comparison counts what passes through (the deleted
 // and inserted lines, the hex rows that hold a differing byte) before handing it on.
@@ -41,6 +44,11 @@ struct CompareReceivers {
     // come here one at a time, valid only during the call (memory stays the same however
     // large the files are); else every file is loaded and its rows go to `hex`.
     HexRowSink* hex_rows = nullptr;
+    // Text mode, in place of the others: Best Match's alignment under the text options,
+    // kept with both files for the two panes side by side; set once the comparison has
+    // completed (also for files that are the same), else left null. The outcome counts
+    // its deleted and inserted lines.
+    std::shared_ptr<const AlignedPair>* pair = nullptr;
 };
 
 struct CompareRequest {

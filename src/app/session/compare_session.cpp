@@ -68,6 +68,8 @@ struct CompareSession::Run {
     std::vector<engine::FolderRecord> folder_batch; // records not yet taken by the window
     std::atomic<bool> loading{true}; // the worker may be waiting on an open or a read
     Mode mode = Mode::text;
+    // A side-by-side job's pair, set by the worker before it posts its end.
+    std::shared_ptr<const engine::AlignedPair> pair;
     std::mutex receiver_mutex;
     CompareSession* receiver;
     TextChannel channel;
@@ -89,6 +91,7 @@ CompareOutcome work(CompareSession::Run& run, const CompareJob& job);
 CompareSession::CompareSession(TextResultsModel& text, HexResultsModel& hex, QObject* parent)
     : QObject(parent), text_(text), hex_(hex)
 {
+    qRegisterMetaType<std::shared_ptr<const engine::AlignedPair>>();
 }
 
 CompareSession::~CompareSession()
@@ -241,6 +244,8 @@ void CompareSession::end(const std::shared_ptr<Run>& run, const CompareOutcome& 
     insert_batch();
     run->let_go();
     run_.reset();
+    if (run->pair)
+        emit aligned(std::move(run->pair));
     const engine::CompareEnd how = outcome.compare.end;
     if (outcome.compare.mode == Mode::text && text_.full() &&
         (how == engine::CompareEnd::completed || how == engine::CompareEnd::stopped)) {
@@ -320,9 +325,14 @@ CompareOutcome work(CompareSession::Run& run, const CompareJob& job)
     request.text = job.text;
     request.hex = job.hex;
     CompareOutcome outcome;
-    outcome.compare = engine::compare_files(request, {.records = &run.channel, .hex = &run.exchange},
+    const bool side_by_side = job.side_by_side && job.mode == Mode::text;
+    engine::CompareReceivers receivers{.records = &run.channel, .hex = &run.exchange};
+    if (side_by_side)
+        receivers = {.pair = &run.pair};
+    outcome.compare = engine::compare_files(request, receivers,
                                             {.stop = run.stop, .progress = &run.progress, .loading = &run.loading});
-    if (job.mode == Mode::text) {
+    // The records are counted on their way to the window; the pair counts its own lines.
+    if (job.mode == Mode::text && !side_by_side) {
         outcome.compare.deleted = run.channel.deleted();
         outcome.compare.inserted = run.channel.inserted();
         outcome.lines_lost = run.channel.lost();

@@ -13,10 +13,12 @@
 #include "app/session/hex_exchange.hpp"
 #include "app/session/outcome.hpp"
 #include "app/session/text_channel.hpp"
+#include "engine/aligned_pair.hpp"
 #include "engine/compare_files.hpp"
 #include "engine/folder_compare.hpp"
 #include "engine/progress.hpp"
 
+#include <QMetaType>
 #include <QObject>
 #include <QTimer>
 
@@ -25,6 +27,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+Q_DECLARE_METATYPE(std::shared_ptr<const verodyne::engine::AlignedPair>)
 
 namespace verodyne::app {
 
@@ -42,6 +46,9 @@ struct CompareJob {
     // one of `exclude` are left out.
     bool folders = false;
     std::vector<std::string> exclude;
+    // Text mode: the two files side by side, aligned by Best Match under the text
+    // options, in place of result lines (aligned() hands the pair over).
+    bool side_by_side = false;
 };
 
 class CompareSession final : public QObject {
@@ -74,6 +81,9 @@ public:
 
 signals:
     void finished(const verodyne::app::CompareOutcome& outcome);
+    // A side-by-side job's pair, once its comparison has completed: just before
+    // `finished`.
+    void aligned(std::shared_ptr<const verodyne::engine::AlignedPair> pair);
     // Records of a folder comparison, in path order, before its end.
     void folder_records(const std::vector<verodyne::engine::FolderRecord>& records);
 

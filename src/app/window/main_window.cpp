@@ -568,6 +568,7 @@ void MainWindow::compare()
     job.hex.show_all = settings_.hexshowalldata != 0;
     job.hex.batch_size = settings_.hexdisp_cnt;
     job.slow = settings_.speed_ch == slow_speed_ch;
+    job.side_by_side = job.mode == Mode::text && settings_.own.side_by_side != 0;
     const bool checksum = job.mode == Mode::checksum;
     apply_comparing_state();
     results_before_ = job.mode == Mode::hex ? hex_model_->count() : text_model_->count();

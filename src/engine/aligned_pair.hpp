@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Two files side by side: Best Match's alignment of a pair of text files, kept with the
+// files themselves (mapped or loaded) so that any row can be drawn while the pair is
+// shown. It holds the blocks that are not the same (a few words each) and a sparse index
+// of line starts (one offset every `line_stride` lines), never a copy of the lines: its
+// memory grows with the number of changes, not with the size of the files.
+//
+// Rows: the rows of the two panes, in order. A block of same lines gives one row a line
+// pair; a changed block gives max(deleted, inserted) rows, its deleted and inserted lines
+// facing each other from its first row, the shorter side filled; a block of blank lines
+// taken out by Ignore Blank Lines gives one row a line, facing a filler, and is no change.
+//
+// Built on the comparison's thread (AlignedPairBuilder is a BlockSink), then read on any
+// one thread at a time; every call is const and touches only the files and the tables.
+
+#include "engine/best_match.hpp"
+#include "engine/file_buffer.hpp"
+#include "engine/inline_diff.hpp"
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace verodyne::engine {
+
+inline constexpr std::uint64_t no_line = std::numeric_limits<std::uint64_t>::max();
+
+enum class RowKind : std::uint8_t {
+    same,     // equal lines on both sides (as the options judge them)
+    deleted,  // a line of the Old File only; the right side is a filler
+    inserted, // a line of the New File only; the left side is a filler
+    changed,  // a row of a block with lines deleted and inserted: either side may be a filler
+    ignored,  // a blank line out of the comparison (Ignore Blank Lines) facing a filler
+};
+
+struct AlignedRow {
+    RowKind kind = RowKind::same;
+    std::uint64_t old_line = no_line; // the line shown on the left, counted from 0; no_line: a filler
+    std::uint64_t new_line = no_line; // the line shown on the right
+    std::uint64_t change = no_line;   // the change it belongs to (0..changes()-1), else no_line
+};
+
+// One hit of Find: a line of one side and the bytes of it that match.
+struct PairMatch {
+    std::uint64_t row = 0;
+    FileSide side = FileSide::old_file;
+    ByteRange bytes; // within AlignedPair::text(side, line)
+};
+
+class AlignedPair {
+public:
+    // Lines of the sparse index between two kept offsets.
+    static constexpr std::uint64_t line_stride = 256;
+
+    [[nodiscard]] std::uint64_t rows() const noexcept;
+    [[nodiscard]] AlignedRow row(std::uint64_t r) const noexcept; // r < rows(); O(log changes)
+
+    [[nodiscard]] std::uint64_t lines(FileSide side) const noexcept;
+    // A line's bytes without the byte that ends it (a carriage return before a line feed
+    // stays), read from the file; O(line_stride) at most.
+    [[nodiscard]] std::string_view text(FileSide side, std::uint64_t line) const noexcept;
+    [[nodiscard]] LineEnd end(FileSide side, std::uint64_t line) const noexcept;
+    // The longest line of a side, in bytes (for the panes' width).
+    [[nodiscard]] std::uint64_t longest_line(FileSide side) const noexcept;
+    // The row that shows `line` of `side` (line < lines(side)).
+    [[nodiscard]] std::uint64_t row_of_line(FileSide side, std::uint64_t line) const noexcept;
+
+    // The changes: changed blocks (deleted, inserted or both), in order.
+    [[nodiscard]] std::uint64_t changes() const noexcept;
+    [[nodiscard]] std::uint64_t deleted() const noexcept;                         // lines deleted over all changes
+    [[nodiscard]] std::uint64_t inserted() const noexcept;                        // lines inserted over all changes
+    [[nodiscard]] std::uint64_t change_row(std::uint64_t change) const noexcept;  // its first row
+    [[nodiscard]] std::uint64_t change_rows(std::uint64_t change) const noexcept; // its rows
+    // The next change after `row` (forward) or before it, wrapping round at the ends, as
+    // its number (0..changes()-1; change_row() gives its first row); nullopt when there
+    // are none. A row inside a change counts as that change's.
+    [[nodiscard]] std::optional<std::uint64_t> next_change(std::uint64_t row, bool forward) const noexcept;
+
+    // The characters that differ between the two lines of a changed row that has a line
+    // on both sides (empty marks for any other row).
+    [[nodiscard]] InlineMarks marks(std::uint64_t row) const;
+
+    // Find: the first hit of `needle` after (forward) or before (backward) the hit at
+    // `row`/`side`/`after` (a byte of that line), going through the left side and then
+    // the right side of each row, and wrapping round; nullopt when there is none.
+    // Without `match_case`, ASCII letters match either case. `after` = npos stands for
+    // the place before the line's first byte going forward, after its last going
+    // backward, so that a search can start at a line. A needle holds no line end: one
+    // with a line feed or a zero byte is never found.
+    [[nodiscard]] std::optional<PairMatch> find(std::string_view needle, bool match_case, std::uint64_t row,
+                                                FileSide side, std::size_t after, bool forward) const;
+
+    // Whether a mapped file has shrunk since the pair was built: nothing may then be read
+    // (text() is then empty, and find() and write_unified() find nothing).
+    [[nodiscard]] bool damaged() const noexcept;
+
+    // The differences as a unified diff (as verodyne-cli -u writes them, `context` lines
+    // around each hunk; nothing when the files are the same), which patch applies to the
+    // Old File to make the New File byte for byte. Made from the kept blocks and files
+    // when the alignment told lines equal only when they are byte for byte the same;
+    // else (options that pass over spaces, line ends, tabs or blank lines, or a file with
+    // a zero byte) from an exact alignment of the kept files made for it. Throws
+    // std::bad_alloc when the line tables it needs do not fit.
+    void write_unified(std::string& out, const std::string& old_header, const std::string& new_header,
+                       std::uint64_t context = 3) const;
+
+    // How the pair's numbers are reached, and its files (defined in aligned_pair.cpp).
+    struct Parts;
+    explicit AlignedPair(std::unique_ptr<Parts> parts) noexcept;
+    ~AlignedPair();
+
+private:
+    std::unique_ptr<Parts> parts_;
+};
+
+// Builds the pair from Best Match's blocks: give it to align_best_match() as its sink;
+// once the alignment has completed (and handed over the files), take() gives the pair.
+class AlignedPairBuilder final : public BlockSink {
+public:
+    // The options the files are aligned under.
+    explicit AlignedPairBuilder(const TextOptions& options);
+    ~AlignedPairBuilder() override;
+
+    void put_block(const Block& block, const AlignedFiles& files) override;
+    void finish(const AlignedFiles& files) override;
+    void take_files(FileBuffer&& old_file, FileBuffer&& new_file) override;
+
+    // The pair, once the alignment has completed; else null. Once only.
+    [[nodiscard]] std::shared_ptr<const AlignedPair> take();
+
+private:
+    std::unique_ptr<AlignedPair::Parts> parts_;
+    bool finished_ = false;
+    bool files_taken_ = false;
+};
+
+} // namespace verodyne::engine
