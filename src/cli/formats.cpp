@@ -5,33 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace verodyne::cli {
-
-std::string unified_label(const char* name)
-{
-    std::string label(name);
-    struct stat st {};
-    if (::stat(name, &st) != 0)
-        return label;
-    std::tm local{};
-    const std::time_t seconds = st.st_mtim.tv_sec;
-    if (::localtime_r(&seconds, &local) == nullptr)
-        return label;
-    char when[64];
-    char zone[16];
-    if (std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local) == 0 ||
-        std::strftime(zone, sizeof zone, "%z", &local) == 0)
-        return label;
-    char text[128];
-    std::snprintf(text, sizeof text, "\t%s.%09ld %s", when, static_cast<long>(st.st_mtim.tv_nsec), zone);
-    return label + text;
-}
 
 bool parse_colour(const char* value, ColourChoice& choice) noexcept
 {

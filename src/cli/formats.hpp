@@ -1,15 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the command line's output formats need besides the engine: the file labels of a
-// unified diff, whether colour is wanted, and the quick test of two files' bytes.
+// What the command line's output formats need besides the engine: whether colour is
+// wanted, and the quick test of two files' bytes.
 
 #include <string>
 
 namespace verodyne::cli {
-
-// A unified diff's label of a file: its name as given, a tab and its time of last
-// change, "2026-12-21 17:47:52.518852137 +0000" in local time, as diff writes it.
-[[nodiscard]] std::string unified_label(const char* name);
 
 enum class ColourChoice { never, always, automatic };
 

@@ -218,7 +218,7 @@ int run_compare(const Options& o)
     } else if (o.brief) {
         receivers.records = &first;
     } else if (o.unified) {
-        diff.emplace(unified_label(o.old_name.c_str()), unified_label(o.new_name.c_str()), o.context,
+        diff.emplace(engine::unified_label(o.old_name.c_str()), engine::unified_label(o.new_name.c_str()), o.context,
                      colour_wanted(o.colour), out.buffer(), [&] {
                          out.written();
                          if (out.closed() || out.error() != 0)

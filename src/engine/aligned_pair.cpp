@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <tuple>
 #include <utility>
 
@@ -465,20 +466,30 @@ void AlignedPair::write_unified(std::string& out, const std::string& old_header,
     const FileBuffer& old_file = p.files[0];
     const FileBuffer& new_file = p.files[1];
     UnifiedDiff diff(old_header, new_header, context, false, out, [] {});
-    if (!exact(p.options) || has_zero(old_file) || has_zero(new_file)) {
-        // The blocks shown pair lines that differ in their bytes: the files are aligned
-        // anew, lines equal only when they are the same to their line ends.
+    // Aligns the kept files afresh, lines equal only when they are the same to their
+    // line ends.
+    const auto align_exactly = [&] {
         const std::atomic<bool> stop{false};
         AlignOptions align;
         align.line_ends_count = true;
         if (align_loaded(old_file, new_file, TextOptions{}, diff, stop, nullptr, align) == TextEnd::no_memory)
             throw std::bad_alloc();
+    };
+    // The blocks shown may pair lines that differ in their bytes.
+    if (!exact(p.options) || has_zero(old_file) || has_zero(new_file)) {
+        align_exactly();
         return;
     }
     const text::LineFile old_bytes(old_file.data(), old_file.length());
     const text::LineFile new_bytes(new_file.data(), new_file.length());
     const text::LineTable old_table(old_bytes);
     const text::LineTable new_table(new_bytes);
+    // A mapped file written over in place since the comparison no longer has the lines
+    // the blocks count.
+    if (old_table.count() != p.lines[0] || new_table.count() != p.lines[1]) {
+        align_exactly();
+        return;
+    }
     const AlignedFiles files(old_table, new_table, false);
     std::uint64_t old_at = 0;
     std::uint64_t new_at = 0;

@@ -2,6 +2,9 @@
 #include "engine/unified_diff.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <sys/stat.h>
 #include <utility>
 
 namespace verodyne::engine {
@@ -55,6 +58,26 @@ private:
 };
 
 } // namespace
+
+std::string unified_label(const char* name)
+{
+    std::string label(name);
+    struct stat st {};
+    if (::stat(name, &st) != 0)
+        return label;
+    std::tm local{};
+    const std::time_t seconds = st.st_mtim.tv_sec;
+    if (::localtime_r(&seconds, &local) == nullptr)
+        return label;
+    char when[64];
+    char zone[16];
+    if (std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local) == 0 ||
+        std::strftime(zone, sizeof zone, "%z", &local) == 0)
+        return label;
+    char text[128];
+    std::snprintf(text, sizeof text, "\t%s.%09ld %s", when, static_cast<long>(st.st_mtim.tv_nsec), zone);
+    return label + text;
+}
 
 UnifiedDiff::UnifiedDiff(std::string old_header, std::string new_header, std::uint64_t context, bool colour,
                          std::string& out, std::function<void()> written)

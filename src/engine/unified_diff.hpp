@@ -18,6 +18,11 @@
 
 namespace verodyne::engine {
 
+// A unified diff's label of a file: its name as given, a tab and its time of last
+// change, "2026-12-21 17:47:52.518852137 +0000" in local time, as diff writes it (the
+// name alone when the file cannot be looked at).
+[[nodiscard]] std::string unified_label(const char* name);
+
 class UnifiedDiff final : public BlockSink {
 public:
     // `old_header` and `new_header` follow "--- " and "+++ " (a name, a tab and a time,

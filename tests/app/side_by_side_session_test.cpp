@@ -5,9 +5,14 @@
 #include "program.hpp"
 
 #include "app/session/compare_session.hpp"
+#include "app/window/save_file.hpp"
+#include "engine/unified_diff.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +99,53 @@ TEST(SideBySideSession, AFileThatCannotBeOpenedGivesNoPair)
     ASSERT_TRUE(wait_until([&] { return !heard.calls.empty(); }));
     EXPECT_EQ(heard.calls, std::vector<std::string>{"finished"});
     EXPECT_EQ(heard.outcome.compare.end, engine::CompareEnd::open_failed);
+}
+
+std::string read_file(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Save As from Side by Side: a unified diff under the labels verodyne-cli -u writes, that
+// patch turns the Old File into the New File with, even where the options told lines
+// equal that are not.
+TEST(SideBySideSave, TheUnifiedDiffPatchesTheOldFileIntoTheNewFile)
+{
+    const Sandbox box;
+    const std::string old_bytes = "keep\r\nspaces  \nold\ntail";
+    const std::string new_bytes = "keep\nspaces\nnew\ntail\n";
+    const std::string old_name = box.file("old.txt", old_bytes);
+    const std::string new_name = box.file("new.txt", new_bytes);
+    engine::CompareRequest request;
+    request.old_name = old_name.c_str();
+    request.new_name = new_name.c_str();
+    request.text.ignore_trailing = true;
+    request.text.ignore_line_ends = true;
+    const std::atomic<bool> stop{false};
+    std::shared_ptr<const engine::AlignedPair> pair;
+    ASSERT_EQ(engine::compare_files(request, {.pair = &pair}, {.stop = stop}).end, engine::CompareEnd::completed);
+    ASSERT_NE(pair, nullptr);
+    EXPECT_EQ(pair->changes(), 1u) << "the options pass over the spaces and line ends";
+
+    const std::string diff_name = box.path("changes.diff");
+    QString reason;
+    ASSERT_TRUE(app::save_unified(QString::fromStdString(diff_name), *pair, old_name, new_name, reason))
+        << reason.toStdString();
+    const std::string diff = read_file(diff_name);
+    EXPECT_EQ(diff.rfind("--- " + engine::unified_label(old_name.c_str()) + "\n+++ " +
+                             engine::unified_label(new_name.c_str()) + "\n@@ -1,4 +1,4 @@\n",
+                         0),
+              0u)
+        << diff;
+    const std::string out_name = box.path("patched.txt");
+    const std::string command =
+        "patch --quiet --batch -o '" + out_name + "' '" + old_name + "' -i '" + diff_name + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << diff;
+    EXPECT_EQ(read_file(out_name), new_bytes);
+
+    EXPECT_FALSE(app::save_unified(QString::fromStdString(box.path("")), *pair, old_name, new_name, reason));
+    EXPECT_EQ(reason.toStdString(), "it is a folder");
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/window/save_file.hpp"
 
+#include "engine/unified_diff.hpp"
+
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <new>
 
 namespace verodyne::app {
 
@@ -27,6 +31,29 @@ bool save_file(const QString& name, const std::string& bytes, QString& reason)
         return false;
     }
     return true;
+}
+
+bool save_unified(const QString& name, const engine::AlignedPair& pair, const std::string& old_name,
+                  const std::string& new_name, QString& reason)
+{
+    const QString changed = QStringLiteral("a compared file changed after the comparison; compare again");
+    if (pair.damaged()) {
+        reason = changed;
+        return false;
+    }
+    std::string diff;
+    try {
+        pair.write_unified(diff, engine::unified_label(old_name.c_str()), engine::unified_label(new_name.c_str()));
+    } catch (const std::bad_alloc&) {
+        reason = QStringLiteral("not enough memory");
+        return false;
+    }
+    // A file that shrank under the diff was read as zeros there.
+    if (pair.damaged()) {
+        reason = changed;
+        return false;
+    }
+    return save_file(name, diff, reason);
 }
 
 } // namespace verodyne::app
