@@ -19,20 +19,21 @@ QString status_text(const engine::FolderRecord& r)
 {
     switch (r.status) {
     case PairStatus::identical:
-        return QStringLiteral("identical");
+        return FolderResultsModel::tr("identical");
     case PairStatus::differ:
-        return QStringLiteral("differ");
+        return FolderResultsModel::tr("differ");
     case PairStatus::only_old:
-        return QStringLiteral("only in Old");
+        return FolderResultsModel::tr("only in Old");
     case PairStatus::only_new:
-        return QStringLiteral("only in New");
+        return FolderResultsModel::tr("only in New");
     case PairStatus::types_differ:
-        return QStringLiteral("different types");
+        return FolderResultsModel::tr("different types");
     case PairStatus::special:
-        return QStringLiteral("not compared (special file)");
+        return FolderResultsModel::tr("not compared (special file)");
     case PairStatus::trouble:
-        return QStringLiteral("trouble in %1: %2")
-            .arg(r.error_new ? QStringLiteral("New") : QStringLiteral("Old"), QString::fromLocal8Bit(std::strerror(r.error)));
+        return (r.error_new ? FolderResultsModel::tr("trouble in New: %1")
+                            : FolderResultsModel::tr("trouble in Old: %1"))
+            .arg(QString::fromLocal8Bit(std::strerror(r.error)));
     }
     return {};
 }
@@ -42,7 +43,7 @@ QString size_text(const engine::EntrySide& s)
     if (s.kind == EntryKind::none)
         return {};
     if (s.kind == EntryKind::folder)
-        return QStringLiteral("folder");
+        return FolderResultsModel::tr("folder");
     return QLocale::c().toString(static_cast<qulonglong>(s.size));
 }
 
@@ -64,9 +65,8 @@ QStandardItem* cell(const QString& text)
 
 FolderResultsModel::FolderResultsModel(QObject* parent) : QStandardItemModel(parent)
 {
-    setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Status"), QStringLiteral("Old Size"),
-                               QStringLiteral("New Size"), QStringLiteral("Old Modified"),
-                               QStringLiteral("New Modified")});
+    setHorizontalHeaderLabels(
+        {tr("Name"), tr("Status"), tr("Old Size"), tr("New Size"), tr("Old Modified"), tr("New Modified")});
 }
 
 void FolderResultsModel::clear_records()
@@ -84,7 +84,7 @@ void FolderResultsModel::mark_above(QStandardItem* parent)
         if (status == nullptr || !p->data(quiet_role).toBool())
             break; // marked already, with all above it
         p->setData(false, quiet_role);
-        status->setText(QStringLiteral("holds differences"));
+        status->setText(tr("holds differences"));
         QFont bold = p->font();
         bold.setBold(true);
         p->setFont(bold);
@@ -134,7 +134,7 @@ FolderResultsView::FolderResultsView(FolderResultsModel* model, QWidget* parent)
     const QFontMetrics fm(font());
     const int pad = fm.horizontalAdvance(QLatin1Char('M')) * 2;
     header()->resizeSection(FolderResultsModel::status_column,
-                            fm.horizontalAdvance(QStringLiteral("holds differences")) + pad);
+                            fm.horizontalAdvance(FolderResultsModel::tr("holds differences")) + pad);
     for (const int c : {FolderResultsModel::old_time_column, FolderResultsModel::new_time_column})
         header()->resizeSection(c, fm.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + pad);
     connect(this, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {

@@ -21,11 +21,15 @@ bool open_failed(const engine::CompareOutcome& c) noexcept
     return c.end == CompareEnd::open_failed || c.end == CompareEnd::read_failed;
 }
 
+// The status bar's fixed texts.
+constexpr const char* not_compared_text = VERODYNE_OUTCOME_TEXT("Not compared");
+constexpr const char* stopped_text = VERODYNE_OUTCOME_TEXT("Stopped");
+
 std::string status_text(const CompareOutcome& outcome, std::uint64_t shown)
 {
     const engine::CompareOutcome& c = outcome.compare;
     if (outcome.thread_error != 0)
-        return "Not compared";
+        return not_compared_text;
     std::string text;
     switch (c.end) {
     case CompareEnd::completed:
@@ -39,7 +43,7 @@ std::string status_text(const CompareOutcome& outcome, std::uint64_t shown)
         if (outcome.results_full)
             text = "Results stopped at " + engine::grouped(shown) + " lines: not enough memory";
         else if (c.mode == Mode::checksum)
-            text = "Stopped";
+            text = stopped_text;
         else
             text = "Stopped after " + engine::grouped(shown) +
                    (c.mode == Mode::hex ? (shown == 1 ? " row" : " rows") : (shown == 1 ? " line" : " lines"));
@@ -47,7 +51,7 @@ std::string status_text(const CompareOutcome& outcome, std::uint64_t shown)
     case CompareEnd::open_failed:
     case CompareEnd::read_failed:
     case CompareEnd::no_memory:
-        text = "Not compared";
+        text = not_compared_text;
         break;
     }
     if (!open_failed(c) && c.changed())
@@ -65,7 +69,7 @@ OutcomeReport report_outcome(const CompareOutcome& outcome, std::uint64_t shown,
     report.status = status_text(outcome, shown);
     if (outcome.thread_error != 0) {
         report.boxes.push_back({OutcomeBox::Icon::critical,
-                                "Compare Error",
+                                VERODYNE_OUTCOME_TEXT("Compare Error"),
                                 "The comparison cannot be started: no thread could be created (" +
                                     std::string(std::strerror(outcome.thread_error)) + ").",
                                 OutcomeBox::Button::ok,
@@ -82,7 +86,7 @@ OutcomeReport report_outcome(const CompareOutcome& outcome, std::uint64_t shown,
 
     if (!open_failed(c) && c.changed())
         report.boxes.push_back({OutcomeBox::Icon::warning,
-                                "Compare Error",
+                                VERODYNE_OUTCOME_TEXT("Compare Error"),
                                 std::string("The ") +
                                     (c.old_file_changed && c.new_file_changed ? "Old File and the New File"
                                      : c.old_file_changed                     ? "Old File"
@@ -97,7 +101,7 @@ OutcomeReport report_outcome(const CompareOutcome& outcome, std::uint64_t shown,
     const auto with_reason = [&](OutcomeBox box) {
         // Which file failed, by the name it was opened under, and the system's reason.
         if (failed_name.empty()) {
-            box.details = "No name given";
+            box.details = VERODYNE_OUTCOME_TEXT("No name given");
         } else {
             box.details_name = failed_name;
             if (c.error_number != 0)
@@ -105,34 +109,37 @@ OutcomeReport report_outcome(const CompareOutcome& outcome, std::uint64_t shown,
         }
         return box;
     };
-    const std::string title = old_file ? "Old File Error" : "New File Error";
+    const std::string title =
+        old_file ? VERODYNE_OUTCOME_TEXT("Old File Error") : VERODYNE_OUTCOME_TEXT("New File Error");
     if (open_failed(c)) {
         report.boxes.push_back(with_reason({OutcomeBox::Icon::warning,
                                             title,
-                                            old_file ? "Unable to open Old File" : "Unable to open New File",
+                                            old_file ? VERODYNE_OUTCOME_TEXT("Unable to open Old File")
+                                                     : VERODYNE_OUTCOME_TEXT("Unable to open New File"),
                                             OutcomeBox::Button::cancel,
                                             {},
                                             {}}));
     } else if (c.end == CompareEnd::no_memory) {
         if (c.file == WhichFile::none)
             report.boxes.push_back({OutcomeBox::Icon::warning,
-                                    "Compare Error",
-                                    "Not enough memory to compare the files",
+                                    VERODYNE_OUTCOME_TEXT("Compare Error"),
+                                    VERODYNE_OUTCOME_TEXT("Not enough memory to compare the files"),
                                     OutcomeBox::Button::cancel,
                                     {},
                                     {}});
         else
-            report.boxes.push_back(with_reason({OutcomeBox::Icon::warning,
-                                                title,
-                                                old_file ? "There is not enough memory to load the Old File"
-                                                         : "There is not enough memory to load the New File",
-                                                OutcomeBox::Button::cancel,
-                                                {},
-                                                {}}));
+            report.boxes.push_back(
+                with_reason({OutcomeBox::Icon::warning,
+                             title,
+                             old_file ? VERODYNE_OUTCOME_TEXT("There is not enough memory to load the Old File")
+                                      : VERODYNE_OUTCOME_TEXT("There is not enough memory to load the New File"),
+                             OutcomeBox::Button::cancel,
+                             {},
+                             {}}));
     } else if (c.end == CompareEnd::completed && outcome.lines_lost) {
         report.boxes.push_back({OutcomeBox::Icon::warning,
-                                "Compare Error",
-                                "Not enough memory to keep every result line: some are missing.",
+                                VERODYNE_OUTCOME_TEXT("Compare Error"),
+                                VERODYNE_OUTCOME_TEXT("Not enough memory to keep every result line: some are missing."),
                                 OutcomeBox::Button::cancel,
                                 {},
                                 {}});

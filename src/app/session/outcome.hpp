@@ -12,6 +12,11 @@
 #include <string_view>
 #include <vector>
 
+// Marks a fixed text of the report for the translation template (the build's lupdate
+// reads it as QT_TR_NOOP, in the context "verodyne::app"); the window translates it when
+// it shows it. Texts made with names or numbers in them are shown as they are.
+#define VERODYNE_OUTCOME_TEXT(text) text
+
 namespace verodyne::app {
 
 using engine::Mode;

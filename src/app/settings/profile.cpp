@@ -2,6 +2,7 @@
 #include "app/settings/profile.hpp"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -122,12 +123,13 @@ bool write_settings(const LiveSettings& settings, QString& error)
     const QString file = profile_path();
     const QString folder = QFileInfo(file).path();
     if (!QDir().mkpath(folder)) {
-        error = QFileInfo(folder).exists() ? QStringLiteral("%1 is not a folder").arg(folder)
-                                           : QStringLiteral("the folder %1 cannot be made").arg(folder);
+        error = QFileInfo(folder).exists()
+                    ? QCoreApplication::translate("verodyne::app::profile", "%1 is not a folder").arg(folder)
+                    : QCoreApplication::translate("verodyne::app::profile", "the folder %1 cannot be made").arg(folder);
         return false;
     }
     if (QFileInfo(file).isDir()) {
-        error = QStringLiteral("%1 is a folder").arg(file);
+        error = QCoreApplication::translate("verodyne::app::profile", "%1 is a folder").arg(file);
         return false;
     }
     const SettingsRecord record = to_record(settings);
@@ -146,8 +148,9 @@ bool write_settings(const LiveSettings& settings, QString& error)
             return true;
     }
     const QString reason = reason_profile_is_not_writable(file, folder);
-    error =
-        QStringLiteral("%1 cannot be written: %2").arg(file, reason.isEmpty() ? QStringLiteral("write error") : reason);
+    error = QCoreApplication::translate("verodyne::app::profile", "%1 cannot be written: %2")
+                .arg(file,
+                     reason.isEmpty() ? QCoreApplication::translate("verodyne::app::profile", "write error") : reason);
     return false;
 }
 

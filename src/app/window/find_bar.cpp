@@ -16,7 +16,7 @@ FindBar::FindBar(QWidget* parent, std::function<void(bool)> find)
 {
     auto* inner = new QWidget(this);
     entry_ = new QLineEdit(inner);
-    case_ = new QCheckBox(QStringLiteral("Match &case"), inner);
+    case_ = new QCheckBox(tr("Match &case"), inner);
     result_ = new QLabel(inner);
     setMovable(false);
     setFloatable(false);
@@ -25,16 +25,16 @@ FindBar::FindBar(QWidget* parent, std::function<void(bool)> find)
     entry_->setObjectName(QStringLiteral("find_text"));
     case_->setObjectName(QStringLiteral("find_case"));
     result_->setObjectName(QStringLiteral("find_result"));
-    auto* label = new QLabel(QStringLiteral("F&ind:"), inner);
+    auto* label = new QLabel(tr("F&ind:"), inner);
     label->setBuddy(entry_);
     auto* next = new QToolButton(inner);
-    next->setText(QStringLiteral("Next"));
+    next->setText(tr("Next"));
     next->setObjectName(QStringLiteral("find_next_button"));
     auto* previous = new QToolButton(inner);
-    previous->setText(QStringLiteral("Previous"));
+    previous->setText(tr("Previous"));
     previous->setObjectName(QStringLiteral("find_previous_button"));
     auto* close = new QToolButton(inner);
-    close->setText(QStringLiteral("Close"));
+    close->setText(tr("Close"));
     close->setObjectName(QStringLiteral("find_close"));
     auto* layout = new QHBoxLayout(inner);
     layout->setContentsMargins(4, 2, 4, 2);

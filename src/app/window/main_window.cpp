@@ -26,15 +26,16 @@
 #include "engine/load.hpp"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QInputDialog>
-#include <QSettings>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QResizeEvent>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTime>
@@ -79,19 +80,26 @@ QStringList folder_filters()
     return patterns;
 }
 
+// A text of a comparison's end as the window shows it: translated where it is one of the
+// fixed texts marked for the template, else as it stands (UTF-8).
+QString outcome_text(const std::string& text)
+{
+    return QCoreApplication::translate("verodyne::app", text.c_str());
+}
+
 // "3 differ, 1 only in Old, 2 only in New" (and what could not be read).
 QString folder_end_text(const CompareOutcome& o)
 {
     const auto n = [&o](engine::PairStatus s) { return o.folder_counts[static_cast<int>(s)]; };
     using S = engine::PairStatus;
-    QString text = QStringLiteral("%1 differ, %2 only in Old, %3 only in New")
+    QString text = MainWindow::tr("%1 differ, %2 only in Old, %3 only in New")
                        .arg(n(S::differ) + n(S::types_differ) + n(S::special))
                        .arg(n(S::only_old))
                        .arg(n(S::only_new));
     if (n(S::trouble) > 0)
-        text += QStringLiteral(", %1 could not be read").arg(n(S::trouble));
+        text += MainWindow::tr(", %1 could not be read").arg(n(S::trouble));
     if (o.compare.end == engine::CompareEnd::stopped)
-        text += QStringLiteral(" (stopped)");
+        text += MainWindow::tr(" (stopped)");
     return text;
 }
 
@@ -117,7 +125,7 @@ private:
 MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, const std::string& new_name)
     : settings_(settings)
 {
-    setWindowTitle(QStringLiteral("Verodyne"));
+    setWindowTitle(tr("Verodyne"));
     setWindowIcon(program_icon());
     old_name_.typed = old_name;
     new_name_.typed = new_name;
@@ -125,13 +133,13 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
     client_ = new ClientArea(*this);
     setCentralWidget(client_);
     // In this order, so that each entry field lies above its group box.
-    old_group_ = new QGroupBox(QStringLiteral("Old File"), client_);
-    new_group_ = new QGroupBox(QStringLiteral("New File"), client_);
+    old_group_ = new QGroupBox(tr("Old File"), client_);
+    new_group_ = new QGroupBox(tr("New File"), client_);
     old_entry_ = new QLineEdit(to_text(old_name), client_);
     new_entry_ = new QLineEdit(to_text(new_name), client_);
     // The fields lie apart from their group boxes' titles: named for a screen reader.
-    old_entry_->setAccessibleName(QStringLiteral("Old File"));
-    new_entry_->setAccessibleName(QStringLiteral("New File"));
+    old_entry_->setAccessibleName(tr("Old File"));
+    new_entry_->setAccessibleName(tr("New File"));
     old_entry_->setObjectName(QStringLiteral("old_entry"));
     new_entry_->setObjectName(QStringLiteral("new_entry"));
     // The fields keep their own length limit (32,767 characters), far beyond the longest
@@ -402,10 +410,10 @@ void MainWindow::save_as()
     if (start.isEmpty())
         start = QDir::currentPath();
     file_dialog::choose_save(
-        this, QStringLiteral("Save As"), HelpPanel::file_save_as, start, [this, hex, folders](const QString& name) {
+        this, tr("Save As"), HelpPanel::file_save_as, start, [this, hex, folders](const QString& name) {
             if (QFileInfo::exists(name) &&
-                message_box::show(this, QMessageBox::Question, QStringLiteral("Save As"),
-                                  QStringLiteral("%1 already exists. Do you want to replace it?").arg(name),
+                message_box::show(this, QMessageBox::Question, tr("Save As"),
+                                  tr("%1 already exists. Do you want to replace it?").arg(name),
                                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
                 return;
             std::string text;
@@ -417,8 +425,8 @@ void MainWindow::save_as()
                            : text_rows_text(*text_model_, 0, text_model_->count());
             QString reason;
             if (!save_file(name, text, reason))
-                message_box::show(this, QMessageBox::Critical, QStringLiteral("Save Error"),
-                                  QStringLiteral("%1 cannot be written: %2").arg(name, reason), QMessageBox::Ok);
+                message_box::show(this, QMessageBox::Critical, tr("Save Error"),
+                                  tr("%1 cannot be written: %2").arg(name, reason), QMessageBox::Ok);
         });
 }
 
@@ -446,11 +454,11 @@ void MainWindow::show_title()
     // "old.txt – new.txt — Verodyne" once both names are there; two names that end alike
     // with as much of their paths as tells them apart.
     if (old_name_.typed.empty() || new_name_.typed.empty()) {
-        setWindowTitle(QStringLiteral("Verodyne"));
+        setWindowTitle(tr("Verodyne"));
         return;
     }
     const auto [old_shown, new_shown] = title_names(old_name_.typed, new_name_.typed);
-    setWindowTitle(QStringLiteral("%1 \u2013 %2 \u2014 Verodyne").arg(to_text(old_shown), to_text(new_shown)));
+    setWindowTitle(tr("%1 \u2013 %2 \u2014 Verodyne").arg(to_text(old_shown), to_text(new_shown)));
 }
 
 void MainWindow::choose_file(bool old_file)
@@ -463,7 +471,7 @@ void MainWindow::choose_file(bool old_file)
         start = !current.filePath().isEmpty() && current.absoluteDir().exists() ? current.absolutePath()
                                                                                 : QDir::currentPath();
     }
-    file_dialog::choose(this, old_file ? QStringLiteral("Specify Old File") : QStringLiteral("Specify New File"),
+    file_dialog::choose(this, old_file ? tr("Specify Old File") : tr("Specify New File"),
                         old_file ? HelpPanel::old_file_dialog : HelpPanel::new_file_dialog, start,
                         [this, old_file](const QString& name) {
                             last_chosen_file_ = name;
@@ -509,10 +517,9 @@ void MainWindow::show_marks()
 
 void MainWindow::refuse_long_name(bool old_file)
 {
-    message_box::show(this, QMessageBox::Warning,
-                      old_file ? QStringLiteral("Old File Error") : QStringLiteral("New File Error"),
-                      QStringLiteral("The %1 name is longer than %2 bytes: no such file can be opened.")
-                          .arg(old_file ? QStringLiteral("Old File") : QStringLiteral("New File"))
+    message_box::show(this, QMessageBox::Warning, old_file ? tr("Old File Error") : tr("New File Error"),
+                      (old_file ? tr("The Old File name is longer than %1 bytes: no such file can be opened.")
+                                : tr("The New File name is longer than %1 bytes: no such file can be opened."))
                           .arg(max_name_bytes),
                       QMessageBox::Cancel);
 }
@@ -575,7 +582,7 @@ void MainWindow::compare()
     // Where this comparison's lines begin behind those of earlier ones.
     if (job.mode == Mode::text && results_before_ > 0)
         text_view_->mark_run(static_cast<int>(std::min<std::uint64_t>(results_before_, INT_MAX)),
-                             QStringLiteral("%1 \u2013 %2, %3")
+                             tr("%1 \u2013 %2, %3")
                                  .arg(to_text(old_name_.typed), to_text(new_name_.typed),
                                       QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
     status_->started(job.mode);
@@ -619,7 +626,7 @@ void MainWindow::show_folder_progress()
     std::uint64_t entries = 0;
     std::uint64_t bytes = 0;
     if (folder_running_ && session_->folder_progress(entries, bytes))
-        status_->show_text(QStringLiteral("%1 entries, %2 bytes read")
+        status_->show_text(tr("%1 entries, %2 bytes read")
                                .arg(QLocale::c().toString(static_cast<qulonglong>(entries)),
                                     QLocale::c().toString(static_cast<qulonglong>(bytes))));
 }
@@ -664,8 +671,8 @@ void MainWindow::open_folder_filters()
 {
     bool ok = false;
     const QString text = QInputDialog::getMultiLineText(
-        this, QStringLiteral("Folder Filters"),
-        QStringLiteral("Names to leave out of folder comparisons, one shell pattern a line (such as *.o):"),
+        this, tr("Folder Filters"),
+        tr("Names to leave out of folder comparisons, one shell pattern a line (such as *.o):"),
         folder_filters().join(QLatin1Char('\n')), &ok);
     if (!ok)
         return;
@@ -728,7 +735,7 @@ void MainWindow::print()
     else if (settings_.do_checksum_compare == 0)
         ok = print_lb(*text_model_, old_name_.typed, new_name_.typed, error);
     if (!ok)
-        message_box::show(this, QMessageBox::Critical, QStringLiteral("Print Error"), QString::fromStdString(error),
+        message_box::show(this, QMessageBox::Critical, tr("Print Error"), QString::fromStdString(error),
                           QMessageBox::Ok);
 }
 
@@ -780,7 +787,7 @@ void MainWindow::compare_finished(const CompareOutcome& outcome)
     if (report.compared && mode != Mode::checksum)
         results_ready_ = true;
     apply_idle_state();
-    status_->finished(QString::fromStdString(report.status));
+    status_->finished(outcome_text(report.status));
     if (report.sums) {
         if (checksum_dialog_ == nullptr)
             open_checksum_dialog(&outcome);
@@ -791,11 +798,10 @@ void MainWindow::compare_finished(const CompareOutcome& outcome)
     }
     for (const OutcomeBox& box : report.boxes)
         message_box::show(this, box.icon == OutcomeBox::Icon::critical ? QMessageBox::Critical : QMessageBox::Warning,
-                          QString::fromStdString(box.title), QString::fromStdString(box.text),
+                          outcome_text(box.title), outcome_text(box.text),
                           box.button == OutcomeBox::Button::ok ? QMessageBox::Ok : QMessageBox::Cancel,
-                          box.details_name.empty() && box.details.empty()
-                              ? QString()
-                              : to_text(box.details_name) + QString::fromLocal8Bit(box.details));
+                          box.details_name.empty() ? outcome_text(box.details)
+                                                   : to_text(box.details_name) + QString::fromLocal8Bit(box.details));
 }
 
 } // namespace verodyne::app

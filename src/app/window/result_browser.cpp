@@ -181,12 +181,10 @@ void ResultBrowser::find(bool forward)
             continue;
         select_rows(row, row);
         const bool went_round = current && (forward ? row <= start : row >= start);
-        find_bar.set_result(!went_round           ? QString()
-                              : row == *current     ? QStringLiteral("Only this match")
-                                                    : QStringLiteral("Went round"));
+        find_bar.set_result(!went_round ? QString() : row == *current ? tr("Only this match") : tr("Went round"));
         return;
     }
-    find_bar.set_result(QStringLiteral("Not found"));
+    find_bar.set_result(tr("Not found"));
 }
 
 void ResultBrowser::go_to_change(bool forward)
@@ -209,8 +207,8 @@ void ResultBrowser::ask_offset()
     auto* dialog = new QInputDialog(&window_);
     dialog->setObjectName(QStringLiteral("go_to_dialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("Go To"));
-    dialog->setLabelText(QStringLiteral("Offset (hex):"));
+    dialog->setWindowTitle(tr("Go To"));
+    dialog->setLabelText(tr("Offset (hex):"));
     dialog->setInputMode(QInputDialog::TextInput);
     connect(dialog, &QInputDialog::textValueSelected, this, [this](const QString& text) {
         QString digits = text.trimmed();

@@ -3,6 +3,7 @@
 
 #include "engine/unified_diff.hpp"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -13,7 +14,7 @@ namespace verodyne::app {
 bool save_file(const QString& name, const std::string& bytes, QString& reason)
 {
     if (QFileInfo(name).isDir()) {
-        reason = QStringLiteral("it is a folder");
+        reason = QCoreApplication::translate("verodyne::app::save_file", "it is a folder");
         return false;
     }
     QSaveFile file(name);
@@ -36,7 +37,8 @@ bool save_file(const QString& name, const std::string& bytes, QString& reason)
 bool save_unified(const QString& name, const engine::AlignedPair& pair, const std::string& old_name,
                   const std::string& new_name, QString& reason)
 {
-    const QString changed = QStringLiteral("a compared file changed after the comparison; compare again");
+    const QString changed = QCoreApplication::translate("verodyne::app::save_file",
+                                                        "a compared file changed after the comparison; compare again");
     if (pair.damaged()) {
         reason = changed;
         return false;
@@ -45,7 +47,7 @@ bool save_unified(const QString& name, const engine::AlignedPair& pair, const st
     try {
         pair.write_unified(diff, engine::unified_label(old_name.c_str()), engine::unified_label(new_name.c_str()));
     } catch (const std::bad_alloc&) {
-        reason = QStringLiteral("not enough memory");
+        reason = QCoreApplication::translate("verodyne::app::save_file", "not enough memory");
         return false;
     }
     // A file that shrank under the diff was read as zeros there.

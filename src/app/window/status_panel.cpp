@@ -16,11 +16,11 @@ QString mode_text(Mode mode)
 {
     switch (mode) {
     case Mode::text:
-        return QStringLiteral("Comparing text");
+        return StatusPanel::tr("Comparing text");
     case Mode::hex:
-        return QStringLiteral("Comparing hex");
+        return StatusPanel::tr("Comparing hex");
     case Mode::checksum:
-        return QStringLiteral("Comparing checksums");
+        return StatusPanel::tr("Comparing checksums");
     }
     return {};
 }
@@ -28,7 +28,7 @@ QString mode_text(Mode mode)
 QString time_text(qint64 ms)
 {
     if (ms < 60000)
-        return QStringLiteral("%1 s").arg(static_cast<double>(ms) / 1000.0, 0, 'f', 1);
+        return StatusPanel::tr("%1 s").arg(static_cast<double>(ms) / 1000.0, 0, 'f', 1);
     const qint64 s = ms / 1000;
     return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
 }
@@ -42,9 +42,9 @@ StatusPanel::StatusPanel(QStatusBar* bar, ProgressQuery progress)
     message_->setObjectName(QStringLiteral("status_message"));
     bar_->setObjectName(QStringLiteral("status_progress"));
     elapsed_->setObjectName(QStringLiteral("status_elapsed"));
-    message_->setAccessibleName(QStringLiteral("Status"));
-    bar_->setAccessibleName(QStringLiteral("Progress"));
-    elapsed_->setAccessibleName(QStringLiteral("Time taken"));
+    message_->setAccessibleName(tr("Status"));
+    bar_->setAccessibleName(tr("Progress"));
+    elapsed_->setAccessibleName(tr("Time taken"));
     bar->addWidget(message_, 1);
     bar->addPermanentWidget(bar_);
     bar->addPermanentWidget(elapsed_);
