@@ -144,7 +144,7 @@ void BM_LineIndexBuild(benchmark::State& state)
     const engine::text::LineTable tn(fn);
     for (auto _ : state) {
         engine::LineIndex index;
-        benchmark::DoNotOptimize(index.build(to, tn, engine::text::Options{}));
+        benchmark::DoNotOptimize(index.build(to, tn, engine::TextOptions{}));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (p.old_text.size() + p.new_text.size())));
 }

@@ -30,7 +30,7 @@ constexpr FileSide new_side = FileSide::new_file;
 // Whether two lines count as equal under the options.
 class LineEquality {
 public:
-    LineEquality(const AlignedFiles& files, const text::Options& options, bool line_ends_count)
+    LineEquality(const AlignedFiles& files, const TextOptions& options, bool line_ends_count)
         : files_(files), options_(options), line_ends_count_(line_ends_count)
     {
     }
@@ -67,7 +67,7 @@ public:
 
 private:
     const AlignedFiles& files_;
-    const text::Options options_;
+    const TextOptions options_;
     const bool line_ends_count_;
     text::LineText text_a_{options_};
     text::LineText text_b_{options_};
@@ -464,8 +464,8 @@ private:
     std::ptrdiff_t m_ = 0;
 };
 
-void align(const AlignedFiles& files, const text::Options& options, const AlignOptions& align_options,
-           BlockMaker& blocks, const std::atomic<bool>& stop)
+void align(const AlignedFiles& files, const TextOptions& options, const AlignOptions& align_options, BlockMaker& blocks,
+           const std::atomic<bool>& stop)
 {
     LineEquality equal(files, options, align_options.line_ends_count);
     const std::uint64_t lines[2] = {files.lines(old_side), files.lines(new_side)};
@@ -580,19 +580,19 @@ TextEnd align_loaded(const FileBuffer& old_file, const FileBuffer& new_file, con
 {
     if (progress != nullptr)
         progress->start(old_file.length() + new_file.length());
-    const text::Options line_options = line_options_of(options);
+    const TextOptions limited = within_limits(options);
     try {
         const LineFile old_lines(old_file.data(), old_file.length());
         const LineFile new_lines(new_file.data(), new_file.length());
-        const LineTable old_table(old_lines, &stop, line_options.tab_count > 0, 0, options.probe);
+        const LineTable old_table(old_lines, &stop, limited.tab_count > 0, 0, limited.probe);
         if (old_table.stopped())
             return TextEnd::stopped;
-        const LineTable new_table(new_lines, &stop, line_options.tab_count > 0, 0, options.probe);
+        const LineTable new_table(new_lines, &stop, limited.tab_count > 0, 0, limited.probe);
         if (new_table.stopped())
             return TextEnd::stopped;
-        const AlignedFiles files(old_table, new_table, line_options.ignore_blank_lines);
+        const AlignedFiles files(old_table, new_table, limited.ignore_blank_lines);
         BlockMaker blocks(files, sink, stop, progress);
-        align(files, line_options, align_options, blocks, stop);
+        align(files, limited, align_options, blocks, stop);
     } catch (const Stopped&) {
         return TextEnd::stopped;
     } catch (const std::bad_alloc&) {

@@ -147,8 +147,8 @@ Sums checksums(FileWindow& old_file, FileWindow& new_file, const std::atomic<boo
     return sums;
 }
 
-bool checksum(const unsigned char* bytes, std::uint64_t length, const std::atomic<bool>& stop,
-              std::uint32_t& sum, Probe* probe) noexcept
+bool checksum(const unsigned char* bytes, std::uint64_t length, const std::atomic<bool>& stop, std::uint32_t& sum,
+              Probe* probe) noexcept
 {
     constexpr std::uint64_t piece = std::uint64_t{1} << 20; // a few milliseconds of work
     std::uint32_t s = 0;

@@ -50,14 +50,14 @@ struct Slot {
 
 } // namespace
 
-std::uint64_t line_key(const text::LineFile& file, const text::Line& line, const text::Options& options,
+std::uint64_t line_key(const text::LineFile& file, const text::Line& line, const TextOptions& options,
                        text::LineText& text, const Probe* probe)
 {
     const std::uint64_t seed = !options.ignore_line_ends && file.has_cr(line) ? 0x5bd1e995u : 0x1b873593u;
     return probed_key(probe, hash_bytes(text.compared(file, line), seed));
 }
 
-bool LineIndex::build(const text::LineTable& old_lines, const text::LineTable& new_lines, const text::Options& options,
+bool LineIndex::build(const text::LineTable& old_lines, const text::LineTable& new_lines, const TextOptions& options,
                       const std::atomic<bool>* stop, Probe* probe)
 {
     if (tried_)
@@ -86,7 +86,7 @@ bool LineIndex::build(const text::LineTable& old_lines, const text::LineTable& n
 }
 
 bool LineIndex::build_files(const text::LineTable& old_lines, const text::LineTable& new_lines,
-                            const text::Options& options, const std::atomic<bool>* stop, Probe* probe)
+                            const TextOptions& options, const std::atomic<bool>* stop, Probe* probe)
 {
     const text::LineTable* tables[2] = {&old_lines, &new_lines};
 

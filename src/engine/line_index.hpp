@@ -20,7 +20,7 @@ namespace verodyne::engine {
 // A line's key: lines that are equal under the options get the same key (a hash of the
 // bytes that take part, and of the line end unless it is ignored). Lines with the same
 // key may still differ. A probe may keep only some bits of it.
-[[nodiscard]] std::uint64_t line_key(const text::LineFile& file, const text::Line& line, const text::Options& options,
+[[nodiscard]] std::uint64_t line_key(const text::LineFile& file, const text::Line& line, const TextOptions& options,
                                      text::LineText& text, const Probe* probe = nullptr);
 
 class LineIndex {
@@ -30,7 +30,7 @@ public:
     // available, or when `stop` is raised meanwhile; the look-aheads then walk. A probe
     // counts the lines keyed and the indexes built, and may weaken the keys or set the
     // memory available.
-    bool build(const text::LineTable& old_lines, const text::LineTable& new_lines, const text::Options& options,
+    bool build(const text::LineTable& old_lines, const text::LineTable& new_lines, const TextOptions& options,
                const std::atomic<bool>* stop = nullptr, Probe* probe = nullptr);
     [[nodiscard]] bool built() const noexcept { return built_; }
 
@@ -74,7 +74,7 @@ private:
         std::vector<std::uint32_t> order;    // line numbers grouped, ascending in a group
     };
 
-    bool build_files(const text::LineTable& old_lines, const text::LineTable& new_lines, const text::Options& options,
+    bool build_files(const text::LineTable& old_lines, const text::LineTable& new_lines, const TextOptions& options,
                      const std::atomic<bool>* stop, Probe* probe);
 
     bool tried_ = false;

@@ -237,7 +237,8 @@ std::uint64_t address_space_room(std::string_view root)
         return unbounded;
     std::string statm;
     unsigned long long pages = 0;
-    if (!read_small_file(under_root(root, "/proc/self/statm"), statm) || std::sscanf(statm.c_str(), "%llu", &pages) != 1)
+    if (!read_small_file(under_root(root, "/proc/self/statm"), statm) ||
+        std::sscanf(statm.c_str(), "%llu", &pages) != 1)
         return unbounded;
     const std::uint64_t mapped = pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
     const auto most = static_cast<std::uint64_t>(limit.rlim_cur);

@@ -17,21 +17,6 @@ using text::Line;
 using text::LineFile;
 using text::LineTable;
 
-} // namespace
-
-text::Options line_options_of(const TextOptions& o) noexcept
-{
-    text::Options l;
-    l.ignore_leading = o.ignore_leading;
-    l.ignore_trailing = o.ignore_trailing;
-    l.tab_count = o.tab_count > 10 ? 10 : o.tab_count;
-    l.ignore_line_ends = o.ignore_line_ends;
-    l.ignore_blank_lines = o.ignore_blank_lines;
-    return l;
-}
-
-namespace {
-
 // The lines both files begin with, byte for byte: where they end and how many they are.
 struct Prefix {
     std::uint64_t bytes = 0;
@@ -46,7 +31,7 @@ struct Prefix {
 // starting it behind them gives the same steps, provided the last of them is not blank:
 // after an odd run of blank lines the walk's step goes on into the next line without
 // passing a blank one there. Blank lines at the end are therefore left to the walk.
-[[nodiscard]] Prefix common_prefix(const FileBuffer& a, const FileBuffer& b, const text::Options& o,
+[[nodiscard]] Prefix common_prefix(const FileBuffer& a, const FileBuffer& b, const TextOptions& o,
                                    const std::atomic<bool>& stop) noexcept
 {
     const unsigned char* p = a.data();
@@ -85,8 +70,8 @@ struct Prefix {
 // One file's side of the walk: its lines and the number of the current one. The lines of
 // the common start are not in its table: `first` counts them.
 struct Side {
-    Side(const FileBuffer& b, const std::atomic<bool>& stop, const text::Options& o, const Prefix& prefix, Probe* probe)
-        : file(b.data(), b.length()), lines(file, &stop, o.tab_count > 0, prefix.bytes, probe), first(prefix.lines)
+    Side(const FileBuffer& b, const std::atomic<bool>& stop, const TextOptions& o, const Prefix& prefix)
+        : file(b.data(), b.length()), lines(file, &stop, o.tab_count > 0, prefix.bytes, o.probe), first(prefix.lines)
     {
         if (o.ignore_blank_lines && !lines.stopped())
             lines.count_blanks();
@@ -108,12 +93,11 @@ class Comparison {
 public:
     Comparison(const FileBuffer& old_file, const FileBuffer& new_file, const TextOptions& options, RecordSink& sink,
                const std::atomic<bool>& stop, LookAhead look_ahead, Progress* progress)
-        : prefix_(look_ahead == LookAhead::walk || options.show_all
-                      ? Prefix{}
-                      : common_prefix(old_file, new_file, line_options_of(options), stop)),
-          old_(old_file, stop, line_options_of(options), prefix_, options.probe),
-          new_(new_file, stop, line_options_of(options), prefix_, options.probe),
-          options_(options), line_options_(line_options_of(options)), sink_(sink), stop_(stop), progress_(progress)
+        : options_(within_limits(options)), prefix_(look_ahead == LookAhead::walk || options_.show_all
+                                                        ? Prefix{}
+                                                        : common_prefix(old_file, new_file, options_, stop)),
+          old_(old_file, stop, options_, prefix_), new_(new_file, stop, options_, prefix_), sink_(sink), stop_(stop),
+          progress_(progress)
     {
         if (look_ahead != LookAhead::walk) {
             const std::uint64_t price = index_price();
@@ -195,8 +179,8 @@ private:
     [[nodiscard]] std::string_view compared(const Side& s, std::uint64_t number, text::LineText& room)
     {
         const Line l = s.lines.line(number);
-        if (line_options_.tab_count == 0 || !s.lines.tabbed(number))
-            return text::compared_body(s.file.body(l), line_options_);
+        if (options_.tab_count == 0 || !s.lines.tabbed(number))
+            return text::compared_body(s.file.body(l), options_);
         return room.compared(s.file, l);
     }
 
@@ -205,11 +189,10 @@ private:
     {
         const Line la = a.lines.line(i);
         const Line lb = b.lines.line(j);
-        if (!text::ends_match(a.file, la, b.file, lb, line_options_))
+        if (!text::ends_match(a.file, la, b.file, lb, options_))
             return false;
-        if (line_options_.tab_count == 0 || (!a.lines.tabbed(i) && !b.lines.tabbed(j)))
-            return text::compared_body(a.file.body(la), line_options_) ==
-                   text::compared_body(b.file.body(lb), line_options_);
+        if (options_.tab_count == 0 || (!a.lines.tabbed(i) && !b.lines.tabbed(j)))
+            return text::compared_body(a.file.body(la), options_) == text::compared_body(b.file.body(lb), options_);
         return compared(a, i, text_a_) == compared(b, j, text_b_);
     }
 
@@ -345,7 +328,7 @@ private:
         // without one.
         [[maybe_unused]] const std::uint64_t untabbed_raw_a = wanted_compared.size() + (wanted_cr ? 1 : 0);
         [[maybe_unused]] const std::uint64_t untabbed_raw_b =
-            line_options_.ignore_line_ends ? wanted_compared.size() + (wanted_cr ? 0 : 1) : untabbed_raw_a;
+            options_.ignore_line_ends ? wanted_compared.size() + (wanted_cr ? 0 : 1) : untabbed_raw_a;
         for (std::uint64_t number = side.line; number < lines.count(); ++number) {
             if (((number - side.line) & 0xFFF) == 0xFFF) {
                 if (stopped()) {
@@ -399,7 +382,7 @@ private:
                         walked_ += 1 + (bytes >> 5);
                         const unsigned char* p = text + lines.line(number).start;
                         const bool cr = raw > 0 && p[raw - 1] == '\r';
-                        if (raw - (cr ? 1 : 0) == w && (line_options_.ignore_line_ends || cr == wanted_cr) &&
+                        if (raw - (cr ? 1 : 0) == w && (options_.ignore_line_ends || cr == wanted_cr) &&
                             std::memcmp(p, wanted_compared.data(), static_cast<std::size_t>(w)) == 0) {
                             found_line = number;
                             return true;
@@ -411,7 +394,7 @@ private:
                 } else {
                     walked_ += 1 + (bytes >> 5);
                     const Line l = lines.line(number);
-                    if (text::ends_match(side.file, l, other.file, wanted, line_options_) &&
+                    if (text::ends_match(side.file, l, other.file, wanted, options_) &&
                         compared(side, number, text_a_) == wanted_compared) {
                         found_line = number;
                         return true;
@@ -428,7 +411,7 @@ private:
                     stopped_in_walk_ = true;
                     return false;
                 }
-                if (index_.build(old_.lines, new_.lines, line_options_, &stop_, options_.probe))
+                if (index_.build(old_.lines, new_.lines, options_, &stop_, options_.probe))
                     return ask_index(side, which, other, found_line);
                 // Not indexed (too many lines, no memory, a stop): the walks go on for as
                 // many lines again as the index would have cost, and no further.
@@ -491,25 +474,24 @@ private:
             report(RecordKind::same, old_);
     }
 
+    const TextOptions options_; // tab count within its limits
     const Prefix prefix_;
     Side old_;
     Side new_;
-    const TextOptions& options_;
-    const text::Options line_options_;
     RecordSink& sink_;
     const std::atomic<bool>& stop_;
     Progress* progress_;
     // How the walks compare lines, and whether blank lines are out of the comparison.
-    const Match match_ = line_options_.ignore_leading || line_options_.ignore_trailing ? Match::general
-                         : line_options_.tab_count > 0                                 ? Match::tabs
-                         : line_options_.ignore_line_ends                              ? Match::bytes_before_cr
-                                                                                       : Match::bytes;
-    const bool skip_blanks_ = line_options_.ignore_blank_lines;
+    const Match match_ = options_.ignore_leading || options_.ignore_trailing ? Match::general
+                         : options_.tab_count > 0                            ? Match::tabs
+                         : options_.ignore_line_ends                         ? Match::bytes_before_cr
+                                                                             : Match::bytes;
+    const bool skip_blanks_ = options_.ignore_blank_lines;
     // Room for lines whose tabs are expanded: the two compared and the wanted line of a
     // look-ahead.
-    text::LineText text_a_{line_options_};
-    text::LineText text_b_{line_options_};
-    text::LineText wanted_{line_options_};
+    text::LineText text_a_{options_};
+    text::LineText text_b_{options_};
+    text::LineText wanted_{options_};
     // What the walks have cost so far, and the cost at which the line index is built.
     std::uint64_t walked_ = 0;
     std::uint64_t walk_budget_ = 0;

@@ -3,8 +3,8 @@
 // The line-by-line comparison of the Old File and the New File.
 
 #include "engine/file_buffer.hpp"
-#include "engine/probe.hpp"
 #include "engine/progress.hpp"
+#include "engine/text_options.hpp"
 #include "engine/text_records.hpp"
 
 #include <atomic>
@@ -12,35 +12,6 @@
 #include <string_view>
 
 namespace verodyne::engine {
-
-struct TextOptions {
-    bool ignore_leading = false;  // spaces at the start of a line take no part
-    bool ignore_trailing = false; // spaces at the end of a line (before its CR) take no part
-    bool show_all = false;        // also report the lines that are the same in both files
-    // Blank lines are taken out of both files: never reported, never the end of a
-    // look-ahead; the line numbers stay the files' own.
-    bool ignore_blank_lines = false;
-    // 1..10: every tab expands to spaces up to the next multiple of this many columns (a
-    // column is a byte), in the comparison and in the result lines; 0 leaves tabs as they
-    // are. Larger counts are taken as 10.
-    unsigned tab_count = 0;
-    bool ignore_line_ends = false; // a line's closing carriage return takes no part
-    // The tie-break between a deletion and an insertion compares how far each look-ahead
-    // went rather than the line numbers it reached.
-    bool nearest_match = false;
-    // The smallest set of deleted and inserted lines (best_match.hpp) in place of the
-    // look-ahead walk; the other options keep their meaning.
-    bool best_match = false;
-    // Tests: watches the work and may change how memory is seen (probe.hpp). Null in the
-    // program.
-    Probe* probe = nullptr;
-};
-
-namespace text {
-struct Options;
-}
-// How lines are compared under the options.
-[[nodiscard]] text::Options line_options_of(const TextOptions& options) noexcept;
 
 // Receives the result lines in the order they are made: "Del(#0001) beta ",
 // "Ins(#0002) omega ", "0002/0001 gamma ". Every line ends in the one space that

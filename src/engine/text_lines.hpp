@@ -18,6 +18,7 @@
 
 #include "engine/memory.hpp"
 #include "engine/probe.hpp"
+#include "engine/text_options.hpp"
 
 namespace verodyne::engine::text {
 
@@ -87,15 +88,6 @@ private:
     return true;
 }
 
-// How lines are compared under the text options.
-struct Options {
-    bool ignore_leading = false;     // spaces at the start take no part
-    bool ignore_trailing = false;    // spaces at the end (before the line end) take no part
-    unsigned tab_count = 0;          // 1..10: tabs expand to spaces up to the next multiple of this
-    bool ignore_line_ends = false;   // a closing carriage return takes no part
-    bool ignore_blank_lines = false; // blank lines are out of the comparison altogether
-};
-
 // Appends `body` to `out` with every tab expanded to spaces up to the next multiple of
 // `tab_count` columns; a column is a byte.
 inline void append_expanded(std::string_view body, unsigned tab_count, std::string& out)
@@ -118,7 +110,7 @@ inline void append_expanded(std::string_view body, unsigned tab_count, std::stri
 // The part of a line that takes part in a comparison under the options: leading spaces
 // and trailing spaces (those before the line end) may be left out. The line end is
 // judged apart (ends_match).
-[[nodiscard]] inline std::string_view compared_body(std::string_view body, const Options& o) noexcept
+[[nodiscard]] inline std::string_view compared_body(std::string_view body, const TextOptions& o) noexcept
 {
     if (o.ignore_leading) {
         std::size_t i = 0;
@@ -137,7 +129,7 @@ inline void append_expanded(std::string_view body, unsigned tab_count, std::stri
 
 // Whether the line ends of two lines let them be equal.
 [[nodiscard]] inline bool ends_match(const LineFile& fa, const Line& a, const LineFile& fb, const Line& b,
-                                     const Options& o) noexcept
+                                     const TextOptions& o) noexcept
 {
     return o.ignore_line_ends || fa.has_cr(a) == fb.has_cr(b);
 }
@@ -146,7 +138,7 @@ inline void append_expanded(std::string_view body, unsigned tab_count, std::stri
 // expanded. A view it gives is valid until its next call.
 class LineText {
 public:
-    explicit LineText(const Options& o) : options_(o) {}
+    explicit LineText(const TextOptions& o) : options_(within_limits(o)) {}
 
     // The line's bytes without its line end, tabs expanded: what is shown.
     [[nodiscard]] std::string_view shown(const LineFile& f, const Line& l)
@@ -165,7 +157,7 @@ public:
     }
 
 private:
-    Options options_;
+    TextOptions options_;
     std::string expanded_;
 };
 
