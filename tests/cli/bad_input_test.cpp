@@ -84,18 +84,19 @@ TEST(CliBadInput, UnusualContentIsComparedInEveryMode)
         const std::string n = dir.write("new", c.new_bytes);
         const int same = c.old_bytes == c.new_bytes ? 0 : 1;
         for (const char* mode : modes) {
+            SCOPED_TRACE(std::string(c.name) + ", " + mode);
             const ProcessResult r = run_mode(mode, o, n);
-            EXPECT_EQ(r.err, "") << c.name << " " << mode;
+            EXPECT_EQ(r.err, "");
             if (std::string(mode) == "text") {
-                EXPECT_EQ(r.out, c.text_out) << c.name;
-                EXPECT_EQ(r.status, c.text_out.empty() ? 0 : 1) << c.name;
+                EXPECT_EQ(r.out, c.text_out);
+                EXPECT_EQ(r.status, c.text_out.empty() ? 0 : 1);
             } else if (std::string(mode) == "-c") {
-                EXPECT_EQ(r.out, checksum_lines(c.old_bytes, c.new_bytes)) << c.name;
-                EXPECT_EQ(r.status, same) << c.name;
+                EXPECT_EQ(r.out, checksum_lines(c.old_bytes, c.new_bytes));
+                EXPECT_EQ(r.status, same);
             } else {
-                EXPECT_EQ(r.status, same) << c.name;
-                EXPECT_GT(r.out.size(), 0u) << c.name << ": hex mode shows at least the last row";
-                EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n') % 2, 0) << c.name;
+                EXPECT_EQ(r.status, same);
+                EXPECT_GT(r.out.size(), 0u) << "hex mode shows at least the last row";
+                EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n') % 2, 0);
             }
         }
     }
@@ -150,9 +151,10 @@ TEST(CliBadInput, NamesAndFilesThatCannotBeOpenedAreTroubleInEveryMode)
     };
     for (const auto& t : trouble)
         for (const char* mode : modes) {
+            SCOPED_TRACE(testing::Message() << mode << " " << shown({t.old_name, t.new_name}));
             const ProcessResult r = run_mode(mode, t.old_name, t.new_name);
-            EXPECT_EQ(r.status, 2) << mode;
-            EXPECT_EQ(r.err, t.err) << mode;
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.err, t.err);
             EXPECT_EQ(r.out, "");
         }
     ::close(listening);

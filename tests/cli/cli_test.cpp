@@ -51,18 +51,16 @@ TEST_F(Cli, ExitStatusTellsWhetherTheFilesCompareEqual)
 {
     const std::string a = file("a", "x\n  y\n");
     const std::string b = file("b", "x\ny  \n");
-    const struct {
-        std::vector<std::string> options;
-        std::string out;
-        int status;
-    } cases[] = {
+    const OutCase cases[] = {
+        // the options before the two files
         {{}, "Ins(#0001) y   \nDel(#0001)   y \n", 1},
         {{"-l"}, "Ins(#0001) y   \nDel(#0001)   y \n", 1},
         {{"-l", "-t"}, "", 0},
         {{"--ignore-leading", "--ignore-trailing", "-a"}, "0000/0000 x \n0001/0001   y \n", 0},
     };
-    for (const auto& c : cases) {
-        std::vector<std::string> args = c.options;
+    for (const OutCase& c : cases) {
+        SCOPED_TRACE(c);
+        std::vector<std::string> args = c.args;
         args.push_back(a);
         args.push_back(b);
         const ProcessResult r = run(args);
@@ -75,17 +73,24 @@ TEST_F(Cli, ExitStatusTellsWhetherTheFilesCompareEqual)
     EXPECT_EQ(run({"-a", same, same}).status, 0);
 }
 
+// A command line, the start of what it writes on standard error, and its status.
+struct ErrCase {
+    std::vector<std::string> args;
+    std::string err;
+    int status;
+    friend std::ostream& operator<<(std::ostream& os, const ErrCase& c)
+    {
+        return os << shown(c.args) << ": standard error from \"" << c.err << "\", status " << c.status;
+    }
+};
+
 TEST_F(Cli, ReportIdenticalFilesTellsTheVerdictOnStandardError)
 {
     const std::string a = file("a", "x\ny\nz\n");
     const std::string b = file("b", "x\nw\nz\nv\n");
     const std::string big_a = file("big-a", std::string(3 << 20, 'q') + "abc");
     const std::string big_b = file("big-b", std::string(3 << 20, 'q') + "abd");
-    const struct {
-        std::vector<std::string> args;
-        std::string err;
-        int status;
-    } cases[] = {
+    const ErrCase cases[] = {
         {{"-s", a, a}, "verodyne-cli: The files are identical\n", 0},
         {{"--report-identical-files", a, b}, "verodyne-cli: 1 deleted, 2 inserted\n", 1},
         {{"-s", "-a", a, b}, "verodyne-cli: 1 deleted, 2 inserted\n", 1},
@@ -97,14 +102,25 @@ TEST_F(Cli, ReportIdenticalFilesTellsTheVerdictOnStandardError)
         {{a, b}, "", 1}, // off by default
         {{"-s", a, file("missing-dir/none", "")}, "verodyne-cli: Unable to open New File", 2},
     };
-    for (const auto& c : cases) {
+    for (const ErrCase& c : cases) {
+        SCOPED_TRACE(c);
         const ProcessResult r = run(c.args);
-        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.args[0] << " " << c.args[1];
-        EXPECT_EQ(r.status, c.status) << c.args[0];
+        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
+        EXPECT_EQ(r.status, c.status);
     }
     // The results on standard output stay as they are.
     EXPECT_EQ(run({"-s", a, b}).out, run({a, b}).out);
 }
+
+// A command line, its standard output and the start of its standard error.
+struct OutputsCase {
+    std::vector<std::string> args;
+    std::string out, err;
+    friend std::ostream& operator<<(std::ostream& os, const OutputsCase& c)
+    {
+        return os << shown(c.args) << ": \"" << c.out << "\", standard error from \"" << c.err << "\"";
+    }
+};
 
 TEST_F(Cli, OnlyByteIdenticalFilesAreIdentical)
 {
@@ -116,10 +132,7 @@ TEST_F(Cli, OnlyByteIdenticalFilesAreIdentical)
     const std::string copy = file("copy", "a\nb\n");
     const std::string passed_over = "verodyne-cli: No differing lines (the files differ only in what is passed over)\n";
     const std::string identical = "verodyne-cli: The files are identical\n";
-    const struct {
-        std::vector<std::string> args;
-        std::string out, err;
-    } cases[] = {
+    const OutputsCase cases[] = {
         {{"-s", a, blank}, "", passed_over},
         {{"-s", "-l", "-t", "--strip-trailing-cr", a, spaced}, "", passed_over},
         {{"-s", "-a", a, blank}, "0000/0000 a \n0001/0002 b \n", passed_over},
@@ -128,10 +141,11 @@ TEST_F(Cli, OnlyByteIdenticalFilesAreIdentical)
         {{"-s", a, file("empty-a", "")}, "Del(#0000) a \nDel(#0001) b \n", "verodyne-cli: 2 deleted, 0 inserted\n"},
         {{"-s", file("empty-b", ""), file("empty-c", "")}, "", identical},
     };
-    for (const auto& c : cases) {
+    for (const OutputsCase& c : cases) {
+        SCOPED_TRACE(c);
         const ProcessResult r = run(c.args);
-        EXPECT_EQ(r.out, c.out) << c.args[1] << " " << c.args[2];
-        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.args[1] << " " << c.args[2];
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
     }
     // Read from pipes, whose size is not known before: told apart in memory.
     for (const auto& [other, err] : {std::pair{blank, passed_over}, std::pair{copy, identical}}) {
@@ -148,11 +162,7 @@ TEST_F(Cli, TextOptionsForBlankLinesTabsLineEndsAndTheTieBreak)
     const std::string red = file("red", "red\ngreen\nred\n");
     const std::string blue = file("blue", "blue\ngreen\nred\n");
     const std::string nearest = "Ins(#0000) blue \nIns(#0001) green \nDel(#0001) green \nDel(#0002) red \n";
-    const struct {
-        std::vector<std::string> args;
-        std::string out;
-        int status;
-    } cases[] = {
+    const OutCase cases[] = {
         {{o, n}, "Del(#0000) a \nDel(#0002)  \nIns(#0000) a \nIns(#0001)     b \nDel(#0003) \tb \n", 1},
         {{"-B", o, n}, "Ins(#0000) a \nIns(#0001)     b \nDel(#0000) a \nDel(#0003) \tb \n", 1},
         {{"--ignore-blank-lines", "--strip-trailing-cr", o, n}, "Ins(#0001)     b \nDel(#0003) \tb \n", 1},
@@ -163,11 +173,12 @@ TEST_F(Cli, TextOptionsForBlankLinesTabsLineEndsAndTheTieBreak)
         {{"-n", red, blue}, nearest, 1},
         {{"--nearest", red, blue}, nearest, 1},
     };
-    for (const auto& c : cases) {
+    for (const OutCase& c : cases) {
+        SCOPED_TRACE(c);
         const ProcessResult r = run(c.args);
-        EXPECT_EQ(r.out, c.out) << c.args[0];
+        EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, "");
-        EXPECT_EQ(r.status, c.status) << c.args[0];
+        EXPECT_EQ(r.status, c.status);
     }
 }
 
@@ -206,7 +217,7 @@ TEST_F(Cli, FilesThatCannotBeOpenedAreTrouble)
 {
     const std::string present = file("present", "x\n");
     const struct {
-        std::string old_name, new_name, err_start;
+        std::string old_name, new_name, err;
     } cases[] = {
         {missing("gone"), missing("gone2"),
          "verodyne-cli: Unable to open Old File: " + missing("gone") + ": No such file or directory\n"},
@@ -215,8 +226,10 @@ TEST_F(Cli, FilesThatCannotBeOpenedAreTrouble)
     };
     for (const auto& c : cases)
         for (const char* mode : {"-x", "-c", "-a"}) {
-            const ProcessResult r = run({mode, c.old_name, c.new_name});
-            EXPECT_EQ(r.err, c.err_start);
+            const std::vector<std::string> args{mode, c.old_name, c.new_name};
+            SCOPED_TRACE(shown(args));
+            const ProcessResult r = run(args);
+            EXPECT_EQ(r.err, c.err);
             EXPECT_EQ(r.out, "");
             EXPECT_EQ(r.status, 2);
         }
@@ -255,10 +268,10 @@ TEST_F(Cli, BadCommandLinesAreTroubleThatNamesTheOptionAsTyped)
         {{"-Bk", f, f}, "unknown option '-k'"},
     };
     for (const auto& c : bad) {
+        SCOPED_TRACE(c.args.empty() ? "(no arguments)" : shown(c.args));
         const ProcessResult r = run(c.args);
-        const std::string shown = c.args.empty() ? "(none)" : c.args[0];
-        EXPECT_EQ(r.status, 2) << shown;
-        EXPECT_EQ(r.err, "verodyne-cli: " + c.message + "\nTry 'verodyne-cli --help' for more information.\n") << shown;
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "verodyne-cli: " + c.message + "\nTry 'verodyne-cli --help' for more information.\n");
         EXPECT_EQ(r.out, "");
     }
     ProcessResult r = run({"--help"});
@@ -285,9 +298,10 @@ TEST_F(Cli, WriteErrorsAreTroubleWithAMessage)
         std::string line = "exec " + cli;
         for (const std::string& arg : args)
             line += " '" + arg + "'";
+        SCOPED_TRACE(shown(args));
         const ProcessResult r = run_process({"/bin/bash", "-c", line + " >/dev/full"});
-        EXPECT_EQ(r.status, 2) << args[0];
-        EXPECT_EQ(r.err, "verodyne-cli: write error: No space left on device\n") << args[0];
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "verodyne-cli: write error: No space left on device\n");
     }
 }
 
@@ -306,8 +320,8 @@ TEST_F(Cli, EveryMessageOnStandardErrorStartsWithTheProgramsName)
         {"--bogus", a, b}, {a},                {"-", "-"},          {"-u", "-x", a, b},
     };
     for (const auto& args : commands) {
+        SCOPED_TRACE(shown(args));
         const ProcessResult r = run(args);
-        SCOPED_TRACE(args[0] + " " + (args.size() > 1 ? args[1] : ""));
         ASSERT_FALSE(r.err.empty());
         ASSERT_EQ(r.err.back(), '\n');
         for (std::size_t at = 0; at < r.err.size();) {
@@ -338,10 +352,11 @@ TEST_F(Cli, AClosedPipeGivesNoVerdict)
         {"-x", "-a", big, big_changed},
     };
     for (const auto& args : commands) {
+        SCOPED_TRACE(shown(args));
         std::vector<std::string> argv{cli};
         argv.insert(argv.end(), args.begin(), args.end());
         ProcessResult r = run_process(argv, 100);
-        EXPECT_EQ(r.signal, SIGPIPE) << args[0] << " " << args[1] << ": ended as diff and cmp are";
+        EXPECT_EQ(r.signal, SIGPIPE) << "ended as diff and cmp are";
         EXPECT_EQ(r.err, "");
 
         // Where the signal is ignored, the write error ends it.
@@ -400,14 +415,22 @@ TEST_F(Cli, LargeFilesGiveTheSameHexRowsAndSumsAsTheEngine)
     EXPECT_EQ(r.status, 0);
 }
 
+// How a file reaches standard input.
+enum class Feed { piped, redirected };
+
+std::ostream& operator<<(std::ostream& os, Feed how)
+{
+    return os << (how == Feed::piped ? "piped" : "redirected");
+}
+
 // The command line with `feed` on standard input: through a pipe, or redirected from
 // the file itself.
-ProcessResult run_fed(const std::vector<std::string>& args, const std::string& feed, bool piped)
+ProcessResult run_fed(const std::vector<std::string>& args, const std::string& feed, Feed how)
 {
     std::string line = "exec '" + cli + "'";
     for (const std::string& arg : args)
         line += " '" + arg + "'";
-    line = piped ? "cat '" + feed + "' | " + line : line + " < '" + feed + "'";
+    line = how == Feed::piped ? "cat '" + feed + "' | " + line : line + " < '" + feed + "'";
     return run_process({"/bin/sh", "-c", line});
 }
 
@@ -427,17 +450,20 @@ TEST_F(Cli, ADashNamesStandardInputForOneOfTheFiles)
         {{"-x", "-", n}, {"-x", o, n}, o},
         {{"-c", o, "-"}, {"-c", o, n}, n},
         {{"-s", "-", o}, {"-s", o, o}, o},
+        {{"-", n, "-x"}, {"-x", o, n}, o}, // an option after the names
+        {{"--", o, "-"}, {o, n}, n},       // after --, - is still standard input
     };
     for (const auto& c : cases) {
         const ProcessResult want = run(c.named);
-        for (const bool piped : {true, false}) {
-            const ProcessResult got = run_fed(c.args, c.feed, piped);
-            EXPECT_EQ(got.status, want.status) << c.args[0] << (piped ? " piped" : " redirected");
-            EXPECT_EQ(got.out, want.out) << c.args[0] << (piped ? " piped" : " redirected");
-            EXPECT_EQ(got.err, want.err) << c.args[0] << (piped ? " piped" : " redirected");
+        for (const Feed how : {Feed::piped, Feed::redirected}) {
+            SCOPED_TRACE(testing::Message() << shown(c.args) << ", " << c.feed << " " << how);
+            const ProcessResult got = run_fed(c.args, c.feed, how);
+            EXPECT_EQ(got.status, want.status);
+            EXPECT_EQ(got.out, want.out);
+            EXPECT_EQ(got.err, want.err);
         }
     }
-    const ProcessResult both = run_fed({"-", "-"}, o, true);
+    const ProcessResult both = run_fed({"-", "-"}, o, Feed::piped);
     EXPECT_EQ(both.status, 2);
     EXPECT_EQ(both.out, "");
     EXPECT_EQ(both.err, "verodyne-cli: standard input (-) can be only one of the two files\n"
@@ -463,13 +489,13 @@ TEST_F(Cli, OptionsMayFollowTheNamesUntilDoubleDash)
         {{o, n, "--ignore-l", "-a"}, {"--ignore-leading", "-a", o, n}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(shown(c.args));
         const ProcessResult want = run(c.usual);
         const ProcessResult got = run(c.args);
-        const std::string shown = c.args.back();
-        ASSERT_NE(want.status, 2) << shown << ": " << want.err;
-        EXPECT_EQ(got.status, want.status) << shown;
-        EXPECT_EQ(got.out, want.out) << shown;
-        EXPECT_EQ(got.err, want.err) << shown;
+        ASSERT_NE(want.status, 2) << testing::PrintToString(want);
+        EXPECT_EQ(got.status, want.status);
+        EXPECT_EQ(got.out, want.out);
+        EXPECT_EQ(got.err, want.err);
     }
     // After -- a word that starts with a dash is a name.
     ProcessResult r = run({o, "--", "-x"});

@@ -41,12 +41,19 @@ std::string text_lines(std::mt19937& random, int lines)
     return s;
 }
 
+// What generate() makes: the seed of its changes, and whether entries of odd kinds come too.
+struct TreeShape {
+    unsigned seed = 0;
+    bool odd_kinds = false;
+};
+
 // Two trees alike but for what `changes` of their entries were given: files changed at
 // the same size and not, removed, added, turned into folders, lone folders; with
 // `odd_kinds`, links, FIFOs and names that are no text.
-void generate(const fs::path& old_root, const fs::path& new_root, unsigned seed, bool odd_kinds)
+void generate(const fs::path& old_root, const fs::path& new_root, TreeShape shape)
 {
-    std::mt19937 random(seed);
+    const bool odd_kinds = shape.odd_kinds;
+    std::mt19937 random(shape.seed);
     fs::create_directories(old_root);
     fs::create_directories(new_root);
     const char* folders[] = {"", "src/", "src/engine/", "doc/", "a b/", "a.b/", "z/y/x/"};
@@ -122,7 +129,7 @@ TEST_F(Folders, RecursiveWritesWhatDiffRqWrites)
         TempDir d;
         const fs::path o = d.path() / "old";
         const fs::path n = d.path() / "new";
-        generate(o, n, seed, true);
+        generate(o, n, {.seed = seed, .odd_kinds = true});
         const struct {
             std::vector<std::string> ours, theirs;
         } cases[] = {
@@ -216,7 +223,7 @@ TEST_F(Folders, UnifiedPatchOfTheTreeIsDiffsAndPatchAppliesIt)
         TempDir d;
         const fs::path o = d.path() / "old";
         const fs::path n = d.path() / "new";
-        generate(o, n, seed, false);
+        generate(o, n, {.seed = seed, .odd_kinds = false});
         // Folders and files of one name on the two sides are no patch's business.
         std::vector<fs::path> turned;
         for (const auto& e : fs::recursive_directory_iterator(n))

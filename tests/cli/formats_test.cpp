@@ -169,11 +169,7 @@ TEST_F(Formats, BriefTellsOnlyWhetherTheFilesDifferInEveryMode)
     const std::string b = file("b", "x\nz\n");
     const std::string blank = file("blank", "x\n\ny\n");
     const std::string differ = "Files " + a + " and " + b + " differ\n";
-    const struct {
-        std::vector<std::string> args;
-        std::string out;
-        int status;
-    } cases[] = {
+    const OutCase cases[] = {
         {{"-q", a, b}, differ, 1},
         {{"--brief", a, a}, "", 0},
         {{"-q", "-x", a, b}, differ, 1},
@@ -189,11 +185,12 @@ TEST_F(Formats, BriefTellsOnlyWhetherTheFilesDifferInEveryMode)
         {{"-q", "--best-match", a, blank}, "Files " + a + " and " + blank + " differ\n", 1},
         {{"-q", "-x", a, blank}, "Files " + a + " and " + blank + " differ\n", 1},
     };
-    for (const auto& c : cases) {
+    for (const OutCase& c : cases) {
+        SCOPED_TRACE(c);
         const ProcessResult r = run(c.args);
-        EXPECT_EQ(r.out, c.out) << c.args[1];
-        EXPECT_EQ(r.err, "") << c.args[1];
-        EXPECT_EQ(r.status, c.status) << c.args[1];
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, c.status);
     }
     const ProcessResult missing = run({"-q", "-x", a, (dir_.path() / "none").string()});
     EXPECT_EQ(missing.status, 2);

@@ -3,8 +3,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <ostream>
 #include <poll.h>
 #include <spawn.h>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,6 +78,35 @@ ProcessResult run_process(const std::vector<std::string>& argv, std::size_t read
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return r;
+}
+
+std::string shown(const std::vector<std::string>& words)
+{
+    std::string line;
+    for (const std::string& word : words) {
+        if (!line.empty())
+            line += ' ';
+        bool plain = !word.empty();
+        for (const char c : word)
+            plain = plain && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                              std::string_view("-_./=:+,").find(c) != std::string_view::npos);
+        line += plain ? word : "'" + word + "'";
+    }
+    return line;
+}
+
+void PrintTo(const ProcessResult& result, std::ostream* os)
+{
+    if (result.signal != 0)
+        *os << "ended by signal " << result.signal;
+    else
+        *os << "status " << result.status;
+    *os << ", standard output \"" << result.out << "\", standard error \"" << result.err << "\"";
+}
+
+std::ostream& operator<<(std::ostream& os, const OutCase& c)
+{
+    return os << shown(c.args) << ": \"" << c.out << "\", status " << c.status;
 }
 
 } // namespace verodyne::test
