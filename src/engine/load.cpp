@@ -145,8 +145,11 @@ std::uint64_t reported_size(int fd) noexcept
     return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
 }
 
-// Maps a regular file of at least this size; smaller ones are read.
-constexpr std::uint64_t map_from = std::uint64_t{16} << 20;
+// Maps a regular file of at least this size; smaller ones are read. Reading costs a page
+// fault, a zeroed page and a copy for every 4 KiB of the buffer, which on a virtual
+// machine is about 1 ms a MiB; a mapping of pages that are in the page cache costs a
+// small part of that, and less than a read from a few pages on.
+constexpr std::uint64_t map_from = std::uint64_t{64} << 10;
 
 bool map_if_large(int fd, FileBuffer& buffer) noexcept
 {
