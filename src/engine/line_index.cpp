@@ -40,12 +40,12 @@ std::uint64_t hash_bytes(std::string_view s, std::uint64_t seed) noexcept
 }
 
 // A slot of the table that gives each key its group while the index is built: the low
-// half of the key (the high half chose the slot) and the group. Two keys that meet in a
-// slot with the same low half share a group, which only adds candidates that the
-// comparison then tells apart.
+// half of the key (the high half chose the slot) and the group's number plus one, so
+// that a slot of zeros is free. Two keys that meet in a slot with the same low half
+// share a group, which only adds candidates that the comparison then tells apart.
 struct Slot {
-    std::uint32_t tag = 0;
-    std::uint32_t group = ~std::uint32_t{0};
+    std::uint32_t tag;
+    std::uint32_t group_after;
 };
 
 } // namespace
@@ -77,9 +77,12 @@ bool LineIndex::build(const text::LineTable& old_lines, const text::LineTable& n
     } catch (const std::bad_alloc&) {
         built_ = false;
     }
-    if (!built_)
+    if (!built_) {
         for (File& f : files_)
             f = File{};
+        line_columns_.release();
+        group_columns_.release();
+    }
     else
         count_work(probe, &Probe::index_builds, 1);
     return built_;
@@ -94,7 +97,19 @@ bool LineIndex::build_files(const text::LineTable& old_lines, const text::LineTa
     // larger than the caches: the keys of a run of lines are made first, their slots
     // fetched, and then they are looked up.
     const std::size_t lines = static_cast<std::size_t>(old_lines.count() + new_lines.count());
-    std::vector<Slot> slots(std::bit_ceil(lines + lines / 2 + 2));
+    Table<Slot> slots(std::bit_ceil(lines + lines / 2 + 2));
+    // The columns of both files' lines: each line's group and its place in the order.
+    line_columns_.allot(2 * lines);
+    std::uint32_t* free_column = line_columns_.data();
+    const auto column = [&](std::size_t n) {
+        std::uint32_t* c = free_column;
+        free_column += n;
+        return c;
+    };
+    for (int side = 0; side < 2; ++side)
+        files_[side].group_of = column(static_cast<std::size_t>(tables[side]->count()));
+    for (int side = 0; side < 2; ++side)
+        files_[side].order = column(static_cast<std::size_t>(tables[side]->count()));
     const int shift = 64 - std::countr_zero(slots.size());
     const std::size_t mask = slots.size() - 1;
     std::uint32_t groups = 0;
@@ -106,7 +121,6 @@ bool LineIndex::build_files(const text::LineTable& old_lines, const text::LineTa
         const text::LineFile& file = table.file();
         File& f = files_[side];
         const auto count = static_cast<std::size_t>(table.count());
-        f.group_of.resize(count);
         for (std::size_t first = 0; first < count; first += run) {
             if (first % (run * 1024) == 0) {
                 if (stop != nullptr && stop->load(std::memory_order_relaxed))
@@ -125,30 +139,36 @@ bool LineIndex::build_files(const text::LineTable& old_lines, const text::LineTa
             for (std::size_t k = 0; k < n; ++k) {
                 const auto tag = static_cast<std::uint32_t>(keys[k]);
                 std::size_t s = static_cast<std::size_t>((keys[k] * mul1) >> shift);
-                while (slots[s].group != no_group && slots[s].tag != tag)
+                while (slots[s].group_after != 0 && slots[s].tag != tag)
                     s = (s + 1) & mask;
-                if (slots[s].group == no_group)
-                    slots[s] = Slot{tag, groups++};
-                f.group_of[first + k] = slots[s].group;
+                if (slots[s].group_after == 0)
+                    slots[s] = Slot{tag, ++groups};
+                f.group_of[first + k] = slots[s].group_after - 1;
             }
         }
     }
-    slots = {};
+    slots.release();
+    // The columns of the groups: in each file, where a group's lines begin and the
+    // cursor in them.
+    group_columns_.allot(4 * static_cast<std::size_t>(groups) + 2);
+    free_column = group_columns_.data();
 
     // Each file's lines laid out group by group, each group in ascending order.
-    for (File& f : files_) {
+    for (int side = 0; side < 2; ++side) {
         if (stop != nullptr && stop->load(std::memory_order_relaxed))
             return false;
-        f.begin.assign(static_cast<std::size_t>(groups) + 1, 0);
-        for (std::uint32_t g : f.group_of)
-            ++f.begin[g + 1];
+        File& f = files_[side];
+        const auto count = static_cast<std::size_t>(tables[side]->count());
+        f.begin = column(static_cast<std::size_t>(groups) + 1); // zeros, as the columns come
+        f.cursor = column(groups);
+        for (std::size_t i = 0; i < count; ++i)
+            ++f.begin[f.group_of[i] + 1];
         for (std::size_t g = 0; g < groups; ++g)
             f.begin[g + 1] += f.begin[g];
-        f.cursor.assign(f.begin.begin(), f.begin.end() - 1);
-        f.order.resize(f.group_of.size());
-        for (std::size_t i = 0; i < f.group_of.size(); ++i)
+        std::memcpy(f.cursor, f.begin, groups * sizeof(std::uint32_t));
+        for (std::size_t i = 0; i < count; ++i)
             f.order[f.cursor[f.group_of[i]]++] = static_cast<std::uint32_t>(i);
-        f.cursor.assign(f.begin.begin(), f.begin.end() - 1);
+        std::memcpy(f.cursor, f.begin, groups * sizeof(std::uint32_t));
     }
     return true;
 }

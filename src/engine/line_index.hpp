@@ -9,6 +9,7 @@
 // read through once. Lines that share a key but differ are told apart by the caller's
 // comparison.
 
+#include "engine/table_memory.hpp"
 #include "engine/text_lines.hpp"
 
 #include <atomic>
@@ -65,13 +66,15 @@ private:
     static constexpr std::uint64_t no_line = ~std::uint64_t{0};
     static constexpr std::uint32_t no_group = ~std::uint32_t{0};
 
+    // The files' columns lie in two tables of the index, one for the columns of lines and
+    // one for those of groups.
     struct File {
         std::vector<std::uint32_t> blanks; // numbers of the blank lines, ascending
         std::size_t blank_next = 0;
-        std::vector<std::uint32_t> group_of; // each line's group
-        std::vector<std::uint32_t> begin;    // group g's lines are order[begin[g] .. begin[g+1])
-        std::vector<std::uint32_t> cursor;   // first entry of group g not yet passed
-        std::vector<std::uint32_t> order;    // line numbers grouped, ascending in a group
+        std::uint32_t* group_of = nullptr; // each line's group
+        std::uint32_t* begin = nullptr;    // group g's lines are order[begin[g] .. begin[g+1])
+        std::uint32_t* cursor = nullptr;   // first entry of group g not yet passed
+        std::uint32_t* order = nullptr;    // line numbers grouped, ascending in a group
     };
 
     bool build_files(const text::LineTable& old_lines, const text::LineTable& new_lines, const TextOptions& options,
@@ -80,6 +83,8 @@ private:
     bool tried_ = false;
     bool built_ = false;
     File files_[2];
+    Table<std::uint32_t> line_columns_;
+    Table<std::uint32_t> group_columns_;
 };
 
 } // namespace verodyne::engine

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/table_memory.hpp"
+
+#include <cstdint>
+#include <cstdlib>
+#include <sys/mman.h>
+
+namespace verodyne::engine {
+
+namespace {
+
+constexpr std::size_t huge_page = std::size_t{2} << 20;
+// Tables from this size on are mapped: below it the heap serves them as well.
+constexpr std::size_t map_from = std::size_t{1} << 20;
+
+std::size_t page_rounded(std::size_t bytes) noexcept
+{
+    constexpr std::size_t page = 4096;
+    return (bytes + page - 1) / page * page;
+}
+
+} // namespace
+
+void* take_table_memory(std::size_t bytes, bool& mapped) noexcept
+{
+    mapped = false;
+    if (bytes < map_from)
+        return std::calloc(bytes, 1);
+    if (bytes > ~std::size_t{0} - 2 * huge_page)
+        return nullptr;
+    // One huge page more than the table, so that its start can be put on a huge page's
+    // boundary; what lies before and after it is given back at once. Only the huge pages
+    // that the table covers whole can be huge; its tail has pages of the usual size.
+    const std::size_t size = page_rounded(bytes);
+    const std::size_t room = size + huge_page;
+    void* p = ::mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t start = (at + huge_page - 1) / huge_page * huge_page;
+    if (start > at)
+        ::munmap(p, start - at);
+    if (const std::uintptr_t end = at + room; end > start + size)
+        ::munmap(reinterpret_cast<void*>(start + size), end - (start + size));
+    // A system without transparent huge pages refuses; the usual pages serve then.
+    if (size >= huge_page)
+        ::madvise(reinterpret_cast<void*>(start), size, MADV_HUGEPAGE);
+    // Every page of a table is written: they are brought in at once rather than one
+    // fault at a time (an older kernel refuses, and the faults bring them in).
+    ::madvise(reinterpret_cast<void*>(start), size, MADV_POPULATE_WRITE);
+    mapped = true;
+    return reinterpret_cast<void*>(start);
+}
+
+void give_back_table_memory(void* p, std::size_t bytes, bool mapped) noexcept
+{
+    if (p == nullptr)
+        return;
+    if (mapped)
+        ::munmap(p, page_rounded(bytes));
+    else
+        std::free(p);
+}
+
+} // namespace verodyne::engine
