@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/memory.hpp"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -262,10 +264,41 @@ std::uint64_t available_memory(const Probe* probe) noexcept
     }
 }
 
+namespace {
+
+// The last reading of the system's figures, and when it was taken (steady clock, in ns;
+// 0 none).
+std::atomic<std::uint64_t> last_available{0};
+std::atomic<std::int64_t> last_read_at{0};
+constexpr std::int64_t reading_kept_ns = 50'000'000;
+
+std::int64_t now_ns() noexcept
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
 bool fits_in_memory(std::uint64_t bytes, const Probe* probe) noexcept
 {
+    // Reading the system's figures takes a few tenths of a millisecond (a dozen files of
+    // /proc and of the control groups), and one comparison asks several times within a
+    // few milliseconds. A request of at most a sixteenth of what was available at a
+    // reading taken less than 50 ms before is answered from that reading; anything
+    // larger, or later, reads the figures afresh. A probe's figures are always read.
+    const std::int64_t now = probe == nullptr ? now_ns() : 0;
+    if (probe == nullptr) {
+        const std::int64_t at = last_read_at.load(std::memory_order_acquire);
+        if (at != 0 && now - at < reading_kept_ns && bytes <= last_available.load(std::memory_order_relaxed) / 16)
+            return true;
+    }
     // An eighth of what is available stays for the rest of the program and the system.
     const std::uint64_t available = available_memory(probe);
+    if (probe == nullptr) {
+        last_available.store(available, std::memory_order_relaxed);
+        last_read_at.store(now, std::memory_order_release);
+    }
     return bytes <= available - available / 8;
 }
 
