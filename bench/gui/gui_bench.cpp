@@ -18,7 +18,9 @@
 //
 // One line per run on standard output, tab-separated:
 //   run  platform  seconds  rows  probes  worst_gap_ms  p99_gap_ms  median_gap_ms
-//   worst_gap_end_ms  peak_rss_mib
+//   worst_gap_end_ms  peak_rss_mib  peak_anon_mib
+// (peak_anon_mib: the largest anonymous memory, RssAnon, seen at the 10 ms timer and at
+// the end of the run: memory of the program's own, the files' mapped pages not counted)
 // Exit status 0 when every run finished with the expected count and no message box was
 // shown, 1 otherwise.
 
@@ -43,6 +45,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -71,6 +74,23 @@ double percentile(std::vector<double> v, double p)
     // Nearest rank: the smallest value with at least p of the values at or below it.
     const auto rank = static_cast<std::size_t>(std::ceil(p * static_cast<double>(v.size())));
     return v[std::clamp<std::size_t>(rank, 1, v.size()) - 1];
+}
+
+// The process's anonymous memory now (RssAnon of /proc/self/status), 0 when unknown.
+double rss_anon_mib()
+{
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (f == nullptr)
+        return 0.0;
+    char line[256];
+    double kib = 0.0;
+    while (std::fgets(line, sizeof line, f) != nullptr)
+        if (std::strncmp(line, "RssAnon:", 8) == 0) {
+            kib = std::strtod(line + 8, nullptr);
+            break;
+        }
+    std::fclose(f);
+    return kib / 1024.0;
 }
 
 double peak_rss_mib()
@@ -129,6 +149,7 @@ private:
 
     void on_probe()
     {
+        peak_anon_ = std::max(peak_anon_, rss_anon_mib());
         const auto now = Clock::now();
         if (running_)
             add_gap(last_probe_, now);
@@ -151,6 +172,7 @@ private:
         const auto t1 = Clock::now();
         running_ = false;
         probe_.stop();
+        peak_anon_ = std::max(peak_anon_, rss_anon_mib());
         // The stretch from the last probe to the end is a wait of its own.
         add_gap(last_probe_, t1);
         report(ms_between(t0_, t1) / 1000.0);
@@ -175,11 +197,13 @@ private:
 
     void report(double seconds)
     {
-        std::printf("%d\t%s\t%.4f\t%zu\t%zu\t%.2f\t%.2f\t%.2f\t%.1f\t%.1f\n", run_ + 1,
+        std::printf("%d\t%s\t%.4f\t%zu\t%zu\t%.2f\t%.2f\t%.2f\t%.1f\t%.1f\t%.1f\n", run_ + 1,
                     QGuiApplication::platformName().toUtf8().constData(), seconds, view_rows(), gaps_.size(),
-                    worst_gap_, percentile(gaps_, 0.99), percentile(gaps_, 0.5), worst_gap_end_, peak_rss_mib());
+                    worst_gap_, percentile(gaps_, 0.99), percentile(gaps_, 0.5), worst_gap_end_, peak_rss_mib(),
+                    peak_anon_);
         std::fflush(stdout);
         worst_gap_ = 0.0;
+        peak_anon_ = 0.0;
     }
 
     void finish(bool ok)
@@ -195,6 +219,7 @@ private:
     QTimer probe_;
     std::vector<double> gaps_;
     double worst_gap_ = 0.0, worst_gap_end_ = 0.0;
+    double peak_anon_ = 0.0;
     Clock::time_point t0_, last_probe_;
     bool running_ = false;
     bool ok_ = true;

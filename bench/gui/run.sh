@@ -4,9 +4,10 @@
 # prints each run, the medians and the ratio window / command line as Markdown.
 #
 #   bench/gui/run.sh [--case text|hex4|hex64|hex1g] [--runs N] [--build DIR] [--data DIR]
-#                    [--no-xvfb]
+#                    [--lines N] [--no-xvfb]
 #
-#   --case text   two files of 525,000 lines that make 1,000,001 result lines
+#   --case text   two files of 525,000 lines that make 1,000,001 result lines (--lines
+#                 N: N lines each, about 1.9 N result lines; 5250000 makes 10,000,001)
 #          hex4   two 4 MiB random files in hex mode at the default batch size of 10
 #                 (262,145 rows)
 #          hex64  two 64 MiB random files in hex mode at batch size 10 (4,194,305 rows),
@@ -45,8 +46,9 @@ while [ $# -gt 0 ]; do
     --build) build=$2; shift ;;
     --data) data=$2; shift ;;
     --case) case=$2; shift ;;
+    --lines) lines=$2; shift ;;
     --no-xvfb) use_xvfb=0 ;;
-    -h|--help) sed -n '2,28p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,30p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "run.sh: unknown argument $1" >&2; exit 2 ;;
     esac
     shift
@@ -178,7 +180,7 @@ run_cli() {
 }
 
 # Sets secs, worst (ms), p99 (ms), at (ms after Compare when the worst gap ended), rss
-# (MiB);
+# and anon (peak and peak anonymous memory, MiB);
 # PLATFORM is offscreen or xcb.
 run_gui() { # PLATFORM
     local rc
@@ -195,8 +197,8 @@ run_gui() { # PLATFORM
         cat "$work/gui.err" >&2
         exit 1
     fi
-    # run platform seconds rows probes worst_gap p99_gap median_gap worst_gap_end rss
-    read -r _ _ secs _ _ worst p99 _ at rss <"$work/gui.out"
+    # run platform seconds rows probes worst_gap p99_gap median_gap worst_gap_end rss anon
+    read -r _ _ secs _ _ worst p99 _ at rss anon <"$work/gui.out"
 }
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.4f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -207,20 +209,21 @@ platforms=(offscreen)
 [ "$use_xvfb" = 1 ] && platforms+=(xcb)
 
 declare -a cli_s
-declare -A gui_s gui_worst gui_p99 gui_at gui_ratio gui_rss
+declare -A gui_s gui_worst gui_p99 gui_at gui_ratio gui_rss gui_anon
 for ((round = 0; round <= runs; round++)); do
     run_cli
     [ "$round" -gt 0 ] && cli_s+=("$wall")
     line="round $round: cli $wall s"
     for p in "${platforms[@]}"; do
         run_gui "$p"
-        line+=", $p $secs s (worst gap $worst ms at $at ms, p99 $p99 ms, peak $rss MiB)"
+        line+=", $p $secs s (worst gap $worst ms at $at ms, p99 $p99 ms, peak $rss MiB, anonymous $anon MiB)"
         if [ "$round" -gt 0 ]; then
             gui_s[$p]+="$secs "
             gui_worst[$p]+="$worst "
             gui_p99[$p]+="$p99 "
             gui_at[$p]+="$at "
             gui_rss[$p]+="$rss "
+            gui_anon[$p]+="$anon "
             gui_ratio[$p]+="$(ratio "$secs" "$wall") "
         fi
     done
@@ -260,13 +263,15 @@ verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print v <= t ? "met" : "missed" }';
     echo "A gap is the time between two firings of the 10 ms timer; \"at\" is when the worst one ended, counted from choosing Compare."
     echo "In a run of fewer than 100 gaps (under about a second) the 99th percentile is the worst gap."
     echo
-    echo "| platform | window median s | cli median s | ratio of medians | worst gap of all runs ms | goal <= 60 ms (50 ms late) | window peak MiB |"
-    echo "|---|---|---|---|---|---|---|"
+    out_mib=$(awk -v b="$(stat -c %s "$data/cli.out")" 'BEGIN { printf "%.1f", b / 1048576 }')
+    echo "| platform | window median s | cli median s | ratio of medians | worst gap of all runs ms | goal <= 60 ms (50 ms late) | window peak MiB | window peak anonymous MiB | / result text ($out_mib MiB) |"
+    echo "|---|---|---|---|---|---|---|---|---|"
     for p in "${platforms[@]}"; do
         gm=$(median ${gui_s[$p]})
         rm_=$(ratio "$gm" "$cm")
         wl=$(largest ${gui_worst[$p]})
-        echo "| $p | $gm | $cm | $rm_ | $wl | $(verdict "$wl" 60) | $(largest ${gui_rss[$p]}) |"
+        al=$(largest ${gui_anon[$p]})
+        echo "| $p | $gm | $cm | $rm_ | $wl | $(verdict "$wl" 60) | $(largest ${gui_rss[$p]}) | $al | $(ratio "$al" "$out_mib") |"
     done
 } | tee "$data/results-$case.md"
 echo >&2
