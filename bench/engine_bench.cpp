@@ -230,7 +230,7 @@ public:
         }
     }
     bool hand_over(std::uint32_t, bool) override { return true; }
-    void keep_buffers(std::unique_ptr<engine::HexRowBuffers> buffers) override { buffers_ = std::move(buffers); }
+    void keep_files(std::shared_ptr<const engine::HexFiles>) override {}
 
     std::uint64_t rows = 0;
     std::uint64_t printed = 0;
@@ -238,7 +238,6 @@ public:
 private:
     bool print_;
     std::string out_;
-    std::unique_ptr<engine::HexRowBuffers> buffers_;
 };
 
 // Arguments: size in bytes, distance of the changed bytes (0: identical files),

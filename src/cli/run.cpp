@@ -51,7 +51,7 @@ public:
     bool request_batch(std::uint32_t) override { return !stop_.load(); }
     void fill(const engine::HexRowTexts& row) override { put_row(row); }
     bool hand_over(std::uint32_t, bool) override { return !stop_.load(); }
-    void keep_buffers(std::unique_ptr<engine::HexRowBuffers> buffers) override { buffers_ = std::move(buffers); }
+    void keep_files(std::shared_ptr<const engine::HexFiles>) override {}
 
     void put_row(const engine::HexRowTexts& row) override
     {
@@ -72,7 +72,6 @@ private:
     Output& out_;
     std::atomic<bool>& stop_;
     bool colour_;
-    std::unique_ptr<engine::HexRowBuffers> buffers_;
 };
 
 // With --brief: stops the comparison at the first deleted or inserted line (or, for a

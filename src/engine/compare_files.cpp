@@ -40,7 +40,7 @@ public:
         to_.hex->fill(row);
     }
     bool hand_over(std::uint32_t filled, bool wait) override { return to_.hex->hand_over(filled, wait); }
-    void keep_buffers(std::unique_ptr<HexRowBuffers> buffers) override { to_.hex->keep_buffers(std::move(buffers)); }
+    void keep_files(std::shared_ptr<const HexFiles> files) override { to_.hex->keep_files(std::move(files)); }
 
     void put_row(const HexRowTexts& row) override
     {

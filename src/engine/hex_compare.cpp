@@ -4,49 +4,15 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <sys/mman.h>
+#include <new>
 
 namespace verodyne::engine {
-
-std::unique_ptr<HexRowBuffers> HexRowBuffers::allot(std::uint64_t rows)
-{
-    const std::uint64_t per_row = offset_slot + 2 * hex_text + 2 * char_slot;
-    if (rows > (std::uint64_t{1} << 56) / per_row)
-        return nullptr;
-    const std::uint64_t size = rows * per_row + 2;
-    // Anonymous pages read as zero and take memory only once written; no reservation,
-    // so that the size of all rows does not count against the system's commit limit.
-    void* block = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (block == MAP_FAILED)
-        return nullptr;
-    std::unique_ptr<HexRowBuffers> d(new HexRowBuffers);
-    d->block_ = block;
-    d->size_ = static_cast<std::size_t>(size);
-    char* p = static_cast<char*>(block);
-    d->offsets = p;
-    p += rows * offset_slot;
-    d->old_hex = p;
-    p += rows * hex_text;
-    d->new_hex = p;
-    p += rows * hex_text;
-    d->old_chars = p;
-    p += rows * char_slot + 1;
-    d->new_chars = p;
-    return d;
-}
-
-HexRowBuffers::~HexRowBuffers()
-{
-    if (block_ != nullptr)
-        ::munmap(block_, size_);
-}
 
 namespace {
 
 constexpr char hexdisp[] = "0123456789abcdef";
 
-// Writes "%6.6X\n" of `offset` (wider when needed).
+// Writes "%6.6X\n" of `offset` (wider when needed) and the terminator.
 void write_offset(char* slot, std::uint64_t offset)
 {
     constexpr char upper[] = "0123456789ABCDEF";
@@ -62,6 +28,7 @@ void write_offset(char* slot, std::uint64_t offset)
     while (n > 0)
         slot[i++] = digits[--n];
     slot[i] = '\n';
+    slot[i + 1] = '\0';
 }
 
 // A file loaded whole, seen as the row scan sees its files.
@@ -122,18 +89,12 @@ std::uint64_t first_difference(Bytes& a, Bytes& b, std::uint64_t from, std::uint
     return to;
 }
 
-// Writes one file's hex text of the row at `hex` and its characters behind the separator
-// at `chars` (which then moves on to the next row's separator), both zero-terminated.
-template <class Bytes>
-const char* write_file_row(Bytes& f, std::uint64_t row, char* hex, char*& chars, const char*& chars_text)
+// Writes one file's hex text of a row (its bytes in that row are `bytes`) and its
+// characters, both zero-terminated.
+void write_side(std::span<const unsigned char> bytes, char* hex, char* chars) noexcept
 {
-    ++chars; // the separator stays zero: it ends the previous row's characters
-    chars_text = chars;
-    const std::uint64_t base = row * 16;
-    const unsigned in_file =
-        base < f.length() ? static_cast<unsigned>(std::min<std::uint64_t>(16, f.length() - base)) : 0;
-    const unsigned char* bytes = in_file > 0 ? f.span(base, in_file) : nullptr;
-    for (unsigned k = 0; k < 16; ++k) {
+    const std::size_t in_file = std::min<std::size_t>(bytes.size(), 16);
+    for (std::size_t k = 0; k < 16; ++k) {
         if (k < in_file) {
             const unsigned char b = bytes[k];
             hex[k] = hexdisp[b >> 4];
@@ -147,7 +108,25 @@ const char* write_file_row(Bytes& f, std::uint64_t row, char* hex, char*& chars,
     hex[16] = '\n';
     hex[33] = '\0';
     *chars = '\0';
-    return hex;
+}
+
+// The bytes of row `row` inside a file of `length` bytes (none past its end).
+template <class Bytes>
+std::span<const unsigned char> row_bytes(Bytes& f, std::uint64_t row)
+{
+    const std::uint64_t base = row * 16;
+    if (base >= f.length())
+        return {};
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(16, f.length() - base));
+    return {f.span(base, n), n};
+}
+
+std::span<const unsigned char> row_bytes(const unsigned char* file, std::uint64_t length, std::uint64_t row) noexcept
+{
+    const std::uint64_t base = row * 16;
+    if (file == nullptr || base >= length)
+        return {};
+    return {file + base, static_cast<std::size_t>(std::min<std::uint64_t>(16, length - base))};
 }
 
 // The row scan: every row that is shown goes to `show(row)` in order, which answers
@@ -201,9 +180,10 @@ HexEnd scan_rows(Bytes& old_bytes, Bytes& new_bytes, bool show_all, const std::a
 
 class HexRun {
 public:
-    HexRun(const FileBuffer& o, const FileBuffer& n, const HexOptions& options, HexBatchProvider& provider,
+    HexRun(std::shared_ptr<HexFiles> files, const HexOptions& options, HexBatchProvider& provider,
            const std::atomic<bool>& stop, Progress* progress)
-        : old_(o), new_(n), options_(options), provider_(provider), stop_(stop), progress_(progress)
+        : files_(std::move(files)), old_(files_->old_file), new_(files_->new_file), options_(options),
+          provider_(provider), stop_(stop), progress_(progress)
     {
     }
 
@@ -212,21 +192,11 @@ public:
         HexResult result;
         if (progress_ != nullptr)
             progress_->start(std::max(old_.length(), new_.length()));
-        const std::uint64_t linestodo = std::max(old_.length(), new_.length()) / 16 + 1;
-        std::unique_ptr<HexRowBuffers> owned = HexRowBuffers::allot(linestodo);
-        if (!owned) {
-            result.end = HexEnd::no_memory;
-            return result;
-        }
-        buffers_ = owned.get();
-        old_chars_ = buffers_->old_chars;
-        new_chars_ = buffers_->new_chars;
-
         if (!provider_.request_batch(options_.batch_size)) {
-            result.end = HexEnd::stopped_in_wait; // the row buffers go with `owned`
+            result.end = HexEnd::stopped_in_wait;
             return result;
         }
-        provider_.keep_buffers(std::move(owned));
+        provider_.keep_files(files_);
 
         result.end = scan_rows(
             old_, new_, options_.show_all, stop_, [this](std::uint64_t row) { return show_row(row); }, result.identical,
@@ -238,21 +208,14 @@ public:
     }
 
 private:
-    // Builds the row's texts, fills the next record, and hands over a full batch. False
+    // Makes the row's texts, fills the next record, and hands over a full batch. False
     // when a stop ended a wait for the window's answer.
     bool show_row(std::uint64_t row)
     {
-        HexRowTexts t;
-        char* slot = buffers_->offsets + rows_shown_ * HexRowBuffers::offset_slot;
-        write_offset(slot, row * 16);
-        t.offset = slot;
-        t.old_hex =
-            write_file_row(old_, row, buffers_->old_hex + rows_shown_ * HexRowBuffers::hex_text, old_chars_, t.old_chars);
-        t.new_hex =
-            write_file_row(new_, row, buffers_->new_hex + rows_shown_ * HexRowBuffers::hex_text, new_chars_, t.new_chars);
+        const HexRow r(row, row_bytes(old_, row), row_bytes(new_, row));
         ++rows_shown_;
         ++linesdone_;
-        provider_.fill(t);
+        provider_.fill(r);
         if (linesdone_ < options_.batch_size)
             return true;
         if (!provider_.hand_over(linesdone_, true))
@@ -261,15 +224,13 @@ private:
         return provider_.request_batch(options_.batch_size);
     }
 
+    std::shared_ptr<HexFiles> files_;
     WholeBytes old_;
     WholeBytes new_;
     const HexOptions& options_;
     HexBatchProvider& provider_;
     const std::atomic<bool>& stop_;
     Progress* progress_;
-    HexRowBuffers* buffers_ = nullptr;
-    char* old_chars_ = nullptr;
-    char* new_chars_ = nullptr;
     std::uint64_t rows_shown_ = 0;
     std::uint32_t linesdone_ = 0;
 };
@@ -285,36 +246,53 @@ void append_right_aligned(std::string& out, const char* text, std::size_t width)
 
 } // namespace
 
+HexRow::HexRow(std::uint64_t row, std::span<const unsigned char> old_bytes,
+               std::span<const unsigned char> new_bytes) noexcept
+    : row_(row)
+{
+    write_offset(offset_, row * 16);
+    write_side(old_bytes, old_hex_, old_chars_);
+    write_side(new_bytes, new_hex_, new_chars_);
+}
+
+HexRow::HexRow(std::uint64_t row, const unsigned char* old_file, std::uint64_t old_length,
+               const unsigned char* new_file, std::uint64_t new_length) noexcept
+    : HexRow(row, row_bytes(old_file, old_length, row), row_bytes(new_file, new_length, row))
+{
+}
+
+bool HexFiles::damaged() const noexcept
+{
+    return (old_file.mapped() && map_guard::damaged(old_file.guard())) ||
+           (new_file.mapped() && map_guard::damaged(new_file.guard()));
+}
+
 HexResult compare_hex(FileBuffer old_file, FileBuffer new_file, const HexOptions& options, HexBatchProvider& provider,
                       const std::atomic<bool>& stop, Progress* progress)
 {
     HexOptions o = options;
     o.batch_size = std::clamp<std::uint32_t>(o.batch_size, 1, 1000);
-    return HexRun(old_file, new_file, o, provider, stop, progress).run();
-    // The file buffers go with this frame, stopped or not.
+    std::shared_ptr<HexFiles> files;
+    try {
+        files = std::make_shared<HexFiles>(HexFiles{std::move(old_file), std::move(new_file)});
+    } catch (const std::bad_alloc&) {
+        HexResult result;
+        result.end = HexEnd::no_memory;
+        return result;
+    }
+    return HexRun(std::move(files), o, provider, stop, progress).run();
+    // Unless the provider keeps them, the files go with this frame, stopped or not.
 }
 
 HexResult compare_hex(FileWindow& old_file, FileWindow& new_file, bool show_all, HexRowSink& sink,
                       const std::atomic<bool>& stop)
 {
-    // One row's texts, made again for every shown row.
-    char offset[HexRowBuffers::offset_slot] = {};
-    char old_hex[HexRowBuffers::hex_text] = {};
-    char new_hex[HexRowBuffers::hex_text] = {};
-    char old_chars[HexRowBuffers::char_slot + 1] = {};
-    char new_chars[HexRowBuffers::char_slot + 1] = {};
     HexResult result;
     result.end = scan_rows(
         old_file, new_file, show_all, stop,
         [&](std::uint64_t row) {
-            HexRowTexts t;
-            write_offset(offset, row * 16);
-            t.offset = offset;
-            char* oc = old_chars;
-            char* nc = new_chars;
-            t.old_hex = write_file_row(old_file, row, old_hex, oc, t.old_chars);
-            t.new_hex = write_file_row(new_file, row, new_hex, nc, t.new_chars);
-            sink.put_row(t);
+            const HexRow r(row, row_bytes(old_file, row), row_bytes(new_file, row));
+            sink.put_row(r);
             ++result.rows_shown;
             return true;
         },

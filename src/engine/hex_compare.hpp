@@ -10,55 +10,79 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace verodyne::engine {
 
-// The texts of one shown row, all zero-terminated and pointing into the compare's
-// row buffers:
+// The texts of one shown row, all zero-terminated:
 //   offset     the row's first offset, at least six upper-case hex digits and a line feed
 //   *_hex      16 high digits (a space past that file's end), a line feed, 16 low digits
 //   *_chars    the row's bytes inside that file as characters (0x20..0x7E as they are,
 //              every other byte as a space); shorter in the file's last row
+// `row` is the row's number: its first offset is row * 16.
 struct HexRowTexts {
     const char* offset = nullptr;
     const char* old_hex = nullptr;
     const char* old_chars = nullptr;
     const char* new_hex = nullptr;
     const char* new_chars = nullptr;
+    std::uint64_t row = 0;
 };
 
-// The five row buffers of one compare. Every row may be shown, so they are sized for
-// all rows, but they come from the system as zero pages: rows that are never shown cost
-// no memory. They must live as long as anything points into them.
-class HexRowBuffers {
+// One row's texts made in buffers of its own from the two files' bytes: the one
+// formatter of the rows, for the comparisons and for whoever shows rows again later.
+class HexRow {
 public:
     // Room for an offset of up to 16 hex digits, its line feed and its terminator.
     static constexpr std::size_t offset_slot = 18;
     static constexpr std::size_t hex_text = 34;
-    static constexpr std::size_t char_slot = 17; // a separator and up to 16 characters
+    static constexpr std::size_t char_slot = 17; // up to 16 characters and the terminator
 
-    // Null when the memory cannot be had.
-    static std::unique_ptr<HexRowBuffers> allot(std::uint64_t rows);
-    ~HexRowBuffers();
-    HexRowBuffers(const HexRowBuffers&) = delete;
-    HexRowBuffers& operator=(const HexRowBuffers&) = delete;
+    // Row `row` of two files whose bytes in that row are `old_bytes` and `new_bytes`
+    // (16 of each inside a file, fewer in its last row, none past its end).
+    HexRow(std::uint64_t row, std::span<const unsigned char> old_bytes, std::span<const unsigned char> new_bytes) noexcept;
+    // Row `row` of two files held whole from their first byte on.
+    HexRow(std::uint64_t row, const unsigned char* old_file, std::uint64_t old_length, const unsigned char* new_file,
+           std::uint64_t new_length) noexcept;
 
-    char* offsets = nullptr;
-    char* old_hex = nullptr;
-    char* new_hex = nullptr;
-    char* old_chars = nullptr;
-    char* new_chars = nullptr;
+    // The texts, valid while this row is.
+    [[nodiscard]] HexRowTexts texts() const noexcept
+    {
+        return {offset_, old_hex_, old_chars_, new_hex_, new_chars_, row_};
+    }
+    operator HexRowTexts() const noexcept { return texts(); } // NOLINT(google-explicit-constructor)
 
 private:
-    HexRowBuffers() = default;
-    void* block_ = nullptr;
-    std::size_t size_ = 0;
+    std::uint64_t row_;
+    char offset_[offset_slot];
+    char old_hex_[hex_text];
+    char new_hex_[hex_text];
+    char old_chars_[char_slot];
+    char new_chars_[char_slot];
+};
+
+// The two files of a compare held whole (read or mapped), so that any of its rows can be
+// made again after the compare: the window keeps them for as long as it shows the rows.
+struct HexFiles {
+    FileBuffer old_file;
+    FileBuffer new_file;
+
+    // Row `row` from the files' bytes.
+    [[nodiscard]] HexRow row(std::uint64_t row) const noexcept
+    {
+        return HexRow(row, old_file.data(), old_file.length(), new_file.data(), new_file.length());
+    }
+    // A mapped file that lost pages since it was mapped (it shrank): its bytes are not
+    // to be shown any more.
+    [[nodiscard]] bool damaged() const noexcept;
 };
 
 // How the hex worker gets its records: it asks for a batch, fills the batch's records
 // one shown row at a time in order, and hands each full batch (and at the end a partly
-// filled one) over for insertion.
+// filled one) over for insertion. The texts given to fill() are valid during the call
+// only; the files they are made from are handed over (keep_files) before the first
+// batch, so that the rows can be made again from them.
 class HexBatchProvider {
 public:
     virtual ~HexBatchProvider() = default;
@@ -70,9 +94,9 @@ public:
     // Hands over the `filled` records of the current batch. With `wait` (a full batch)
     // it returns once they are inserted; false when a stop ended that wait.
     virtual bool hand_over(std::uint32_t filled, bool wait) = 0;
-    // Takes the compare's row buffers once its first batch has arrived; the rows of
-    // every batch point into them.
-    virtual void keep_buffers(std::unique_ptr<HexRowBuffers> buffers) = 0;
+    // Takes the compare's files once its first batch has arrived: every row of every
+    // batch can be made again from them (HexFiles::row).
+    virtual void keep_files(std::shared_ptr<const HexFiles> files) = 0;
 };
 
 struct HexOptions {
@@ -84,7 +108,7 @@ enum class HexEnd {
     completed,       // every row was looked at
     stopped,         // the stop request ended the row loop
     stopped_in_wait, // a stop ended a wait for the window's answer
-    no_memory,       // the row buffers could not be allotted; nothing was shown
+    no_memory,       // memory ran out before any row was shown
 };
 
 struct HexResult {
@@ -93,8 +117,8 @@ struct HexResult {
     std::uint64_t rows_shown = 0;
 };
 
-// Compares the two loaded files row by row. The buffers are consumed and released when
-// the comparison ends. `stop` is looked at before each shown row and while equal rows
+// Compares the two loaded files row by row. The buffers are consumed: the provider
+// keeps them (keep_files) for as long as it wants, else they go when the comparison ends. `stop` is looked at before each shown row and while equal rows
 // are passed over. `progress`, when given, counts the offsets looked at, up to the
 // larger file's length.
 HexResult compare_hex(FileBuffer old_file, FileBuffer new_file, const HexOptions& options, HexBatchProvider& provider,

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -168,9 +169,13 @@ TEST(TextChannel, AWakeFollowsEveryRecordThatTheWindowHasNotSeen)
 }
 
 // A worker side that hands rows over as the hex comparison does.
+// The rows of the tests by name; the exchange hands over their numbers.
+const std::vector<std::string> row_names = {"r0", "r1", "r2", "r3", "r4", "r5", "r6", "a", "b", "r"};
+
 engine::HexRowTexts row(const char* text)
 {
-    return {text, text, text, text, text};
+    const auto at = std::find(row_names.begin(), row_names.end(), text);
+    return {text, text, text, text, text, static_cast<std::uint64_t>(at - row_names.begin())};
 }
 
 struct Exchange {
@@ -182,8 +187,8 @@ struct Exchange {
                                  if (r == HexRequest::batch) {
                                      exchange.answer_batch();
                                  } else {
-                                     for (const engine::HexRowTexts& t : exchange.take_batch())
-                                         inserted.emplace_back(t.offset);
+                                     for (const std::uint64_t number : exchange.take_batch())
+                                         inserted.push_back(row_names.at(number));
                                  }
                              });
                          },

@@ -81,10 +81,10 @@ bool RecordingProvider::hand_over(std::uint32_t filled, bool wait)
     return answer_hand_over(++hand_overs_);
 }
 
-void RecordingProvider::keep_buffers(std::unique_ptr<engine::HexRowBuffers> buffers)
+void RecordingProvider::keep_files(std::shared_ptr<const engine::HexFiles> files)
 {
     ++buffers_kept;
-    buffers_.push_back(std::move(buffers));
+    files_.push_back(std::move(files));
 }
 
 engine::HexResult compare_rows(const std::string& old_bytes, const std::string& new_bytes, RecordingProvider& provider,

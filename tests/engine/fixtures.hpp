@@ -54,7 +54,7 @@ std::vector<std::string> compare_lines(const std::string& old_bytes, const std::
                                        const engine::TextOptions& options = {},
                                        engine::LookAhead look_ahead = engine::LookAhead::walk);
 
-// One shown row, copied out of the row buffers.
+// One shown row, copied out of the texts the compare gave.
 struct Row {
     std::string offset, old_hex, old_chars, new_hex, new_chars;
     bool operator==(const Row&) const = default;
@@ -66,7 +66,7 @@ public:
     bool request_batch(std::uint32_t count) override;
     void fill(const engine::HexRowTexts& row) override;
     bool hand_over(std::uint32_t filled, bool wait) override;
-    void keep_buffers(std::unique_ptr<engine::HexRowBuffers> buffers) override;
+    void keep_files(std::shared_ptr<const engine::HexFiles> files) override;
 
     std::vector<std::string> calls;
     std::vector<Row> rows;
@@ -79,7 +79,7 @@ public:
 private:
     std::size_t requests_ = 0;
     std::size_t hand_overs_ = 0;
-    std::vector<std::unique_ptr<engine::HexRowBuffers>> buffers_;
+    std::vector<std::shared_ptr<const engine::HexFiles>> files_;
 };
 
 engine::HexResult compare_rows(const std::string& old_bytes, const std::string& new_bytes, RecordingProvider& provider,

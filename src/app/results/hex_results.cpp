@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 namespace verodyne::app {
@@ -156,7 +157,7 @@ HexResultsModel::HexResultsModel(QObject* parent) : QAbstractTableModel(parent)
 
 int HexResultsModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    return parent.isValid() ? 0 : static_cast<int>(count_);
 }
 
 int HexResultsModel::columnCount(const QModelIndex& parent) const
@@ -181,49 +182,91 @@ const char* HexResultsModel::text(const engine::HexRowTexts& row, HexColumn colu
     return nullptr;
 }
 
+const HexResultsModel::Run& HexResultsModel::run_of(std::size_t i) const
+{
+    // The last run that starts at or before i.
+    const auto after =
+        std::upper_bound(runs_.begin(), runs_.end(), i, [](std::size_t at, const Run& r) { return at < r.start; });
+    return *(after - 1);
+}
+
+std::uint64_t HexResultsModel::row_number(std::size_t i) const
+{
+    const Run& r = run_of(i);
+    return r.first + (i - r.start);
+}
+
+void HexResultsModel::forget_unreadable(std::size_t source) const
+{
+    sources_[source].readable = false;
+    sources_[source].files.reset();
+}
+
+engine::HexRow HexResultsModel::row(std::size_t i) const
+{
+    const Run& r = run_of(i);
+    const std::uint64_t n = r.first + (i - r.start);
+    const engine::HexRow blank(n, {}, {});
+    const Source& source = sources_[r.source];
+    if (!source.readable || !source.files)
+        return blank;
+    // A mapped file that shrank reads as zeros where its pages are gone, and its guard
+    // tells; the row is then not shown, nor is any other row of those files.
+    if (source.files->damaged()) {
+        forget_unreadable(r.source);
+        return blank;
+    }
+    const engine::HexRow made = source.files->row(n);
+    if (source.files->damaged()) {
+        forget_unreadable(r.source);
+        return blank;
+    }
+    return made;
+}
+
 QVariant HexResultsModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || static_cast<std::size_t>(index.row()) >= rows_.size() || index.column() < 0 ||
+    if (!index.isValid() || static_cast<std::size_t>(index.row()) >= count_ || index.column() < 0 ||
         index.column() >= hex_column_count)
         return {};
+    const auto column = static_cast<HexColumn>(index.column());
+    if (role == byte_stride_role)
+        return pairs_ && (column == HexColumn::old_hex || column == HexColumn::new_hex) ? 3 : 1;
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignTop));
+    const bool wanted = role == Qt::DisplayRole || role == Qt::AccessibleTextRole ||
+                        (role == differing_bytes_role && column != HexColumn::offset) ||
+                        (role == Qt::BackgroundRole && column == HexColumn::offset);
+    if (!wanted)
+        return {};
+    const engine::HexRow made = row(static_cast<std::size_t>(index.row()));
+    const engine::HexRowTexts t = made.texts();
     if (role == Qt::DisplayRole) {
-        const engine::HexRowTexts& row = rows_[static_cast<std::size_t>(index.row())];
-        const auto column = static_cast<HexColumn>(index.column());
         if (pairs_) {
             switch (column) {
             case HexColumn::offset:
-                return QString::fromLatin1(row.offset).trimmed();
+                return QString::fromLatin1(t.offset).trimmed();
             case HexColumn::old_hex:
-                return hex_pairs_text(row.old_hex);
+                return hex_pairs_text(t.old_hex);
             case HexColumn::new_hex:
-                return hex_pairs_text(row.new_hex);
+                return hex_pairs_text(t.new_hex);
             case HexColumn::old_chars:
-                return hex_pairs_chars(row.old_hex);
+                return hex_pairs_chars(t.old_hex);
             case HexColumn::new_chars:
-                return hex_pairs_chars(row.new_hex);
+                return hex_pairs_chars(t.new_hex);
             }
         }
-        const char* t = text(row, column);
-        return t != nullptr ? decode_bytes(t) : QString();
+        const char* text_of = text(t, column);
+        return text_of != nullptr ? decode_bytes(text_of) : QString();
     }
-    if (role == byte_stride_role)
-        return pairs_ && (index.column() == static_cast<int>(HexColumn::old_hex) ||
-                          index.column() == static_cast<int>(HexColumn::new_hex))
-                   ? 3
-                   : 1;
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignTop));
     if (role == Qt::AccessibleTextRole)
-        return accessible_text(rows_[static_cast<std::size_t>(index.row())], static_cast<HexColumn>(index.column()));
-    const auto column = static_cast<HexColumn>(index.column());
-    if (role == differing_bytes_role && column != HexColumn::offset) {
+        return accessible_text(t, column);
+    if (role == differing_bytes_role) {
         // Past a file's end its columns are blank: only the bytes it has are marked.
-        const engine::HexRowTexts& row = rows_[static_cast<std::size_t>(index.row())];
         const bool old_side = column == HexColumn::old_hex || column == HexColumn::old_chars;
-        return static_cast<uint>(engine::differing_bytes(row) & present_bytes(old_side ? row.old_hex : row.new_hex));
+        return static_cast<uint>(engine::differing_bytes(t) & present_bytes(old_side ? t.old_hex : t.new_hex));
     }
-    if (role == Qt::BackgroundRole && column == HexColumn::offset &&
-        engine::differing_bytes(rows_[static_cast<std::size_t>(index.row())]) != 0)
+    if (engine::differing_bytes(t) != 0)
         // A row that differs is marked at its offset, so it stands out among the same
         // rows that Show all data adds.
         return row_mark(QGuiApplication::palette());
@@ -241,22 +284,49 @@ QVariant HexResultsModel::headerData(int section, Qt::Orientation orientation, i
     return {};
 }
 
-void HexResultsModel::append(const std::vector<engine::HexRowTexts>& rows)
+void HexResultsModel::append(const std::vector<std::uint64_t>& rows)
 {
-    const std::size_t room = static_cast<std::size_t>(std::numeric_limits<int>::max()) - rows_.size();
+    const std::size_t room = static_cast<std::size_t>(std::numeric_limits<int>::max()) - count_;
     const std::size_t n = rows.size() < room ? rows.size() : room;
     if (n == 0)
         return;
-    const int first = static_cast<int>(rows_.size());
+    if (sources_.empty())
+        sources_.push_back({nullptr, false}); // rows without their files: shown blank
+    const std::size_t source = sources_.size() - 1;
+    const int first = static_cast<int>(count_);
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(n) - 1);
-    rows_.insert(rows_.end(), rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(n));
+    for (std::size_t k = 0; k < n; ++k) {
+        // A row that follows the last run's last row in the same files lengthens it.
+        const bool follows = !runs_.empty() && runs_.back().source == source &&
+                             runs_.back().first + (count_ - runs_.back().start) == rows[k];
+        if (!follows)
+            runs_.push_back({rows[k], count_, source});
+        ++count_;
+    }
     endInsertRows();
 }
 
-void HexResultsModel::keep(std::unique_ptr<engine::HexRowBuffers> buffers)
+void HexResultsModel::keep(std::shared_ptr<const engine::HexFiles> files)
 {
-    if (buffers)
-        buffers_.push_back(std::move(buffers));
+    if (files)
+        sources_.push_back({std::move(files), true});
+}
+
+bool HexResultsModel::file_now(bool old_side, std::uint64_t length)
+{
+    bool any = false;
+    for (std::size_t i = 0; i < sources_.size(); ++i) {
+        const Source& s = sources_[i];
+        if (!s.readable || !s.files)
+            continue;
+        if ((old_side ? s.files->old_file.length() : s.files->new_file.length()) > length) {
+            forget_unreadable(i);
+            any = true;
+        }
+    }
+    if (any && count_ > 0)
+        emit dataChanged(index(0, 0), index(static_cast<int>(count_) - 1, hex_column_count - 1));
+    return any;
 }
 
 void HexResultsModel::set_pairs(bool on)
@@ -271,9 +341,10 @@ void HexResultsModel::set_pairs(bool on)
 void HexResultsModel::clear()
 {
     beginResetModel();
-    rows_ = {};
+    runs_ = {};
+    count_ = 0;
     endResetModel();
-    buffers_.clear();
+    sources_ = {};
 }
 
 HexResultsView::HexResultsView(HexResultsModel* model, QWidget* parent)

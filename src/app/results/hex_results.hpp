@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The hex results: a table model of the shown rows (five text columns) over the texts in
-// the compares' row buffers, and the titled table that shows them.
+// The hex results: a table model of the shown rows (five text columns) and the titled
+// table that shows them. The model holds runs of rows (a first row and how many follow)
+// and makes each row's texts from the compare's files when it is asked for them; the
+// files stay open (read or mapped) for as long as their rows are held.
 
 #include "engine/hex_compare.hpp"
 
 #include <QAbstractTableModel>
 #include <QFrame>
 
-#include <deque>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -51,18 +53,30 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // A batch of rows behind those already held, in one insertion.
-    void append(const std::vector<engine::HexRowTexts>& rows);
-    // Keeps a compare's row buffers for as long as its rows are held.
-    void keep(std::unique_ptr<engine::HexRowBuffers> buffers);
-    // Refresh: no rows, and every row buffer released.
+    // A batch of rows of the files kept last (by their numbers, in order) behind those
+    // already held, in one insertion.
+    void append(const std::vector<std::uint64_t>& rows);
+    // Keeps a compare's files for as long as its rows are held; the rows appended from
+    // now on are made from them. Null is ignored.
+    void keep(std::shared_ptr<const engine::HexFiles> files);
+    // Refresh: no rows, and every file let go.
     void clear();
+    // A file of the results is now `length` bytes long: the rows of every compare whose
+    // Old File (`old_side`) or New File was longer are not made from their files any
+    // more (they show blank), as the bytes they had are gone. True when any were.
+    bool file_now(bool old_side, std::uint64_t length);
     // Hex Pairs on or off: how the digit and character columns show their bytes.
     void set_pairs(bool on);
     [[nodiscard]] bool pairs() const noexcept { return pairs_; }
 
-    [[nodiscard]] std::size_t count() const noexcept { return rows_.size(); }
-    [[nodiscard]] const engine::HexRowTexts& row(std::size_t i) const { return rows_[i]; }
+    [[nodiscard]] std::size_t count() const noexcept { return count_; }
+    // Row i's texts, made from its files; blank (the offset alone) once they cannot be
+    // read any more (a file shrank).
+    [[nodiscard]] engine::HexRow row(std::size_t i) const;
+    // Row i's number in its files (its first offset is 16 times that).
+    [[nodiscard]] std::uint64_t row_number(std::size_t i) const;
+    // The runs held, for the program's tests and benchmarks.
+    [[nodiscard]] std::size_t run_count() const noexcept { return runs_.size(); }
     [[nodiscard]] static const char* text(const engine::HexRowTexts& row, HexColumn column) noexcept;
     // What a screen reader reads for a cell (Qt::AccessibleTextRole): the offset and the
     // bytes as pairs of digits ("offset 0x30: 26 30 31 ..."), or the characters, and the
@@ -70,8 +84,23 @@ public:
     [[nodiscard]] static QString accessible_text(const engine::HexRowTexts& row, HexColumn column);
 
 private:
-    std::deque<engine::HexRowTexts> rows_; // grows without moving what it holds
-    std::vector<std::unique_ptr<engine::HexRowBuffers>> buffers_;
+    // `first` and the rows after it up to the next run's start (or count_), the model's
+    // rows from `start` on, made from sources_[source].
+    struct Run {
+        std::uint64_t first;
+        std::uint64_t start;
+        std::size_t source;
+    };
+    struct Source {
+        std::shared_ptr<const engine::HexFiles> files;
+        bool readable = true; // false once a file shrank
+    };
+    [[nodiscard]] const Run& run_of(std::size_t i) const;
+    void forget_unreadable(std::size_t source) const;
+
+    std::vector<Run> runs_;
+    mutable std::vector<Source> sources_;
+    std::size_t count_ = 0;
     bool pairs_ = false;
 };
 

@@ -208,7 +208,7 @@ void CompareSession::insert_batch()
 {
     if (!run_)
         return;
-    hex_.keep(run_->exchange.take_buffers());
+    hex_.keep(run_->exchange.take_files());
     hex_.append(run_->exchange.take_batch());
     hex_batches_ = run_->exchange.batches_handed_over();
 }
@@ -316,8 +316,8 @@ CompareOutcome work(CompareSession::Run& run, const CompareJob& job)
         return folder_work(run, job);
     // Large regular files are mapped rather than read; anything else is read here, off
     // the window thread, however long it takes, until a stop ends the load. Hex rows
-    // stay in the compare's display buffers, which the results view keeps: the files
-    // are loaded (or mapped) for them, never read in windows.
+    // are made again from the compare's files whenever they are shown, so the results
+    // view keeps the files: they are loaded (or mapped) for it, never read in windows.
     engine::CompareRequest request;
     request.mode = job.mode;
     request.old_name = job.old_name.c_str();

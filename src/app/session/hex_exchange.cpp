@@ -43,7 +43,7 @@ void HexExchange::fill(const engine::HexRowTexts& row)
 {
     // The room was made for the whole batch: this never allocates.
     if (filling_.size() < filling_.capacity())
-        filling_.push_back(row);
+        filling_.push_back(row.row);
 }
 
 bool HexExchange::hand_over(std::uint32_t filled, bool wait)
@@ -62,10 +62,10 @@ bool HexExchange::hand_over(std::uint32_t filled, bool wait)
     return offered_.size() < lead_;
 }
 
-void HexExchange::keep_buffers(std::unique_ptr<engine::HexRowBuffers> buffers)
+void HexExchange::keep_files(std::shared_ptr<const engine::HexFiles> files)
 {
     std::lock_guard lk(m_);
-    buffers_ = std::move(buffers);
+    files_ = std::move(files);
 }
 
 bool HexExchange::make_room(std::unique_lock<std::mutex>& lk)
@@ -74,7 +74,7 @@ bool HexExchange::make_room(std::unique_lock<std::mutex>& lk)
     while (rooms_.size() < lead_) {
         if (stop_.load() || wanted_ == 0)
             return true;
-        std::vector<engine::HexRowTexts> room;
+        std::vector<std::uint64_t> room;
         try {
             room.reserve(wanted_);
         } catch (const std::bad_alloc&) {
@@ -96,9 +96,9 @@ bool HexExchange::answer_batch()
     return ok;
 }
 
-std::vector<engine::HexRowTexts> HexExchange::take_batch()
+std::vector<std::uint64_t> HexExchange::take_batch()
 {
-    std::vector<engine::HexRowTexts> rows;
+    std::vector<std::uint64_t> rows;
     {
         std::lock_guard lk(m_);
         insert_request_pending_ = false;
@@ -114,10 +114,10 @@ std::vector<engine::HexRowTexts> HexExchange::take_batch()
     return rows;
 }
 
-std::unique_ptr<engine::HexRowBuffers> HexExchange::take_buffers()
+std::shared_ptr<const engine::HexFiles> HexExchange::take_files()
 {
     std::lock_guard lk(m_);
-    return std::move(buffers_);
+    return std::move(files_);
 }
 
 void HexExchange::wake()

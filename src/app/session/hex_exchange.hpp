@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hand-over of hex result rows from the compare worker to the window thread, a
-// batch at a time. The worker takes room for a batch from the window thread, fills it
+// batch at a time: each row by its number, the rows themselves made again from the
+// compare's files, which are handed over with the first batch. The worker takes room for a batch from the window thread, fills it
 // row by row, and hands it back; the window thread inserts every batch handed over, in
 // order, exactly once. The window thread keeps a few batches' room ready, and the
 // worker may run a few batches ahead of the insertions, so that neither thread waits
@@ -38,18 +39,18 @@ public:
     bool request_batch(std::uint32_t count) override;
     void fill(const engine::HexRowTexts& row) override;
     bool hand_over(std::uint32_t filled, bool wait) override;
-    void keep_buffers(std::unique_ptr<engine::HexRowBuffers> buffers) override;
+    void keep_files(std::shared_ptr<const engine::HexFiles> files) override;
 
     // Window thread: makes room for the batches the worker will ask for, up to the
     // lead. Nothing happens once the stop request is raised. False when no room could
     // be had; ask again later.
     bool answer_batch();
-    // Window thread: the rows of every batch handed over since the last call, in order
-    // (empty when none). A worker waiting for that goes on.
-    [[nodiscard]] std::vector<engine::HexRowTexts> take_batch();
-    // Window thread: the row buffers the rows point into, once the worker has
-    // handed them over (null before and after).
-    [[nodiscard]] std::unique_ptr<engine::HexRowBuffers> take_buffers();
+    // Window thread: the numbers of the rows of every batch handed over since the last
+    // call, in order (empty when none). A worker waiting for that goes on.
+    [[nodiscard]] std::vector<std::uint64_t> take_batch();
+    // Window thread: the files the rows are made from, once the worker has handed them
+    // over (null before and after).
+    [[nodiscard]] std::shared_ptr<const engine::HexFiles> take_files();
 
     // Any thread: wakes a waiting worker so that it sees the stop request.
     void wake();
@@ -69,16 +70,16 @@ private:
     mutable std::mutex m_;
     std::condition_variable cv_;
     std::uint32_t wanted_ = 0;                             // rows per batch, from the worker's first request
-    std::deque<std::vector<engine::HexRowTexts>> rooms_;   // made by the window
-    std::deque<std::vector<engine::HexRowTexts>> offered_; // handed over, not yet inserted
+    std::deque<std::vector<std::uint64_t>> rooms_;   // made by the window
+    std::deque<std::vector<std::uint64_t>> offered_; // handed over, not yet inserted
     bool batch_request_pending_ = false;
     bool insert_request_pending_ = false;
-    std::unique_ptr<engine::HexRowBuffers> buffers_;
+    std::shared_ptr<const engine::HexFiles> files_;
     std::uint64_t batches_made_ = 0;
     std::uint64_t batches_handed_over_ = 0;
 
     // Worker only: the batch being filled.
-    std::vector<engine::HexRowTexts> filling_;
+    std::vector<std::uint64_t> filling_;
 };
 
 } // namespace verodyne::app

@@ -60,11 +60,7 @@ RunRows text_runs(const TextResultsModel& m)
 RunRows hex_runs(const HexResultsModel& m)
 {
     return {m.count(), [&m](std::size_t i) { return engine::differing_bytes(m.row(i)) != 0; },
-            [&m](std::size_t i) {
-                const auto a = hex_row_offset(m.row(i - 1).offset);
-                const auto b = hex_row_offset(m.row(i).offset);
-                return a && b && *b == *a + 16;
-            }};
+            [&m](std::size_t i) { return m.row_number(i) == m.row_number(i - 1) + 1; }};
 }
 
 } // namespace
@@ -230,16 +226,14 @@ void ResultBrowser::go_to_offset(std::uint64_t offset)
     std::optional<std::size_t> after;
     std::uint64_t after_offset = 0;
     for (std::size_t i = 0; i < m.count(); ++i) {
-        const auto at = hex_row_offset(m.row(i).offset);
-        if (!at)
-            continue;
-        if (*at <= offset && offset - *at < 16) {
+        const std::uint64_t at = m.row_number(i) * 16;
+        if (at <= offset && offset - at < 16) {
             select_rows(i, i);
             return;
         }
-        if (*at > offset && (!after || *at < after_offset)) {
+        if (at > offset && (!after || at < after_offset)) {
             after = i;
-            after_offset = *at;
+            after_offset = at;
         }
     }
     if (after)
