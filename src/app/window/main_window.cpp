@@ -14,6 +14,7 @@
 #include "app/results/hex_results.hpp"
 #include "app/settings/profile.hpp"
 #include "app/dialogs/message_box.hpp"
+#include "app/window/file_watch.hpp"
 #include "app/window/name_fields.hpp"
 #include "app/window/result_browser.hpp"
 #include "app/window/save_file.hpp"
@@ -189,6 +190,8 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
         ->setShortcuts({QKeySequence(QStringLiteral("Alt+Up")), QKeySequence(Qt::SHIFT | Qt::Key_F8)});
     browser_ = new ResultBrowser(*this, {text_model_, text_view_, hex_model_, hex_view_},
                                  [this] { return settings_.do_hex_compare != 0; });
+    watch_ = new FileWatch(this);
+    connect(watch_, &FileWatch::changed, this, &MainWindow::file_changed);
     install_help_keys(*this, [this] { return focus_item(); });
     // Two files dropped together are compared at once.
     connect(names_, &NameFields::both_dropped, this, [this] {
@@ -586,6 +589,8 @@ void MainWindow::compare()
                                  .arg(to_text(old_name_.typed), to_text(new_name_.typed),
                                       QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
     status_->started(job.mode);
+    change_text_.clear();
+    watch_->watch(job.old_name, job.new_name);
     session_->start(std::move(job));
     // Small files' sums come at once and open the dialog with them; for large ones the
     // dialog opens a moment later and shows that it is busy.
@@ -718,6 +723,7 @@ void MainWindow::take_focus_back()
 
 void MainWindow::refresh()
 {
+    watch_->clear();
     if (settings_.do_hex_compare != 0)
         hex_model_->clear();
     else
@@ -788,6 +794,8 @@ void MainWindow::compare_finished(const CompareOutcome& outcome)
         results_ready_ = true;
     apply_idle_state();
     status_->finished(outcome_text(report.status));
+    if (!change_text_.isEmpty())
+        status_->show_text(change_text_);
     if (report.sums) {
         if (checksum_dialog_ == nullptr)
             open_checksum_dialog(&outcome);
@@ -802,6 +810,27 @@ void MainWindow::compare_finished(const CompareOutcome& outcome)
                           box.button == OutcomeBox::Button::ok ? QMessageBox::Ok : QMessageBox::Cancel,
                           box.details_name.empty() ? outcome_text(box.details)
                                                    : to_text(box.details_name) + QString::fromLocal8Bit(box.details));
+}
+
+void MainWindow::file_changed(const QString& name, bool old_side, bool new_side, std::uint64_t length, bool exists)
+{
+    // Hex rows are made from the files whenever they are drawn: none is made any more
+    // from a file that is now shorter than it was compared (its lost bytes would read as
+    // zeros), and they show blank. A file removed or replaced leaves the compared one
+    // open and whole.
+    bool blanked = false;
+    if (exists) {
+        if (old_side)
+            blanked = hex_model_->file_now(true, length) || blanked;
+        if (new_side)
+            blanked = hex_model_->file_now(false, length) || blanked;
+    }
+    change_text_ = blanked ? tr("%1 is shorter on disk than when it was compared: its hex rows are shown blank. Press F5 "
+                                "to compare again.")
+                                 .arg(name)
+                           : tr("%1 changed on disk: the results may be out of date. Press F5 to compare again.")
+                                 .arg(name);
+    status_->show_text(change_text_);
 }
 
 } // namespace verodyne::app

@@ -31,6 +31,7 @@ class TextResultsView;
 class StatusPanel;
 class NameFields;
 class ResultBrowser;
+class FileWatch;
 
 // A file name as it was typed: what is opened and what the printouts name (on Linux a
 // name in capitals would be another file).
@@ -75,6 +76,8 @@ public:
     [[nodiscard]] StatusPanel& status() const noexcept { return *status_; }
     [[nodiscard]] NameFields& names() const noexcept { return *names_; }
     [[nodiscard]] ResultBrowser& browser() const noexcept { return *browser_; }
+    // The compared files watched on disk while their results are shown.
+    [[nodiscard]] FileWatch& file_watch() const noexcept { return *watch_; }
     // The outcome of the latest comparison as verodyne-cli's exit status: 0 nothing
     // differs, 1 something does, 2 trouble (it could not be made or was stopped); 2
     // before any.
@@ -130,6 +133,8 @@ private:
     // Enables the commands that can be chosen in the comparing or the idle state.
     void apply_availability(bool comparing);
     void compare_finished(const CompareOutcome& outcome);
+    // A compared file changed on disk while its results are shown.
+    void file_changed(const QString& name, bool old_side, bool new_side, std::uint64_t length, bool exists);
     // Opens the Checksum dialog, busy until the sums come, or with `sums` in it.
     void open_checksum_dialog(const CompareOutcome* sums = nullptr);
     void take_focus_back();
@@ -153,6 +158,8 @@ private:
     StatusPanel* status_ = nullptr;
     NameFields* names_ = nullptr;
     ResultBrowser* browser_ = nullptr;
+    FileWatch* watch_ = nullptr;
+    QString change_text_; // what the status says of a file changed during the running comparison
     int exit_status_ = 2;
     std::uint64_t results_before_ = 0; // lines or rows held when the running comparison started
     std::unique_ptr<CommandActions> commands_;
