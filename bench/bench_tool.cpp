@@ -21,10 +21,16 @@
 //   checksum-reference OLD NEW              the checksums by the plain division loop, one
 //                                           file after the other (printed as verodyne-cli
 //                                           -c prints them)
+//   pair OLD NEW                            build the side-by-side pair as the window's
+//                                           worker does (Best Match, files mapped or
+//                                           loaded), read its middle row and go to its
+//                                           changes, and print its counts and times
 
 #include "source_text.hpp"
 
+#include "engine/aligned_pair.hpp"
 #include "engine/checksum.hpp"
+#include "engine/compare_files.hpp"
 #include "engine/load.hpp"
 #include "engine/text_compare.hpp"
 
@@ -34,6 +40,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,7 +56,8 @@ int usage()
                "       verodyne-bench-tool runs OLD NEW SIZE zero|pow2|any\n"
                "       verodyne-bench-tool bytes OLD NEW SIZE EVERY [SEED]\n"
                "       verodyne-bench-tool identity OLD NEW [-l] [-t] [-a]\n"
-               "       verodyne-bench-tool checksum-reference OLD NEW\n",
+               "       verodyne-bench-tool checksum-reference OLD NEW\n"
+               "       verodyne-bench-tool pair OLD NEW\n",
                stderr);
     return 2;
 }
@@ -283,6 +291,48 @@ int checksum_reference(int argc, char** argv)
     return old_sum == new_sum ? 0 : 1;
 }
 
+int pair(int argc, char** argv)
+{
+    if (argc != 4)
+        return usage();
+    engine::CompareRequest request;
+    request.old_name = argv[2];
+    request.new_name = argv[3];
+    const std::atomic<bool> stop{false};
+    std::shared_ptr<const engine::AlignedPair> pair;
+    const auto t0 = std::chrono::steady_clock::now();
+    const engine::CompareOutcome r = engine::compare_files(request, {.pair = &pair}, {.stop = stop});
+    const auto t1 = std::chrono::steady_clock::now();
+    if (r.end != engine::CompareEnd::completed || !pair) {
+        std::fputs("pair: the comparison did not complete\n", stderr);
+        return 2;
+    }
+    // What a first paint and a jump need: a screenful of rows in the middle, and every
+    // change in turn from there.
+    std::uint64_t bytes = 0;
+    const std::uint64_t middle = pair->rows() / 2;
+    for (std::uint64_t k = middle; k < std::min(pair->rows(), middle + 60); ++k) {
+        const engine::AlignedRow row = pair->row(k);
+        if (row.old_line != engine::no_line)
+            bytes += pair->text(engine::FileSide::old_file, row.old_line).size();
+        if (row.new_line != engine::no_line)
+            bytes += pair->text(engine::FileSide::new_file, row.new_line).size();
+    }
+    const auto t2 = std::chrono::steady_clock::now();
+    std::uint64_t at = middle;
+    for (std::uint64_t k = 0; k < pair->changes(); ++k)
+        at = pair->change_row(*pair->next_change(at, true));
+    const auto t3 = std::chrono::steady_clock::now();
+    const auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+    std::printf("%llu rows, %llu changes: %llu deleted, %llu inserted; pair %.1f ms, 60 rows %.3f ms (%llu bytes), "
+                "every change in turn %.1f ms (%.3f us each)\n",
+                static_cast<unsigned long long>(pair->rows()), static_cast<unsigned long long>(pair->changes()),
+                static_cast<unsigned long long>(r.deleted), static_cast<unsigned long long>(r.inserted), ms(t0, t1),
+                ms(t1, t2), static_cast<unsigned long long>(bytes), ms(t2, t3),
+                pair->changes() == 0 ? 0.0 : ms(t2, t3) * 1000.0 / static_cast<double>(pair->changes()));
+    return r.deleted + r.inserted > 0 ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -302,5 +352,7 @@ int main(int argc, char** argv)
         return identity(argc, argv);
     if (what == "checksum-reference")
         return checksum_reference(argc, argv);
+    if (what == "pair")
+        return pair(argc, argv);
     return usage();
 }

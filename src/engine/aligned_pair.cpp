@@ -347,12 +347,13 @@ std::uint64_t AlignedPair::inserted() const noexcept
 
 std::uint64_t AlignedPair::change_row(std::uint64_t change) const noexcept
 {
-    return parts_->blocks[parts_->changes[change]].first_row;
+    // Past the last change: the end of the rows.
+    return change < changes() ? parts_->blocks[parts_->changes[change]].first_row : parts_->rows;
 }
 
 std::uint64_t AlignedPair::change_rows(std::uint64_t change) const noexcept
 {
-    return parts_->blocks[parts_->changes[change]].rows();
+    return change < changes() ? parts_->blocks[parts_->changes[change]].rows() : 0;
 }
 
 std::optional<std::uint64_t> AlignedPair::next_change(std::uint64_t row, bool forward) const noexcept
