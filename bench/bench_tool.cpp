@@ -24,7 +24,8 @@
 //   pair OLD NEW                            build the side-by-side pair as the window's
 //                                           worker does (Best Match, files mapped or
 //                                           loaded), read its middle row and go to its
-//                                           changes, and print its counts and times
+//                                           changes, and print its counts, times and
+//                                           the heap it leaves in use
 
 #include "source_text.hpp"
 
@@ -37,6 +38,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <malloc.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -303,6 +305,9 @@ int pair(int argc, char** argv)
     const auto t0 = std::chrono::steady_clock::now();
     const engine::CompareOutcome r = engine::compare_files(request, {.pair = &pair}, {.stop = stop});
     const auto t1 = std::chrono::steady_clock::now();
+    // What stays allotted once the comparison's line tables are gone: the pair's own
+    // memory (the files are mapped, not allotted, when they are large).
+    const std::size_t heap = ::mallinfo2().uordblks;
     if (r.end != engine::CompareEnd::completed || !pair) {
         std::fputs("pair: the comparison did not complete\n", stderr);
         return 2;
@@ -325,11 +330,12 @@ int pair(int argc, char** argv)
     const auto t3 = std::chrono::steady_clock::now();
     const auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
     std::printf("%llu rows, %llu changes: %llu deleted, %llu inserted; pair %.1f ms, 60 rows %.3f ms (%llu bytes), "
-                "every change in turn %.1f ms (%.3f us each)\n",
+                "every change in turn %.1f ms (%.3f us each); heap in use %.2f MiB\n",
                 static_cast<unsigned long long>(pair->rows()), static_cast<unsigned long long>(pair->changes()),
                 static_cast<unsigned long long>(r.deleted), static_cast<unsigned long long>(r.inserted), ms(t0, t1),
                 ms(t1, t2), static_cast<unsigned long long>(bytes), ms(t2, t3),
-                pair->changes() == 0 ? 0.0 : ms(t2, t3) * 1000.0 / static_cast<double>(pair->changes()));
+                pair->changes() == 0 ? 0.0 : ms(t2, t3) * 1000.0 / static_cast<double>(pair->changes()),
+                static_cast<double>(heap) / 1048576.0);
     return r.deleted + r.inserted > 0 ? 1 : 0;
 }
 
