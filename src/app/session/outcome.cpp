@@ -87,11 +87,14 @@ OutcomeReport report_outcome(const CompareOutcome& outcome, std::uint64_t shown,
     if (!open_failed(c) && c.changed())
         report.boxes.push_back({OutcomeBox::Icon::warning,
                                 VERODYNE_OUTCOME_TEXT("Compare Error"),
-                                std::string("The ") +
-                                    (c.old_file_changed && c.new_file_changed ? "Old File and the New File"
-                                     : c.old_file_changed                     ? "Old File"
-                                                                              : "New File") +
-                                    " became shorter while it was compared: the results are not to be trusted.",
+                                c.old_file_changed && c.new_file_changed
+                                    ? VERODYNE_OUTCOME_TEXT("The Old File and the New File became shorter while "
+                                                            "it was compared: the results are not to be trusted.")
+                                : c.old_file_changed
+                                    ? VERODYNE_OUTCOME_TEXT("The Old File became shorter while it was compared: the "
+                                                            "results are not to be trusted.")
+                                    : VERODYNE_OUTCOME_TEXT("The New File became shorter while it was compared: the "
+                                                            "results are not to be trusted."),
                                 OutcomeBox::Button::cancel,
                                 {},
                                 {}});
