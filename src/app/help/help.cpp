@@ -85,6 +85,7 @@ constexpr Page pages[] = {
     {P::best_match, "best-match"},
     {P::folder_filters, "folder-filters"},
     {P::view_result_list, "view-result-list"},
+    {P::view_side_by_side, "view-side-by-side"},
     {P::view_show_whitespace, "view-show-whitespace"},
     {P::view_hex_pairs, "view-hex-pairs"},
     {P::view_find, "view-find"},

@@ -6,7 +6,12 @@
 #include "app/results/hex_results.hpp"
 #include "app/results/printer_stream.hpp"
 #include "app/results/text_results.hpp"
+#include "engine/aligned_pair.hpp"
 #include "engine/hex_compare.hpp"
+#include "engine/unified_diff.hpp"
+
+#include <algorithm>
+#include <new>
 
 namespace verodyne::app {
 
@@ -33,6 +38,34 @@ bool print_lb(const TextResultsModel& lines, const std::string& old_name, const 
             p.write(line.data(), line.size() - 1);
         if (!p.write("\n\r", 2))
             break;
+    }
+    return p.close(error);
+}
+
+bool print_unified(const engine::AlignedPair& pair, const std::string& old_name, const std::string& new_name,
+                   std::string& error)
+{
+    std::string diff;
+    try {
+        if (!pair.damaged())
+            pair.write_unified(diff, engine::unified_label(old_name.c_str()), engine::unified_label(new_name.c_str()));
+    } catch (const std::bad_alloc&) {
+        error = "Not enough memory to make the differences.";
+        return false;
+    }
+    if (pair.damaged()) {
+        error = "A compared file changed after the comparison; compare again.";
+        return false;
+    }
+    PrinterStream p;
+    if (!p.open(error))
+        return false;
+    print_heading(p, old_name, new_name);
+    for (std::size_t at = 0; at < diff.size();) {
+        const std::size_t end = std::min(diff.find('\n', at), diff.size());
+        if (!p.write(diff.data() + at, end - at) || !p.write("\n\r", 2))
+            break;
+        at = end + 1;
     }
     return p.close(error);
 }

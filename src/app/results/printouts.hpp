@@ -4,6 +4,10 @@
 
 #include <string>
 
+namespace verodyne::engine {
+class AlignedPair;
+}
+
 namespace verodyne::app {
 
 class TextResultsModel;
@@ -22,6 +26,12 @@ bool print_lb(const TextResultsModel& lines, const std::string& old_name, const 
 // digits under the high ones.
 bool print_hex(const HexResultsModel& rows, const std::string& old_name, const std::string& new_name,
                std::string& error);
+
+// Side by Side: the same heading, then the lines of the pair's unified diff (as Save As
+// writes it), each followed by a line feed and a carriage return. False, with the reason,
+// also when a compared file changed after the comparison.
+bool print_unified(const engine::AlignedPair& pair, const std::string& old_name, const std::string& new_name,
+                   std::string& error);
 
 // A folder result: the same heading (the two folders), then one line an entry, in path
 // order: its status word and its path below both folders.

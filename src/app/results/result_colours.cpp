@@ -36,6 +36,14 @@ QColor line_background(LineKind kind, const QPalette& palette) noexcept
     return {};
 }
 
+QColor inline_mark(LineKind kind, const QPalette& palette) noexcept
+{
+    QColor c = line_background(kind, palette);
+    if (c.isValid())
+        c.setAlpha(is_dark(palette) ? 150 : 110);
+    return c;
+}
+
 QColor byte_highlight(const QPalette& palette) noexcept
 {
     // Amber: apart from the selection's blue and from both line tints.

@@ -21,6 +21,10 @@ using engine::LineKind;
 // The tint behind a line of that kind; invalid for a same line.
 [[nodiscard]] QColor line_background(LineKind kind, const QPalette& palette) noexcept;
 
+// Behind the characters of a deleted or inserted line that differ from the line facing
+// it: the line's tint, stronger.
+[[nodiscard]] QColor inline_mark(LineKind kind, const QPalette& palette) noexcept;
+
 // Behind a byte that differs, in the digit and the character columns.
 [[nodiscard]] QColor byte_highlight(const QPalette& palette) noexcept;
 // Behind the offset of a row that holds a differing byte.

@@ -53,6 +53,8 @@ constexpr MenuEntry table[] = {
     {.depth = 0, .id = C::view_menu, .text = VERODYNE_MENU_TEXT("~View"), .kind = submenu},
     {.depth = 1, .id = C::result_list, .text = VERODYNE_MENU_TEXT("~Result List"), .kind = item, .name = "result_list",
      .shortcut = "Ctrl+1", .group = view, .choice = 0, .help = P::view_result_list},
+    {.depth = 1, .id = C::side_by_side, .text = VERODYNE_MENU_TEXT("~Side by Side"), .kind = item, .name = "side_by_side",
+     .shortcut = "Ctrl+2", .group = view, .choice = 1, .help = P::view_side_by_side},
     {.depth = 1, .id = C::none, .text = "", .kind = separator},
     {.depth = 1, .id = C::show_whitespace, .text = VERODYNE_MENU_TEXT("Show ~Whitespace"), .kind = item, .name = "show_whitespace",
      .flag = own_flag_of<&O::show_whitespace>, .help = P::view_show_whitespace},

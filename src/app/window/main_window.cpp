@@ -21,6 +21,7 @@
 #include "app/window/title_names.hpp"
 #include "app/dialogs/option_dialogs.hpp"
 #include "app/results/printouts.hpp"
+#include "app/results/side_by_side_view.hpp"
 #include "app/window/status_panel.hpp"
 #include "app/results/text_results.hpp"
 #include "engine/folder_compare.hpp"
@@ -169,6 +170,9 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
     hex_view_->hide();
     text_view_->setGeometry(0, 0, 0, 0);
     hex_view_->setGeometry(0, 0, 0, 0);
+    // Side by Side lies over the text list while it is chosen in text mode.
+    side_by_side_ = new SideBySideView(client_);
+    side_by_side_->hide();
     folder_model_ = new FolderResultsModel(this);
     folder_view_ = new FolderResultsView(folder_model_, client_);
     folder_view_->hide();
@@ -176,6 +180,10 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
 
     session_ = new CompareSession(*text_model_, *hex_model_, this);
     connect(session_, &CompareSession::finished, this, &MainWindow::compare_finished);
+    connect(session_, &CompareSession::aligned, this, [this](std::shared_ptr<const engine::AlignedPair> pair) {
+        side_by_side_names_ = {old_name_.typed, new_name_.typed};
+        side_by_side_->set_pair(std::move(pair));
+    });
     connect(session_, &CompareSession::folder_records, this,
             [this](const std::vector<engine::FolderRecord>& records) { folder_model_->append(records); });
     folder_timer_.setInterval(200);
@@ -188,8 +196,12 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
     action(CommandId::next_change)->setShortcuts({QKeySequence(QStringLiteral("Alt+Down")), QKeySequence(Qt::Key_F8)});
     action(CommandId::previous_change)
         ->setShortcuts({QKeySequence(QStringLiteral("Alt+Up")), QKeySequence(Qt::SHIFT | Qt::Key_F8)});
-    browser_ = new ResultBrowser(*this, {text_model_, text_view_, hex_model_, hex_view_},
-                                 [this] { return settings_.do_hex_compare != 0; });
+    browser_ = new ResultBrowser(*this, {text_model_, text_view_, hex_model_, hex_view_, side_by_side_},
+                                 [this] { return settings_.do_hex_compare != 0; }, [this] { return side_by_side_shown(); });
+    connect(side_by_side_, &SideBySideView::status_changed, this, [this](const QString& text) {
+        if (!session_->comparing())
+            status_->show_text(text);
+    });
     watch_ = new FileWatch(this);
     connect(watch_, &FileWatch::changed, this, &MainWindow::file_changed);
     install_help_keys(*this, [this] { return focus_item(); });
@@ -201,12 +213,20 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
 
     restore_view_font(ResultsView::text, text_view_);
     restore_view_font(ResultsView::hex, hex_view_);
+    side_by_side_->setFont(text_view_->font());
 
     if (normalise_mode(settings_))
         show_results_view();
     hex_view_->set_pairs(settings_.own.hex_pairs != 0);
     text_model_->set_show_whitespace(settings_.own.show_whitespace != 0);
+    side_by_side_->set_show_whitespace(settings_.own.show_whitespace != 0);
     show_marks();
+}
+
+bool MainWindow::side_by_side_shown() const noexcept
+{
+    return settings_.own.side_by_side != 0 && settings_.do_hex_compare == 0 && settings_.do_checksum_compare == 0 &&
+           !folders_shown_;
 }
 
 QWidget* MainWindow::client() const noexcept
@@ -249,8 +269,15 @@ void MainWindow::lay_out(std::int16_t width, std::int16_t height)
     place(new_entry_, l.new_entry);
     const bool hex = settings_.do_hex_compare != 0;
     place(hex ? static_cast<QWidget*>(hex_view_) : text_view_, l.results);
+    // Side by Side, when chosen, lies over the text list.
+    const bool side_by_side = side_by_side_shown();
+    const TopLeftRect s = to_top_left(l.results, client_height_);
+    side_by_side_->setGeometry(s.x, s.y, s.width, s.height);
+    side_by_side_->setVisible(side_by_side);
+    if (side_by_side)
+        side_by_side_->raise();
     // Tab goes to the results in sight, never to the view kept a pixel small.
-    text_view_->setFocusPolicy(hex || folders_shown_ ? Qt::NoFocus : Qt::StrongFocus);
+    text_view_->setFocusPolicy(hex || folders_shown_ || side_by_side ? Qt::NoFocus : Qt::StrongFocus);
     hex_view_->table()->setFocusPolicy(hex && !folders_shown_ ? Qt::StrongFocus : Qt::NoFocus);
     // The folder result, when it is in sight, lies over the mode's view.
     const TopLeftRect f = to_top_left(l.results, client_height_);
@@ -286,14 +313,19 @@ void MainWindow::run_command(CommandId id)
             hex_view_->set_pairs(settings_.own.hex_pairs != 0);
         if (id == CommandId::ascii_show_all)
             folder_view_->show_all(settings_.asciishowalldata != 0);
-        if (id == CommandId::show_whitespace)
+        if (id == CommandId::show_whitespace) {
             text_model_->set_show_whitespace(settings_.own.show_whitespace != 0);
+            side_by_side_->set_show_whitespace(settings_.own.show_whitespace != 0);
+        }
         return;
     }
     if (e->group != RadioGroup::none) {
-        if (choose(*e, settings_) && e->group == RadioGroup::mode)
+        const bool changed = choose(*e, settings_);
+        if (changed && e->group == RadioGroup::mode)
             show_results_view();
         show_marks();
+        if (changed && e->group == RadioGroup::view)
+            show_chosen_view();
         return;
     }
     // The commands that do more than change a setting.
@@ -400,7 +432,25 @@ void MainWindow::previous_change()
 
 void MainWindow::go_to()
 {
-    browser_->ask_offset();
+    browser_->go_to();
+}
+
+void MainWindow::show_chosen_view()
+{
+    lay_out(client_width_, client_height_);
+    if (side_by_side_shown())
+        side_by_side_->setFocus(Qt::OtherFocusReason);
+    else if (settings_.do_hex_compare == 0 && settings_.do_checksum_compare == 0 && !folders_shown_)
+        text_view_->setFocus(Qt::OtherFocusReason);
+    // Once something was compared, the view chosen shows the pair in the fields: compared
+    // again unless the view holds its results already.
+    take_fields();
+    const std::pair<std::string, std::string> names{old_name_.typed, new_name_.typed};
+    const bool holds = side_by_side_shown() ? side_by_side_->pair() != nullptr && side_by_side_names_ == names
+                                            : list_names_ == names;
+    if (results_ready_ && !holds && !session_->comparing() && settings_.do_hex_compare == 0 &&
+        settings_.do_checksum_compare == 0 && !folders_shown_ && action(CommandId::compare)->isEnabled())
+        run_command(CommandId::compare);
 }
 
 void MainWindow::save_as()
@@ -409,16 +459,26 @@ void MainWindow::save_as()
     const bool hex = settings_.do_hex_compare != 0;
     // A folder result: one line an entry, as it prints.
     const bool folders = folders_shown_;
+    // Side by Side: the differences as a unified diff, which patch applies to the Old File.
+    const std::shared_ptr<const engine::AlignedPair> pair =
+        side_by_side_shown() ? side_by_side_->pair() : std::shared_ptr<const engine::AlignedPair>();
     QString start = last_chosen_file_;
     if (start.isEmpty())
         start = QDir::currentPath();
     file_dialog::choose_save(
-        this, tr("Save As"), HelpPanel::file_save_as, start, [this, hex, folders](const QString& name) {
+        this, tr("Save As"), HelpPanel::file_save_as, start, [this, hex, folders, pair](const QString& name) {
             if (QFileInfo::exists(name) &&
                 message_box::show(this, QMessageBox::Question, tr("Save As"),
                                   tr("%1 already exists. Do you want to replace it?").arg(name),
                                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
                 return;
+            QString reason;
+            if (pair) {
+                if (!save_unified(name, *pair, side_by_side_names_.first, side_by_side_names_.second, reason))
+                    message_box::show(this, QMessageBox::Critical, tr("Save Error"),
+                                      tr("%1 cannot be written: %2").arg(name, reason), QMessageBox::Ok);
+                return;
+            }
             std::string text;
             if (folders)
                 for (const std::string& line : folder_model_->lines())
@@ -426,7 +486,6 @@ void MainWindow::save_as()
             else
                 text = hex ? hex_rows_text(*hex_model_, 0, hex_model_->count())
                            : text_rows_text(*text_model_, 0, text_model_->count());
-            QString reason;
             if (!save_file(name, text, reason))
                 message_box::show(this, QMessageBox::Critical, tr("Save Error"),
                                   tr("%1 cannot be written: %2").arg(name, reason), QMessageBox::Ok);
@@ -486,12 +545,16 @@ void MainWindow::choose_font()
 {
     // The results view of the current mode: the hex container in hex mode, the text list
     // in text and in checksum mode. Only that view changes.
+    // Side by Side draws in the text list's font.
     const bool hex = settings_.do_hex_compare != 0;
     QWidget* view = hex ? static_cast<QWidget*>(hex_view_) : text_view_;
-    font_dialog::choose(this, view->font(), help::panel_of(CommandId::fonts), [hex, view](const QFont& font) {
+    font_dialog::choose(this, view->font(), help::panel_of(CommandId::fonts), [this, hex, view](const QFont& font) {
         const QString kept = font_presentation(font);
-        if (const std::optional<QFont> f = font_from_presentation(kept))
+        if (const std::optional<QFont> f = font_from_presentation(kept)) {
             view->setFont(*f);
+            if (!hex)
+                side_by_side_->setFont(*f);
+        }
         store_view_font(hex ? ResultsView::hex : ResultsView::text, kept);
     });
 }
@@ -580,10 +643,17 @@ void MainWindow::compare()
     job.slow = settings_.speed_ch == slow_speed_ch;
     job.side_by_side = job.mode == Mode::text && settings_.own.side_by_side != 0;
     const bool checksum = job.mode == Mode::checksum;
+    // Side by Side: the pair shown goes (with the files it holds open) as the new one is made.
+    running_side_by_side_ = job.side_by_side;
+    if (running_side_by_side_) {
+        side_by_side_->set_pair(nullptr);
+        side_by_side_names_ = {};
+        side_by_side_->set_tab_width(settings_.tab_cnt > 0 ? settings_.tab_cnt : 8);
+    }
     apply_comparing_state();
     results_before_ = job.mode == Mode::hex ? hex_model_->count() : text_model_->count();
     // Where this comparison's lines begin behind those of earlier ones.
-    if (job.mode == Mode::text && results_before_ > 0)
+    if (job.mode == Mode::text && !running_side_by_side_ && results_before_ > 0)
         text_view_->mark_run(static_cast<int>(std::min<std::uint64_t>(results_before_, INT_MAX)),
                              tr("%1 \u2013 %2, %3")
                                  .arg(to_text(old_name_.typed), to_text(new_name_.typed),
@@ -724,10 +794,15 @@ void MainWindow::take_focus_back()
 void MainWindow::refresh()
 {
     watch_->clear();
-    if (settings_.do_hex_compare != 0)
+    if (settings_.do_hex_compare != 0) {
         hex_model_->clear();
-    else
+    } else if (side_by_side_shown()) {
+        side_by_side_->set_pair(nullptr);
+        side_by_side_names_ = {};
+    } else {
         text_model_->clear();
+        list_names_ = {};
+    }
 }
 
 void MainWindow::print()
@@ -738,6 +813,9 @@ void MainWindow::print()
         ok = print_folders(*folder_model_, folder_old_.typed, folder_new_.typed, error);
     else if (settings_.do_hex_compare != 0)
         ok = print_hex(*hex_model_, old_name_.typed, new_name_.typed, error);
+    else if (side_by_side_shown())
+        ok = side_by_side_->pair() == nullptr ||
+             print_unified(*side_by_side_->pair(), side_by_side_names_.first, side_by_side_names_.second, error);
     else if (settings_.do_checksum_compare == 0)
         ok = print_lb(*text_model_, old_name_.typed, new_name_.typed, error);
     if (!ok)
@@ -793,7 +871,15 @@ void MainWindow::compare_finished(const CompareOutcome& outcome)
     if (report.compared && mode != Mode::checksum)
         results_ready_ = true;
     apply_idle_state();
-    status_->finished(outcome_text(report.status));
+    // Side by Side tells the changes of a pair that differs.
+    const bool aligned = std::exchange(running_side_by_side_, false);
+    if (aligned && side_by_side_->pair() != nullptr && side_by_side_->pair()->changes() > 0 &&
+        outcome.compare.end == engine::CompareEnd::completed)
+        status_->finished(side_by_side_->changes_text());
+    else
+        status_->finished(outcome_text(report.status));
+    if (mode == Mode::text && !aligned && report.compared)
+        list_names_ = {old_name_.typed, new_name_.typed};
     if (!change_text_.isEmpty())
         status_->show_text(change_text_);
     if (report.sums) {

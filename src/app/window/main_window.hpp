@@ -28,6 +28,7 @@ class HexResultsModel;
 class HexResultsView;
 class TextResultsModel;
 class TextResultsView;
+class SideBySideView;
 class StatusPanel;
 class NameFields;
 class ResultBrowser;
@@ -65,6 +66,9 @@ public:
     [[nodiscard]] QWidget* client() const noexcept;
     [[nodiscard]] TextResultsView* text_view() const noexcept { return text_view_; }
     [[nodiscard]] HexResultsView* hex_view() const noexcept { return hex_view_; }
+    [[nodiscard]] SideBySideView* side_by_side_view() const noexcept { return side_by_side_; }
+    // Whether Side by Side holds the results area (text mode with that view chosen).
+    [[nodiscard]] bool side_by_side_shown() const noexcept;
     [[nodiscard]] FolderResultsView* folder_view() const noexcept { return folder_view_; }
     [[nodiscard]] FolderResultsModel& folder_results() const noexcept { return *folder_model_; }
     // Whether the folder result is in sight (else the results of the mode are).
@@ -119,6 +123,9 @@ private:
     void show_help_for_help();
     void show_help_index();
     void show_marks();
+    // The view of the text results was changed: the one chosen takes the results area,
+    // and the pair in the fields is compared again unless that view holds it already.
+    void show_chosen_view();
     void save_as();
     void open_find();
     void find_next();
@@ -154,6 +161,7 @@ private:
     TextResultsView* text_view_ = nullptr;
     HexResultsModel* hex_model_ = nullptr;
     HexResultsView* hex_view_ = nullptr;
+    SideBySideView* side_by_side_ = nullptr;
     CompareSession* session_ = nullptr;
     StatusPanel* status_ = nullptr;
     NameFields* names_ = nullptr;
@@ -173,6 +181,10 @@ private:
     std::int16_t client_width_ = 0; // the client size of the latest layout
     std::int16_t client_height_ = 0;
     bool results_ready_ = false; // a text or hex comparison has ended: Refresh and Print apply
+    bool running_side_by_side_ = false; // the running comparison aligns the pair for Side by Side
+    // The names of the pair each text view shows the latest results of (empty: none).
+    std::pair<std::string, std::string> list_names_;
+    std::pair<std::string, std::string> side_by_side_names_;
     FolderResultsModel* folder_model_ = nullptr;
     FolderResultsView* folder_view_ = nullptr;
     bool folders_shown_ = false;   // the folder result holds the results area

@@ -3,6 +3,7 @@
 
 #include "app/results/hex_results.hpp"
 #include "app/results/result_runs.hpp"
+#include "app/results/side_by_side_view.hpp"
 #include "app/results/text_results.hpp"
 #include "app/window/find_bar.hpp"
 #include "engine/hex_compare.hpp"
@@ -86,8 +87,10 @@ std::string hex_rows_text(const HexResultsModel& rows, std::size_t first, std::s
     return out;
 }
 
-ResultBrowser::ResultBrowser(QMainWindow& window, Lists lists, std::function<bool()> hex_shown)
-    : QObject(&window), window_(window), lists_(lists), hex_shown_(std::move(hex_shown))
+ResultBrowser::ResultBrowser(QMainWindow& window, Lists lists, std::function<bool()> hex_shown,
+                             std::function<bool()> side_by_side_shown)
+    : QObject(&window), window_(window), lists_(lists), hex_shown_(std::move(hex_shown)),
+      side_by_side_shown_(std::move(side_by_side_shown))
 {
     for (QTableView* t : {static_cast<QTableView*>(lists_.text_view), lists_.hex_view->table()}) {
         t->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -100,9 +103,19 @@ FindBar& ResultBrowser::bar()
     if (find_bar_ == nullptr) {
         find_bar_ = new FindBar(&window_, [this](bool forward) { find(forward); });
         window_.addToolBar(Qt::BottomToolBarArea, find_bar_);
-        connect(find_bar_, &FindBar::closed, this, [this] { shown_table()->setFocus(Qt::OtherFocusReason); });
+        connect(find_bar_, &FindBar::closed, this, [this] {
+            if (side_by_side())
+                lists_.side_by_side->pane(lists_.side_by_side->selection_side())->setFocus(Qt::OtherFocusReason);
+            else
+                shown_table()->setFocus(Qt::OtherFocusReason);
+        });
     }
     return *find_bar_;
+}
+
+bool ResultBrowser::side_by_side() const
+{
+    return lists_.side_by_side != nullptr && side_by_side_shown_ && side_by_side_shown_();
 }
 
 QTableView* ResultBrowser::shown_table() const
@@ -164,6 +177,12 @@ void ResultBrowser::find(bool forward)
     }
     if (!find_bar.isVisible())
         find_bar.show();
+    if (side_by_side()) {
+        const QByteArray text = needle.toUtf8();
+        find_bar.set_result(lists_.side_by_side->find(std::string(text.constData(), static_cast<std::size_t>(text.size())),
+                                                      find_bar.match_case(), forward));
+        return;
+    }
     const std::size_t n = hex_shown_() ? lists_.hex_model->count() : lists_.text_model->count();
     const QByteArray utf8 = needle.toUtf8();
     const std::string bytes(utf8.constData(), static_cast<std::size_t>(utf8.size()));
@@ -185,6 +204,10 @@ void ResultBrowser::find(bool forward)
 
 void ResultBrowser::go_to_change(bool forward)
 {
+    if (side_by_side()) {
+        lists_.side_by_side->go_to_change(forward);
+        return;
+    }
     const bool hex = hex_shown_();
     const RunRows rows = hex ? hex_runs(*lists_.hex_model) : text_runs(*lists_.text_model);
     const std::optional<std::size_t> first = next_run(rows, current_row(), forward);
@@ -194,6 +217,14 @@ void ResultBrowser::go_to_change(bool forward)
     while (last + 1 < rows.count && rows.is_change(last + 1) && rows.continues(last + 1))
         ++last;
     select_rows(*first, last);
+}
+
+void ResultBrowser::go_to()
+{
+    if (side_by_side())
+        lists_.side_by_side->ask_line();
+    else
+        ask_offset();
 }
 
 void ResultBrowser::ask_offset()
@@ -244,6 +275,8 @@ void ResultBrowser::go_to_offset(std::uint64_t offset)
 
 std::string ResultBrowser::selected_text() const
 {
+    if (side_by_side())
+        return lists_.side_by_side->selected_text();
     QTableView* t = shown_table();
     // The selected rows from the selection's ranges: a whole list selected is one range,
     // however many rows it holds.

@@ -3,7 +3,8 @@
 // Moving about the result list and taking from it: Find (a bar below the results, F3 and
 // Shift+F3), Next and Previous Change (the next run of result lines or differing rows),
 // several rows selected and copied as text (text lines as the printout has them, hex rows
-// in their printout form), and in hex mode Go To an offset.
+// in their printout form), and in hex mode Go To an offset. While Side by Side is shown
+// the same commands go to its panes (Go To a line of either file).
 
 #include <QObject>
 #include <QString>
@@ -21,6 +22,7 @@ namespace verodyne::app {
 class FindBar;
 class HexResultsModel;
 class HexResultsView;
+class SideBySideView;
 class TextResultsModel;
 class TextResultsView;
 
@@ -38,9 +40,12 @@ public:
         TextResultsView* text_view;
         HexResultsModel* hex_model;
         HexResultsView* hex_view;
+        SideBySideView* side_by_side = nullptr;
     };
-    // `hex_shown` tells whether the hex list holds the results area.
-    ResultBrowser(QMainWindow& window, Lists lists, std::function<bool()> hex_shown);
+    // `hex_shown` tells whether the hex list holds the results area, `side_by_side_shown`
+    // whether Side by Side does.
+    ResultBrowser(QMainWindow& window, Lists lists, std::function<bool()> hex_shown,
+                  std::function<bool()> side_by_side_shown = {});
 
     // The find bar once it has been opened, else null.
     [[nodiscard]] FindBar* find_bar() const noexcept { return find_bar_; }
@@ -51,7 +56,9 @@ public:
     void find(bool forward);
     // Alt+Down and Alt+Up.
     void go_to_change(bool forward);
-    // Ctrl+G in hex mode: asks for an offset and goes to its row.
+    // Ctrl+G: in hex mode asks for an offset and goes to its row; in Side by Side asks for
+    // a line of the Old or the New File.
+    void go_to();
     void ask_offset();
     void go_to_offset(std::uint64_t offset);
     // Ctrl+C in a list: its selected rows as text on the clipboard.
@@ -66,6 +73,7 @@ private:
     // The find bar, made when it is first wanted.
     FindBar& bar();
     [[nodiscard]] QTableView* shown_table() const;
+    [[nodiscard]] bool side_by_side() const;
     [[nodiscard]] std::optional<std::size_t> current_row() const;
     void select_rows(std::size_t first, std::size_t last);
     [[nodiscard]] bool row_matches(std::size_t row, const QString& needle, const std::string& bytes,
@@ -74,6 +82,7 @@ private:
     QMainWindow& window_;
     Lists lists_;
     std::function<bool()> hex_shown_;
+    std::function<bool()> side_by_side_shown_;
     FindBar* find_bar_ = nullptr;
 };
 

@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Side by Side: the Old File in the left pane and the New File in the right one, aligned
+// row by row, each pane with a gutter of line numbers counted from 1. Deleted lines are
+// tinted on the left facing a filler band, inserted lines the other way round, the lines
+// of a changed block tinted on both sides with their differing characters marked more
+// strongly. A change map beside the scroll bar shows where every change lies in the
+// whole pair. Both panes scroll together.
+//
+// The panes draw from the aligned pair (the files themselves and the blocks that are not
+// the same): only the rows in sight are read at each paint, nothing is copied per line,
+// so a pair of millions of lines scrolls and jumps as quickly as a small one.
+
+#include "engine/aligned_pair.hpp"
+
+#include <QRawFont>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+class QScrollBar;
+
+namespace verodyne::app {
+
+class SideBySidePane;
+class ChangeMap;
+
+// How one side of a row is drawn.
+enum class RowTint : std::uint8_t {
+    none,     // a line the same on both sides (or a blank line out of the comparison)
+    deleted,  // a line of the Old File only, or of a changed block
+    inserted, // a line of the New File only, or of a changed block
+    filler,   // no line on this side: the band that faces the other side's lines
+};
+
+class SideBySideView final : public QWidget {
+    Q_OBJECT
+public:
+    explicit SideBySideView(QWidget* parent = nullptr);
+    ~SideBySideView() override;
+
+    // The pair to show (null: empty panes). The view goes back to the top.
+    void set_pair(std::shared_ptr<const engine::AlignedPair> pair);
+    [[nodiscard]] const std::shared_ptr<const engine::AlignedPair>& pair() const noexcept { return pair_; }
+    [[nodiscard]] std::uint64_t rows() const noexcept;
+
+    // Spaces as middle dots, tabs as arrows, a carriage return and the line end as marks.
+    void set_show_whitespace(bool on);
+    // The columns between tab stops.
+    void set_tab_width(int columns);
+
+    // --- what a row of a side shows ---------------------------------------------------
+    // The gutter's text: the line number from 1, empty for a filler.
+    [[nodiscard]] QString gutter_text(engine::FileSide side, std::uint64_t row) const;
+    [[nodiscard]] RowTint tint(engine::FileSide side, std::uint64_t row) const;
+    // The row's line of that side as it is drawn (without the marks of Show Whitespace).
+    [[nodiscard]] QString line_text(engine::FileSide side, std::uint64_t row) const;
+
+    // --- moving about -------------------------------------------------------------------
+    // Next or previous change (round at either end): its rows are selected.
+    void go_to_change(bool forward);
+    // Selects the row that shows `line` (from 1) of `side` and brings it into sight; a
+    // number past the end goes to the side's last line.
+    void go_to_line(engine::FileSide side, std::uint64_t line);
+    // Ctrl+G: asks for a line number of the Old File or the New File.
+    void ask_line();
+    // Find: the next (or previous) match of `needle` after the current one, through the
+    // left and then the right side of each row, round at the ends. The text for the find
+    // bar: empty, "Went round", "Only this match" or "Not found".
+    QString find(const std::string& needle, bool match_case, bool forward);
+    // Brings `row` into sight with the rows before it, without moving the selection.
+    void show_row(std::uint64_t row);
+
+    // --- the selection and the clipboard -------------------------------------------------
+    // The current row and the selected rows [first, last] of the pane that has (or last
+    // had) the focus.
+    [[nodiscard]] std::optional<std::uint64_t> current_row() const noexcept { return current_; }
+    [[nodiscard]] std::uint64_t selection_first() const noexcept;
+    [[nodiscard]] std::uint64_t selection_last() const noexcept;
+    [[nodiscard]] engine::FileSide selection_side() const noexcept { return side_; }
+    void select_rows(engine::FileSide side, std::uint64_t first, std::uint64_t last);
+    void select_all();
+    // The lines of the selected rows of the selected side, each ended by a line feed
+    // (a filler has none).
+    [[nodiscard]] std::string selected_text() const;
+    void copy();
+
+    // --- what is shown ------------------------------------------------------------------
+    [[nodiscard]] std::uint64_t top_row() const noexcept { return top_; }
+    [[nodiscard]] int left_pixel() const noexcept { return left_; }
+    [[nodiscard]] int row_height() const noexcept { return metrics_.row_height; }
+    [[nodiscard]] std::uint64_t rows_in_sight() const noexcept;
+    // The left (Old File) or right (New File) pane, and the change map.
+    [[nodiscard]] QWidget* pane(engine::FileSide side) const noexcept;
+    [[nodiscard]] QWidget* change_map() const noexcept;
+    [[nodiscard]] QScrollBar* vertical_bar() const noexcept { return vbar_; }
+    [[nodiscard]] QScrollBar* horizontal_bar() const noexcept { return hbar_; }
+    // "N changes: D deleted, I inserted".
+    [[nodiscard]] QString changes_text() const;
+    // "change k of N" where the current row lies in a change, else the changes' text.
+    [[nodiscard]] QString position_text() const;
+    // The match of the latest Find.
+    [[nodiscard]] const std::optional<engine::PairMatch>& match() const noexcept { return match_; }
+
+signals:
+    // The status bar's text changed (the changes, or where among them the current row is).
+    void status_changed(const QString& text);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    friend class SideBySidePane;
+    friend class ChangeMap;
+
+    struct Metrics {
+        double char_width = 8.0;
+        int row_height = 16;
+        int ascent = 12;
+    };
+
+    void fit_metrics();
+    void fit_bars();
+    void scroll_to(std::uint64_t top);
+    void scroll_by(std::int64_t rows);
+    void scroll_sideways(int pixels);
+    // Moves the current row (selecting from the anchor with `extend`) and keeps it in sight.
+    void move_current(std::uint64_t row, bool extend);
+    // Selects the rows of a change and brings them into sight.
+    void select_change(std::uint64_t change);
+    void set_side(engine::FileSide side);
+    void changed_place();
+    void repaint_panes();
+    [[nodiscard]] bool readable() const noexcept;
+    [[nodiscard]] std::uint64_t max_top() const noexcept;
+    [[nodiscard]] const engine::InlineMarks& marks(std::uint64_t row) const;
+    // The widest line seen so far, in columns; the sideways range follows it.
+    void saw_columns(std::uint64_t columns);
+
+    std::shared_ptr<const engine::AlignedPair> pair_;
+    std::uint64_t pair_generation_ = 0; // pairs set so far: what the change map was drawn for
+    SideBySidePane* panes_[2] = {nullptr, nullptr};
+    ChangeMap* map_ = nullptr;
+    QScrollBar* vbar_ = nullptr;
+    QScrollBar* hbar_ = nullptr;
+    Metrics metrics_;
+    QRawFont face_;                         // the font's own face, whose glyphs are drawn
+    std::array<quint32, 128> ascii_glyphs_{}; // its glyphs of the ASCII characters (0: none)
+    std::uint64_t top_ = 0;
+    int left_ = 0;
+    std::uint64_t bar_scale_ = 1; // rows a step of the vertical bar stands for
+    std::uint64_t widest_columns_ = 0;
+    std::optional<std::uint64_t> current_;
+    std::uint64_t anchor_ = 0;
+    engine::FileSide side_ = engine::FileSide::old_file;
+    bool show_whitespace_ = false;
+    int tab_width_ = 8;
+    std::optional<engine::PairMatch> match_;
+    std::string needle_;
+    bool match_case_ = false;
+    // The in-line marks of the changed rows drawn lately.
+    mutable std::unordered_map<std::uint64_t, engine::InlineMarks> marks_;
+};
+
+} // namespace verodyne::app

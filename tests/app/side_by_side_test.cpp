@@ -1,0 +1,305 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Side by Side, worked through the real menu after a compare: the rows, the gutters'
+// numbers and the fillers, moving from change to change, Find across both panes, Go To
+// a line, selecting and copying lines, the status bar, Save As and Print as a unified
+// diff, and going from one view to the other.
+
+#include "program.hpp"
+
+#include "app/dialogs/file_dialog.hpp"
+#include "app/dialogs/message_box.hpp"
+#include "app/results/side_by_side_view.hpp"
+#include "app/results/text_results.hpp"
+#include "app/window/find_bar.hpp"
+#include "app/window/result_browser.hpp"
+#include "app/window/status_panel.hpp"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace verodyne::test {
+namespace {
+
+using app::RowTint;
+using app::SideBySideView;
+using engine::FileSide;
+using O = FileSide;
+
+std::string read(const std::string& name)
+{
+    std::ifstream f(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// Rows: 0 one/one, 1 two/TWO (changed), 2 three, 3 four, 4 five/filler (deleted),
+// 5 six/six, 6 filler/seven (inserted).
+const std::string old_text = "one\ntwo\nthree\nfour\nfive\nsix\n";
+const std::string new_text = "one\nTWO\nthree\nfour\nsix\nseven\n";
+
+// The program in Side by Side after comparing the two files.
+struct Compared {
+    explicit Compared(const Sandbox& box, const std::string& o = old_text, const std::string& n = new_text)
+        : p({box.file("old", o), box.file("new", n)})
+    {
+        p.window().activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&p.window()));
+        EXPECT_TRUE(p.choose(CommandId::side_by_side));
+        EXPECT_TRUE(p.compare_and_wait());
+    }
+    [[nodiscard]] SideBySideView& view() const { return *p.window().side_by_side_view(); }
+    Running p;
+};
+
+TEST(SideBySide, RowsStandLevelWithFillersAndLineNumbersFromOne)
+{
+    Sandbox box;
+    Compared c(box);
+    SideBySideView& v = c.view();
+    ASSERT_TRUE(v.isVisible());
+    ASSERT_NE(v.pair(), nullptr);
+    EXPECT_EQ(c.p.line_count(), 0u) << "the result list is left as it was";
+    ASSERT_EQ(v.rows(), 7u);
+    const struct {
+        QString left, right;
+        RowTint left_tint, right_tint;
+        QString left_text, right_text;
+    } rows[] = {
+        {"1", "1", RowTint::none, RowTint::none, "one", "one"},
+        {"2", "2", RowTint::deleted, RowTint::inserted, "two", "TWO"},
+        {"3", "3", RowTint::none, RowTint::none, "three", "three"},
+        {"4", "4", RowTint::none, RowTint::none, "four", "four"},
+        {"5", "", RowTint::deleted, RowTint::filler, "five", ""},
+        {"6", "5", RowTint::none, RowTint::none, "six", "six"},
+        {"", "6", RowTint::filler, RowTint::inserted, "", "seven"},
+    };
+    for (std::uint64_t r = 0; r < std::size(rows); ++r) {
+        EXPECT_EQ(v.gutter_text(O::old_file, r), rows[r].left) << r;
+        EXPECT_EQ(v.gutter_text(O::new_file, r), rows[r].right) << r;
+        EXPECT_EQ(v.tint(O::old_file, r), rows[r].left_tint) << r;
+        EXPECT_EQ(v.tint(O::new_file, r), rows[r].right_tint) << r;
+        EXPECT_EQ(v.line_text(O::old_file, r), rows[r].left_text) << r;
+        EXPECT_EQ(v.line_text(O::new_file, r), rows[r].right_text) << r;
+    }
+    EXPECT_EQ(c.p.window().status().message(), QStringLiteral("3 changes: 2 deleted, 2 inserted"));
+    // Painting every part at any size and with every mark on leaves all as it was.
+    ASSERT_TRUE(c.p.choose(CommandId::show_whitespace));
+    for (QWidget* w : {v.pane(O::old_file), v.pane(O::new_file), v.change_map()})
+        EXPECT_FALSE(w->grab().isNull());
+    EXPECT_EQ(v.line_text(O::old_file, 1), QStringLiteral("two")) << "marks are drawn, not put in the text";
+}
+
+TEST(SideBySide, NextAndPreviousChangeGoRoundWithTheirPlaceInTheStatusBar)
+{
+    Sandbox box;
+    Compared c(box);
+    SideBySideView& v = c.view();
+    const app::StatusPanel& status = c.p.window().status();
+    const struct {
+        std::uint64_t first, last;
+    } changes[] = {{1, 1}, {4, 4}, {6, 6}};
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t k = 0; k < std::size(changes); ++k) {
+            ASSERT_TRUE(c.p.choose(CommandId::next_change));
+            EXPECT_EQ(v.current_row(), changes[k].first) << "round " << round;
+            EXPECT_EQ(v.selection_first(), changes[k].first);
+            EXPECT_EQ(v.selection_last(), changes[k].last);
+            EXPECT_EQ(status.message(), QStringLiteral("change %1 of 3").arg(k + 1));
+        }
+    ASSERT_TRUE(c.p.choose(CommandId::next_change));
+    EXPECT_EQ(v.current_row(), 1u);
+    ASSERT_TRUE(c.p.choose(CommandId::previous_change));
+    EXPECT_EQ(v.current_row(), 6u) << "back round from the first to the last";
+    ASSERT_TRUE(c.p.choose(CommandId::previous_change));
+    EXPECT_EQ(v.current_row(), 4u);
+    // The keys, in a pane: F8 and Alt+Up; a row between changes shows the changes' count.
+    QWidget* pane = v.pane(O::new_file);
+    pane->setFocus();
+    QTest::keyClick(pane, Qt::Key_F8);
+    EXPECT_EQ(v.current_row(), 6u);
+    QTest::keyClick(pane, Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(v.current_row(), 4u);
+    QTest::keyClick(pane, Qt::Key_Down);
+    EXPECT_EQ(v.current_row(), 5u);
+    EXPECT_EQ(status.message(), QStringLiteral("3 changes: 2 deleted, 2 inserted"));
+    // A click on the change map goes to the change drawn there.
+    QWidget* map = v.change_map();
+    const int y = static_cast<int>((1.5 / 7.0) * map->height());
+    QTest::mouseClick(map, Qt::LeftButton, {}, QPoint(map->width() / 2, y));
+    EXPECT_EQ(v.current_row(), 1u);
+    EXPECT_EQ(status.message(), QStringLiteral("change 1 of 3"));
+}
+
+TEST(SideBySide, FindGoesThroughBothPanesRoundTheEndsWithTheCaseOption)
+{
+    Sandbox box;
+    Compared c(box);
+    SideBySideView& v = c.view();
+    ASSERT_TRUE(c.p.choose(CommandId::find));
+    app::FindBar* bar = c.p.window().browser().find_bar();
+    ASSERT_NE(bar, nullptr);
+    bar->entry()->setText(QStringLiteral("SIX"));
+    const struct {
+        CommandId command;
+        std::uint64_t row;
+        FileSide side;
+        const char* result;
+    } steps[] = {
+        {CommandId::find_next, 5, O::old_file, ""},
+        {CommandId::find_next, 5, O::new_file, ""},
+        {CommandId::find_next, 5, O::old_file, "Went round"},
+        {CommandId::find_previous, 5, O::new_file, "Went round"},
+    };
+    for (const auto& s : steps) {
+        ASSERT_TRUE(c.p.choose(s.command));
+        ASSERT_TRUE(v.match().has_value());
+        EXPECT_EQ(v.match()->row, s.row);
+        EXPECT_EQ(v.match()->side, s.side);
+        EXPECT_EQ(v.current_row(), s.row);
+        EXPECT_EQ(bar->result(), QString::fromLatin1(s.result));
+    }
+    bar->case_box()->setChecked(true);
+    ASSERT_TRUE(c.p.choose(CommandId::find_next));
+    EXPECT_EQ(bar->result(), QStringLiteral("Not found"));
+    bar->entry()->setText(QStringLiteral("TWO"));
+    ASSERT_TRUE(c.p.choose(CommandId::find_next));
+    ASSERT_TRUE(v.match().has_value());
+    EXPECT_EQ(v.match()->row, 1u);
+    EXPECT_EQ(v.match()->side, O::new_file) << "only the New File has it in capitals";
+    ASSERT_TRUE(c.p.choose(CommandId::find_next));
+    EXPECT_EQ(bar->result(), QStringLiteral("Only this match"));
+}
+
+TEST(SideBySide, GoToTakesALineOfEitherFile)
+{
+    Sandbox box;
+    Compared c(box);
+    SideBySideView& v = c.view();
+    const struct {
+        int side; // 0 Old File, 1 New File
+        const char* line;
+        std::uint64_t row;
+    } cases[] = {
+        {1, "6", 6},  // seven, facing a filler
+        {0, "5", 4},  // five, deleted
+        {1, "5", 5},  // six in the New File
+        {0, "99", 5}, // past the end: the last line
+    };
+    for (const auto& g : cases) {
+        ASSERT_TRUE(c.p.choose(CommandId::go_to));
+        auto* dialog = c.p.window().findChild<QDialog*>(QStringLiteral("go_to_line_dialog"));
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QComboBox*>(QStringLiteral("go_to_side"))->setCurrentIndex(g.side);
+        dialog->findChild<QLineEdit*>(QStringLiteral("go_to_line"))->setText(QString::fromLatin1(g.line));
+        dialog->accept();
+        pump();
+        EXPECT_EQ(v.current_row(), g.row) << g.line;
+        EXPECT_EQ(v.selection_side(), g.side == 0 ? O::old_file : O::new_file);
+        // The pane of that file has the focus once the window is active again (the
+        // offscreen platform has no window manager to bring it back by itself).
+        c.p.window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&c.p.window()));
+        EXPECT_TRUE(v.pane(v.selection_side())->hasFocus()) << g.line;
+    }
+}
+
+TEST(SideBySide, CopyTakesTheSelectedLinesOfThePaneWithTheFocus)
+{
+    Sandbox box;
+    Compared c(box);
+    SideBySideView& v = c.view();
+    const auto click = [&](FileSide side, int row, Qt::KeyboardModifiers keys = {}) {
+        QTest::mouseClick(v.pane(side), Qt::LeftButton, keys, QPoint(60, row * v.row_height() + v.row_height() / 2));
+    };
+    click(O::old_file, 2);
+    click(O::old_file, 5, Qt::ShiftModifier);
+    QTest::keyClick(v.pane(O::old_file), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("three\nfour\nfive\nsix\n"));
+    click(O::new_file, 2);
+    click(O::new_file, 5, Qt::ShiftModifier);
+    QTest::keyClick(v.pane(O::new_file), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("three\nfour\nsix\n")) << "a filler has no line";
+    QTest::keyClick(v.pane(O::new_file), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(v.selected_text(), new_text);
+    EXPECT_EQ(c.p.window().browser().selected_text(), new_text);
+    // Shift with the arrow keys widens the selection from the row clicked.
+    click(O::old_file, 4);
+    QTest::keyClick(v.pane(O::old_file), Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(v.selected_text(), "four\nfive\n");
+}
+
+TEST(SideBySide, SaveAsAndPrintGiveAUnifiedDiffThatPatchAppliesToTheOldFile)
+{
+    Sandbox box;
+    // A carriage return, a tab and a New File without a final line feed.
+    const std::string o = "alpha\r\nbeta\n\tgamma\ndelta\nepsilon\nzeta\neta\ntheta\niota\n";
+    const std::string n = "alpha\nbeta\n\tgamma!\ndelta\nepsilon\nzeta\neta\ntheta\niota\nkappa";
+    Compared c(box, o, n);
+    const std::string target = box.path("pair.diff");
+    app::file_dialog::set_next_file_name(QString::fromStdString(target));
+    ASSERT_TRUE(c.p.choose(CommandId::save_as));
+    const std::string diff = read(target);
+    ASSERT_NE(diff.find("@@ -1,"), std::string::npos) << diff;
+    EXPECT_EQ(diff.rfind("--- ", 0), 0u) << diff;
+    const std::string patched = box.path("patched");
+    const std::string command = "patch -s -o '" + patched + "' '" + box.path("old") + "' < '" + target + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << diff;
+    EXPECT_EQ(read(patched), n);
+    // Print: the heading, then the same lines.
+    ASSERT_TRUE(c.p.choose(CommandId::print));
+    const std::string printed = box.printed();
+    std::string expected = "Old File: " + box.path("old") + "\nNew File: " + box.path("new") + "\n";
+    for (std::size_t at = 0; at < diff.size();) {
+        const std::size_t end = diff.find('\n', at);
+        expected += diff.substr(at, end - at) + "\n\r";
+        at = end + 1;
+    }
+    EXPECT_EQ(printed, expected);
+}
+
+TEST(SideBySide, ChoosingTheOtherViewComparesAgainUnlessItHoldsThePair)
+{
+    Sandbox box;
+    Running p({box.file("old", old_text), box.file("new", new_text)});
+    SideBySideView& v = *p.window().side_by_side_view();
+    ASSERT_TRUE(p.compare_and_wait());
+    const std::vector<std::string> list = p.lines();
+    ASSERT_FALSE(list.empty());
+    EXPECT_FALSE(v.isVisible());
+    ASSERT_TRUE(p.choose(CommandId::side_by_side));
+    ASSERT_TRUE(wait_until([&] { return p.idle() && v.pair() != nullptr; }));
+    EXPECT_TRUE(v.isVisible());
+    EXPECT_EQ(v.rows(), 7u);
+    EXPECT_EQ(p.lines(), list) << "the list keeps its lines";
+    const auto* pair = v.pair().get();
+    QTest::keyClick(&p.window(), Qt::Key_1, Qt::ControlModifier);
+    pump();
+    EXPECT_TRUE(p.checked(CommandId::result_list));
+    EXPECT_FALSE(v.isVisible());
+    EXPECT_TRUE(p.idle()) << "the list holds this pair's lines: nothing to compare";
+    EXPECT_EQ(p.lines(), list);
+    QTest::keyClick(&p.window(), Qt::Key_2, Qt::ControlModifier);
+    pump();
+    EXPECT_TRUE(p.idle());
+    EXPECT_EQ(v.pair().get(), pair) << "the pair shown already stays";
+    // Another New File: its pair is compared for the view chosen.
+    p.window().new_entry()->setText(QString::fromStdString(box.file("other", "one\n")));
+    QTest::keyClick(&p.window(), Qt::Key_1, Qt::ControlModifier);
+    ASSERT_TRUE(wait_until([&] { return p.idle() && p.lines().size() > list.size(); }));
+    const std::vector<std::string> after = p.lines();
+    EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + static_cast<long>(list.size())), list)
+        << "the list's earlier lines stay as they were";
+}
+
+} // namespace
+} // namespace verodyne::test
