@@ -44,6 +44,12 @@ struct KeptBlock {
     }
 };
 
+// A line and the offset of its first byte.
+struct LineMark {
+    std::uint64_t line = 0;
+    std::uint64_t offset = 0;
+};
+
 int index_of(FileSide side) noexcept
 {
     return static_cast<int>(side);
@@ -72,8 +78,9 @@ struct AlignedPair::Parts {
     FileBuffer files[2];
     std::uint64_t lines[2] = {0, 0};
     std::uint64_t longest[2] = {0, 0};
-    // The offset of every line_stride-th line's first byte: line k * line_stride.
-    std::vector<std::uint64_t> starts[2];
+    // Lines whose first byte is kept: the first line, and then the first line that is
+    // line_stride lines or byte_stride bytes past the last one kept.
+    std::vector<LineMark> marks[2];
     std::vector<KeptBlock> blocks;      // in order of rows, and of lines in both files
     std::vector<std::uint64_t> changes; // the changed blocks, as indexes into blocks
     std::uint64_t rows = 0;
@@ -109,8 +116,12 @@ struct AlignedPair::Parts {
         const int s = index_of(side);
         if (line >= lines[s])
             return length(side);
-        std::uint64_t pos = starts[s][line / AlignedPair::line_stride];
-        for (std::uint64_t k = line % AlignedPair::line_stride; k > 0; --k)
+        const std::vector<LineMark>& m = marks[s];
+        const auto it =
+            std::upper_bound(m.begin(), m.end(), line, [](std::uint64_t l, const LineMark& k) { return l < k.line; }) -
+            1;
+        std::uint64_t pos = it->offset;
+        for (std::uint64_t k = line - it->line; k > 0; --k)
             pos = std::min(length(side), line_end(side, pos) + 1);
         return pos;
     }
@@ -118,10 +129,12 @@ struct AlignedPair::Parts {
     // The line that holds the byte at `offset` (below the file's length).
     [[nodiscard]] std::uint64_t line_of_offset(FileSide side, std::uint64_t offset) const noexcept
     {
-        const std::vector<std::uint64_t>& s = starts[index_of(side)];
-        const auto k = static_cast<std::uint64_t>(std::upper_bound(s.begin(), s.end(), offset) - s.begin()) - 1;
-        std::uint64_t line = k * AlignedPair::line_stride;
-        std::uint64_t pos = s[k];
+        const std::vector<LineMark>& m = marks[index_of(side)];
+        const auto it = std::upper_bound(m.begin(), m.end(), offset,
+                                         [](std::uint64_t o, const LineMark& k) { return o < k.offset; }) -
+                        1;
+        std::uint64_t line = it->line;
+        std::uint64_t pos = it->offset;
         const std::uint64_t last = lines[index_of(side)] - 1;
         while (line < last) {
             const std::uint64_t end = line_end(side, pos);
@@ -553,16 +566,17 @@ void AlignedPairBuilder::finish(const AlignedFiles& files)
         const text::LineTable& table = files.table(side);
         const std::uint64_t n = table.count();
         p.lines[s] = n;
-        p.starts[s].reserve(static_cast<std::size_t>(n / AlignedPair::line_stride + 1));
+        std::vector<LineMark>& marks = p.marks[s];
+        marks.reserve(static_cast<std::size_t>(n / AlignedPair::line_stride + 1));
+        marks.push_back({0, 0});
         std::uint64_t longest = 0;
         for (std::uint64_t i = 0; i < n; ++i) {
             const text::Line l = table.line(i);
-            if (i % AlignedPair::line_stride == 0)
-                p.starts[s].push_back(l.start);
+            if (i - marks.back().line >= AlignedPair::line_stride ||
+                l.start - marks.back().offset >= AlignedPair::byte_stride)
+                marks.push_back({i, l.start});
             longest = std::max(longest, l.end - l.start);
         }
-        if (p.starts[s].empty())
-            p.starts[s].push_back(0);
         p.longest[s] = longest;
     }
     finished_ = true;

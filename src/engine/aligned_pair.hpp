@@ -3,8 +3,9 @@
 // Two files side by side: Best Match's alignment of a pair of text files, kept with the
 // files themselves (mapped or loaded) so that any row can be drawn while the pair is
 // shown. It holds the blocks that are not the same (a few words each) and a sparse index
-// of line starts (one offset every `line_stride` lines), never a copy of the lines: its
-// memory grows with the number of changes, not with the size of the files.
+// of line starts (one offset every `line_stride` lines, or sooner where the lines are
+// long), never a copy of the lines: its memory grows with the number of changes, not
+// with the size of the files.
 //
 // Rows: the rows of the two panes, in order. A block of same lines gives one row a line
 // pair; a changed block gives max(deleted, inserted) rows, its deleted and inserted lines
@@ -54,15 +55,18 @@ struct PairMatch {
 
 class AlignedPair {
 public:
-    // Lines of the sparse index between two kept offsets.
+    // The sparse index keeps a line's offset once this many lines, or this many bytes,
+    // have passed since the last one kept.
     static constexpr std::uint64_t line_stride = 256;
+    static constexpr std::uint64_t byte_stride = 65536;
 
     [[nodiscard]] std::uint64_t rows() const noexcept;
     [[nodiscard]] AlignedRow row(std::uint64_t r) const noexcept; // r < rows(); O(log changes)
 
     [[nodiscard]] std::uint64_t lines(FileSide side) const noexcept;
     // A line's bytes without the byte that ends it (a carriage return before a line feed
-    // stays), read from the file; O(line_stride) at most.
+    // stays), read from the file: found from the index in O(line_stride) lines and
+    // byte_stride bytes at most, and the line itself.
     [[nodiscard]] std::string_view text(FileSide side, std::uint64_t line) const noexcept;
     [[nodiscard]] LineEnd end(FileSide side, std::uint64_t line) const noexcept;
     // The longest line of a side, in bytes (for the panes' width).

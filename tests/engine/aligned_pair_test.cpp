@@ -222,6 +222,29 @@ TEST(AlignedPair, LinesAcrossTheSparseIndexReadBack)
     EXPECT_EQ(row_text(*p, p->row_of_line(old_side, 700)), "- 701 . #2");
 }
 
+std::string hit_text(const engine::PairMatch& m);
+
+// Long lines: the index keeps a line start sooner than every line_stride lines.
+TEST(AlignedPair, LongLinesReadBackAndAreFound)
+{
+    std::string old_bytes;
+    std::string new_bytes;
+    for (std::uint64_t i = 0; i < 600; ++i) {
+        const std::string line = std::to_string(i) + std::string(i * 37 % 3000, 'x') + "\n";
+        old_bytes += line;
+        new_bytes += i == 500 ? "changed\n" : line;
+    }
+    old_bytes += "the end";
+    new_bytes += "the end";
+    const auto p = pair_of(old_bytes, new_bytes);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(rows_of(*p)[500], "* 501 501 #0");
+    expect_lines_read_back(*p, old_bytes, new_bytes);
+    const auto m = p->find("THE END", false, 0, old_side, std::string_view::npos, false);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(hit_text(*m), "600 R 0-7");
+}
+
 TEST(AlignedPair, NextChangeGoesInOrderAndWrapsRound)
 {
     // Changes at rows 1, 3-4 and 6.
