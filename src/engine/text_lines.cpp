@@ -16,6 +16,27 @@ std::uint64_t count_line_ends(const unsigned char* p, std::uint64_t n, const std
     stopped = false;
     std::uint64_t count = 0;
     std::uint64_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: each comparison gives 0xFF (minus one) for a line end,
+    // subtracted bytewise for up to 255 steps and then added across the bytes.
+    const __m128i feed = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    while (n - i >= 16) {
+        if (stop != nullptr && i % block < 16 * 255 && stop->load(std::memory_order_relaxed)) {
+            stopped = true;
+            return count;
+        }
+        const std::uint64_t steps = (n - i) / 16 < 255 ? (n - i) / 16 : 255;
+        __m128i sums = zero;
+        for (std::uint64_t k = 0; k < steps; ++k, i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            sums = _mm_sub_epi8(sums, _mm_or_si128(_mm_cmpeq_epi8(v, feed), _mm_cmpeq_epi8(v, zero)));
+        }
+        const __m128i halves = _mm_sad_epu8(sums, zero);
+        count += static_cast<std::uint64_t>(_mm_cvtsi128_si64(halves)) +
+                 static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
+    }
+#endif
     while (n - i >= 8) {
         if (stop != nullptr && i % block < 8 * 255 && stop->load(std::memory_order_relaxed)) {
             stopped = true;

@@ -15,9 +15,13 @@
 #include <new>
 #include <string>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/memory.hpp"
 #include "engine/probe.hpp"
+#include "engine/table_memory.hpp"
 #include "engine/text_options.hpp"
 
 namespace verodyne::engine::text {
@@ -161,6 +165,61 @@ private:
     std::string expanded_;
 };
 
+// The line ends of a file one after another from a given start: the offsets of its line
+// feeds and zero bytes, up to the line feed kept behind the file's bytes. Sixteen bytes
+// are looked at in one step, and the line ends among them are taken from a bit mask:
+// short lines cost no call and no second look at their bytes.
+class LineEnds {
+public:
+    LineEnds(const LineFile& file, std::uint64_t from) noexcept
+        : bytes_(file.bytes()), end_(file.length() + 1), base_(from)
+    {
+        load();
+    }
+
+    // The offset of the next line end.
+    [[nodiscard]] std::uint64_t next() noexcept
+    {
+        while (mask_ == 0) {
+            base_ += step;
+            load();
+        }
+        const std::uint64_t at = base_ + static_cast<std::uint64_t>(std::countr_zero(mask_));
+        mask_ &= mask_ - 1;
+        return at;
+    }
+
+private:
+    static constexpr std::uint64_t step = 16;
+
+    // The mask of the line ends among the bytes from base_ on (fewer at the end).
+    void load() noexcept
+    {
+        if (base_ >= end_) {
+            mask_ = 0;
+            return;
+        }
+#if defined(__SSE2__)
+        if (end_ - base_ >= step) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes_ + base_));
+            const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_setzero_si128()));
+            mask_ = static_cast<std::uint32_t>(_mm_movemask_epi8(ends));
+            return;
+        }
+#endif
+        mask_ = 0;
+        const std::uint64_t n = end_ - base_ < step ? end_ - base_ : step;
+        for (std::uint64_t k = 0; k < n; ++k)
+            if (bytes_[base_ + k] == '\n' || bytes_[base_ + k] == 0)
+                mask_ |= std::uint32_t{1} << k;
+    }
+
+    const unsigned char* bytes_;
+    std::uint64_t end_; // one past the closing line feed
+    std::uint64_t base_;
+    std::uint32_t mask_ = 0;
+};
+
 // Every line of a file found once: where each starts (and one entry more, where a next
 // line would start, so that line i ends just before starts[i + 1]) and whether it is
 // blank. The lines are counted first, so that the table is allotted once at its size:
@@ -192,18 +251,19 @@ public:
         if (lines >= (std::uint64_t{1} << 58) || !fits_in_memory(need, probe))
             throw std::bad_alloc();
         if (wide_)
-            starts64_.reset(new std::uint64_t[static_cast<std::size_t>(lines + 1)]);
+            starts64_.allot(static_cast<std::size_t>(lines + 1));
         else
-            starts32_.reset(new std::uint32_t[static_cast<std::size_t>(lines + 1)]);
-        blank_.reset(new std::uint64_t[static_cast<std::size_t>(words)]());
+            starts32_.allot(static_cast<std::size_t>(lines + 1));
+        blank_.allot(static_cast<std::size_t>(words));
         if (tabs_are_spaces)
-            tabbed_.reset(new std::uint64_t[static_cast<std::size_t>(words)]());
+            tabbed_.allot(static_cast<std::size_t>(words));
 
         std::uint64_t pos = from;
         std::uint64_t i = 0;
         std::uint64_t next_tab = 0;
         if (tabs_are_spaces)
             next_tab = find_tab(file, from);
+        LineEnds ends_from(file, from);
         for (; i < lines; ++i) {
             if ((i & 0xFFFF) == 0) {
                 if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
@@ -212,7 +272,7 @@ public:
                 }
                 count_work(probe, &Probe::lines_tabled, i == 0 ? 0 : 0x10000);
             }
-            const Line l = file.line_at(pos);
+            const Line l{pos, ends_from.next()};
             set_start(i, pos);
             if (is_blank(file.body(l), tabs_are_spaces))
                 blank_[i / 64] |= std::uint64_t{1} << (i % 64);
@@ -286,10 +346,10 @@ private:
     std::uint64_t count_ = 0;
     bool stopped_ = false;
     bool wide_ = false;
-    std::unique_ptr<std::uint32_t[]> starts32_;
-    std::unique_ptr<std::uint64_t[]> starts64_;
-    std::unique_ptr<std::uint64_t[]> blank_;
-    std::unique_ptr<std::uint64_t[]> tabbed_;
+    Table<std::uint32_t> starts32_;
+    Table<std::uint64_t> starts64_;
+    Table<std::uint64_t> blank_;
+    Table<std::uint64_t> tabbed_;
     std::unique_ptr<std::uint64_t[]> blanks_before_word_;
 };
 
