@@ -271,9 +271,9 @@ private:
     // that line's number.
     //
     // With the indexed look-ahead, walks are taken as long as they stay cheap. Every line
-    // a walk passes counts toward the price of building the line index of both files
-    // (a line that is compared byte by byte counts more, by its length); once the walks
-    // together have cost what the index would, it is built, and from then on every
+    // a walk passes counts toward the price of building the line index of both files (a
+    // line that is compared byte by byte counts more: a call, and its length); once the
+    // walks together have cost what the index would, it is built, and from then on every
     // look-ahead asks the index instead. Walks that stop after a few lines (the usual
     // case, where a blank line is near) never get there; many walks that each pass a
     // stretch of lines without a blank one do. Walks that go very far (past 256 lines)
@@ -350,7 +350,7 @@ private:
                 if (bytes != wanted_bytes) {
                     ++walked_;
                 } else {
-                    walked_ += 1 + (bytes >> 5);
+                    walked_ += compared_price + (bytes >> 5);
                     if (std::memcmp(text + lines.line(number).start, wanted_text,
                                     static_cast<std::size_t>(bytes - 1)) == 0) {
                         found_line = number;
@@ -362,7 +362,7 @@ private:
                 if (raw != wanted_body && raw != wanted_body + 1) {
                     ++walked_;
                 } else {
-                    walked_ += 1 + (bytes >> 5);
+                    walked_ += compared_price + (bytes >> 5);
                     const unsigned char* p = text + lines.line(number).start;
                     if (raw - (raw > 0 && p[raw - 1] == '\r' ? 1 : 0) == wanted_body &&
                         std::memcmp(p, wanted_text, static_cast<std::size_t>(wanted_body)) == 0) {
@@ -379,7 +379,7 @@ private:
                     if (raw != untabbed_raw_a && raw != untabbed_raw_b) {
                         ++walked_;
                     } else {
-                        walked_ += 1 + (bytes >> 5);
+                        walked_ += compared_price + (bytes >> 5);
                         const unsigned char* p = text + lines.line(number).start;
                         const bool cr = raw > 0 && p[raw - 1] == '\r';
                         if (raw - (cr ? 1 : 0) == w && (options_.ignore_line_ends || cr == wanted_cr) &&
@@ -392,7 +392,7 @@ private:
                     // Expanding tabs only makes a line longer.
                     ++walked_;
                 } else {
-                    walked_ += 1 + (bytes >> 5);
+                    walked_ += compared_price + (bytes >> 5);
                     const Line l = lines.line(number);
                     if (text::ends_match(side.file, l, other.file, wanted, options_) &&
                         compared(side, number, text_a_) == wanted_compared) {
@@ -493,6 +493,10 @@ private:
     text::LineText text_b_{options_};
     text::LineText wanted_{options_};
     // What the walks have cost so far, and the cost at which the line index is built.
+    // A line passed over costs 1; one compared byte by byte costs this, and 1 more for
+    // every 32 of its bytes: comparing a line takes several times as long as passing one
+    // by its length (measured on lines of one length that differ in their middle).
+    static constexpr std::uint64_t compared_price = 4;
     std::uint64_t walked_ = 0;
     std::uint64_t walk_budget_ = 0;
     // Lines after which a walk counts as long: the bytes that long walks pass in a file
