@@ -15,6 +15,7 @@
 #include <iterator>
 #include <random>
 #include <thread>
+#include <vector>
 
 namespace verodyne::test {
 namespace {
@@ -367,6 +368,49 @@ TEST(TextLines, LineEndsAreCountedInEveryPosition)
                                                 nullptr, stopped),
                   expected);
         EXPECT_FALSE(stopped);
+    }
+}
+
+TEST(TextLines, TheTableFindsEveryLineFromAnyStart)
+{
+    // The line ends are found sixteen bytes at a time: lines of every length, ends at
+    // every place of a step and in the bytes behind the last whole step, blank lines of
+    // spaces (and tabs), and tables that start at a later line; held against a plain
+    // split of the same bytes.
+    std::mt19937 rng(11);
+    const char alphabet[] = {'\n', '\0', 'a', ' ', ' ', '\t', '\r', 'b'};
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes(static_cast<std::size_t>(rng() % 700), 'x');
+        for (char& c : bytes)
+            c = alphabet[rng() % (round % 2 == 0 ? 8 : 3)];
+        const engine::FileBuffer buffer = buffer_of(bytes);
+        const engine::text::LineFile file(buffer.data(), buffer.length());
+        std::vector<engine::text::Line> lines;
+        for (std::uint64_t at = 0; at < bytes.size();) {
+            std::uint64_t end = at;
+            while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\0')
+                ++end;
+            lines.push_back({at, end});
+            at = end + 1;
+        }
+        const std::size_t first = lines.empty() ? 0 : rng() % lines.size();
+        const std::uint64_t from = lines.empty() ? 0 : lines[first].start;
+        for (const bool tabs : {false, true}) {
+            const engine::text::LineTable table(file, nullptr, tabs, from);
+            ASSERT_EQ(table.count(), lines.size() - first) << round;
+            for (std::size_t i = first; i < lines.size(); ++i) {
+                const engine::text::Line l = table.line(i - first);
+                ASSERT_EQ(l.start, lines[i].start) << round << " line " << i;
+                ASSERT_EQ(l.end, lines[i].end) << round << " line " << i;
+                const std::string body = bytes.substr(lines[i].start, lines[i].end - lines[i].start);
+                const std::string shown = !body.empty() && body.back() == '\r' ? body.substr(0, body.size() - 1) : body;
+                const bool blank = shown.find_first_not_of(tabs ? " \t" : " ") == std::string::npos;
+                ASSERT_EQ(table.blank(i - first), blank) << round << " line " << i;
+                if (tabs) {
+                    ASSERT_EQ(table.tabbed(i - first), body.find('\t') != std::string::npos) << round << " line " << i;
+                }
+            }
+        }
     }
 }
 
