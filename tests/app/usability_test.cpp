@@ -199,23 +199,27 @@ TEST(Keys, TheMenuItemsShowTheirKeys)
 
 TEST(Keys, F5ComparesEscapeStopsCtrlPPrints)
 {
+    // In hex mode the worker waits once it is a lead of batches ahead of the window, so
+    // the comparison is still running when Escape comes, however fast the machine.
     Sandbox box;
     const auto [o, n] = box.long_files(300000);
-    Running p({o, n});
+    Running p({o, n, "h"});
     app::MainWindow& w = active_window(p);
     QTest::keyClick(&w, Qt::Key_Escape);
     EXPECT_TRUE(p.idle()) << "Escape while idle does nothing";
     QTest::keyClick(&w, Qt::Key_F5);
     EXPECT_TRUE(w.comparing());
-    EXPECT_EQ(w.status().message(), QStringLiteral("Comparing text"));
+    EXPECT_EQ(w.status().message(), QStringLiteral("Comparing hex"));
     EXPECT_TRUE(w.status().progress_bar()->isVisible());
-    ASSERT_TRUE(wait_until([&] { return p.line_count() > 100; }));
+    const app::HexResultsModel& rows = p.window().hex_results();
+    ASSERT_TRUE(wait_until([&] { return rows.count() > 100; }));
     QTest::keyClick(&w, Qt::Key_F5);
     QTest::keyClick(&w, Qt::Key_Escape);
     ASSERT_TRUE(wait_until([&] { return p.idle(); }));
-    EXPECT_LT(p.line_count(), 600000u) << "stopped early, and F5 while comparing started nothing";
+    // 300,000 lines of about 16 bytes: some 300,000 rows of 16 bytes, nearly all differing.
+    EXPECT_LT(rows.count(), 200000u) << "stopped early, and F5 while comparing started nothing";
     EXPECT_EQ(p.window().status().message().toStdString(),
-              "Stopped after " + engine::grouped(p.line_count()) + " lines");
+              "Stopped after " + engine::grouped(rows.count()) + " rows");
     QTest::keyClick(&w, Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(box.printed().substr(0, 10), "Old File: ");
 }
