@@ -25,7 +25,8 @@
 //                                           worker does (Best Match, files mapped or
 //                                           loaded), read its middle row and go to its
 //                                           changes, and print its counts, times and
-//                                           the heap it leaves in use
+//                                           the heap it leaves in use; Find through
+//                                           both files and the unified diff, timed
 
 #include "source_text.hpp"
 
@@ -328,6 +329,16 @@ int pair(int argc, char** argv)
     for (std::uint64_t k = 0; k < pair->changes(); ++k)
         at = pair->change_row(*pair->next_change(at, true));
     const auto t3 = std::chrono::steady_clock::now();
+    // Find through both whole files: a needle that is nowhere, in its case and in either.
+    const bool found = pair->find("no such text", true, 0, engine::FileSide::old_file, std::string_view::npos, true) ||
+                       pair->find("NO SUCH TEXT", false, 0, engine::FileSide::old_file, std::string_view::npos, true);
+    const auto t4 = std::chrono::steady_clock::now();
+    const bool found_back =
+        pair->find("NO SUCH TEXT", false, 0, engine::FileSide::old_file, std::string_view::npos, false).has_value();
+    const auto t5 = std::chrono::steady_clock::now();
+    std::string diff;
+    pair->write_unified(diff, "old", "new");
+    const auto t6 = std::chrono::steady_clock::now();
     const auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
     std::printf("%llu rows, %llu changes: %llu deleted, %llu inserted; pair %.1f ms, 60 rows %.3f ms (%llu bytes), "
                 "every change in turn %.1f ms (%.3f us each); heap in use %.2f MiB\n",
@@ -336,6 +347,9 @@ int pair(int argc, char** argv)
                 ms(t1, t2), static_cast<unsigned long long>(bytes), ms(t2, t3),
                 pair->changes() == 0 ? 0.0 : ms(t2, t3) * 1000.0 / static_cast<double>(pair->changes()),
                 static_cast<double>(heap) / 1048576.0);
+    std::printf("find nothing forward (case, then either case) %.1f ms, backward %.1f ms%s; unified diff %.1f ms, "
+                "%zu bytes\n",
+                ms(t3, t4), ms(t4, t5), found || found_back ? " (FOUND)" : "", ms(t5, t6), diff.size());
     return r.deleted + r.inserted > 0 ? 1 : 0;
 }
 

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <functional>
 #include <new>
 #include <tuple>
 #include <utility>
@@ -242,28 +241,53 @@ struct AlignedPair::Parts {
     // Finds hits of the needle in one file's bytes.
     class Searcher {
     public:
-        Searcher(std::string_view needle, bool match_case)
-            : needle_(needle), match_case_(match_case), folded_(needle.begin(), needle.end(), hash, equal)
+        Searcher(std::string_view needle, bool match_case) : needle_(needle)
         {
+            for (std::size_t c = 0; c < 256; ++c)
+                fold_[c] = static_cast<unsigned char>(fold(static_cast<char>(c)));
+            // A needle without a letter is the same in either case.
+            folded_ = !match_case && std::any_of(needle.begin(), needle.end(), [this](char c) {
+                return fold_[static_cast<unsigned char>(c)] != static_cast<unsigned char>(c) || (c >= 'a' && c <= 'z');
+            });
+            if (!folded_)
+                return;
+            // Horspool's shifts, by the byte under the needle's last place, for both cases.
+            const std::size_t n = needle.size();
+            std::fill(std::begin(shift_), std::end(shift_), n);
+            for (std::size_t i = 0; i + 1 < n; ++i) {
+                const auto c = static_cast<unsigned char>(needle[i]);
+                shift_[fold_[c]] = n - 1 - i;
+                shift_[c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c] = n - 1 - i;
+            }
+            for (const char c : needle)
+                lower_.push_back(static_cast<char>(fold_[static_cast<unsigned char>(c)]));
         }
 
         // The first hit that begins at or after `from`, or npos.
         [[nodiscard]] std::uint64_t first(const unsigned char* bytes, std::uint64_t length,
                                           std::uint64_t from) const noexcept
         {
-            if (from >= length || length - from < needle_.size())
+            const std::size_t n = needle_.size();
+            if (from >= length || length - from < n)
                 return npos;
-            const char* begin = reinterpret_cast<const char*>(bytes) + from;
-            const char* end = reinterpret_cast<const char*>(bytes) + length;
-            if (match_case_) {
-                const void* hit =
-                    ::memmem(begin, static_cast<std::size_t>(end - begin), needle_.data(), needle_.size());
+            if (!folded_) {
+                const void* hit = ::memmem(bytes + from, static_cast<std::size_t>(length - from), needle_.data(), n);
                 return hit == nullptr ? npos
-                                      : static_cast<std::uint64_t>(static_cast<const char*>(hit) -
-                                                                   reinterpret_cast<const char*>(bytes));
+                                      : static_cast<std::uint64_t>(static_cast<const unsigned char*>(hit) - bytes);
             }
-            const char* hit = folded_(begin, end).first;
-            return hit == end ? npos : static_cast<std::uint64_t>(hit - reinterpret_cast<const char*>(bytes));
+            const auto last = static_cast<unsigned char>(lower_[n - 1]);
+            for (std::uint64_t at = from; at + n <= length;) {
+                const unsigned char c = bytes[at + n - 1];
+                if (fold_[c] == last) {
+                    std::size_t i = 0;
+                    while (i + 1 < n && fold_[bytes[at + i]] == static_cast<unsigned char>(lower_[i]))
+                        ++i;
+                    if (i + 1 >= n)
+                        return at;
+                }
+                at += shift_[c];
+            }
+            return npos;
         }
 
         // The last hit that begins before `before`, or npos: looked for a piece at a time
@@ -288,12 +312,11 @@ struct AlignedPair::Parts {
         }
 
     private:
-        static std::size_t hash(char c) noexcept { return static_cast<unsigned char>(fold(c)); }
-        static bool equal(char a, char b) noexcept { return fold(a) == fold(b); }
-
         std::string_view needle_;
-        bool match_case_;
-        std::boyer_moore_horspool_searcher<std::string_view::const_iterator, decltype(&hash), decltype(&equal)> folded_;
+        bool folded_ = false;     // letters match either case
+        unsigned char fold_[256]; // each byte with A-Z made a-z
+        std::size_t shift_[256];  // with folded_: how far the needle moves past a byte
+        std::string lower_;       // with folded_: the needle, folded
     };
 };
 
