@@ -7,10 +7,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <tuple>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace verodyne::engine {
 
@@ -241,26 +246,12 @@ struct AlignedPair::Parts {
     // Finds hits of the needle in one file's bytes.
     class Searcher {
     public:
-        Searcher(std::string_view needle, bool match_case) : needle_(needle)
+        Searcher(std::string_view needle, bool match_case) : folded_(!match_case)
         {
             for (std::size_t c = 0; c < 256; ++c)
-                fold_[c] = static_cast<unsigned char>(fold(static_cast<char>(c)));
-            // A needle without a letter is the same in either case.
-            folded_ = !match_case && std::any_of(needle.begin(), needle.end(), [this](char c) {
-                return fold_[static_cast<unsigned char>(c)] != static_cast<unsigned char>(c) || (c >= 'a' && c <= 'z');
-            });
-            if (!folded_)
-                return;
-            // Horspool's shifts, by the byte under the needle's last place, for both cases.
-            const std::size_t n = needle.size();
-            std::fill(std::begin(shift_), std::end(shift_), n);
-            for (std::size_t i = 0; i + 1 < n; ++i) {
-                const auto c = static_cast<unsigned char>(needle[i]);
-                shift_[fold_[c]] = n - 1 - i;
-                shift_[c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c] = n - 1 - i;
-            }
+                fold_[c] = static_cast<unsigned char>(match_case ? static_cast<char>(c) : fold(static_cast<char>(c)));
             for (const char c : needle)
-                lower_.push_back(static_cast<char>(fold_[static_cast<unsigned char>(c)]));
+                needle_.push_back(static_cast<char>(fold_[static_cast<unsigned char>(c)]));
         }
 
         // The first hit that begins at or after `from`, or npos.
@@ -270,24 +261,45 @@ struct AlignedPair::Parts {
             const std::size_t n = needle_.size();
             if (from >= length || length - from < n)
                 return npos;
-            if (!folded_) {
-                const void* hit = ::memmem(bytes + from, static_cast<std::size_t>(length - from), needle_.data(), n);
-                return hit == nullptr ? npos
-                                      : static_cast<std::uint64_t>(static_cast<const unsigned char*>(hit) - bytes);
-            }
-            const auto last = static_cast<unsigned char>(lower_[n - 1]);
-            for (std::uint64_t at = from; at + n <= length;) {
-                const unsigned char c = bytes[at + n - 1];
-                if (fold_[c] == last) {
-                    std::size_t i = 0;
-                    while (i + 1 < n && fold_[bytes[at + i]] == static_cast<unsigned char>(lower_[i]))
-                        ++i;
-                    if (i + 1 >= n)
-                        return at;
+            std::uint64_t at = from;
+#if defined(__SSE2__)
+            // Sixteen places at a time: those whose first and last bytes match are looked
+            // at whole. In either case a letter is matched with its 0x20 bit set; any other
+            // byte that then matches too is turned down by the whole look.
+            const auto letter_bit = [this](char c) {
+                return _mm_set1_epi8(folded_ && c >= 'a' && c <= 'z' ? 0x20 : 0);
+            };
+            const char first = needle_[0];
+            const char end = needle_[n - 1];
+            const __m128i first_or = letter_bit(first);
+            const __m128i end_or = letter_bit(end);
+            const __m128i first_is = _mm_set1_epi8(first);
+            const __m128i end_is = _mm_set1_epi8(end);
+            for (; at + n + 15 <= length; at += 16) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + n - 1));
+                const __m128i both = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, first_or), first_is),
+                                                   _mm_cmpeq_epi8(_mm_or_si128(b, end_or), end_is));
+                for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(both)); mask != 0; mask &= mask - 1) {
+                    const std::uint64_t place = at + static_cast<unsigned>(std::countr_zero(mask));
+                    if (matches(bytes + place))
+                        return place;
                 }
-                at += shift_[c];
             }
+#endif
+            for (; at + n <= length; ++at)
+                if (matches(bytes + at))
+                    return at;
             return npos;
+        }
+
+        // Whether the needle stands at `p` (letters in either case, when folded).
+        [[nodiscard]] bool matches(const unsigned char* p) const noexcept
+        {
+            for (std::size_t i = 0; i < needle_.size(); ++i)
+                if (fold_[p[i]] != static_cast<unsigned char>(needle_[i]))
+                    return false;
+            return true;
         }
 
         // The last hit that begins before `before`, or npos: looked for a piece at a time
@@ -312,11 +324,9 @@ struct AlignedPair::Parts {
         }
 
     private:
-        std::string_view needle_;
-        bool folded_ = false;     // letters match either case
-        unsigned char fold_[256]; // each byte with A-Z made a-z
-        std::size_t shift_[256];  // with folded_: how far the needle moves past a byte
-        std::string lower_;       // with folded_: the needle, folded
+        bool folded_;             // letters match either case
+        unsigned char fold_[256]; // each byte as it is compared (A-Z made a-z when folded)
+        std::string needle_;      // the needle, as it is compared
     };
 };
 

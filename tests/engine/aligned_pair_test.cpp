@@ -315,6 +315,12 @@ TEST(AlignedPair, FindGoesThroughBothSidesRowByRowAndWraps)
     m = p->find("a", true, 1, old_side, 3, false);
     ASSERT_TRUE(m);
     EXPECT_EQ(hit_text(*m), "0 R 4-5");
+    EXPECT_EQ(all_hits(*p, " GAMMA", false, true), std::vector<std::string>{"2 R 5-11"});
+    EXPECT_EQ(all_hits(*p, "ALPHA", true, true), std::vector<std::string>{});
+    // Bytes that are not letters keep their case: '@' is not '`'.
+    const auto signs = pair_of("a`b\n", "a@b\n");
+    EXPECT_EQ(all_hits(*signs, "@", false, true), std::vector<std::string>{"0 R 1-2"});
+    EXPECT_EQ(all_hits(*signs, "A@B", false, false), std::vector<std::string>{"0 R 0-3"});
     // A needle never runs across a line end.
     for (const std::string_view needle : {"haBeta", "ha\nBeta", "a\n", "zzz", ""})
         EXPECT_FALSE(p->find(needle, true, 0, old_side, std::string_view::npos, true).has_value()) << needle;
