@@ -8,19 +8,20 @@ namespace verodyne::engine {
 
 namespace {
 
-// Writes `n` in decimal with at least four digits, zero-filled.
+// Writes `n` in decimal with at least four digits, zero-filled: made from the end in a
+// buffer of its own and appended in one piece.
 void append_number(std::string& out, std::uint64_t n)
 {
     char digits[24];
-    int i = 0;
+    char* const end = digits + sizeof digits;
+    char* p = end;
     do {
-        digits[i++] = static_cast<char>('0' + n % 10);
+        *--p = static_cast<char>('0' + n % 10);
         n /= 10;
     } while (n != 0);
-    for (int pad = i; pad < 4; ++pad)
-        out.push_back('0');
-    while (i > 0)
-        out.push_back(digits[--i]);
+    while (end - p < 4)
+        *--p = '0';
+    out.append(p, static_cast<std::size_t>(end - p));
 }
 
 // How many digits append_number writes for `n`.
