@@ -5,17 +5,24 @@
 # only) and `z` lines against short lines (the tables and the line index). Result lines
 # are written as they are found; the figures hold what README says.
 #
-#   bench/memory_per_line.sh [--build DIR] [--lines N]   (N: lines of the Old File of the
-#   second case, default 2000000; the New File has three times as many)
+# With --window, also the window program's memory per result line, which it keeps: the
+# growth of its peak anonymous memory (bench/gui's verodyne_gui_bench, offscreen) from a
+# comparison of N/10 lines to one of N lines against lines that all differ (but for a blank
+# line in both after every 20), over the growth of the result lines.
+#
+#   bench/memory_per_line.sh [--build DIR] [--lines N] [--window]   (N: lines of the Old
+#   File of the second case, default 2000000; the New File has three times as many)
 set -eu
 export LC_ALL=C
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build"
 lines=2000000
+window=0
 while [ $# -gt 0 ]; do
     case "$1" in
     --build) build=$2; shift ;;
     --lines) lines=$2; shift ;;
+    --window) window=1 ;;
     *) echo "memory_per_line.sh: unknown argument $1" >&2; exit 2 ;;
     esac
     shift
@@ -39,3 +46,27 @@ echo "| case | lines | result lines | peak | bytes per line |"
 echo "|---|---|---|---|---|"
 measure "nearly equal (tables only)" "$work/short" "$work/short2"
 measure "z lines against short lines (tables and index)" "$work/z" "$work/short"
+
+[ "$window" = 1 ] || exit 0
+gui="$build/bench/gui/verodyne_gui_bench"
+if ! [ -x "$gui" ]; then
+    echo "memory_per_line.sh: $gui is missing (build the verodyne_gui_bench target)" >&2
+    exit 2
+fi
+export XDG_RUNTIME_DIR="$work"
+window_case() { # lines: sets rows, anon (MiB), text (bytes of the result lines)
+    awk -v n="$1" 'BEGIN { for (i = 0; i < n; i++) if (i % 21 == 20) print ""; else printf "old %07d the quick brown fox jumps over the lazy dog\n", i }' > "$work/wa"
+    awk -v n="$1" 'BEGIN { for (i = 0; i < n; i++) if (i % 21 == 20) print ""; else printf "new %07d pack my box with five dozen liquor jugs\n", i }' > "$work/wb"
+    "$cli" "$work/wa" "$work/wb" > "$work/out" || [ $? = 1 ]
+    rows=$(wc -l < "$work/out")
+    text=$(stat -c %s "$work/out")
+    anon=$(env -u DISPLAY QT_QPA_PLATFORM=offscreen "$gui" "$work/wa" "$work/wb" "$rows" --mode text --runs 1 | awk '{ print $11 }')
+}
+window_case "$((lines / 10))"
+small_rows=$rows small_anon=$anon
+window_case "$lines"
+echo
+echo "| window | result lines | peak anonymous | result text | bytes per result line |"
+echo "|---|---|---|---|---|"
+awk -v r0="$small_rows" -v a0="$small_anon" -v r1="$rows" -v a1="$anon" -v t="$text" \
+    'BEGIN { printf "| %d to %d result lines | %d | %.1f MiB | %.1f MiB | %.1f (result lines %.1f) |\n", r0, r1, r1, a1, t / 1048576, (a1 - a0) * 1048576 / (r1 - r0), t / r1 }'
