@@ -158,8 +158,7 @@ bool ResultBrowser::row_matches(std::size_t row, const QString& needle, const st
                 return true;
         return false;
     }
-    std::string room;
-    const std::string_view line = lists_.text_model->line(row, room);
+    const std::string_view line = lists_.text_model->line(row, line_);
     if (match_case || is_ascii(bytes))
         return contains_bytes(line, bytes, match_case);
     return lists_.text_model->data(lists_.text_model->index(static_cast<int>(row)), Qt::DisplayRole)

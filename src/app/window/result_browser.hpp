@@ -84,6 +84,7 @@ private:
     std::function<bool()> hex_shown_;
     std::function<bool()> side_by_side_shown_;
     FindBar* find_bar_ = nullptr;
+    mutable std::string line_; // the text row Find looked at last, made from its record
 };
 
 } // namespace verodyne::app
