@@ -16,27 +16,43 @@ namespace {
 constexpr std::uint64_t mul1 = 0x9E3779B97F4A7C15ull;
 constexpr std::uint64_t mul2 = 0xC2B2AE3D27D4EB4Full;
 
+// The 128-bit product of two words, its halves folded into one.
+std::uint64_t fold(std::uint64_t a, std::uint64_t b) noexcept
+{
+    __extension__ typedef unsigned __int128 Wide;
+    const Wide r = static_cast<Wide>(a) * b;
+    return static_cast<std::uint64_t>(r) ^ static_cast<std::uint64_t>(r >> 64);
+}
+
+std::uint64_t load_word(const char* p) noexcept
+{
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+// Sixteen bytes a step, each step one wide multiply: a line of a few dozen bytes takes
+// three or four, where a word at a time took twice as many steps of a longer chain.
 std::uint64_t hash_bytes(std::string_view s, std::uint64_t seed) noexcept
 {
-    std::uint64_t h = seed ^ (s.size() * mul1);
     const char* p = s.data();
     std::size_t n = s.size();
-    while (n >= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p, 8);
-        h = std::rotl((h ^ w) * mul1, 27) * mul2;
-        p += 8;
-        n -= 8;
+    std::uint64_t h = seed ^ (n * mul1);
+    while (n > 16) {
+        h = fold(load_word(p) ^ mul1, load_word(p + 8) ^ h);
+        p += 16;
+        n -= 16;
     }
-    if (n > 0) {
-        std::uint64_t w = 0;
-        std::memcpy(&w, p, n);
-        h = std::rotl((h ^ w) * mul1, 27) * mul2;
+    // The last 1 to 16 bytes (none for an empty line), as two words that may overlap.
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    if (n >= 8) {
+        a = load_word(p);
+        b = load_word(p + n - 8);
+    } else if (n > 0) {
+        std::memcpy(&a, p, n);
     }
-    h ^= h >> 31;
-    h *= mul2;
-    h ^= h >> 29;
-    return h;
+    return fold(mul2 ^ s.size(), fold(a ^ mul2, b ^ h));
 }
 
 // A slot of the table that gives each key its group while the index is built: the low
