@@ -4,7 +4,10 @@
 // measures how quickly the window thread answers events meanwhile.
 //
 //   verodyne_gui_bench OLD NEW EXPECTED_ROWS [--mode text|hex] [--batch N] [--runs N]
-//                      [--settle MS]
+//                      [--settle MS] [--show-all] [--anon-limit MIB]
+//
+// --show-all selects Show all data (hex mode); --anon-limit ends a run as failed once the
+// process's anonymous memory passes MIB, after reporting it with the rows it got to.
 //
 // The program runs in this process as a user would start it (OLD and NEW on its
 // command line), with a profile folder of its own that selects the mode and, for hex
@@ -107,6 +110,8 @@ struct Options {
     int batch = 10;
     int runs = 1;
     int settle_ms = 300;
+    bool show_all = false;     // hex mode with Show all data
+    double anon_limit_mib = 0; // a run whose anonymous memory passes this ends as failed (0: none)
 };
 
 class Bench {
@@ -157,6 +162,12 @@ private:
         check_done();
         if (running_ && !verodyne::app::message_box::shown().empty()) {
             std::fprintf(stderr, "verodyne_gui_bench: run %d stopped: a message box was shown\n", run_ + 1);
+            finish(false);
+        } else if (running_ && options_.anon_limit_mib > 0 && peak_anon_ > options_.anon_limit_mib) {
+            // Reported as a run of its own, with the rows it got to, before it ends.
+            std::fprintf(stderr, "verodyne_gui_bench: run %d passed %.0f MiB of anonymous memory (%zu of %zu rows)\n",
+                         run_ + 1, options_.anon_limit_mib, view_rows(), options_.expected);
+            report(ms_between(t0_, now) / 1000.0);
             finish(false);
         } else if (running_ && now - t0_ > run_limit) {
             std::fprintf(stderr, "verodyne_gui_bench: run %d did not end in time (%zu of %zu rows)\n", run_ + 1,
@@ -229,7 +240,7 @@ private:
 int usage()
 {
     std::fprintf(stderr, "usage: verodyne_gui_bench OLD NEW EXPECTED_ROWS [--mode text|hex] [--batch N] [--runs N] "
-                         "[--settle MS]\n");
+                         "[--settle MS] [--show-all] [--anon-limit MIB]\n");
     return 2;
 }
 
@@ -243,6 +254,10 @@ bool parse(int argc, char** argv, Options& o)
             if (m != "text" && m != "hex")
                 return false;
             o.hex = m == "hex";
+        } else if (a == "--show-all") {
+            o.show_all = true;
+        } else if (a == "--anon-limit" && i + 1 < argc) {
+            o.anon_limit_mib = std::atof(argv[++i]);
         } else if ((a == "--runs" || a == "--settle" || a == "--batch") && i + 1 < argc) {
             const int n = std::atoi(argv[++i]);
             (a == "--runs" ? o.runs : a == "--batch" ? o.batch : o.settle_ms) = n;
@@ -273,6 +288,7 @@ public:
         verodyne::app::LiveSettings s;
         verodyne::app::select_only(s, o.hex ? verodyne::app::Mode::hex : verodyne::app::Mode::text);
         s.hexdisp_cnt = o.batch;
+        s.hexshowalldata = o.show_all ? 1 : 0;
         const auto r = verodyne::app::to_record(s);
         std::filesystem::create_directories(dir_ / "config/verodyne");
         QSettings ini(QString::fromStdString((dir_ / "config/verodyne/verodyne.ini").string()), QSettings::IniFormat);

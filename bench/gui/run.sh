@@ -3,8 +3,8 @@
 # Times the window program against verodyne-cli on the same files in the same run, and
 # prints each run, the medians and the ratio window / command line as Markdown.
 #
-#   bench/gui/run.sh [--case text|hex4|hex64|hex1g] [--runs N] [--build DIR] [--data DIR]
-#                    [--lines N] [--no-xvfb]
+#   bench/gui/run.sh [--case text|hex4|hex64|hex1g|hex1g-random|hex1g-all] [--runs N]
+#                    [--build DIR] [--data DIR] [--lines N] [--anon-limit MIB] [--no-xvfb]
 #
 #   --case text   two files of 525,000 lines that make 1,000,001 result lines (--lines
 #                 N: N lines each, about 1.9 N result lines; 5250000 makes 10,000,001)
@@ -14,6 +14,11 @@
 #                 with the window program's peak memory
 #          hex1g  two identical 1 GiB files in hex mode: loading and comparing, with
 #                 the window thread's worst lateness throughout
+#          hex1g-random  two random 1 GiB files in hex mode (67,108,865 rows shown)
+#          hex1g-all     two identical 1 GiB files with Show all data (the same rows)
+#   --anon-limit MIB  a window run whose anonymous memory passes MIB is reported with
+#                the rows it got to and ends the benchmark (for a program that would
+#                run the machine out of memory)
 #   --runs N     counted rounds, at least 5 (default 5); one uncounted warm-up round
 #                comes first
 #   --build DIR  the build folder holding src/cli/verodyne-cli and
@@ -38,6 +43,7 @@ data=/tmp/verodyne-guibench
 runs=5
 lines=525000
 case=text
+anon_limit=
 use_xvfb=1
 
 while [ $# -gt 0 ]; do
@@ -47,6 +53,7 @@ while [ $# -gt 0 ]; do
     --data) data=$2; shift ;;
     --case) case=$2; shift ;;
     --lines) lines=$2; shift ;;
+    --anon-limit) anon_limit=$2; shift ;;
     --no-xvfb) use_xvfb=0 ;;
     -h|--help) sed -n '2,30p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "run.sh: unknown argument $1" >&2; exit 2 ;;
@@ -58,8 +65,8 @@ if ! [ "$runs" -ge 5 ] 2>/dev/null; then
     exit 2
 fi
 case "$case" in
-text|hex4|hex64|hex1g) ;;
-*) echo "run.sh: --case wants text, hex4, hex64 or hex1g" >&2; exit 2 ;;
+text|hex4|hex64|hex1g|hex1g-random|hex1g-all) ;;
+*) echo "run.sh: --case wants text, hex4, hex64, hex1g, hex1g-random or hex1g-all" >&2; exit 2 ;;
 esac
 
 cli="$build/src/cli/verodyne-cli"
@@ -121,6 +128,31 @@ hex4|hex64)
     cli_args=(-x)
     expected=$(( ($("$cli" -x "$old" "$new" | wc -l)) / 2 ))
     gui_args=(--mode hex --batch 10)
+    ;;
+hex1g-random)
+    # Two random 1 GiB files: every one of the 67,108,864 rows differs (two equal random
+    # rows of 16 bytes are not to be expected), and the row at the end follows.
+    old="$data/random-1g-a"
+    new="$data/random-1g-b"
+    for f in "$old" "$new"; do
+        [ "$(stat -c %s "$f" 2>/dev/null)" = $((1 << 30)) ] || head -c $((1 << 30)) /dev/urandom >"$f" || exit 2
+    done
+    cli_args=(-x)
+    expected=$(( (1 << 30) / 16 + 1 ))
+    gui_args=(--mode hex --batch 10 ${anon_limit:+--anon-limit $anon_limit})
+    ;;
+hex1g-all)
+    # Two identical 1 GiB files with Show all data: every row shown.
+    old="$data/same-1g-a"
+    new="$data/same-1g-b"
+    if [ "$(stat -c %s "$old" 2>/dev/null)" != $((1 << 30)) ]; then
+        head -c $((1 << 30)) /dev/urandom >"$old" || exit 2
+    fi
+    [ "$(stat -c %s "$new" 2>/dev/null)" = $((1 << 30)) ] || cp "$old" "$new" || exit 2
+    cli_args=(-x -a)
+    expect_rc=0
+    expected=$(( (1 << 30) / 16 + 1 ))
+    gui_args=(--mode hex --batch 10 --show-all ${anon_limit:+--anon-limit $anon_limit})
     ;;
 hex1g)
     old="$data/same-1g-a"
@@ -195,6 +227,7 @@ run_gui() { # PLATFORM
     if [ "$rc" != 0 ] || ! [ -s "$work/gui.out" ]; then
         echo "run.sh: the window program on $1 failed (exit $rc):" >&2
         cat "$work/gui.err" >&2
+        cat "$work/gui.out" >&2
         exit 1
     fi
     # run platform seconds rows probes worst_gap p99_gap median_gap worst_gap_end rss anon

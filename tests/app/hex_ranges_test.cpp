@@ -93,7 +93,7 @@ struct Pair {
 
 TEST(HexRanges, TheModelShowsCopiesAndPrintsTheRowsTheCompareMakesOneByOne)
 {
-    // Over 16 MiB a file is mapped rather than read: its rows come from its pages.
+    // Large files are mapped rather than read: their rows come from their pages.
     const std::size_t mapped = (std::size_t{16} << 20) + 37;
     const std::vector<Pair> pairs = {
         {"equal sizes, runs across batches", bytes_of(640, {50, 64, 70, 90, 320, 639}), bytes_of(640), false, 2, 3},

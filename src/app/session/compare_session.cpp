@@ -68,6 +68,7 @@ struct CompareSession::Run {
     std::vector<engine::FolderRecord> folder_batch; // records not yet taken by the window
     std::atomic<bool> loading{true}; // the worker may be waiting on an open or a read
     Mode mode = Mode::text;
+    std::uint32_t hex_batch = 1; // rows per hex batch
     // A side-by-side job's pair, set by the worker before it posts its end.
     std::shared_ptr<const engine::AlignedPair> pair;
     std::mutex receiver_mutex;
@@ -105,9 +106,12 @@ void CompareSession::start(CompareJob job)
         return;
     if (worker_.joinable())
         worker_.join(); // the last worker has posted its end: it is leaving or gone
-    // The hex worker may be this many batches ahead of the window: some 64K rows.
-    const std::size_t lead = std::max<std::size_t>(1, 65536 / std::max<std::uint32_t>(1, job.hex.batch_size));
+    // The hex worker may be this many batches ahead of the window: some 64K rows, 8 bytes
+    // each (a row is handed over by its number); more as the results grow (insert_batch).
+    const std::uint32_t batch = std::max<std::uint32_t>(1, job.hex.batch_size);
+    const std::size_t lead = std::max<std::size_t>(1, 65536 / batch);
     auto run = std::make_shared<Run>(this, lead, job.text.tab_count);
+    run->hex_batch = batch;
     run->mode = job.mode;
     run_ = run;
     try {
@@ -210,6 +214,10 @@ void CompareSession::insert_batch()
         return;
     hex_.keep(run_->exchange.take_files());
     hex_.append(run_->exchange.take_batch());
+    // The table's cost of an insertion grows with the rows it holds, and the window
+    // inserts what has arrived in one go: a lead that grows with the rows (an eighth of
+    // them) keeps the insertions of a large result few.
+    run_->exchange.widen_lead(hex_.count() / 8 / run_->hex_batch);
     hex_batches_ = run_->exchange.batches_handed_over();
 }
 

@@ -120,6 +120,17 @@ std::shared_ptr<const engine::HexFiles> HexExchange::take_files()
     return std::move(files_);
 }
 
+void HexExchange::widen_lead(std::size_t lead)
+{
+    {
+        std::lock_guard lk(m_);
+        if (lead <= lead_)
+            return;
+        lead_ = lead;
+    }
+    cv_.notify_all();
+}
+
 void HexExchange::wake()
 {
     // Taking the lock orders the stop request before the worker's next look at it.

@@ -52,6 +52,10 @@ public:
     // over (null before and after).
     [[nodiscard]] std::shared_ptr<const engine::HexFiles> take_files();
 
+    // Window thread: lets the worker run up to `lead` batches ahead from now on (never
+    // less than before).
+    void widen_lead(std::size_t lead);
+
     // Any thread: wakes a waiting worker so that it sees the stop request.
     void wake();
 
@@ -65,7 +69,7 @@ private:
 
     std::function<void(HexRequest)> post_;
     const std::atomic<bool>& stop_;
-    const std::size_t lead_;
+    std::size_t lead_; // under m_
 
     mutable std::mutex m_;
     std::condition_variable cv_;
