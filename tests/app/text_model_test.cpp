@@ -225,10 +225,10 @@ TEST(TextResultsModel, EachComparisonKeepsItsOwnTabCountBehindEarlierOnes)
         compare_into(model, a, b, o);
     }
     ASSERT_EQ(model.count(), want.size());
-    std::string room;
     for (std::size_t r = 0; r < want.size(); ++r)
-        EXPECT_EQ(model.line(r, room), want[r]) << r;
+        EXPECT_EQ(model.line(r), want[r]) << r;
     EXPECT_EQ(want[2], "Ins(#0000) c   d ");
+    EXPECT_EQ(model.longest(), "Ins(#0000) c       d ") << "the first of the longest lines, tabs to 8";
 }
 
 } // namespace

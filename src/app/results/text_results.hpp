@@ -50,11 +50,23 @@ public:
     [[nodiscard]] std::size_t count() const noexcept { return count_; }
     // The record of a row: its kind, line numbers and text.
     [[nodiscard]] engine::TextRecord record(std::size_t row) const;
-    // The result line of a row, made in `room`.
+    // The result line of a row, made in `room`; or made afresh.
     std::string_view line(std::size_t row, std::string& room) const;
+    [[nodiscard]] std::string line(std::size_t row) const
+    {
+        std::string room;
+        line(row, room);
+        return room;
+    }
     // The longest result line by bytes, made in `room` (empty when there is none), and
     // its length.
     std::string_view longest(std::string& room) const;
+    [[nodiscard]] std::string longest() const
+    {
+        std::string room;
+        longest(room);
+        return room;
+    }
     [[nodiscard]] std::size_t longest_length() const noexcept { return longest_length_; }
 
 private:
