@@ -304,13 +304,14 @@ struct AlignedPair::Parts {
 
         // The last hit that begins before `before`, or npos: looked for a piece at a time
         // from there back, so that a hit near the place is found soon.
-        [[nodiscard]] std::uint64_t last(const unsigned char* bytes, std::uint64_t length,
-                                         std::uint64_t before) const noexcept
+        // Only hits that begin at `floor` or after count.
+        [[nodiscard]] std::uint64_t last(const unsigned char* bytes, std::uint64_t length, std::uint64_t before,
+                                         std::uint64_t floor = 0) const noexcept
         {
             constexpr std::uint64_t piece = std::uint64_t{1} << 20;
             std::uint64_t high = std::min(before, length);
-            while (high > 0) {
-                const std::uint64_t low = high > piece ? high - piece : 0;
+            while (high > floor) {
+                const std::uint64_t low = high - floor > piece ? high - piece : floor;
                 const std::uint64_t limit = std::min(length, high + needle_.size() - 1);
                 std::uint64_t found = npos;
                 for (std::uint64_t at = first(bytes, limit, low); at != npos && at < high;
@@ -464,8 +465,13 @@ std::optional<PairMatch> AlignedPair::find(std::string_view needle, bool match_c
         std::optional<Place> best;
         for (const FileSide s : {FileSide::old_file, FileSide::new_file}) {
             const int i = index_of(s);
-            const std::uint64_t hit = forward ? searcher.first(p.bytes(s), p.length(s), bound[i])
-                                              : searcher.last(p.bytes(s), p.length(s), bound[i]);
+            const std::uint64_t length = p.length(s);
+            // Round from the other end, up to where the first pass began.
+            const std::uint64_t hit =
+                pass == 0 ? (forward ? searcher.first(p.bytes(s), length, bound[i])
+                                     : searcher.last(p.bytes(s), length, bound[i]))
+                : forward ? searcher.first(p.bytes(s), std::min(length, bound[i] + needle.size() - 1), 0)
+                          : searcher.last(p.bytes(s), length, length, bound[i]);
             if (hit == npos)
                 continue;
             const Place place = p.place_of(s, hit);
@@ -476,9 +482,6 @@ std::optional<PairMatch> AlignedPair::find(std::string_view needle, bool match_c
             return PairMatch{
                 best->row, static_cast<FileSide>(best->side),
                 ByteRange{static_cast<std::size_t>(best->byte), static_cast<std::size_t>(best->byte + needle.size())}};
-        // Round from the other end.
-        for (const FileSide s : {FileSide::old_file, FileSide::new_file})
-            bound[index_of(s)] = forward ? 0 : p.length(s);
     }
     return std::nullopt;
 }
