@@ -115,6 +115,18 @@ std::uint32_t checksum(FileWindow& file, const std::atomic<bool>& stop, Progress
 {
     std::uint32_t s = 0;
     std::uint64_t at = 0;
+    if (file.streamed()) {
+        for (;;) {
+            std::uint64_t n = 0;
+            const unsigned char* bytes = file.bytes_at(at, file.window_size(), n);
+            if (n == 0 || stop.load(std::memory_order_acquire))
+                return s;
+            s = checksum_continue(s, at, bytes, n);
+            if (progress != nullptr)
+                progress->add(n);
+            at += n;
+        }
+    }
     while (at < file.length() && !stop.load(std::memory_order_acquire)) {
         // Zero bytes each add their weight (S mod 1 is 0).
         const std::uint64_t data = file.next_data(at);

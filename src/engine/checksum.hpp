@@ -23,7 +23,7 @@ namespace verodyne::engine {
                                               std::uint64_t length) noexcept;
 
 // The sum of an open file read a window at a time; holes of a sparse file are summed
-// without reading them. `stop` is looked at between windows (the sum is then partial).
+// without reading them, a stream is read on to its end. `stop` is looked at between windows (the sum is then partial).
 // `progress`, when given, has the bytes summed added to it (several sums may share it).
 [[nodiscard]] std::uint32_t checksum(FileWindow& file, const std::atomic<bool>& stop,
                                      Progress* progress = nullptr) noexcept;

@@ -94,17 +94,25 @@ void check_windows(CompareOutcome& outcome, const FileWindow& old_file, const Fi
     }
 }
 
-// Hex rows and checksums of two regular files go through them once from the start: they
-// are read a window at a time, and memory stays the same whatever their size.
+// Hex rows and checksums go through the files once from the start: two regular files
+// are read a window at a time, and so are pipes, FIFOs and devices (`streams`), on to
+// their end; memory stays the same whatever their size.
 CompareOutcome compare_windowed(const CompareRequest& request, const CompareReceivers& receivers,
-                                const CompareControl& control, CompareOutcome outcome)
+                                const CompareControl& control, CompareOutcome outcome, StreamedPair streams)
 {
     FileWindow old_file;
     FileWindow new_file;
     int error = 0;
-    const bool old_open = old_file.open(request.old_name, error);
-    const bool new_open = old_open && new_file.open(request.new_name, error);
-    loaded(control);
+    const bool streaming = streams != StreamedPair::no;
+    const auto open = [&](FileWindow& file, const char* name) {
+        return streaming ? file.open_stream(name, error, &control.stop) : file.open(name, error);
+    };
+    const bool old_open = open(old_file, request.old_name);
+    const bool new_open = old_open && open(new_file, request.new_name);
+    // A device's reads may wait in the system, where no stop reaches them: until the
+    // comparison ends it counts as loading.
+    if (streams != StreamedPair::devices || !new_open)
+        loaded(control);
     if (!new_open)
         return failed(outcome, old_open ? WhichFile::new_file : WhichFile::old_file, error, error == ENOMEM);
 
@@ -116,15 +124,17 @@ CompareOutcome compare_windowed(const CompareRequest& request, const CompareRece
         outcome.rows_differing = counter.rows_differing;
     } else {
         if (control.progress != nullptr)
-            control.progress->start(old_file.length() + new_file.length());
+            control.progress->start(streaming ? 0 : old_file.length() + new_file.length());
         const Sums sums = checksums(old_file, new_file, control.stop, control.progress);
         if (control.stop.load()) {
+            loaded(control);
             outcome.end = CompareEnd::stopped;
             return outcome;
         }
         outcome.old_sum = sums.old_sum;
         outcome.new_sum = sums.new_sum;
     }
+    loaded(control);
     check_windows(outcome, old_file, new_file);
     return outcome;
 }
@@ -166,7 +176,8 @@ void align_pair(LoadResult files, const CompareRequest& request, const CompareRe
     *receivers.pair = std::move(pair);
 }
 
-// Anything else is loaded whole; large regular files are mapped rather than read, and a
+// Anything else is loaded whole (text mode, small files, and the window's hex rows);
+// large regular files are mapped rather than read, and a
 // mapping is watched so that a file that shrinks meanwhile reads as zeros, not a crash.
 CompareOutcome compare_loaded(const CompareRequest& request, const CompareReceivers& receivers,
                               const CompareControl& control, CompareOutcome outcome, Sameness sameness)
@@ -270,7 +281,14 @@ CompareOutcome compare_files(const CompareRequest& request, const CompareReceive
     const bool windowed =
         request.mode == Mode::checksum || (request.mode == Mode::hex && receivers.hex_rows != nullptr);
     if (windowed && read_in_windows(request.old_name, request.new_name))
-        return compare_windowed(request, receivers, control, outcome);
+        return compare_windowed(request, receivers, control, outcome, StreamedPair::no);
+    // Pipes and devices are streamed for hex rows one at a time and for checksums,
+    // whatever their length. (The window's hex rows are made again from the files it
+    // keeps: for them pipes are loaded.)
+    if (windowed)
+        if (const StreamedPair streams = read_as_streams(request.old_name, request.new_name);
+            streams != StreamedPair::no)
+            return compare_windowed(request, receivers, control, outcome, streams);
     return compare_loaded(request, receivers, control, outcome, sameness);
 }
 

@@ -8,7 +8,8 @@
 //
 // The steps, in order, each a function of its own in compare_files.cpp:
 //   1. open: two regular files whose hex rows or sums are made in one pass are read a
-//      window at a time; anything else is loaded (large regular files are mapped);
+//      window at a time, and so are pipes, FIFOs and devices for the same (streamed on
+//      to their end); anything else is loaded (large regular files are mapped);
 //   2. compare by mode: text, hex or checksum, each counted as it goes;
 //   3. check the files: a read that failed or a file that shrank meanwhile.
 // Before step 1 text mode asks whether the files are byte for byte the same (two regular
@@ -40,9 +41,10 @@ struct CompareReceivers {
     RecordSink* records = nullptr;
     BlockSink* blocks = nullptr;
     HexBatchProvider* hex = nullptr; // hex mode, files loaded whole
-    // Hex mode: when given, two regular files are read a window at a time and their rows
-    // come here one at a time, valid only during the call (memory stays the same however
-    // large the files are); else every file is loaded and its rows go to `hex`.
+    // Hex mode: when given, two regular files (and pipes and devices) are read a window at
+    // a time and their rows come here one at a time, valid only during the call (memory
+    // stays the same however large the files are); else every file is loaded and its
+    // rows go to `hex`.
     HexRowSink* hex_rows = nullptr;
     // Text mode, in place of the others: Best Match's alignment under the text options,
     // kept with both files for the two panes side by side; set once the comparison has

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/file_window.hpp"
 
+#include "engine/load.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -24,6 +26,25 @@ bool read_in_windows(const char* old_name, const char* new_name) noexcept
     return old_size > 0 && new_size > 0 && old_size + new_size >= FileWindow::default_size;
 }
 
+StreamedPair read_as_streams(const char* old_name, const char* new_name) noexcept
+{
+    struct stat o {};
+    struct stat n {};
+    const bool old_known = ::stat(old_name, &o) == 0;
+    const bool new_known = ::stat(new_name, &n) == 0;
+    const auto stream = [](bool known, const struct stat& st) {
+        return known && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode));
+    };
+    const bool old_stream = stream(old_known, o);
+    const bool new_stream = stream(new_known, n);
+    if (!old_stream && !new_stream)
+        return StreamedPair::no;
+    if (old_known && new_known && o.st_dev == n.st_dev && o.st_ino == n.st_ino)
+        return StreamedPair::no;
+    const bool device = (old_stream && !S_ISFIFO(o.st_mode)) || (new_stream && !S_ISFIFO(n.st_mode));
+    return device ? StreamedPair::devices : StreamedPair::pipes;
+}
+
 FileWindow::~FileWindow()
 {
     if (fd_ >= 0)
@@ -43,19 +64,93 @@ bool FileWindow::open(const char* name, int& error) noexcept
         ::close(fd);
         return false;
     }
+    if (!adopt(fd, size_, error))
+        return false;
+    length_ = static_cast<std::uint64_t>(st.st_size);
+    return true;
+}
+
+bool FileWindow::open_stream(const char* name, int& error, const std::atomic<bool>* stop) noexcept
+{
+    const int fd = open_for_reading(name, error, stop);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        if (!adopt(fd, size_, error))
+            return false;
+        length_ = static_cast<std::uint64_t>(st.st_size);
+        return true;
+    }
+    // A page more than the window: the bytes kept when it slides on end at a page
+    // boundary, and the read behind them fills whole pages.
+    streamed_ = true;
+    stop_ = stop;
+    return adopt(fd, size_ + page_size, error);
+}
+
+bool FileWindow::adopt(int fd, std::uint64_t room, int& error) noexcept
+{
     // A page-aligned window: the system copies from the page cache into an aligned buffer
     // several times faster than into one that is not.
     bytes_.reset(static_cast<unsigned char*>(
-        ::operator new[](static_cast<std::size_t>(size_), std::align_val_t{page_size}, std::nothrow)));
+        ::operator new[](static_cast<std::size_t>(room), std::align_val_t{page_size}, std::nothrow)));
     if (!bytes_) {
         ::close(fd);
         error = ENOMEM;
         return false;
     }
     fd_ = fd;
-    length_ = static_cast<std::uint64_t>(st.st_size);
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
     return true;
+}
+
+const unsigned char* FileWindow::bytes_at(std::uint64_t offset, std::uint64_t n, std::uint64_t& got) noexcept
+{
+    n = std::min(n, size_);
+    if (!streamed_) {
+        got = offset < length_ ? std::min(n, length_ - offset) : 0;
+        return got > 0 ? span(offset, got) : bytes_.get();
+    }
+    // Bytes before `offset` that were never asked for are read and let go.
+    while (offset > start_ + held_ && !ended_) {
+        start_ += held_;
+        held_ = 0;
+        lead_ = 0;
+        read_on();
+    }
+    if (offset + n > start_ + held_ && !ended_ && offset >= start_) {
+        // Slide on to `offset`, keeping the bytes held from there on.
+        const std::uint64_t keep = start_ + held_ - offset;
+        const std::uint64_t lead = (keep + page_size - 1) & ~std::uint64_t{page_size - 1};
+        if (keep > 0)
+            std::memmove(bytes_.get() + lead - keep, bytes_.get() + lead_ + (offset - start_),
+                         static_cast<std::size_t>(keep));
+        lead_ = lead - keep;
+        start_ = offset;
+        held_ = keep;
+        read_on();
+    }
+    const std::uint64_t end = start_ + held_;
+    got = offset >= start_ && offset < end ? std::min(n, end - offset) : 0;
+    return got > 0 ? bytes_.get() + lead_ + (offset - start_) : bytes_.get();
+}
+
+// Fills the rest of a stream's window, or as much of it as the stream still has.
+void FileWindow::read_on() noexcept
+{
+    const std::uint64_t room = size_ + page_size - lead_ - held_;
+    int error = 0;
+    const std::int64_t r = read_fully(fd_, bytes_.get() + lead_ + held_, room, error, stop_);
+    if (r < 0) {
+        ended_ = true;
+        if (r == read_failed)
+            read_error_ = error;
+        return;
+    }
+    held_ += static_cast<std::uint64_t>(r);
+    ended_ = static_cast<std::uint64_t>(r) < room;
+    length_ = start_ + held_;
 }
 
 const unsigned char* FileWindow::span(std::uint64_t offset, std::uint64_t n) noexcept

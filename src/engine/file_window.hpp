@@ -2,7 +2,10 @@
 #pragma once
 // A regular file read a window at a time, for the comparisons that go through a file once
 // from its start (hex rows, checksums): memory stays the same whatever the file's size.
+// Pipes, FIFOs and devices are read the same way as streams, from their start to their
+// end, however long they go on.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -16,6 +19,16 @@ namespace verodyne::engine {
 // Two regular files that are best read a window at a time rather than loaded whole (for
 // hex rows and checksums, which go through them once from the start).
 [[nodiscard]] bool read_in_windows(const char* old_name, const char* new_name) noexcept;
+
+// How two named files are read for hex rows and checksums when one of them is a pipe, a
+// FIFO or a device (and they are not the same one, whose bytes only one of them would
+// get, as when they are loaded).
+enum class StreamedPair {
+    no,      // neither is such a file: they are read as regular files are
+    pipes,   // a pipe or a FIFO, whose waits look at the stop request
+    devices, // a character or block device, whose reads may wait in the system
+};
+[[nodiscard]] StreamedPair read_as_streams(const char* old_name, const char* new_name) noexcept;
 
 class FileWindow {
 public:
@@ -33,7 +46,17 @@ public:
     // directory gives EISDIR, anything else that is not a regular file EINVAL.
     bool open(const char* name, int& error) noexcept;
 
-    // The file's length when it was opened; what the comparisons go by.
+    // Opens anything that can be read, with the refusals and reasons of a file loaded
+    // whole (open_for_reading): a regular file that reports its size as open() does,
+    // anything else (a pipe, a FIFO, a device, a /proc file) as a stream, read on from
+    // its start, whose length is known once it has ended. With `stop`, a stream's reads
+    // wait in poll() and end, as the end of the stream, once the stop is raised.
+    bool open_stream(const char* name, int& error, const std::atomic<bool>* stop) noexcept;
+
+    [[nodiscard]] bool streamed() const noexcept { return streamed_; }
+
+    // The file's length when it was opened; what the comparisons go by. A stream's is
+    // the bytes read so far.
     [[nodiscard]] std::uint64_t length() const noexcept { return length_; }
     [[nodiscard]] std::uint64_t window_size() const noexcept { return size_; }
 
@@ -41,6 +64,12 @@ public:
     // valid until the next call. Bytes the file no longer has (it shrank, or a read
     // failed) read as zero, and shrank() or read_error() says so.
     const unsigned char* span(std::uint64_t offset, std::uint64_t n) noexcept;
+
+    // Up to `n` bytes (at most the window size) from `offset` on, as many as the file
+    // holds there: `got` says how many, fewer than `n` only where the file ends (for a
+    // stream also where a read failed or the stop ended it). Valid until the next call.
+    // For a stream, `offset` never goes back before the offset last asked for.
+    const unsigned char* bytes_at(std::uint64_t offset, std::uint64_t n, std::uint64_t& got) noexcept;
 
     // The first offset from `offset` on that may hold data: holes of a sparse file before
     // it hold only zero bytes. `offset` itself when the system cannot tell. A file found
@@ -55,6 +84,9 @@ public:
     [[nodiscard]] int read_error() const noexcept { return read_error_; }
 
 private:
+    bool adopt(int fd, std::uint64_t room, int& error) noexcept;
+    void read_on() noexcept;
+
     int fd_ = -1;
     std::uint64_t size_;
     std::uint64_t length_ = 0;
@@ -66,6 +98,12 @@ private:
     std::uint64_t start_ = 0; // the file offset of bytes_[0]
     std::uint64_t held_ = 0;  // bytes held from start_ on
     std::uint64_t data_until_ = 0; // the file holds data from where it was last asked to here
+    // A stream: its bytes from start_ on sit at bytes_[lead_], so that each read fills
+    // whole pages of the window.
+    bool streamed_ = false;
+    bool ended_ = false; // the stream has ended (or failed, or the stop ended it)
+    std::uint64_t lead_ = 0;
+    const std::atomic<bool>* stop_ = nullptr;
     bool shrank_ = false;
     int read_error_ = 0;
 };

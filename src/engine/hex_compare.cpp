@@ -44,6 +44,27 @@ private:
     const FileBuffer& f_;
 };
 
+// The index of the first byte where `x` and `y` differ, found a word at a time (the
+// lowest differing byte of a little-endian word is the first one); `n` when they are
+// equal.
+std::uint64_t first_mismatch(const unsigned char* x, const unsigned char* y, std::uint64_t n) noexcept
+{
+    if (std::memcmp(x, y, static_cast<std::size_t>(n)) == 0)
+        return n;
+    static_assert(std::endian::native == std::endian::little);
+    std::uint64_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t u, v;
+        std::memcpy(&u, x + i, 8);
+        std::memcpy(&v, y + i, 8);
+        if (u != v)
+            return i + static_cast<std::uint64_t>(std::countr_zero(u ^ v)) / 8;
+    }
+    while (x[i] == y[i])
+        ++i;
+    return i;
+}
+
 // Offset of the first byte from `from` to `to` where the two files differ, or `to` when
 // they are equal there. Compares in wide blocks; looks at the stop request between them.
 template <class Bytes>
@@ -66,24 +87,9 @@ std::uint64_t first_difference(Bytes& a, Bytes& b, std::uint64_t from, std::uint
             continue;
         }
         const std::uint64_t n = std::min(block, to - pos);
-        const unsigned char* x = a.span(pos, n);
-        const unsigned char* y = b.span(pos, n);
-        if (std::memcmp(x, y, static_cast<std::size_t>(n)) != 0) {
-            // The block differs somewhere: find where, a word at a time (the lowest
-            // differing byte of a little-endian word is the first one).
-            static_assert(std::endian::native == std::endian::little);
-            std::uint64_t i = 0;
-            for (; i + 8 <= n; i += 8) {
-                std::uint64_t u, v;
-                std::memcpy(&u, x + i, 8);
-                std::memcpy(&v, y + i, 8);
-                if (u != v)
-                    return pos + i + static_cast<std::uint64_t>(std::countr_zero(u ^ v)) / 8;
-            }
-            while (x[i] == y[i])
-                ++i;
-            return pos + i;
-        }
+        const std::uint64_t at = first_mismatch(a.span(pos, n), b.span(pos, n), n);
+        if (at < n)
+            return pos + at;
         pos += n;
     }
     return to;
@@ -175,6 +181,65 @@ HexEnd scan_rows(Bytes& old_bytes, Bytes& new_bytes, bool show_all, const std::a
     identical = !mismatch_seen;
     if (progress != nullptr)
         progress->at(larger);
+    return HexEnd::completed;
+}
+
+// The same rows of two files of which one or both are streams, read once from their
+// start: their lengths are known only once they end. Blocks that both files fill are
+// compared (and with show all, shown) row by row; from the first block that one file does
+// not fill on, every row is shown, up to the row past the longer file's end. Each shown
+// row goes to `show(row, old bytes, new bytes)`.
+template <class Show>
+HexEnd scan_streams(FileWindow& a, FileWindow& b, bool show_all, const std::atomic<bool>& stop, Show&& show,
+                    bool& identical)
+{
+    const std::uint64_t block =
+        std::min<std::uint64_t>({std::uint64_t{1} << 16, a.window_size(), b.window_size()}) & ~std::uint64_t{15};
+    const auto stopped = [&stop] { return stop.load(std::memory_order_acquire); };
+    bool mismatch_seen = false;
+    std::uint64_t pos = 0;
+    for (;;) {
+        if (stopped())
+            return HexEnd::stopped;
+        std::uint64_t na = 0;
+        std::uint64_t nb = 0;
+        const unsigned char* x = a.bytes_at(pos, block, na);
+        const unsigned char* y = b.bytes_at(pos, block, nb);
+        if (stopped()) // the stop may have cut a read short: that is no end of the file
+            return HexEnd::stopped;
+        const std::uint64_t whole = std::min(na, nb) & ~std::uint64_t{15};
+        for (std::uint64_t i = 0; i < whole; i += 16) {
+            if (!show_all) {
+                i += first_mismatch(x + i, y + i, whole - i) & ~std::uint64_t{15};
+                if (i == whole)
+                    break;
+            }
+            mismatch_seen = mismatch_seen || std::memcmp(x + i, y + i, 16) != 0;
+            if (!show((pos + i) / 16, std::span<const unsigned char>(x + i, 16),
+                      std::span<const unsigned char>(y + i, 16)))
+                return HexEnd::stopped_in_wait;
+            if (stopped())
+                return HexEnd::stopped;
+        }
+        pos += whole;
+        if (whole < block)
+            break;
+    }
+    for (std::uint64_t row = pos / 16;; ++row) {
+        std::uint64_t na = 0;
+        std::uint64_t nb = 0;
+        const unsigned char* x = a.bytes_at(row * 16, 16, na);
+        const unsigned char* y = b.bytes_at(row * 16, 16, nb);
+        if (stopped())
+            return HexEnd::stopped;
+        mismatch_seen = mismatch_seen || na != nb || std::memcmp(x, y, static_cast<std::size_t>(na)) != 0;
+        if (!show(row, std::span<const unsigned char>(x, static_cast<std::size_t>(na)),
+                  std::span<const unsigned char>(y, static_cast<std::size_t>(nb))))
+            return HexEnd::stopped_in_wait;
+        if (na < 16 && nb < 16)
+            break;
+    }
+    identical = !mismatch_seen;
     return HexEnd::completed;
 }
 
@@ -288,14 +353,20 @@ HexResult compare_hex(FileWindow& old_file, FileWindow& new_file, bool show_all,
                       const std::atomic<bool>& stop)
 {
     HexResult result;
+    const auto put = [&](std::uint64_t row, std::span<const unsigned char> old_bytes,
+                         std::span<const unsigned char> new_bytes) {
+        const HexRow r(row, old_bytes, new_bytes);
+        sink.put_row(r);
+        ++result.rows_shown;
+        return true;
+    };
+    if (old_file.streamed() || new_file.streamed()) {
+        result.end = scan_streams(old_file, new_file, show_all, stop, put, result.identical);
+        return result;
+    }
     result.end = scan_rows(
         old_file, new_file, show_all, stop,
-        [&](std::uint64_t row) {
-            const HexRow r(row, row_bytes(old_file, row), row_bytes(new_file, row));
-            sink.put_row(r);
-            ++result.rows_shown;
-            return true;
-        },
+        [&](std::uint64_t row) { return put(row, row_bytes(old_file, row), row_bytes(new_file, row)); },
         result.identical);
     return result;
 }

@@ -135,7 +135,8 @@ public:
 // The same rows from two open files read a window at a time, each row's texts made in a
 // small buffer of its own: memory stays the same however many rows there are. `stop` is
 // looked at as in the compare above. A file that shrinks meanwhile is compared as if its
-// lost bytes were zero, and its window's shrank() says so.
+// lost bytes were zero, and its window's shrank() says so. Streams (a pipe, a device)
+// are read once from their start to their end, their rows shown as they come.
 HexResult compare_hex(FileWindow& old_file, FileWindow& new_file, bool show_all, HexRowSink& sink,
                       const std::atomic<bool>& stop);
 

@@ -23,9 +23,8 @@ namespace {
 
 using Fd = FileDescriptor;
 
-// Opens a file for reading; a directory is refused here, before anything is read. With
-// a stop to look at, a FIFO is opened without waiting for its writer and stays
-// non-blocking: its reads then wait in poll(), which a stop can end.
+} // namespace
+
 int open_for_reading(const char* name, int& error, const std::atomic<bool>* stop) noexcept
 {
     const int fd = ::open(name, O_RDONLY | O_CLOEXEC | (stop != nullptr ? O_NONBLOCK : 0));
@@ -47,8 +46,7 @@ int open_for_reading(const char* name, int& error, const std::atomic<bool>* stop
     return fd;
 }
 
-constexpr std::int64_t read_failed = -1;
-constexpr std::int64_t read_stopped = -2;
+namespace {
 
 // With a stop to look at: waits until `fd` can be read or the stop is raised; false for
 // the stop. A FIFO whose writer has not come yet reports nothing, not its end, so the
@@ -66,9 +64,8 @@ bool wait_readable(int fd, const std::atomic<bool>* stop) noexcept
     }
 }
 
-// Reads until `want` bytes are in or the file ends; returns the count read, or
-// read_failed (with `error`) or read_stopped. With a stop, reads are at most 16 MiB, each
-// after a look at the stop.
+} // namespace
+
 std::int64_t read_fully(int fd, unsigned char* to, std::uint64_t want, int& error,
                         const std::atomic<bool>* stop) noexcept
 {
@@ -91,6 +88,8 @@ std::int64_t read_fully(int fd, unsigned char* to, std::uint64_t want, int& erro
     }
     return static_cast<std::int64_t>(got);
 }
+
+namespace {
 
 enum class ReadStatus { ok, read_error, no_memory, stopped };
 

@@ -172,6 +172,31 @@ TEST(Checksum, OkayBeforeTheSumsStopsTheRun)
     EXPECT_EQ(checksum_dialog(p), nullptr) << "nothing opens again";
 }
 
+// Two FIFOs that never end are summed as long as they go on, in the memory of a window;
+// Okay on the busy dialog stops the run, and the worker lets them go.
+TEST(Checksum, OkayStopsTheSumsOfFifosThatDoNotEnd)
+{
+    Sandbox box;
+    const EndlessFifo old_fifo(box.path("old"));
+    const EndlessFifo new_fifo(box.path("new"));
+    BoxWatch boxes;
+    Running p({old_fifo.name(), new_fifo.name(), "c"});
+    ASSERT_TRUE(p.choose(CommandId::compare));
+    ASSERT_TRUE(wait_until([&] { return checksum_dialog(p) != nullptr; }));
+    // Well past what a load could have held in the time.
+    ASSERT_TRUE(wait_until([&] { return std::min(old_fifo.written(), new_fifo.written()) > (256u << 20); }));
+    app::ChecksumDialog* d = checksum_dialog(p);
+    EXPECT_FALSE(p.idle());
+    EXPECT_TRUE(d->busy()->isVisible());
+    d->okay()->click();
+    ASSERT_TRUE(wait_until([&] { return p.idle(); }));
+    pump();
+    EXPECT_EQ(p.window().status().message(), QStringLiteral("Stopped"));
+    EXPECT_EQ(boxes.count(), 0u);
+    ASSERT_TRUE(p.choose(CommandId::exit));
+    EXPECT_EQ(p.finish(), 0);
+}
+
 TEST(Checksum, AFileThatCannotBeOpenedOpensNoDialog)
 {
     Sandbox box;

@@ -13,11 +13,16 @@
 #include <QSettings>
 #include <QTest>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <pthread.h>
+#include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace verodyne::app {
@@ -217,6 +222,30 @@ std::thread write_to_fifo(const std::string& fifo, std::string bytes)
             std::fclose(f);
         }
     });
+}
+
+EndlessFifo::EndlessFifo(std::string name) : name_(std::move(name))
+{
+    if (::mkfifo(name_.c_str(), 0600) != 0)
+        throw std::runtime_error("mkfifo failed");
+    writer_ = std::thread([this] {
+        sigset_t pipe_signal;
+        sigemptyset(&pipe_signal);
+        sigaddset(&pipe_signal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr); // a failed write instead
+        const int fd = ::open(name_.c_str(), O_WRONLY | O_CLOEXEC);
+        const std::string zeros(1 << 16, '\0');
+        while (fd >= 0 && ::write(fd, zeros.data(), zeros.size()) > 0)
+            written_ += zeros.size();
+        ::close(fd);
+    });
+}
+
+EndlessFifo::~EndlessFifo()
+{
+    // A reader that never came: one that comes and goes at once ends the writer's wait.
+    ::close(::open(name_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    writer_.join();
 }
 
 BoxWatch::BoxWatch() : first_(app::message_box::shown().size())

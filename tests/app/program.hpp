@@ -8,6 +8,8 @@
 #include "app/window/main_window.hpp"
 #include "app/program.hpp"
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -89,6 +91,23 @@ void pump();
 // Opens the FIFO `fifo` for writing on a thread of its own (the open waits for a reader),
 // writes `bytes` and closes it; join the thread when done.
 [[nodiscard]] std::thread write_to_fifo(const std::string& fifo, std::string bytes);
+
+// A FIFO that a thread of its own feeds with zero bytes, once a reader has opened it,
+// until every reader has gone.
+class EndlessFifo {
+public:
+    explicit EndlessFifo(std::string name);
+    ~EndlessFifo();
+    EndlessFifo(const EndlessFifo&) = delete;
+    EndlessFifo& operator=(const EndlessFifo&) = delete;
+    [[nodiscard]] const std::string& name() const noexcept { return name_; }
+    [[nodiscard]] std::uint64_t written() const noexcept { return written_.load(); }
+
+private:
+    std::string name_;
+    std::atomic<std::uint64_t> written_{0};
+    std::thread writer_;
+};
 
 // The message boxes asked for since this watch was made.
 class BoxWatch {

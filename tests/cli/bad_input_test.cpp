@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <cstring>
 #include <sys/socket.h>
@@ -278,14 +279,67 @@ TEST(CliBadInput, AFifoWhoseWriterComesLaterIsWaitedFor)
 #endif
 #endif
 
+// Pipes (process substitution, standard input) are streamed in hex and checksum mode:
+// every output, status and verdict is that of the same bytes in regular files, whatever
+// the lengths (ending inside a row, on a row's edge, one of them empty) and whether one
+// side is a regular file.
+TEST(CliBadInput, PipesGiveTheOutputOfRegularFilesInHexAndChecksumMode)
+{
+    TempDir dir;
+    std::string large(1u << 20, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>((i * 2654435761u) >> 13);
+    std::string large_changed = large + "tail";
+    large_changed[70000] = 'z';
+    const struct {
+        const char* name;
+        std::string old_bytes, new_bytes;
+    } pairs[] = {
+        {"identical", "abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuvwxyz"},
+        {"whole rows, one longer", std::string(32, 'a'), std::string(48, 'a')},
+        {"differing in the last partial row", "0123456789abcdefXYZ", "0123456789abcdefXYz"},
+        {"one empty", "", "some bytes\n"},
+        {"both empty", "", ""},
+        {"large, changed and longer", large, large_changed},
+        {"large, identical", large, large},
+    };
+    const std::vector<std::vector<std::string>> option_sets = {{"-x"}, {"-x", "-a"}, {"-x", "-s"}, {"-c"}, {"-c", "-s"}};
+    for (const auto& p : pairs) {
+        const std::string o = dir.write("old", p.old_bytes);
+        const std::string n = dir.write("new", p.new_bytes);
+        for (const auto& options : option_sets) {
+            std::string flags;
+            for (const std::string& f : options)
+                flags += f + " ";
+            std::vector<std::string> argv{cli};
+            argv.insert(argv.end(), options.begin(), options.end());
+            argv.insert(argv.end(), {o, n});
+            const ProcessResult regular = run_process(argv);
+            const std::string q_old = "'" + o + "'";
+            const std::string q_new = "'" + n + "'";
+            for (const std::string& streamed :
+                 {cli + " " + flags + "<(cat " + q_old + ") <(cat " + q_new + ")",
+                  "cat " + q_old + " | " + cli + " " + flags + "- " + q_new,
+                  cli + " " + flags + q_old + " <(cat " + q_new + ")"}) {
+                const ProcessResult r = run_process({"/bin/bash", "-c", streamed});
+                EXPECT_EQ(r.status, regular.status) << p.name << ": " << streamed;
+                EXPECT_TRUE(r.out == regular.out) << p.name << ": " << streamed;
+                EXPECT_EQ(r.err, regular.err) << p.name << ": " << streamed;
+            }
+        }
+    }
+}
+
 #ifndef VERODYNE_SANITIZED
 // Under a limit on the address space (the sanitizers need one of their own), an endless
-// device fills what memory there is and then stops with a message.
+// device fills what memory there is and then stops with a message in text mode. Hex and
+// checksum mode stream it, in the memory of a window: rows come as long as it goes on,
+// and a pipe longer than the limit allows is compared to its end.
 TEST(CliBadInput, AnEndlessDeviceStopsAtTheMemoryBound)
 {
     TempDir dir;
     const std::string plain = dir.write("plain", "x\n");
-    for (const char* mode : modes) {
+    for (const char* mode : {"text"}) {
         const std::string m = std::string(mode) == "text" ? "" : mode;
         for (const std::string& order : {"/dev/zero '" + plain + "'", "'" + plain + "' /dev/zero"}) {
             const ProcessResult r =
@@ -297,6 +351,29 @@ TEST(CliBadInput, AnEndlessDeviceStopsAtTheMemoryBound)
                 << mode;
             EXPECT_EQ(r.out, "");
         }
+    }
+    const std::string limit = "ulimit -v 1000000; exec " + cli;
+    for (const std::string& order : {" -x /dev/zero '" + plain + "'", " -x '" + plain + "' /dev/zero"}) {
+        const ProcessResult r = run_process({"/bin/bash", "-c", limit + order}, 4u << 20);
+        EXPECT_EQ(r.signal, SIGPIPE) << order << ": ended by the reader that went away";
+        EXPECT_EQ(r.err, "") << order;
+        ASSERT_GE(r.out.size(), 4u << 20) << order;
+        const std::size_t second_row = r.out.find("\n000010 ");
+        ASSERT_NE(second_row, std::string::npos) << order;
+        EXPECT_NE(r.out.find("\n010000 ", second_row), std::string::npos) << order << ": rows far past the file";
+    }
+    // 1200 MiB of zeros against a sparse file of that size: the same output as the
+    // regular files give.
+    const std::string sparse = dir.write("sparse", "");
+    ASSERT_EQ(::truncate(sparse.c_str(), 1200 << 20), 0);
+    for (const char* mode : {"-x", "-c"}) {
+        const ProcessResult regular = run_process({cli, mode, sparse, sparse});
+        ASSERT_EQ(regular.status, 0) << mode;
+        const ProcessResult r = run_process(
+            {"/bin/bash", "-c", limit + " " + mode + " <(head -c 1200M /dev/zero) '" + sparse + "'"});
+        EXPECT_EQ(r.status, 0) << mode << ": " << r.err;
+        EXPECT_EQ(r.out, regular.out) << mode;
+        EXPECT_EQ(r.err, "") << mode;
     }
 }
 

@@ -2,13 +2,63 @@
 #include "fixtures.hpp"
 
 #include <cctype>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <pthread.h>
 #include <stdexcept>
 #include <unistd.h>
 
 namespace verodyne::test {
+
+PipeFeed::PipeFeed(std::string bytes)
+{
+    start(std::move(bytes), false);
+}
+
+PipeFeed::PipeFeed()
+{
+    start(std::string(1 << 16, '\0'), true);
+}
+
+void PipeFeed::start(std::string bytes, bool endless)
+{
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe2 failed");
+    read_end_ = ends[0];
+    writer_ = std::jthread([write_end = ends[1], bytes = std::move(bytes), endless] {
+        // A reader that has gone makes the write fail, not the broken pipe signal end
+        // the tests.
+        sigset_t pipe_signal;
+        sigemptyset(&pipe_signal);
+        sigaddset(&pipe_signal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+        do {
+            for (std::size_t done = 0; done < bytes.size();) {
+                const ssize_t n = ::write(write_end, bytes.data() + done, bytes.size() - done);
+                if (n < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    ::close(write_end);
+                    return;
+                }
+                done += static_cast<std::size_t>(n);
+            }
+        } while (endless);
+        ::close(write_end);
+    });
+}
+
+PipeFeed::~PipeFeed()
+{
+    ::close(read_end_);
+    if (writer_.joinable())
+        writer_.join();
+}
 
 TempDir::TempDir()
 {

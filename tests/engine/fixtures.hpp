@@ -12,9 +12,29 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace verodyne::test {
+
+// A pipe whose writing end a thread of its own feeds, named as /dev/fd/N of its reading
+// end: with `bytes` and then its end, or endless with zero bytes until every reader has
+// gone. The reading end stays open until the feed goes.
+class PipeFeed {
+public:
+    explicit PipeFeed(std::string bytes);
+    static PipeFeed endless() { return PipeFeed(); }
+    ~PipeFeed();
+    PipeFeed(PipeFeed&& other) = delete;
+    PipeFeed& operator=(const PipeFeed&) = delete;
+    [[nodiscard]] std::string name() const { return "/dev/fd/" + std::to_string(read_end_); }
+
+private:
+    PipeFeed();
+    void start(std::string bytes, bool endless);
+    int read_end_ = -1;
+    std::jthread writer_;
+};
 
 // A folder of its own below the system's temporary folder, removed at the end.
 class TempDir {
