@@ -86,6 +86,10 @@ bool FileWindow::open_stream(const char* name, int& error, const std::atomic<boo
     // boundary, and the read behind them fills whole pages.
     streamed_ = true;
     stop_ = stop;
+    // A pipe's buffer as large as the window, where the system allows it: each read then
+    // takes what the writer has made meanwhile, not 64 KiB at a time.
+    if (S_ISFIFO(st.st_mode))
+        (void)::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(std::min<std::uint64_t>(size_, std::uint64_t{1} << 20)));
     return adopt(fd, size_ + page_size, error);
 }
 
