@@ -116,7 +116,7 @@ TEST(Checksum, ASlowFileShowsTheDialogBusyAndTheWindowAnswers)
     // The window thread goes on answering while the worker waits for the data.
     bool answered = false;
     QTimer::singleShot(0, [&] { answered = true; });
-    ASSERT_TRUE(wait_until([&] { return answered; }, 1000));
+    ASSERT_TRUE(wait_until([&] { return answered; }));
 
     std::thread writer = write_to_fifo(fifo, "ab");
     ASSERT_TRUE(wait_until([&] { return p.idle(); }));

@@ -309,7 +309,7 @@ TEST(Compare, AFifoWithoutAWriterHoldsNeitherTheWindowNorStopNorExit)
         QTest::qWait(50);
         EXPECT_FALSE(p.idle()) << "the open waits for a writer, off the window thread";
         ASSERT_TRUE(p.choose(CommandId::stop));
-        ASSERT_TRUE(wait_until([&] { return p.idle(); }, 2000));
+        ASSERT_TRUE(wait_until([&] { return p.idle(); }));
         // A load that the stop ended is a stop, not a file that could not be opened.
         EXPECT_EQ(p.window().status().message(), QStringLiteral("Stopped after 0 lines"));
         EXPECT_EQ(boxes.count(), 0u);
@@ -365,7 +365,7 @@ TEST(Menu, StopOnAFifoLeavesAnotherReaderWaiting)
         QTest::qWait(100);
         ASSERT_FALSE(p.idle()) << mode;
         ASSERT_TRUE(p.choose(CommandId::stop));
-        ASSERT_TRUE(wait_until([&] { return p.idle(); }, 2000)) << mode;
+        ASSERT_TRUE(wait_until([&] { return p.idle(); })) << mode;
         pump();
         EXPECT_EQ(boxes.count(), 0u) << mode;
         ASSERT_TRUE(p.choose(CommandId::exit));
