@@ -89,11 +89,11 @@ TEST(Arguments, CompareAtOnceIsAnOptionAnywhereBeforeTheEndOfOptions)
         bool compare;
         std::vector<std::string> names;
     } cases[] = {
-        {{"--compare", "a", "b"}, true, {"a", "b"}},
-        {{"-C", "a", "b", "hex"}, true, {"a", "b", "hex"}},
-        {{"a", "b", "--compare"}, true, {"a", "b"}},
-        {{"a", "b"}, false, {"a", "b"}},
-        {{"--", "--compare", "b"}, false, {"--compare", "b"}}, // a file of that name
+        {.words = {"--compare", "a", "b"}, .compare = true, .names = {"a", "b"}},
+        {.words = {"-C", "a", "b", "hex"}, .compare = true, .names = {"a", "b", "hex"}},
+        {.words = {"a", "b", "--compare"}, .compare = true, .names = {"a", "b"}},
+        {.words = {"a", "b"}, .compare = false, .names = {"a", "b"}},
+        {.words = {"--", "--compare", "b"}, .compare = false, .names = {"--compare", "b"}}, // a file of that name
     };
     for (const auto& c : cases) {
         const Arguments a = read(c.words, true);

@@ -135,34 +135,61 @@ TEST(FirstUse, ACommandLineNameTooLongToOpenIsRefusedAtStart)
     EXPECT_TRUE(p.window().new_entry()->text().isEmpty());
 }
 
+// A pair of files compared in a mode, with Show all data or without it, and what the
+// status bar then says and how many results are listed.
+struct IdentityCase {
+    const char* mode;
+    std::string old_bytes, new_bytes;
+    bool show_all = false;
+    std::string message;
+    std::size_t results = 0;
+};
+
+void PrintTo(const IdentityCase& c, std::ostream* os)
+{
+    *os << "mode " << c.mode << (c.show_all ? " with Show all data: " : ": ") << ::testing::PrintToString(c.old_bytes)
+        << " against " << ::testing::PrintToString(c.new_bytes);
+}
+
 TEST(FirstUse, OnlyByteIdenticalFilesAreCalledIdentical)
 {
     const std::string passed_over = "No differing lines (the files differ only in what is passed over)";
-    const struct {
-        const char* mode;
-        std::string old_bytes, new_bytes;
-        bool show_all;
-        std::string message;
-        std::size_t results;
-    } cases[] = {
-        {"a", "a\nb\n", "a\n\nb\n", false, passed_over, 0},
-        {"a", "a\nb\n", "a\n\nb\n", true, passed_over, 2},
-        {"a", "a\nb\n", "a\nb\n", false, "The files are identical", 0},
-        {"a", "a\nb\n", "a\nb\n", true, "The files are identical", 2},
-        {"h", "a\nb\n", "a\nb\n", false, "The files are identical", 1}, // the row at the end
-        {"h", "a\nb\n", "a\nb\n", true, "The files are identical", 1},
-        {"h", "a\nb\n", "a\n\nb\n", false, "1 row differs", 1},
+    const std::string identical = "The files are identical";
+    const IdentityCase cases[] = {
+        {.mode = "a", .old_bytes = "a\nb\n", .new_bytes = "a\n\nb\n", .message = passed_over},
+        {.mode = "a",
+         .old_bytes = "a\nb\n",
+         .new_bytes = "a\n\nb\n",
+         .show_all = true,
+         .message = passed_over,
+         .results = 2},
+        {.mode = "a", .old_bytes = "a\nb\n", .new_bytes = "a\nb\n", .message = identical},
+        {.mode = "a",
+         .old_bytes = "a\nb\n",
+         .new_bytes = "a\nb\n",
+         .show_all = true,
+         .message = identical,
+         .results = 2},
+        // The row at the end of the files is shown also when they are identical.
+        {.mode = "h", .old_bytes = "a\nb\n", .new_bytes = "a\nb\n", .message = identical, .results = 1},
+        {.mode = "h",
+         .old_bytes = "a\nb\n",
+         .new_bytes = "a\nb\n",
+         .show_all = true,
+         .message = identical,
+         .results = 1},
+        {.mode = "h", .old_bytes = "a\nb\n", .new_bytes = "a\n\nb\n", .message = "1 row differs", .results = 1},
     };
-    for (const auto& c : cases) {
+    for (const IdentityCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c));
         Sandbox box; // Show all data kept by one case is not the next one's
         Running p({box.file("old", c.old_bytes), box.file("new", c.new_bytes), c.mode});
         if (c.show_all) {
             ASSERT_TRUE(p.choose(*c.mode == 'h' ? CommandId::hex_show_all : CommandId::ascii_show_all));
         }
         ASSERT_TRUE(p.compare_and_wait());
-        EXPECT_EQ(p.window().status().message().toStdString(), c.message) << c.mode << c.show_all << c.new_bytes;
-        EXPECT_EQ(*c.mode == 'h' ? p.window().hex_results().count() : p.line_count(), c.results)
-            << c.mode << c.show_all << c.new_bytes;
+        EXPECT_EQ(p.window().status().message().toStdString(), c.message);
+        EXPECT_EQ(*c.mode == 'h' ? p.window().hex_results().count() : p.line_count(), c.results);
     }
 }
 

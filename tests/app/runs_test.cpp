@@ -19,15 +19,15 @@ TEST(ResultRuns, LinesContinueARunWhenTheyFollowOnInTheirFile)
         const char* line;
         bool continues;
     } cases[] = {
-        {"Del(#0001) b ", "Del(#0002) c ", true},
-        {"Del(#0001) b ", "Del(#0003) d ", false},
-        {"Ins(#0009) x ", "Ins(#0010) y ", true},
-        {"Del(#0001) b ", "Ins(#0007) B ", true}, // deletions facing insertions
-        {"Ins(#0007) B ", "Del(#0002) c ", true},
-        {"0001/0001 a ", "Del(#0002) c ", false},
-        {"Del(#0002) c ", "0003/0002 d ", false},
-        {"Del(#9999) c ", "Del(#10000) d ", true}, // past four digits
-        {"Del(#) c ", "Del(#0001) d ", false},
+        {.previous = "Del(#0001) b ", .line = "Del(#0002) c ", .continues = true},
+        {.previous = "Del(#0001) b ", .line = "Del(#0003) d ", .continues = false},
+        {.previous = "Ins(#0009) x ", .line = "Ins(#0010) y ", .continues = true},
+        {.previous = "Del(#0001) b ", .line = "Ins(#0007) B ", .continues = true}, // deletions facing insertions
+        {.previous = "Ins(#0007) B ", .line = "Del(#0002) c ", .continues = true},
+        {.previous = "0001/0001 a ", .line = "Del(#0002) c ", .continues = false},
+        {.previous = "Del(#0002) c ", .line = "0003/0002 d ", .continues = false},
+        {.previous = "Del(#9999) c ", .line = "Del(#10000) d ", .continues = true}, // past four digits
+        {.previous = "Del(#) c ", .line = "Del(#0001) d ", .continues = false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(continues_text_run(c.previous, c.line), c.continues) << c.previous << " | " << c.line;
@@ -51,9 +51,20 @@ TEST(ResultRuns, NextAndPreviousGoRoundAtTheEnds)
         bool forward;
         std::optional<std::size_t> expected;
     } cases[] = {
-        {std::nullopt, true, 2}, {std::nullopt, false, 7}, {2, true, 4}, {3, true, 4}, {4, true, 7},
-        {7, true, 2},            {8, true, 2},             {9, true, 2}, {2, false, 7}, {3, false, 7},
-        {4, false, 2},           {8, false, 4},            {0, false, 7}, {5, false, 4},
+        {.current = std::nullopt, .forward = true, .expected = 2},
+        {.current = std::nullopt, .forward = false, .expected = 7},
+        {.current = 2, .forward = true, .expected = 4},
+        {.current = 3, .forward = true, .expected = 4},
+        {.current = 4, .forward = true, .expected = 7},
+        {.current = 7, .forward = true, .expected = 2},
+        {.current = 8, .forward = true, .expected = 2},
+        {.current = 9, .forward = true, .expected = 2},
+        {.current = 2, .forward = false, .expected = 7},
+        {.current = 3, .forward = false, .expected = 7},
+        {.current = 4, .forward = false, .expected = 2},
+        {.current = 8, .forward = false, .expected = 4},
+        {.current = 0, .forward = false, .expected = 7},
+        {.current = 5, .forward = false, .expected = 4},
     };
     for (const auto& c : cases)
         EXPECT_EQ(next_run(rows, c.current, c.forward), c.expected)

@@ -24,34 +24,16 @@ using engine::Block;
 using engine::TextOptions;
 using Lines = std::vector<std::string>;
 
-TextOptions best(bool show_all = false)
+TextOptions best()
 {
-    TextOptions o;
-    o.best_match = true;
-    o.show_all = show_all;
-    return o;
+    return TextOptions{.best_match = true};
 }
 
-struct BestCase {
-    const char* name;
-    std::string old_bytes;
-    std::string new_bytes;
-    TextOptions options;
-    Lines expected;
-};
-
-TextOptions with(TextOptions o, bool blank, bool line_ends)
-{
-    o.ignore_blank_lines = blank;
-    o.ignore_line_ends = line_ends;
-    return o;
-}
-
-const BestCase best_cases[] = {
+const TextCase best_cases[] = {
     {"the five-line example",
      "alpha\r\nbeta\r\ngamma\r\n\r\ndelta\r\n",
      "alpha\r\ngamma\r\nomega\r\ndelta\r\nepsilon\r\n",
-     best(true),
+     TextOptions{.show_all = true, .best_match = true},
      {"0000/0000 alpha ", "Del(#0001) beta ", "0002/0001 gamma ", "Del(#0003)  ", "Ins(#0002) omega ",
       "0004/0003 delta ", "Ins(#0004) epsilon "}},
     {"identical files", "a\nb\n", "a\nb\n", best(), {}},
@@ -64,7 +46,7 @@ const BestCase best_cases[] = {
     {"repeated lines keep as many as both have",
      "x\nx\nx\ny\n",
      "x\ny\nx\nx\n",
-     best(true),
+     TextOptions{.show_all = true, .best_match = true},
      {"0000/0000 x ", "Ins(#0001) y ", "0001/0002 x ", "0002/0003 x ", "Del(#0003) y "}},
     {"a line repeated more in one file", "r\nr\nr\nr\n", "r\nr\n", best(), {"Del(#0002) r ", "Del(#0003) r "}},
     {"all different: deletions before insertions",
@@ -74,17 +56,21 @@ const BestCase best_cases[] = {
      {"Del(#0000) a ", "Del(#0001) b ", "Ins(#0000) c ", "Ins(#0001) d "}},
     {"an empty Old File", "", "a\n\nb", best(), {"Ins(#0000) a ", "Ins(#0001)  ", "Ins(#0002) b "}},
     {"an empty New File", "a\n\n", "", best(), {"Del(#0000) a ", "Del(#0001)  "}},
-    {"both empty", "", "", best(true), {}},
+    {"both empty", "", "", TextOptions{.show_all = true, .best_match = true}, {}},
     {"a run of blank lines is deleted",
      "a\n\n\n\nb\n",
      "a\nb\n",
      best(),
      {"Del(#0001)  ", "Del(#0002)  ", "Del(#0003)  "}},
-    {"a run of blank lines with Ignore Blank Lines", "a\n\n\n\nb\n", "a\nb\n", with(best(), true, false), {}},
+    {"a run of blank lines with Ignore Blank Lines",
+     "a\n\n\n\nb\n",
+     "a\nb\n",
+     TextOptions{.ignore_blank_lines = true, .best_match = true},
+     {}},
     {"blank lines of another length with Ignore Blank Lines",
      "a\n \n\nb\nc\n",
      "\na\nb\n\n  \nd\n",
-     with(best(true), true, false),
+     TextOptions{.show_all = true, .ignore_blank_lines = true, .best_match = true},
      {"0000/0001 a ", "0003/0002 b ", "Del(#0004) c ", "Ins(#0005) d "}},
     {"blank lines between changes are reported without Ignore Blank Lines",
      "a\n\nb\n",
@@ -99,17 +85,17 @@ const BestCase best_cases[] = {
     {"CR LF against LF lines with Ignore Line Ends",
      "a\r\nb\r\nc\r\n",
      "a\nb\nd\n",
-     with(best(true), false, true),
+     TextOptions{.show_all = true, .ignore_line_ends = true, .best_match = true},
      {"0000/0000 a ", "0001/0001 b ", "Del(#0002) c ", "Ins(#0002) d "}},
     {"a last line without a line end equals one with it", "a\nb", "a\nb\n", best(), {}},
     {"a zero byte ends a line", std::string("a\0b\n", 4), "a\nb\n", best(), {}},
 };
 
-class BestMatchCases : public ::testing::TestWithParam<BestCase> {};
+class BestMatchCases : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(BestMatchCases, GiveTheseResultLines)
 {
-    const BestCase& c = GetParam();
+    const TextCase& c = GetParam();
     EXPECT_EQ(compare_lines(c.old_bytes, c.new_bytes, c.options), c.expected);
 }
 
@@ -118,12 +104,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, BestMatchCases, ::testing::ValuesIn(best_cases),
 
 TEST(BestMatchOptions, LeadingTrailingSpacesAndTabsDecideWhichLinesMatch)
 {
-    TextOptions o = best(true);
+    TextOptions o = TextOptions{.show_all = true, .best_match = true};
     o.ignore_leading = true;
     o.ignore_trailing = true;
     EXPECT_EQ(compare_lines("  a\nb  \nc\n", "a\nb\nx\n", o),
               (Lines{"0000/0000   a ", "0001/0001 b   ", "Del(#0002) c ", "Ins(#0002) x "}));
-    o = best(true);
+    o = TextOptions{.show_all = true, .best_match = true};
     o.tab_count = 4;
     EXPECT_EQ(compare_lines("\tx\ny\n", "    x\n\ty\n", o),
               (Lines{"0000/0000     x ", "Del(#0001) y ", "Ins(#0001)     y "}));
@@ -286,8 +272,8 @@ TEST(BestMatchBlocks, IgnoredBlankLinesFormBlocksOfTheirOwnAndNoResultLines)
 {
     Collected c;
     const std::atomic<bool> stop{false};
-    ASSERT_EQ(engine::align_best_match(buffer_of("a\n\nb\n\nc\n"), buffer_of("a\nb\n \nx\n"), with(best(), true, false),
-                                       c, stop),
+    ASSERT_EQ(engine::align_best_match(buffer_of("a\n\nb\n\nc\n"), buffer_of("a\nb\n \nx\n"),
+                                       TextOptions{.ignore_blank_lines = true, .best_match = true}, c, stop),
               engine::TextEnd::completed);
     using K = Block::Kind;
     ASSERT_EQ(c.blocks.size(), 4u);
@@ -299,8 +285,9 @@ TEST(BestMatchBlocks, IgnoredBlankLinesFormBlocksOfTheirOwnAndNoResultLines)
     EXPECT_EQ(c.blocks[3].kind, K::changed); // blank, c against blank, x
     EXPECT_EQ(c.blocks[3].old_count, 2u);
     EXPECT_EQ(c.blocks[3].new_count, 2u);
-    EXPECT_EQ(compare_lines("a\n\nb\n\nc\n", "a\nb\n \nx\n", with(best(), true, false)),
-              (Lines{"Del(#0004) c ", "Ins(#0003) x "}));
+    EXPECT_EQ(
+        compare_lines("a\n\nb\n\nc\n", "a\nb\n \nx\n", TextOptions{.ignore_blank_lines = true, .best_match = true}),
+        (Lines{"Del(#0004) c ", "Ins(#0003) x "}));
 }
 
 TEST(BestMatchStop, ARaisedStopReportsNothingMore)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fixtures.hpp"
 
+#include <gtest/gtest.h>
+
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -11,6 +13,7 @@
 #include <pthread.h>
 #include <stdexcept>
 #include <unistd.h>
+#include <utility>
 
 namespace verodyne::test {
 
@@ -83,6 +86,12 @@ std::string TempDir::write(const std::string& name, const std::string& bytes) co
     return p.string();
 }
 
+void PrintTo(const TextCase& c, std::ostream* os)
+{
+    *os << c.name << ": " << ::testing::PrintToString(c.old_bytes) << " against "
+        << ::testing::PrintToString(c.new_bytes) << ", " << ::testing::PrintToString(c.options);
+}
+
 std::string test_name(const char* description)
 {
     std::string n;
@@ -146,3 +155,32 @@ engine::HexResult compare_rows(const std::string& old_bytes, const std::string& 
 }
 
 } // namespace verodyne::test
+
+namespace verodyne::engine {
+
+void PrintTo(const TextOptions& o, std::ostream* os)
+{
+    const std::pair<bool, const char*> flags[] = {
+        {o.ignore_leading, "ignore_leading"},
+        {o.ignore_trailing, "ignore_trailing"},
+        {o.show_all, "show_all"},
+        {o.ignore_blank_lines, "ignore_blank_lines"},
+        {o.ignore_line_ends, "ignore_line_ends"},
+        {o.nearest_match, "nearest_match"},
+        {o.best_match, "best_match"},
+    };
+    const char* space = "";
+    for (const auto& [on, name] : flags)
+        if (on) {
+            *os << space << name;
+            space = " ";
+        }
+    if (o.tab_count != 0) {
+        *os << space << "tab_count=" << o.tab_count;
+        space = " ";
+    }
+    if (*space == 0)
+        *os << "default options";
+}
+
+} // namespace verodyne::engine

@@ -11,9 +11,18 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
+
+namespace verodyne::engine {
+
+// How a failing case shows its text options: those set, by name ("show_all tab_count=4"),
+// or "default options".
+void PrintTo(const TextOptions& options, std::ostream* os);
+
+} // namespace verodyne::engine
 
 namespace verodyne::test {
 
@@ -68,6 +77,17 @@ struct CollectingSink final : engine::TextSink {
 // A test's name made from a case's description: letters and digits stay, anything else
 // becomes '_'.
 std::string test_name(const char* description);
+
+// A case of a table of text comparisons: two files, the options, the result lines.
+struct TextCase {
+    const char* name;
+    std::string old_bytes;
+    std::string new_bytes;
+    engine::TextOptions options;
+    std::vector<std::string> expected;
+};
+// Its name, both files with their bytes escaped, and the options.
+void PrintTo(const TextCase& c, std::ostream* os);
 
 // Runs the text comparison on two byte strings and returns the result lines.
 std::vector<std::string> compare_lines(const std::string& old_bytes, const std::string& new_bytes,

@@ -68,14 +68,6 @@ TEST(TextExample, EqualLineNumbersChooseTheInsertion)
     EXPECT_EQ(compare_lines("x\ny\n", "y\nx\n"), (Lines{"Ins(#0000) y ", "Del(#0001) y "}));
 }
 
-struct Case {
-    const char* name;
-    std::string old_bytes;
-    std::string new_bytes;
-    TextOptions options;
-    Lines expected;
-};
-
 TextOptions opts(bool leading, bool trailing, bool all)
 {
     TextOptions o;
@@ -85,22 +77,22 @@ TextOptions opts(bool leading, bool trailing, bool all)
     return o;
 }
 
-class TextCases : public ::testing::TestWithParam<Case> {};
+class TextCases : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(TextCases, GiveTheseResultLines)
 {
-    const Case& c = GetParam();
+    const TextCase& c = GetParam();
     EXPECT_EQ(compare_lines(c.old_bytes, c.new_bytes, c.options), c.expected) << c.name;
     EXPECT_EQ(compare_lines(c.old_bytes, c.new_bytes, c.options, LookAhead::indexed), c.expected) << c.name;
     EXPECT_EQ(compare_lines(c.old_bytes, c.new_bytes, c.options, LookAhead::always_index), c.expected) << c.name;
 }
 
-const Case text_cases[] = {
+const TextCase text_cases[] = {
     {"identical files report nothing", "a\nb\n", "a\nb\n", {}, {}},
     {"identical files with show all skip the blank lines passed over",
      "a\n\nb\n",
      "a\n\nb\n",
-     opts(0, 0, 1),
+     {.show_all = true},
      {"0000/0000 a ", "0002/0002 b "}},
     {"empty old file inserts every line, blank ones too",
      "",
@@ -108,14 +100,14 @@ const Case text_cases[] = {
      {},
      {"Ins(#0000) a ", "Ins(#0001)  ", "Ins(#0002) b "}},
     {"empty new file deletes every line", "a\nb\n", "", {}, {"Del(#0000) a ", "Del(#0001) b "}},
-    {"both empty", "", "", opts(0, 0, 1), {}},
+    {"both empty", "", "", {.show_all = true}, {}},
     {"a one-byte file has one line", "x", "", {}, {"Del(#0000) x "}},
     {"a one-byte line feed file has one empty line", "\n", "", {}, {"Del(#0000)  "}},
     {"old used up first: rest of new inserted", "a\n", "a\nb\nc\n", {}, {"Ins(#0001) b ", "Ins(#0002) c "}},
     {"a second blank line in a row is compared",
      "a\r\n\r\n\r\nb\r\n",
      "a\r\nb\r\n",
-     opts(0, 0, 1),
+     {.show_all = true},
      {"0000/0000 a ", "Del(#0002)  ", "0003/0001 b "}},
     {"passing a blank last line uses up the old file", "a\r\n \r\n", "a\r\nb\r\n", {}, {"Ins(#0001) b "}},
     {"passing a blank last line uses up the new file", "a\r\nb\r\n", "a\r\n\r\n", {}, {"Del(#0001) b "}},
@@ -129,14 +121,30 @@ const Case text_cases[] = {
     {"a line of spaces before its CR is blank", "   \r\nb\r\n", "b\r\n", {}, {}},
     {"a line of spaces without CR is blank", "   \nb\n", "b\n", {}, {}},
     {"CR LF and LF lines differ", "a\r\n", "a\n", {}, {"Ins(#0000) a ", "Del(#0000) a "}},
-    {"ignore leading: spaces pass, the old line is shown", "  b\n", "b\n", opts(1, 0, 1), {"0000/0000   b "}},
-    {"ignore leading does not pass a tab", "\tb\n", "b\n", opts(1, 0, 0), {"Ins(#0000) b ", "Del(#0000) \tb "}},
+    {"ignore leading: spaces pass, the old line is shown",
+     "  b\n",
+     "b\n",
+     {.ignore_leading = true, .show_all = true},
+     {"0000/0000   b "}},
+    {"ignore leading does not pass a tab",
+     "\tb\n",
+     "b\n",
+     {.ignore_leading = true},
+     {"Ins(#0000) b ", "Del(#0000) \tb "}},
     {"without ignore leading the spaces count", "  b\n", "b\n", {}, {"Ins(#0000) b ", "Del(#0000)   b "}},
-    {"ignore trailing in LF files", "ab  \n", "ab\n", opts(0, 1, 0), {}},
-    {"ignore trailing before a CR", "ab  \r\n", "ab\r\n", opts(0, 1, 0), {}},
-    {"ignore trailing still compares the CR", "ab \r\n", "ab\n", opts(0, 1, 0), {"Ins(#0000) ab ", "Del(#0000) ab  "}},
+    {"ignore trailing in LF files", "ab  \n", "ab\n", {.ignore_trailing = true}, {}},
+    {"ignore trailing before a CR", "ab  \r\n", "ab\r\n", {.ignore_trailing = true}, {}},
+    {"ignore trailing still compares the CR",
+     "ab \r\n",
+     "ab\n",
+     {.ignore_trailing = true},
+     {"Ins(#0000) ab ", "Del(#0000) ab  "}},
     {"without ignore trailing the spaces count", "ab  \n", "ab\n", {}, {"Ins(#0000) ab ", "Del(#0000) ab   "}},
-    {"both ignore options", "  ab  \n", "ab\n", opts(1, 1, 1), {"0000/0000   ab   "}},
+    {"both ignore options",
+     "  ab  \n",
+     "ab\n",
+     {.ignore_leading = true, .ignore_trailing = true, .show_all = true},
+     {"0000/0000   ab   "}},
     {"a zero byte ends its line and line feeds still end lines behind it",
      "a\nb\0x\ny\n"s,
      "a\nb\0x\nz\n"s,
@@ -145,7 +153,7 @@ const Case text_cases[] = {
     {"a zero byte in the middle of a line",
      "ab\0cd\n"s,
      "ab\0cd\n"s,
-     opts(0, 0, 1),
+     {.show_all = true},
      {"0000/0000 ab ", "0001/0001 cd "}},
     {"file content behind a zero byte cannot forge a result line",
      "a\0b\nDel(#0000) fake\n"s,
@@ -155,7 +163,7 @@ const Case text_cases[] = {
     {"a zero byte and the line feed behind it end two lines",
      "x\0\ny\0"s,
      "x\n\ny\n"s,
-     opts(0, 0, 1),
+     {.show_all = true},
      {"0000/0000 x ", "0002/0002 y "}},
     {"zero bytes in a row are empty lines", "\0\0"s, ""s, {}, {"Del(#0000)  ", "Del(#0001)  "}},
 };
@@ -498,9 +506,9 @@ struct Stretches {
     const char* name;
     int lines;
     int blank_every;
-    int width;    // 0: short lines; else lines of this length that share all but the last bytes
-    int alphabet; // distinct line texts; 0: no line of one file is in the other
-    bool crlf;
+    int width = 0;    // 0: short lines; else lines of this length that share all but the last bytes
+    int alphabet = 0; // distinct line texts; 0: no line of one file is in the other
+    bool crlf = false;
 };
 
 std::string stretches_file(const Stretches& s, int side, std::mt19937& rng)
@@ -529,12 +537,17 @@ std::string stretches_file(const Stretches& s, int side, std::mt19937& rng)
 TEST(TextLookAhead, ShortWalksBetweenBlankLinesCountTowardTheIndex)
 {
     const Stretches shapes[] = {
-        {"unrelated, blank every 50", 4000, 50, 0, 0, false},
-        {"unrelated, blank every 255", 4000, 255, 0, 0, false},
-        {"unrelated, blank every 300", 4000, 300, 0, 0, true},
-        {"shared prefix, blank every 250", 3000, 250, 109, 0, false},
-        {"shared prefix, a few texts, blank every 250", 3000, 250, 60, 40, true},
-        {"short lines, many texts, blank every 120", 5000, 120, 0, 3000, false},
+        {.name = "unrelated, blank every 50", .lines = 4000, .blank_every = 50},
+        {.name = "unrelated, blank every 255", .lines = 4000, .blank_every = 255},
+        {.name = "unrelated, blank every 300", .lines = 4000, .blank_every = 300, .crlf = true},
+        {.name = "shared prefix, blank every 250", .lines = 3000, .blank_every = 250, .width = 109},
+        {.name = "shared prefix, a few texts, blank every 250",
+         .lines = 3000,
+         .blank_every = 250,
+         .width = 60,
+         .alphabet = 40,
+         .crlf = true},
+        {.name = "short lines, many texts, blank every 120", .lines = 5000, .blank_every = 120, .alphabet = 3000},
     };
     std::mt19937 rng(14);
     for (const Stretches& shape : shapes) {

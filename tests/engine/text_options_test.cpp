@@ -24,19 +24,11 @@ using namespace std::string_literals;
 
 constexpr LookAhead every_way[] = {LookAhead::walk, LookAhead::indexed, LookAhead::always_index};
 
-struct Case {
-    const char* name;
-    std::string old_bytes;
-    std::string new_bytes;
-    TextOptions options;
-    Lines expected;
-};
-
-class OptionCases : public ::testing::TestWithParam<Case> {};
+class OptionCases : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(OptionCases, GiveTheseResultLines)
 {
-    const Case& c = GetParam();
+    const TextCase& c = GetParam();
     for (LookAhead way : every_way)
         EXPECT_EQ(compare_lines(c.old_bytes, c.new_bytes, c.options, way), c.expected)
             << c.name << ", way " << static_cast<int>(way);
@@ -46,12 +38,12 @@ const TextOptions blanks{.ignore_blank_lines = true};
 const TextOptions blanks_all{.show_all = true, .ignore_blank_lines = true};
 const TextOptions ends{.ignore_line_ends = true};
 const TextOptions nearest{.nearest_match = true};
-TextOptions tabs(unsigned n, bool show_all = false)
+TextOptions tabs(unsigned n)
 {
-    return TextOptions{.show_all = show_all, .tab_count = n};
+    return TextOptions{.tab_count = n};
 }
 
-const Case option_cases[] = {
+const TextCase option_cases[] = {
     // Ignore Blank Lines.
     {"without the option the second blank line in a row is compared",
      "a\n\n\n\nb\n",
@@ -86,7 +78,11 @@ const Case option_cases[] = {
     {"only blank lines against nothing", "\n \n\n", "", blanks, {}},
 
     // Translate Tabs.
-    {"a tab indent equals spaces up to the next stop", "\tx\n", "    x\n", tabs(4, true), {"0000/0000     x "}},
+    {"a tab indent equals spaces up to the next stop",
+     "\tx\n",
+     "    x\n",
+     TextOptions{.show_all = true, .tab_count = 4},
+     {"0000/0000     x "}},
     {"without translation a tab is a byte", "\tx\n", "    x\n", {}, {"Ins(#0000)     x ", "Del(#0000) \tx "}},
     {"tabs at several columns, count 4", "ab\tc\td\n", "", tabs(4), {"Del(#0000) ab  c   d "}},
     {"tabs at several columns, count 8", "ab\tc\td\n", "", tabs(8), {"Del(#0000) ab      c       d "}},
