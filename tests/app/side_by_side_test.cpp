@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 namespace verodyne::test {
 namespace {
@@ -265,6 +266,35 @@ TEST(SideBySide, SaveAsAndPrintGiveAUnifiedDiffThatPatchAppliesToTheOldFile)
         at = end + 1;
     }
     EXPECT_EQ(printed, expected);
+}
+
+TEST(SideBySide, AFileThatShrinksAfterTheComparisonIsNoLongerDrawnNorCopied)
+{
+    Sandbox box;
+    // Large enough to be mapped rather than read.
+    std::string o;
+    for (int i = 0; i < 20000; ++i)
+        o += "line " + std::to_string(i) + " of the Old File\n";
+    std::string n = o;
+    n.replace(n.find("line 10000 "), 4, "LINE");
+    Compared c(box, o, n);
+    SideBySideView& v = c.view();
+    ASSERT_GT(v.rows(), 0u);
+    ASSERT_TRUE(c.p.choose(CommandId::next_change));
+    ASSERT_EQ(v.current_row(), 10000u);
+    ASSERT_EQ(::truncate(box.path("old").c_str(), 0), 0);
+    // The first paint may read zeros where the pages went; nothing ends the program, and
+    // from then on the pair is told as changed.
+    for (int i = 0; i < 2; ++i)
+        for (QWidget* w : {v.pane(O::old_file), v.pane(O::new_file), v.change_map()})
+            EXPECT_FALSE(w->grab().isNull());
+    EXPECT_TRUE(v.pair()->damaged());
+    EXPECT_EQ(v.selected_text(), "");
+    EXPECT_EQ(v.gutter_text(O::old_file, 0), QString());
+    ASSERT_TRUE(c.p.choose(CommandId::find));
+    c.p.window().browser().find_bar()->entry()->setText(QStringLiteral("line"));
+    ASSERT_TRUE(c.p.choose(CommandId::find_next));
+    EXPECT_EQ(c.p.window().browser().find_bar()->result(), QStringLiteral("Not found"));
 }
 
 TEST(SideBySide, ChoosingTheOtherViewComparesAgainUnlessItHoldsThePair)
