@@ -2,6 +2,7 @@
 #include "app/results/side_by_side_view.hpp"
 
 #include "app/results/result_colours.hpp"
+#include "app/results/text_codec.hpp"
 
 #include <QApplication>
 #include <QClipboard>
@@ -64,36 +65,6 @@ int side_index(FileSide side) noexcept
 std::uint64_t line_of(const AlignedRow& row, FileSide side) noexcept
 {
     return side == FileSide::old_file ? row.old_line : row.new_line;
-}
-
-// The length of the UTF-8 character at `i` and its code point; 0 where none starts.
-std::size_t utf8_char(std::string_view s, std::size_t i, char32_t& cp) noexcept
-{
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t n = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2;
-        cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        cp = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size())
-        return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return n;
 }
 
 // One character of a line as drawn: its bytes, its first column and how many columns it
