@@ -264,8 +264,8 @@ void hex_rows(benchmark::State& state, bool with_progress)
         benchmark::DoNotOptimize(engine::compare_hex(std::move(a), std::move(b), options, provider, stop,
                                                      with_progress ? &progress : nullptr));
         rows = provider.rows;
-        // The row buffers go with the provider, inside the timing: giving back the
-        // touched pages is part of a compare's cost.
+        // The files go with the compare, inside the timing: letting them go is part of a
+        // compare's cost.
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 2 * n));
     state.counters["rows"] = static_cast<double>(rows);

@@ -21,7 +21,9 @@ struct Slot {
     std::atomic<bool> damaged{false};
     std::atomic<std::atomic<bool>*> alarm{nullptr}; // raised along with `damaged`
 };
-constexpr std::size_t slot_count = 64;
+// As many as a watch can name (its low byte is the slot + 1): the window keeps the two
+// mappings of every hex compare whose rows it shows, until Refresh, beside the running one.
+constexpr std::size_t slot_count = 255;
 Slot slots[slot_count];
 std::mutex table_mutex; // taken by watch and forget, never by the handler
 std::once_flag installed;
