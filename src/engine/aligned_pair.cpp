@@ -507,6 +507,11 @@ bool has_zero(const FileBuffer& f) noexcept
 
 } // namespace
 
+bool AlignedPair::binary() const noexcept
+{
+    return has_zero(parts_->files[0]) || has_zero(parts_->files[1]);
+}
+
 void AlignedPair::write_unified(std::string& out, const std::string& old_header, const std::string& new_header,
                                 std::uint64_t context) const
 {

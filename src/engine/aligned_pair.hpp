@@ -103,13 +103,17 @@ public:
     // (text() is then empty, and find() and write_unified() find nothing).
     [[nodiscard]] bool damaged() const noexcept;
 
+    // Whether a file holds a zero byte: a line end that a unified diff cannot hold (it
+    // would be written as a line feed). Looks through both files.
+    [[nodiscard]] bool binary() const noexcept;
+
     // The differences as a unified diff (as verodyne-cli -u writes them, `context` lines
     // around each hunk; nothing when the files are the same), which patch applies to the
-    // Old File to make the New File byte for byte. Made from the kept blocks and files
-    // when the alignment told lines equal only when they are byte for byte the same;
-    // else (options that pass over spaces, line ends, tabs or blank lines, or a file with
-    // a zero byte) from an exact alignment of the kept files made for it. Throws
-    // std::bad_alloc when the line tables it needs do not fit.
+    // Old File to make the New File byte for byte (unless binary()). Made from the kept
+    // blocks and files when the alignment told lines equal only when they are byte for
+    // byte the same; else (options that pass over spaces, line ends, tabs or blank lines,
+    // or a file with a zero byte) from an exact alignment of the kept files made for it.
+    // Throws std::bad_alloc when the line tables it needs do not fit.
     void write_unified(std::string& out, const std::string& old_header, const std::string& new_header,
                        std::uint64_t context = 3) const;
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -146,6 +147,20 @@ TEST(SideBySideSave, TheUnifiedDiffPatchesTheOldFileIntoTheNewFile)
 
     EXPECT_FALSE(app::save_unified(QString::fromStdString(box.path("")), *pair, old_name, new_name, reason));
     EXPECT_EQ(reason.toStdString(), "it is a folder");
+
+    // A zero byte ends a line as a line feed does, but a unified diff cannot hold it:
+    // nothing is saved rather than a diff that would make another file.
+    const std::string zero_name = box.file("zero.txt", std::string("keep\0new\n", 9));
+    request.new_name = zero_name.c_str();
+    std::shared_ptr<const engine::AlignedPair> binary;
+    ASSERT_EQ(engine::compare_files(request, {.pair = &binary}, {.stop = stop}).end, engine::CompareEnd::completed);
+    ASSERT_NE(binary, nullptr);
+    EXPECT_TRUE(binary->binary());
+    EXPECT_FALSE(pair->binary());
+    const std::string refused = box.path("refused.diff");
+    EXPECT_FALSE(app::save_unified(QString::fromStdString(refused), *binary, old_name, zero_name, reason));
+    EXPECT_EQ(reason.toStdString(), "a compared file holds a zero byte, which a unified diff cannot hold");
+    EXPECT_FALSE(std::filesystem::exists(refused));
 }
 
 } // namespace

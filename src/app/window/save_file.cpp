@@ -43,6 +43,10 @@ bool save_unified(const QString& name, const engine::AlignedPair& pair, const st
         reason = changed;
         return false;
     }
+    if (pair.binary()) {
+        reason = QStringLiteral("a compared file holds a zero byte, which a unified diff cannot hold");
+        return false;
+    }
     std::string diff;
     try {
         pair.write_unified(diff, engine::unified_label(old_name.c_str()), engine::unified_label(new_name.c_str()));

@@ -17,7 +17,8 @@ bool save_file(const QString& name, const std::string& bytes, QString& reason);
 // Saves the differences of two files shown side by side as a unified diff, which patch
 // applies to the Old File to make the New File, with the labels verodyne-cli -u writes
 // for the names the files were opened under. False, with the reason, when the diff
-// cannot be made (a file changed after the comparison, or memory ran out) or written.
+// cannot be made (a file changed after the comparison, a file holds a zero byte, or
+// memory ran out) or written.
 bool save_unified(const QString& name, const engine::AlignedPair& pair, const std::string& old_name,
                   const std::string& new_name, QString& reason);
 
