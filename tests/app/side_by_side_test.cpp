@@ -8,6 +8,7 @@
 
 #include "app/dialogs/file_dialog.hpp"
 #include "app/dialogs/message_box.hpp"
+#include "app/help/help.hpp"
 #include "app/results/side_by_side_view.hpp"
 #include "app/results/text_results.hpp"
 #include "app/window/find_bar.hpp"
@@ -93,6 +94,11 @@ TEST(SideBySide, RowsStandLevelWithFillersAndLineNumbersFromOne)
         EXPECT_EQ(v.line_text(O::new_file, r), rows[r].right_text) << r;
     }
     EXPECT_EQ(c.p.window().status().message(), QStringLiteral("3 changes: 2 deleted, 2 inserted"));
+    // F1 in a pane: the help of Side by Side.
+    v.pane(O::new_file)->setFocus();
+    QTest::keyClick(v.pane(O::new_file), Qt::Key_F1);
+    ASSERT_FALSE(app::help::requested().empty());
+    EXPECT_EQ(app::help::requested().back(), app::HelpPanel::view_side_by_side);
     // Painting every part at any size and with every mark on leaves all as it was.
     ASSERT_TRUE(c.p.choose(CommandId::show_whitespace));
     for (QWidget* w : {v.pane(O::old_file), v.pane(O::new_file), v.change_map()})

@@ -26,6 +26,7 @@ constexpr ControlPanel controls[] = {
     {ControlId::old_entry, P::old_file_field},
     {ControlId::new_entry, P::new_file_field},
     {ControlId::text_results, P::text_results},
+    {ControlId::side_by_side, P::view_side_by_side},
     {ControlId::hex_results, P::hex_results},
 };
 

@@ -61,6 +61,7 @@ enum class ControlId : int {
     new_entry = 104,    // the New File field
     text_results = 107, // the text results list
     hex_results = 120,  // the hex results table
+    side_by_side = 142, // either pane of Side by Side
 };
 
 // The program's own dialogs.

@@ -569,6 +569,8 @@ std::optional<ControlId> MainWindow::focus_item() const
         return ControlId::new_entry;
     if (f == text_view_)
         return ControlId::text_results;
+    if (f != nullptr && side_by_side_->isAncestorOf(f))
+        return ControlId::side_by_side;
     if (f != nullptr && (f == hex_view_ || hex_view_->isAncestorOf(f)))
         return ControlId::hex_results;
     return std::nullopt;
