@@ -548,27 +548,34 @@ void AlignedPair::write_unified(std::string& out, const std::string& old_header,
     const AlignedFiles files(old_table, new_table, false);
     std::uint64_t old_at = 0;
     std::uint64_t new_at = 0;
-    const auto same_up_to = [&](std::uint64_t old_line, std::uint64_t new_line) {
-        if (old_line > old_at)
-            diff.put_block(Block{Block::Kind::same, old_at, old_line - old_at, new_at, new_line - new_at}, files);
+    // Lines are told equal whatever ends them: the last line of either file, when it has
+    // no line end, may face a line that has one as the same. Such a pair is written as a
+    // change of one line. The same lines up to Old line `old_line`:
+    const std::uint64_t last_old = p.lines[0] == 0 ? no_line : p.lines[0] - 1;
+    const std::uint64_t last_new = p.lines[1] == 0 ? no_line : p.lines[1] - 1;
+    const auto same_up_to = [&](std::uint64_t old_line) {
+        const std::uint64_t count = old_line - old_at;
+        std::uint64_t from = 0; // lines of the run already written
+        const auto [near, far] = std::minmax({last_old - old_at, last_new - new_at});
+        for (const std::uint64_t k : {near, far}) {
+            if (k >= count || k < from ||
+                files.end(FileSide::old_file, old_at + k) == files.end(FileSide::new_file, new_at + k))
+                continue;
+            if (k > from)
+                diff.put_block(Block{Block::Kind::same, old_at + from, k - from, new_at + from, k - from}, files);
+            diff.put_block(Block{Block::Kind::changed, old_at + k, 1, new_at + k, 1}, files);
+            from = k + 1;
+        }
+        if (count > from)
+            diff.put_block(Block{Block::Kind::same, old_at + from, count - from, new_at + from, count - from}, files);
     };
     for (const KeptBlock& b : p.blocks) {
-        same_up_to(b.old_first, b.new_first);
+        same_up_to(b.old_first);
         diff.put_block(Block{b.kind, b.old_first, b.old_count, b.new_first, b.new_count}, files);
         old_at = b.old_first + b.old_count;
         new_at = b.new_first + b.new_count;
     }
-    // Lines are told equal whatever ends them: the last lines of the two files may face
-    // each other as the same while only one of them ends in a line feed.
-    const std::uint64_t old_lines = p.lines[0];
-    const std::uint64_t new_lines = p.lines[1];
-    if (old_lines > old_at &&
-        files.end(FileSide::old_file, old_lines - 1) != files.end(FileSide::new_file, new_lines - 1)) {
-        same_up_to(old_lines - 1, new_lines - 1);
-        diff.put_block(Block{Block::Kind::changed, old_lines - 1, 1, new_lines - 1, 1}, files);
-    } else {
-        same_up_to(old_lines, new_lines);
-    }
+    same_up_to(p.lines[0]);
     diff.finish(files);
 }
 

@@ -428,6 +428,8 @@ INSTANTIATE_TEST_SUITE_P(
             "changes far apart", numbered(0, 40), numbered(0, 5) + "new\n" + numbered(6, 30) + numbered(31, 40), {}},
         UnifiedCase{"a final line feed added", "a\nb", "a\nb\n", {}},
         UnifiedCase{"a final line feed taken away", numbered(0, 10), numbered(0, 10) + "last", {}},
+        UnifiedCase{"the Old File's last line faces a line before the New File's last", "one", "\ntwo\none\n2", {}},
+        UnifiedCase{"the New File's last line faces a line before the Old File's last", "x\nb\nc\n", "b", {}},
         UnifiedCase{"CR LF against LF", "a\r\nb\r\nc\r\n", "a\nb\nc\n", {}},
         UnifiedCase{"from an empty file", "", "a\nb\n", {}}, UnifiedCase{"to an empty file", "a\nb\n", "", {}},
         UnifiedCase{"lines the options tell equal", " a\t\r\n\nb \nc\n", "a    \nb\n\n\nc\nd\n", everything_ignored()},
