@@ -166,9 +166,10 @@ private:
 };
 
 // The line ends of a file one after another from a given start: the offsets of its line
-// feeds and zero bytes, up to the line feed kept behind the file's bytes. Sixteen bytes
-// are looked at in one step, and the line ends among them are taken from a bit mask:
-// short lines cost no call and no second look at their bytes.
+// feeds and zero bytes, up to the line feed kept behind the file's bytes. Sixty-four
+// bytes are looked at in one step (four comparisons of sixteen), and the line ends among
+// them are taken from a bit mask: short lines cost no call and no second look at their
+// bytes, and a step rarely ends without a line end in it.
 class LineEnds {
 public:
     LineEnds(const LineFile& file, std::uint64_t from) noexcept
@@ -190,7 +191,7 @@ public:
     }
 
 private:
-    static constexpr std::uint64_t step = 16;
+    static constexpr std::uint64_t step = 64;
 
     // The mask of the line ends among the bytes from base_ on (fewer at the end).
     void load() noexcept
@@ -201,9 +202,15 @@ private:
         }
 #if defined(__SSE2__)
         if (end_ - base_ >= step) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes_ + base_));
-            const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_setzero_si128()));
-            mask_ = static_cast<std::uint32_t>(_mm_movemask_epi8(ends));
+            const __m128i feed = _mm_set1_epi8('\n');
+            const __m128i zero = _mm_setzero_si128();
+            std::uint64_t m = 0;
+            for (int k = 0; k < 4; ++k) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes_ + base_ + 16 * k));
+                const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, feed), _mm_cmpeq_epi8(v, zero));
+                m |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(ends))) << (16 * k);
+            }
+            mask_ = m;
             return;
         }
 #endif
@@ -211,13 +218,13 @@ private:
         const std::uint64_t n = end_ - base_ < step ? end_ - base_ : step;
         for (std::uint64_t k = 0; k < n; ++k)
             if (bytes_[base_ + k] == '\n' || bytes_[base_ + k] == 0)
-                mask_ |= std::uint32_t{1} << k;
+                mask_ |= std::uint64_t{1} << k;
     }
 
     const unsigned char* bytes_;
     std::uint64_t end_; // one past the closing line feed
     std::uint64_t base_;
-    std::uint32_t mask_ = 0;
+    std::uint64_t mask_ = 0;
 };
 
 // Every line of a file found once: where each starts (and one entry more, where a next
