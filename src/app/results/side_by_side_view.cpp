@@ -661,6 +661,9 @@ SideBySideView::SideBySideView(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("side_by_side"));
     setAccessibleName(SideBySideView::tr("Side by Side"));
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // The gap between the panes and the corner below the scroll bar are the view's own:
+    // painted, so that nothing shown there before (the result list) stays behind.
+    setAutoFillBackground(true);
     panes_[0] = new SideBySidePane(*this, FileSide::old_file);
     panes_[1] = new SideBySidePane(*this, FileSide::new_file);
     map_ = new ChangeMap(*this);
