@@ -41,7 +41,8 @@ public:
 
     // Row `row` of two files whose bytes in that row are `old_bytes` and `new_bytes`
     // (16 of each inside a file, fewer in its last row, none past its end).
-    HexRow(std::uint64_t row, std::span<const unsigned char> old_bytes, std::span<const unsigned char> new_bytes) noexcept;
+    HexRow(std::uint64_t row, std::span<const unsigned char> old_bytes,
+           std::span<const unsigned char> new_bytes) noexcept;
     // Row `row` of two files held whole from their first byte on.
     HexRow(std::uint64_t row, const unsigned char* old_file, std::uint64_t old_length, const unsigned char* new_file,
            std::uint64_t new_length) noexcept;
@@ -118,8 +119,8 @@ struct HexResult {
 };
 
 // Compares the two loaded files row by row. The buffers are consumed: the provider
-// keeps them (keep_files) for as long as it wants, else they go when the comparison ends. `stop` is looked at before each shown row and while equal rows
-// are passed over. `progress`, when given, counts the offsets looked at, up to the
+// keeps them (keep_files) for as long as it wants, else they go when the comparison ends. `stop` is looked at before
+// each shown row and while equal rows are passed over. `progress`, when given, counts the offsets looked at, up to the
 // larger file's length.
 HexResult compare_hex(FileBuffer old_file, FileBuffer new_file, const HexOptions& options, HexBatchProvider& provider,
                       const std::atomic<bool>& stop, Progress* progress = nullptr);

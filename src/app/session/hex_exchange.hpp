@@ -2,13 +2,12 @@
 #pragma once
 // The hand-over of hex result rows from the compare worker to the window thread, a
 // batch at a time: each row by its number, the rows themselves made again from the
-// compare's files, which are handed over with the first batch. The worker takes room for a batch from the window thread, fills it
-// row by row, and hands it back; the window thread inserts every batch handed over, in
-// order, exactly once. The window thread keeps a few batches' room ready, and the
-// worker may run a few batches ahead of the insertions, so that neither thread waits
-// for the other on every batch: the batch size decides how rows are grouped, not how
-// fast they arrive. Past that lead the worker waits, and every wait also ends on the
-// stop request; once the stop is raised no room is made any more.
+// compare's files, which are handed over with the first batch. The worker takes room for a batch from the window
+// thread, fills it row by row, and hands it back; the window thread inserts every batch handed over, in order, exactly
+// once. The window thread keeps a few batches' room ready, and the worker may run a few batches ahead of the
+// insertions, so that neither thread waits for the other on every batch: the batch size decides how rows are grouped,
+// not how fast they arrive. Past that lead the worker waits, and every wait also ends on the stop request; once the
+// stop is raised no room is made any more.
 
 #include "engine/hex_compare.hpp"
 
@@ -73,7 +72,7 @@ private:
 
     mutable std::mutex m_;
     std::condition_variable cv_;
-    std::uint32_t wanted_ = 0;                             // rows per batch, from the worker's first request
+    std::uint32_t wanted_ = 0;                       // rows per batch, from the worker's first request
     std::deque<std::vector<std::uint64_t>> rooms_;   // made by the window
     std::deque<std::vector<std::uint64_t>> offered_; // handed over, not yet inserted
     bool batch_request_pending_ = false;

@@ -913,11 +913,11 @@ void MainWindow::file_changed(const QString& name, bool old_side, bool new_side,
         if (new_side)
             blanked = hex_model_->file_now(false, length) || blanked;
     }
-    change_text_ = blanked ? tr("%1 is shorter on disk than when it was compared: its hex rows are shown blank. Press F5 "
-                                "to compare again.")
-                                 .arg(name)
-                           : tr("%1 changed on disk: the results may be out of date. Press F5 to compare again.")
-                                 .arg(name);
+    change_text_ = blanked
+                       ? tr("%1 is shorter on disk than when it was compared: its hex rows are shown blank. Press F5 "
+                            "to compare again.")
+                             .arg(name)
+                       : tr("%1 changed on disk: the results may be out of date. Press F5 to compare again.").arg(name);
     status_->show_text(change_text_);
 }
 
