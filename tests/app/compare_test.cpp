@@ -7,6 +7,7 @@
 
 #include "app/dialogs/message_box.hpp"
 #include "app/window/status_panel.hpp"
+#include "app/results/hex_results.hpp"
 #include "app/results/text_results.hpp"
 #include "engine/memory.hpp"
 #include "engine/verdict.hpp"
@@ -26,6 +27,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -154,15 +156,27 @@ TEST(Compare, TheMenuFollowsTheComparingAndIdleStates)
 
 TEST(Compare, StopEndsALongRunKeepingWhatWasFound)
 {
+    // Text results are not held back for a window that does not take them, so a fast
+    // worker may finish before the Stop arrives: then the same is tried on longer files.
     Sandbox box;
-    const auto [o, n] = box.long_files(300000);
-    Running p({o, n});
-    ASSERT_TRUE(p.choose(CommandId::compare));
-    ASSERT_TRUE(wait_until([&] { return p.line_count() > 100; }));
-    ASSERT_TRUE(p.choose(CommandId::stop));
-    ASSERT_TRUE(wait_until([&] { return p.idle(); }));
+    int lines = 300000;
+    std::unique_ptr<Running> run;
+    for (int attempt = 0; attempt < 3; ++attempt, lines *= 3) {
+        run.reset();
+        const auto [o, n] = box.long_files(lines);
+        run = std::make_unique<Running>(std::vector<std::string>{o, n});
+        ASSERT_TRUE(run->choose(CommandId::compare));
+        ASSERT_TRUE(wait_until([&] { return run->line_count() > 100; }));
+        ASSERT_TRUE(run->choose(CommandId::stop));
+        ASSERT_TRUE(wait_until([&] { return run->idle(); }));
+        if (run->window().status().message().startsWith(QStringLiteral("Stopped after ")))
+            break;
+    }
+    Running& p = *run;
+    ASSERT_TRUE(p.window().status().message().startsWith(QStringLiteral("Stopped after ")))
+        << p.window().status().message().toStdString();
     const std::size_t kept = p.line_count();
-    EXPECT_LT(kept, 600000u);
+    EXPECT_LT(kept, 2u * static_cast<std::size_t>(lines));
     EXPECT_GT(kept, 100u);
     QTest::qWait(200);
     EXPECT_EQ(p.line_count(), kept) << "nothing arrives after the end";
@@ -220,13 +234,15 @@ int idle_time_threads()
 
 TEST(Compare, SlowRunsTheWorkerInTheIdleTimeClass)
 {
+    // In hex mode, where the worker waits once it is a lead of batches ahead of the
+    // window, so that it is still there to be looked at.
     Sandbox box;
     const auto [o, n] = box.long_files(300000);
-    Running p({o, n});
+    Running p({o, n, "h"});
     for (const auto& [speed, want] : {std::pair{CommandId::speed_slow, 1}, std::pair{CommandId::speed_regular, 0}}) {
         ASSERT_TRUE(p.choose(speed));
         ASSERT_TRUE(p.choose(CommandId::compare));
-        ASSERT_TRUE(wait_until([&] { return p.line_count() > 0; }));
+        ASSERT_TRUE(wait_until([&] { return p.window().hex_results().count() > 0; }));
         EXPECT_EQ(idle_time_threads(), want);
         ASSERT_TRUE(p.choose(CommandId::stop));
         ASSERT_TRUE(wait_until([&] { return p.idle(); }));
