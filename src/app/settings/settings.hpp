@@ -15,9 +15,11 @@ namespace verodyne::app {
 inline constexpr std::uint32_t slow_speed_ch = 1;    // the worker runs in the idle-time class
 inline constexpr std::uint32_t regular_speed_ch = 2; // the worker runs in the regular class
 
-// Each setting under the name of its field in the record. Parts of the program change
-// them directly; a change takes effect at its next use. A flag is on when it is not 0;
-// it keeps the value it was stored with, so that the record is written back as it came.
+// Each setting under the name of its field in the record: the names mirror the 40-byte
+// record field for field (hence tab_cnt and asciishowalldata here beside the engine's
+// tab_count and show_all). Parts of the program change them directly; a change takes
+// effect at its next use. A flag is on when it is not 0; it keeps the value it was
+// stored with, so that the record is written back as it came.
 struct LiveSettings {
     std::uint32_t ignore_leading = 0;
     std::uint32_t ignore_trailing = 0;
