@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a test can watch of the engine's work and change in how the engine sees the
-// system, handed in with a call (TextOptions::probe, CompareControl::probe, or as an
-// argument). The program hands in none: each use is one test of a null pointer, made
-// where the work looks at its stop request or asks for memory.
+// system, handed in with a call: in TextOptions::probe for the text comparison (its line
+// tables, line index and Best Match), or as an argument of the load, the memory query and
+// the sums made in pieces. The programs hand in none: each use is one test of a null
+// pointer, made where the work looks at its stop request or asks for memory.
 
 #include <atomic>
 #include <cstdint>
