@@ -17,22 +17,6 @@
 namespace verodyne::test {
 namespace {
 
-struct StreamedRows final : engine::HexRowSink {
-    void put_row(const engine::HexRowTexts& t) override
-    {
-        rows.push_back(Row{t.offset, t.old_hex, t.old_chars, t.new_hex, t.new_chars});
-    }
-    std::vector<Row> rows;
-};
-
-std::string random_bytes(std::mt19937& rng, std::size_t n)
-{
-    std::string s(n, '\0');
-    for (char& c : s)
-        c = static_cast<char>(rng() % 4 == 0 ? 'a' + rng() % 26 : rng());
-    return s;
-}
-
 TEST(FileWindow, HexRowsEqualThoseOfTheLoadedFiles)
 {
     // Windows much smaller than the files, so that rows and blocks straddle them.

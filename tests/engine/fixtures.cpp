@@ -154,6 +154,14 @@ engine::HexResult compare_rows(const std::string& old_bytes, const std::string& 
                                stop != nullptr ? *stop : never);
 }
 
+std::string random_bytes(std::mt19937& rng, std::size_t n)
+{
+    std::string s(n, '\0');
+    for (char& c : s)
+        c = static_cast<char>(rng() % 4 == 0 ? 'a' + rng() % 26 : rng());
+    return s;
+}
+
 } // namespace verodyne::test
 
 namespace verodyne::engine {

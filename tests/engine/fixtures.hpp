@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -99,6 +100,18 @@ struct Row {
     std::string offset, old_hex, old_chars, new_hex, new_chars;
     bool operator==(const Row&) const = default;
 };
+
+// The rows of a compare that gives them one at a time (read in windows or streamed).
+struct StreamedRows final : engine::HexRowSink {
+    void put_row(const engine::HexRowTexts& t) override
+    {
+        rows.push_back(Row{t.offset, t.old_hex, t.old_chars, t.new_hex, t.new_chars});
+    }
+    std::vector<Row> rows;
+};
+
+// `n` bytes of any value, a quarter of them letters.
+[[nodiscard]] std::string random_bytes(std::mt19937& rng, std::size_t n);
 
 // Records every call of the hex worker in order ("request 10", "fill", "hand_over 10 wait").
 class RecordingProvider final : public engine::HexBatchProvider {
