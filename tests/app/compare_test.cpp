@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,36 @@ TEST(Compare, TheResultLinesArriveInOrder)
     EXPECT_EQ(p.window().text_view()->model()->rowCount(), 9) << "the view knows every line";
     ASSERT_TRUE(p.choose(CommandId::refresh));
     EXPECT_TRUE(p.lines().empty());
+}
+
+// A translator for the ends of comparisons: the status bar shows the translated text with
+// the counts put in.
+class EndTranslator : public QTranslator {
+public:
+    EndTranslator() { QCoreApplication::installTranslator(this); }
+    ~EndTranslator() override { QCoreApplication::removeTranslator(this); }
+    EndTranslator(const EndTranslator&) = delete;
+    EndTranslator& operator=(const EndTranslator&) = delete;
+    [[nodiscard]] bool isEmpty() const override { return false; }
+    [[nodiscard]] QString translate(const char* context, const char* source, const char* /*disambiguation*/,
+                                    int /*n*/) const override
+    {
+        if (QLatin1String(context) == QLatin1String("verodyne::app") &&
+            QLatin1String(source) == QLatin1String("%1 deleted, %2 inserted"))
+            return QStringLiteral("%2 neu, %1 weg");
+        return {};
+    }
+};
+
+TEST(Compare, TheVerdictIsShownTranslated)
+{
+    Sandbox box;
+    Running p({box.file("old", example_old), box.file("new", example_new)});
+    ASSERT_TRUE(p.compare_and_wait());
+    EXPECT_EQ(p.window().status().message(), QStringLiteral("1 deleted, 2 inserted"));
+    const EndTranslator translator;
+    ASSERT_TRUE(p.compare_and_wait());
+    EXPECT_EQ(p.window().status().message(), QStringLiteral("2 neu, 1 weg"));
 }
 
 TEST(Compare, BytesThatAreNotUtf8AreShownByteForByte)

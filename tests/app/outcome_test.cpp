@@ -17,6 +17,7 @@ namespace {
 using verodyne::app::CompareOutcome;
 using verodyne::app::OutcomeBox;
 using verodyne::app::report_outcome;
+using verodyne::app::english;
 using verodyne::engine::CompareEnd;
 using verodyne::engine::Mode;
 using verodyne::engine::WhichFile;
@@ -173,7 +174,7 @@ TEST_P(Outcomes, TellTheirEnd)
 {
     const OutcomeCase& c = GetParam();
     const verodyne::app::OutcomeReport r = report_outcome(c.outcome, c.shown, "old.txt", "new.txt");
-    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(english(r.status), c.status);
     EXPECT_EQ(r.compared, c.compared);
     EXPECT_EQ(r.sums, c.sums);
     EXPECT_EQ(r.exit_status, c.exit_status);
@@ -182,7 +183,7 @@ TEST_P(Outcomes, TellTheirEnd)
         SCOPED_TRACE(i);
         EXPECT_EQ(r.boxes[i].icon, c.boxes[i].icon);
         EXPECT_EQ(r.boxes[i].title, c.boxes[i].title);
-        EXPECT_EQ(r.boxes[i].text, c.boxes[i].text);
+        EXPECT_EQ(english(r.boxes[i].text), c.boxes[i].text);
         EXPECT_EQ(r.boxes[i].button, c.boxes[i].button);
         EXPECT_EQ(r.boxes[i].details_name + r.boxes[i].details, c.boxes[i].details);
     }

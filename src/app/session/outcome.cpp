@@ -3,7 +3,7 @@
 
 #include "engine/checksum.hpp"
 #include "engine/load.hpp"
-#include "engine/verdict.hpp"
+#include "engine/verdict.hpp" // grouped
 
 #include <cstring>
 
@@ -25,41 +25,84 @@ bool open_failed(const engine::CompareOutcome& c) noexcept
 constexpr const char* not_compared_text = VERODYNE_OUTCOME_TEXT("Not compared");
 constexpr const char* stopped_text = VERODYNE_OUTCOME_TEXT("Stopped");
 
-std::string status_text(const CompareOutcome& outcome, std::uint64_t shown)
+// The verdict of a completed comparison, as the engine words it.
+Phrase verdict(const engine::CompareOutcome& c)
+{
+    const bool none_differ = c.mode == Mode::text ? c.deleted == 0 && c.inserted == 0 : c.identical;
+    if (c.mode == Mode::checksum)
+        return {c.old_sum == c.new_sum ? VERODYNE_OUTCOME_TEXT("The sums are equal")
+                                       : VERODYNE_OUTCOME_TEXT("The sums differ")};
+    if (none_differ)
+        return {c.identical ? VERODYNE_OUTCOME_TEXT("The files are identical")
+                            : VERODYNE_OUTCOME_TEXT("No differing lines (the files differ only in what is passed over)")};
+    if (c.mode == Mode::text)
+        return {VERODYNE_OUTCOME_TEXT("%1 deleted, %2 inserted"), {engine::grouped(c.deleted), engine::grouped(c.inserted)}};
+    return {c.rows_differing == 1 ? VERODYNE_OUTCOME_TEXT("%1 row differs") : VERODYNE_OUTCOME_TEXT("%1 rows differ"),
+            {engine::grouped(c.rows_differing)}};
+}
+
+std::vector<Phrase> status_text(const CompareOutcome& outcome, std::uint64_t shown)
 {
     const engine::CompareOutcome& c = outcome.compare;
     if (outcome.thread_error != 0)
-        return not_compared_text;
-    std::string text;
+        return {{not_compared_text}};
+    std::vector<Phrase> text;
     switch (c.end) {
     case CompareEnd::completed:
-        text = c.mode == Mode::text  ? engine::text_verdict(c.deleted, c.inserted, c.identical)
-               : c.mode == Mode::hex ? engine::hex_verdict(c.identical, c.rows_differing)
-                                     : engine::checksum_verdict(c.old_sum, c.new_sum);
+        text.push_back(verdict(c));
         if (outcome.lines_lost)
-            text += " (some lines are missing: not enough memory)";
+            text.push_back({VERODYNE_OUTCOME_TEXT(" (some lines are missing: not enough memory)")});
         break;
     case CompareEnd::stopped:
         if (outcome.results_full)
-            text = "Results stopped at " + engine::grouped(shown) + " lines: not enough memory";
+            text.push_back({VERODYNE_OUTCOME_TEXT("Results stopped at %1 lines: not enough memory"), {engine::grouped(shown)}});
         else if (c.mode == Mode::checksum)
-            text = stopped_text;
+            text.push_back({stopped_text});
+        else if (c.mode == Mode::hex)
+            text.push_back({shown == 1 ? VERODYNE_OUTCOME_TEXT("Stopped after %1 row")
+                                       : VERODYNE_OUTCOME_TEXT("Stopped after %1 rows"),
+                            {engine::grouped(shown)}});
         else
-            text = "Stopped after " + engine::grouped(shown) +
-                   (c.mode == Mode::hex ? (shown == 1 ? " row" : " rows") : (shown == 1 ? " line" : " lines"));
+            text.push_back({shown == 1 ? VERODYNE_OUTCOME_TEXT("Stopped after %1 line")
+                                       : VERODYNE_OUTCOME_TEXT("Stopped after %1 lines"),
+                            {engine::grouped(shown)}});
         break;
     case CompareEnd::open_failed:
     case CompareEnd::read_failed:
     case CompareEnd::no_memory:
-        text = not_compared_text;
+        text.push_back({not_compared_text});
         break;
     }
     if (!open_failed(c) && c.changed())
-        text += "; a file became shorter while it was compared";
+        text.push_back({VERODYNE_OUTCOME_TEXT("; a file became shorter while it was compared")});
     return text;
 }
 
 } // namespace
+
+std::string english(const Phrase& phrase)
+{
+    std::string text;
+    for (const char* at = phrase.source; *at != '\0'; ++at) {
+        const std::size_t arg = at[0] == '%' && at[1] >= '1' && at[1] <= '9' ? static_cast<std::size_t>(at[1] - '1')
+                                                                               : phrase.args.size();
+        if (arg < phrase.args.size()) {
+            text += phrase.args[arg];
+            ++at;
+        } else {
+            text += *at;
+        }
+    }
+    return text;
+}
+
+std::string english(const std::vector<Phrase>& phrases)
+{
+    std::string text;
+    for (const Phrase& phrase : phrases)
+        text += english(phrase);
+    return text;
+}
 
 OutcomeReport report_outcome(const CompareOutcome& outcome, std::uint64_t shown, std::string_view old_name,
                              std::string_view new_name)
@@ -70,8 +113,9 @@ OutcomeReport report_outcome(const CompareOutcome& outcome, std::uint64_t shown,
     if (outcome.thread_error != 0) {
         report.boxes.push_back({OutcomeBox::Icon::critical,
                                 VERODYNE_OUTCOME_TEXT("Compare Error"),
-                                "The comparison cannot be started: no thread could be created (" +
-                                    std::string(std::strerror(outcome.thread_error)) + ").",
+                                {VERODYNE_OUTCOME_TEXT(
+                                     "The comparison cannot be started: no thread could be created (%1)."),
+                                 {std::strerror(outcome.thread_error)}},
                                 OutcomeBox::Button::ok,
                                 {},
                                 {}});

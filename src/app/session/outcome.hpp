@@ -10,16 +10,31 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Marks a fixed text of the report for the translation template (the build's lupdate
 // reads it as QT_TR_NOOP, in the context "verodyne::app"); the window translates it when
-// it shows it. Texts made with names or numbers in them are shown as they are.
+// it shows it.
 #define VERODYNE_OUTCOME_TEXT(text) text
 
 namespace verodyne::app {
 
 using engine::Mode;
+
+// A text of the report with its values apart: `source` is its English form, marked for
+// the translation template, in which %1 and %2 stand for `args` (counts already grouped,
+// names, the system's reasons). The window translates `source` and then puts the values in.
+struct Phrase {
+    Phrase(const char* text = "", std::vector<std::string> values = {}) : source(text), args(std::move(values)) {}
+    const char* source;
+    std::vector<std::string> args;
+};
+
+// The English text: the values put in place of %1 and %2.
+[[nodiscard]] std::string english(const Phrase& phrase);
+// The parts one after the other.
+[[nodiscard]] std::string english(const std::vector<Phrase>& phrases);
 
 struct CompareOutcome {
     engine::CompareOutcome compare{};
@@ -37,7 +52,7 @@ struct OutcomeBox {
     enum class Button { cancel, ok };
     Icon icon = Icon::warning;
     std::string title{};
-    std::string text{};
+    Phrase text{};
     Button button = Button::cancel;
     // The informative text under the box's text: the failing file's name, as bytes of a
     // file name, then `details` (": " and the system's reason) in the system's encoding.
@@ -46,7 +61,7 @@ struct OutcomeBox {
 };
 
 struct OutcomeReport {
-    std::string status{};            // the status bar's text
+    std::vector<Phrase> status{};    // the status bar's text, in parts
     std::vector<OutcomeBox> boxes{}; // shown one after the other
     bool compared = false;           // completed or stopped: what was found stands
     bool sums = false;               // the checksum dialog shows old_sum and new_sum

@@ -89,6 +89,30 @@ QString outcome_text(const std::string& text)
     return QCoreApplication::translate("verodyne::app", text.c_str());
 }
 
+// A text of the report translated, with its values put in (in one pass, so that a value
+// holding "%1" stays as it is).
+QString outcome_text(const Phrase& phrase)
+{
+    const QString text = QCoreApplication::translate("verodyne::app", phrase.source);
+    const auto arg = [&phrase](std::size_t i) { return QString::fromLocal8Bit(phrase.args[i]); };
+    switch (phrase.args.size()) {
+    case 0:
+        return text;
+    case 1:
+        return text.arg(arg(0));
+    default:
+        return text.arg(arg(0), arg(1));
+    }
+}
+
+QString outcome_text(const std::vector<Phrase>& phrases)
+{
+    QString text;
+    for (const Phrase& phrase : phrases)
+        text += outcome_text(phrase);
+    return text;
+}
+
 // "3 differ, 1 only in Old, 2 only in New" (and what could not be read).
 QString folder_end_text(const CompareOutcome& o)
 {
