@@ -15,9 +15,9 @@
 namespace {
 
 using verodyne::app::CompareOutcome;
+using verodyne::app::english;
 using verodyne::app::OutcomeBox;
 using verodyne::app::report_outcome;
-using verodyne::app::english;
 using verodyne::engine::CompareEnd;
 using verodyne::engine::Mode;
 using verodyne::engine::WhichFile;
@@ -200,6 +200,18 @@ TEST(Outcomes, AFileWithoutANameIsSaidToHaveNone)
     ASSERT_EQ(r.boxes.size(), 1u);
     EXPECT_EQ(r.boxes[0].details_name, "");
     EXPECT_EQ(r.boxes[0].details, "No name given");
+}
+
+// The English text puts each value in once, in its place: a value that holds a "%1" or a
+// lone "%" is shown as it is, and a "%" that stands for no value stays.
+TEST(Outcomes, EnglishTextsPutTheirValuesInOnce)
+{
+    using verodyne::app::Phrase;
+    EXPECT_EQ(english(Phrase("%1 deleted, %2 inserted", {"%2", "7"})), "%2 deleted, 7 inserted");
+    EXPECT_EQ(english(Phrase("Printing to %1 failed: %2", {"50% done", "No space"})),
+              "Printing to 50% done failed: No space");
+    EXPECT_EQ(english(Phrase("100% of %1, %3", {"x"})), "100% of x, %3");
+    EXPECT_EQ(english(std::vector<Phrase>{{"Stopped"}, {"; %1", {"more"}}}), "Stopped; more");
 }
 
 } // namespace

@@ -17,12 +17,12 @@ namespace verodyne::app {
 
 PrinterStream::~PrinterStream()
 {
-    std::string ignored;
+    Phrase ignored;
     if (stream_ != nullptr)
         close(ignored);
 }
 
-bool PrinterStream::open(std::string& error)
+bool PrinterStream::open(Phrase& error)
 {
     // A print command that goes away must not take the program with it.
     std::signal(SIGPIPE, SIG_IGN);
@@ -32,7 +32,9 @@ bool PrinterStream::open(std::string& error)
         target_ = file;
         stream_ = std::fopen(file, "w");
         if (stream_ == nullptr) {
-            error = "The printer file " + target_ + " cannot be opened: " + std::strerror(errno);
+            const int reason = errno;
+            error = {VERODYNE_WINDOW_TEXT("The printer file %1 cannot be opened: %2"),
+                     {target_, std::strerror(reason)}};
             return false;
         }
         return true;
@@ -41,7 +43,7 @@ bool PrinterStream::open(std::string& error)
     target_ = "lp";
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
-        error = std::string("The print command lp cannot be started: ") + std::strerror(errno);
+        error = {VERODYNE_WINDOW_TEXT("The print command lp cannot be started: %1"), {std::strerror(errno)}};
         return false;
     }
     posix_spawn_file_actions_t actions;
@@ -56,16 +58,16 @@ bool PrinterStream::open(std::string& error)
     ::close(fds[0]);
     if (rc != 0) {
         ::close(fds[1]);
-        error = std::string("The print command lp cannot be started: ") + std::strerror(rc);
+        error = {VERODYNE_WINDOW_TEXT("The print command lp cannot be started: %1"), {std::strerror(rc)}};
         return false;
     }
     lp_ = pid;
     stream_ = ::fdopen(fds[1], "w");
     if (stream_ == nullptr) {
         ::close(fds[1]);
-        std::string ignored;
+        Phrase ignored;
         close(ignored);
-        error = std::string("The print command lp cannot be reached: ") + std::strerror(errno);
+        error = {VERODYNE_WINDOW_TEXT("The print command lp cannot be reached: %1"), {std::strerror(errno)}};
         return false;
     }
     return true;
@@ -93,7 +95,7 @@ bool PrinterStream::printf(const char* format, ...)
     return write_error_ == 0;
 }
 
-bool PrinterStream::close(std::string& error)
+bool PrinterStream::close(Phrase& error)
 {
     bool ok = true;
     if (stream_ != nullptr) {
@@ -102,7 +104,7 @@ bool PrinterStream::close(std::string& error)
         stream_ = nullptr;
     }
     if (write_error_ != 0) {
-        error = "Printing to " + target_ + " failed: " + std::strerror(write_error_);
+        error = {VERODYNE_WINDOW_TEXT("Printing to %1 failed: %2"), {target_, std::strerror(write_error_)}};
         ok = false;
     }
     if (lp_ > 0) {
@@ -111,8 +113,11 @@ bool PrinterStream::close(std::string& error)
         }
         lp_ = -1;
         if (ok && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
-            error = WIFEXITED(status) ? "The print command lp failed with status " + std::to_string(WEXITSTATUS(status))
-                                      : std::string("The print command lp was ended by a signal");
+            if (WIFEXITED(status))
+                error = {VERODYNE_WINDOW_TEXT("The print command lp failed with status %1"),
+                         {std::to_string(WEXITSTATUS(status))}};
+            else
+                error = VERODYNE_WINDOW_TEXT("The print command lp was ended by a signal");
             ok = false;
         }
     }

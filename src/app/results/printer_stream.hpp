@@ -4,6 +4,8 @@
 // else the default print queue, reached by piping the bytes to `lp` (started with an
 // argument list, never through a shell).
 
+#include "app/session/phrase.hpp"
+
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -20,13 +22,13 @@ public:
 
     // Opens the device for writing. False, with the reason in `error`, when it cannot be
     // opened (the file cannot be created, or lp cannot be started).
-    bool open(std::string& error);
+    bool open(Phrase& error);
     // Writes the bytes as they are. False once anything failed.
     bool write(const char* bytes, std::size_t count);
     bool printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Closes the device and, for the print queue, waits for lp. False, with the reason,
     // when a write failed or lp did not take the job.
-    bool close(std::string& error);
+    bool close(Phrase& error);
 
 private:
     std::FILE* stream_ = nullptr;

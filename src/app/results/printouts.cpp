@@ -24,8 +24,7 @@ bool print_heading(PrinterStream& p, const std::string& old_name, const std::str
 
 } // namespace
 
-bool print_lb(const TextResultsModel& lines, const std::string& old_name, const std::string& new_name,
-              std::string& error)
+bool print_lb(const TextResultsModel& lines, const std::string& old_name, const std::string& new_name, Phrase& error)
 {
     PrinterStream p;
     if (!p.open(error))
@@ -43,18 +42,18 @@ bool print_lb(const TextResultsModel& lines, const std::string& old_name, const 
 }
 
 bool print_unified(const engine::AlignedPair& pair, const std::string& old_name, const std::string& new_name,
-                   std::string& error)
+                   Phrase& error)
 {
     std::string diff;
     try {
         if (!pair.damaged())
             pair.write_unified(diff, engine::unified_label(old_name.c_str()), engine::unified_label(new_name.c_str()));
     } catch (const std::bad_alloc&) {
-        error = "Not enough memory to make the differences.";
+        error = VERODYNE_WINDOW_TEXT("Not enough memory to make the differences.");
         return false;
     }
     if (pair.damaged()) {
-        error = "A compared file changed after the comparison; compare again.";
+        error = VERODYNE_WINDOW_TEXT("A compared file changed after the comparison; compare again.");
         return false;
     }
     PrinterStream p;
@@ -71,7 +70,7 @@ bool print_unified(const engine::AlignedPair& pair, const std::string& old_name,
 }
 
 bool print_folders(const FolderResultsModel& entries, const std::string& old_name, const std::string& new_name,
-                   std::string& error)
+                   Phrase& error)
 {
     PrinterStream p;
     if (!p.open(error))
@@ -83,8 +82,7 @@ bool print_folders(const FolderResultsModel& entries, const std::string& old_nam
     return p.close(error);
 }
 
-bool print_hex(const HexResultsModel& rows, const std::string& old_name, const std::string& new_name,
-               std::string& error)
+bool print_hex(const HexResultsModel& rows, const std::string& old_name, const std::string& new_name, Phrase& error)
 {
     PrinterStream p;
     if (!p.open(error))

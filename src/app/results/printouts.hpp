@@ -2,6 +2,8 @@
 #pragma once
 // The printouts of the results: a heading that names both files, then the results.
 
+#include "app/session/phrase.hpp"
+
 #include <string>
 
 namespace verodyne::engine {
@@ -18,24 +20,22 @@ class FolderResultsModel;
 // character (the space that stands for its line end), followed by a line feed and a
 // carriage return. False, with the reason in `error`, when the printer cannot be reached
 // or the printing fails.
-bool print_lb(const TextResultsModel& lines, const std::string& old_name, const std::string& new_name,
-              std::string& error);
+bool print_lb(const TextResultsModel& lines, const std::string& old_name, const std::string& new_name, Phrase& error);
 
 // The hex results: the same heading, then two lines per shown row: the offset, both
 // files' high digits and their characters right-aligned in 16 columns; then the low
 // digits under the high ones.
-bool print_hex(const HexResultsModel& rows, const std::string& old_name, const std::string& new_name,
-               std::string& error);
+bool print_hex(const HexResultsModel& rows, const std::string& old_name, const std::string& new_name, Phrase& error);
 
 // Side by Side: the same heading, then the lines of the pair's unified diff (as Save As
 // writes it), each followed by a line feed and a carriage return. False, with the reason,
 // also when a compared file changed after the comparison.
 bool print_unified(const engine::AlignedPair& pair, const std::string& old_name, const std::string& new_name,
-                   std::string& error);
+                   Phrase& error);
 
 // A folder result: the same heading (the two folders), then one line an entry, in path
 // order: its status word and its path below both folders.
 bool print_folders(const FolderResultsModel& entries, const std::string& old_name, const std::string& new_name,
-                   std::string& error);
+                   Phrase& error);
 
 } // namespace verodyne::app

@@ -33,10 +33,12 @@ Phrase verdict(const engine::CompareOutcome& c)
         return {c.old_sum == c.new_sum ? VERODYNE_OUTCOME_TEXT("The sums are equal")
                                        : VERODYNE_OUTCOME_TEXT("The sums differ")};
     if (none_differ)
-        return {c.identical ? VERODYNE_OUTCOME_TEXT("The files are identical")
-                            : VERODYNE_OUTCOME_TEXT("No differing lines (the files differ only in what is passed over)")};
+        return {c.identical
+                    ? VERODYNE_OUTCOME_TEXT("The files are identical")
+                    : VERODYNE_OUTCOME_TEXT("No differing lines (the files differ only in what is passed over)")};
     if (c.mode == Mode::text)
-        return {VERODYNE_OUTCOME_TEXT("%1 deleted, %2 inserted"), {engine::grouped(c.deleted), engine::grouped(c.inserted)}};
+        return {VERODYNE_OUTCOME_TEXT("%1 deleted, %2 inserted"),
+                {engine::grouped(c.deleted), engine::grouped(c.inserted)}};
     return {c.rows_differing == 1 ? VERODYNE_OUTCOME_TEXT("%1 row differs") : VERODYNE_OUTCOME_TEXT("%1 rows differ"),
             {engine::grouped(c.rows_differing)}};
 }
@@ -55,7 +57,8 @@ std::vector<Phrase> status_text(const CompareOutcome& outcome, std::uint64_t sho
         break;
     case CompareEnd::stopped:
         if (outcome.results_full)
-            text.push_back({VERODYNE_OUTCOME_TEXT("Results stopped at %1 lines: not enough memory"), {engine::grouped(shown)}});
+            text.push_back(
+                {VERODYNE_OUTCOME_TEXT("Results stopped at %1 lines: not enough memory"), {engine::grouped(shown)}});
         else if (c.mode == Mode::checksum)
             text.push_back({stopped_text});
         else if (c.mode == Mode::hex)
@@ -80,30 +83,6 @@ std::vector<Phrase> status_text(const CompareOutcome& outcome, std::uint64_t sho
 
 } // namespace
 
-std::string english(const Phrase& phrase)
-{
-    std::string text;
-    for (const char* at = phrase.source; *at != '\0'; ++at) {
-        const std::size_t arg = at[0] == '%' && at[1] >= '1' && at[1] <= '9' ? static_cast<std::size_t>(at[1] - '1')
-                                                                               : phrase.args.size();
-        if (arg < phrase.args.size()) {
-            text += phrase.args[arg];
-            ++at;
-        } else {
-            text += *at;
-        }
-    }
-    return text;
-}
-
-std::string english(const std::vector<Phrase>& phrases)
-{
-    std::string text;
-    for (const Phrase& phrase : phrases)
-        text += english(phrase);
-    return text;
-}
-
 OutcomeReport report_outcome(const CompareOutcome& outcome, std::uint64_t shown, std::string_view old_name,
                              std::string_view new_name)
 {
@@ -111,14 +90,14 @@ OutcomeReport report_outcome(const CompareOutcome& outcome, std::uint64_t shown,
     OutcomeReport report;
     report.status = status_text(outcome, shown);
     if (outcome.thread_error != 0) {
-        report.boxes.push_back({OutcomeBox::Icon::critical,
-                                VERODYNE_OUTCOME_TEXT("Compare Error"),
-                                {VERODYNE_OUTCOME_TEXT(
-                                     "The comparison cannot be started: no thread could be created (%1)."),
-                                 {std::strerror(outcome.thread_error)}},
-                                OutcomeBox::Button::ok,
-                                {},
-                                {}});
+        report.boxes.push_back(
+            {OutcomeBox::Icon::critical,
+             VERODYNE_OUTCOME_TEXT("Compare Error"),
+             {VERODYNE_OUTCOME_TEXT("The comparison cannot be started: no thread could be created (%1)."),
+              {std::strerror(outcome.thread_error)}},
+             OutcomeBox::Button::ok,
+             {},
+             {}});
         return report;
     }
     report.compared = c.end == CompareEnd::completed || c.end == CompareEnd::stopped;

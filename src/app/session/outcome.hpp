@@ -6,35 +6,20 @@
 
 #include "engine/compare_files.hpp"
 #include "engine/folder_compare.hpp"
+#include "app/session/phrase.hpp"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-// Marks a fixed text of the report for the translation template (the build's lupdate
-// reads it as QT_TR_NOOP, in the context "verodyne::app"); the window translates it when
-// it shows it.
+// Marks a text of the report for the translation template (see VERODYNE_WINDOW_TEXT);
+// the window translates it when it shows it.
 #define VERODYNE_OUTCOME_TEXT(text) text
 
 namespace verodyne::app {
 
 using engine::Mode;
-
-// A text of the report with its values apart: `source` is its English form, marked for
-// the translation template, in which %1 and %2 stand for `args` (counts already grouped,
-// names, the system's reasons). The window translates `source` and then puts the values in.
-struct Phrase {
-    Phrase(const char* text = "", std::vector<std::string> values = {}) : source(text), args(std::move(values)) {}
-    const char* source;
-    std::vector<std::string> args;
-};
-
-// The English text: the values put in place of %1 and %2.
-[[nodiscard]] std::string english(const Phrase& phrase);
-// The parts one after the other.
-[[nodiscard]] std::string english(const std::vector<Phrase>& phrases);
 
 struct CompareOutcome {
     engine::CompareOutcome compare{};

@@ -833,7 +833,7 @@ void MainWindow::refresh()
 
 void MainWindow::print()
 {
-    std::string error;
+    Phrase error;
     bool ok = true;
     if (folders_shown_)
         ok = print_folders(*folder_model_, folder_old_.typed, folder_new_.typed, error);
@@ -845,7 +845,7 @@ void MainWindow::print()
     else if (settings_.do_checksum_compare == 0)
         ok = print_lb(*text_model_, old_name_.typed, new_name_.typed, error);
     if (!ok)
-        message_box::show(this, QMessageBox::Critical, tr("Print Error"), QString::fromStdString(error),
+        message_box::show(this, QMessageBox::Critical, tr("Print Error"), outcome_text(error),
                           QMessageBox::Ok);
 }
 
