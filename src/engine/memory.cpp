@@ -56,8 +56,9 @@ bool read_number(const std::string& path, std::uint64_t& value)
     return true;
 }
 
-// The number behind `key` (followed by a space or a colon) at the start of a line.
-bool find_field(std::string_view text, std::string_view key, std::uint64_t& value)
+// The first line of `text` for which `take` answers true; false when none does.
+template <class Take>
+bool first_line(std::string_view text, Take&& take)
 {
     std::size_t at = 0;
     while (at < text.size()) {
@@ -65,19 +66,30 @@ bool find_field(std::string_view text, std::string_view key, std::uint64_t& valu
         if (eol == std::string_view::npos)
             eol = text.size();
         const std::string_view line = text.substr(at, eol - at);
-        if (line.size() > key.size() && line.substr(0, key.size()) == key &&
-            (line[key.size()] == ' ' || line[key.size()] == ':')) {
-            const std::string number(line.substr(key.size() + 1));
-            char* end = nullptr;
-            const unsigned long long v = std::strtoull(number.c_str(), &end, 10);
-            if (end == number.c_str())
-                return false;
-            value = v;
-            return true;
-        }
         at = eol + 1;
+        if (take(line))
+            return true;
     }
     return false;
+}
+
+// The number behind `key` (followed by a space or a colon) at the start of a line.
+bool find_field(std::string_view text, std::string_view key, std::uint64_t& value)
+{
+    bool found = false;
+    first_line(text, [&](std::string_view line) {
+        if (line.size() <= key.size() || line.substr(0, key.size()) != key ||
+            (line[key.size()] != ' ' && line[key.size()] != ':'))
+            return false;
+        const std::string number(line.substr(key.size() + 1));
+        char* end = nullptr;
+        const unsigned long long v = std::strtoull(number.c_str(), &end, 10);
+        found = end != number.c_str();
+        if (found)
+            value = v;
+        return true;
+    });
+    return found;
 }
 
 std::uint64_t mem_available(std::string_view root)
@@ -109,23 +121,6 @@ struct Mount {
     std::string point;
     std::string group_root;
 };
-
-// The first line of `text` for which `take` answers true; false when none does.
-template <class Take>
-bool first_line(std::string_view text, Take&& take)
-{
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t eol = text.find('\n', at);
-        if (eol == std::string_view::npos)
-            eol = text.size();
-        const std::string_view line = text.substr(at, eol - at);
-        at = eol + 1;
-        if (take(line))
-            return true;
-    }
-    return false;
-}
 
 // The mount of the cgroup2 hierarchy (v1 false) or of the v1 hierarchy that holds the
 // memory controller, from /proc/self/mountinfo; false when there is none.
