@@ -34,6 +34,7 @@
 #include "app/program.hpp"
 #include "app/settings/settings.hpp"
 #include "app/results/text_results.hpp"
+#include "profile_folder.hpp"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -273,40 +274,6 @@ bool parse(int argc, char** argv, Options& o)
     return o.expected > 0;
 }
 
-// A profile folder of the run's own, removed at the end, holding the record that
-// selects the mode and batch size.
-class ProfileFolder {
-public:
-    explicit ProfileFolder(const Options& o)
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "verodyne-guibench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        dir_ = pattern;
-        ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-        ::setenv("VERODYNE_PRN", (dir_ / "printer.out").c_str(), 1);
-        verodyne::app::LiveSettings s;
-        verodyne::app::select_only(s, o.hex ? verodyne::app::Mode::hex : verodyne::app::Mode::text);
-        s.hexdisp_cnt = o.batch;
-        s.hexshowalldata = o.show_all ? 1 : 0;
-        const auto r = verodyne::app::to_record(s);
-        std::filesystem::create_directories(dir_ / "config/verodyne");
-        QSettings ini(QString::fromStdString((dir_ / "config/verodyne/verodyne.ini").string()), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("VERODYNE/OPTIONS"),
-                     QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(r.data()), r.size()).toHex()));
-    }
-    ~ProfileFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    ProfileFolder(const ProfileFolder&) = delete;
-    ProfileFolder& operator=(const ProfileFolder&) = delete;
-
-private:
-    std::filesystem::path dir_;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -320,7 +287,12 @@ int main(int argc, char** argv)
     char app_name[] = "verodyne";
     char* app_argv[] = {app_name, nullptr};
     QApplication app(app_argc, app_argv);
-    ProfileFolder profile(options);
+    verodyne::app::LiveSettings settings;
+    verodyne::app::select_only(settings, options.hex ? verodyne::app::Mode::hex : verodyne::app::Mode::text);
+    settings.hexdisp_cnt = options.batch;
+    settings.hexshowalldata = options.show_all ? 1 : 0;
+    const verodyne::bench::ProfileFolder profile("verodyne-guibench", settings);
+    ::setenv("VERODYNE_PRN", (profile.dir() / "printer.out").c_str(), 1);
     // A box would wait for a person; each is answered at once and recorded.
     verodyne::app::message_box::set_next_answer(QMessageBox::NoButton);
     std::vector<verodyne::app::message_box::Shown> boxes;

@@ -24,6 +24,7 @@
 #include "app/settings/settings.hpp"
 #include "app/window/commands.hpp"
 #include "app/window/main_window.hpp"
+#include "profile_folder.hpp"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -207,37 +208,6 @@ private:
     bool ok_ = false;
 };
 
-// A profile folder of the run's own, removed at the end: text mode, Side by Side.
-class ProfileFolder {
-public:
-    ProfileFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "verodyne-sbsbench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        dir_ = pattern;
-        ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-        verodyne::app::LiveSettings s;
-        verodyne::app::select_only(s, verodyne::app::Mode::text);
-        const auto r = verodyne::app::to_record(s);
-        std::filesystem::create_directories(dir_ / "config/verodyne");
-        QSettings ini(QString::fromStdString((dir_ / "config/verodyne/verodyne.ini").string()), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("VERODYNE/OPTIONS"),
-                     QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(r.data()), r.size()).toHex()));
-        ini.setValue(QStringLiteral("VERODYNE/SideBySide"), true);
-    }
-    ~ProfileFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    ProfileFolder(const ProfileFolder&) = delete;
-    ProfileFolder& operator=(const ProfileFolder&) = delete;
-
-private:
-    std::filesystem::path dir_;
-};
-
 int usage()
 {
     std::fputs("usage: verodyne_side_by_side_bench OLD NEW [--frames N] [--seed S]\n", stderr);
@@ -268,7 +238,10 @@ int main(int argc, char** argv)
     char app_name[] = "verodyne";
     char* app_argv[] = {app_name, nullptr};
     QApplication app(app_argc, app_argv);
-    ProfileFolder profile;
+    verodyne::app::LiveSettings settings;
+    verodyne::app::select_only(settings, verodyne::app::Mode::text);
+    const verodyne::bench::ProfileFolder profile("verodyne-sbsbench", settings,
+                                                 {{QStringLiteral("VERODYNE/SideBySide"), true}});
     verodyne::app::message_box::set_next_answer(QMessageBox::NoButton);
     std::vector<verodyne::app::message_box::Shown> boxes;
     verodyne::app::message_box::record_into(&boxes);
