@@ -25,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
@@ -272,6 +274,53 @@ TEST(SideBySide, SaveAsAndPrintGiveAUnifiedDiffThatPatchAppliesToTheOldFile)
         at = end + 1;
     }
     EXPECT_EQ(printed, expected);
+}
+
+// A pair whose unified diff would be wrong is neither saved nor printed: each says why
+// in its error box, in the same words, and leaves no file and no printout.
+TEST(SideBySide, SaveAsAndPrintRefuseAPairWhoseDiffWouldBeWrong)
+{
+    // Large enough to be mapped rather than read, so that its shrinking is found.
+    std::string lines;
+    for (int i = 0; i < 20000; ++i)
+        lines += "line " + std::to_string(i) + " of the Old File\n";
+    std::string changed_lines = lines;
+    changed_lines.replace(changed_lines.find("line 10000 "), 4, "LINE");
+    struct Case {
+        const char* what;
+        std::string old_bytes;
+        std::string new_bytes;
+        bool shrink_old; // the Old File shrinks after the comparison
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a zero byte", "keep\nold\n", std::string("keep\0new\n", 9), false,
+         "a compared file holds a zero byte, which a unified diff cannot hold"},
+        {"a file that shrank", lines, changed_lines, true, "a compared file changed after the comparison; compare again"},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        Sandbox box;
+        Compared c(box, t.old_bytes, t.new_bytes);
+        ASSERT_NE(c.view().pair(), nullptr);
+        ASSERT_GT(c.view().pair()->changes(), 0u);
+        if (t.shrink_old) {
+            ASSERT_EQ(::truncate(box.path("old").c_str(), 0), 0);
+        }
+        BoxWatch boxes;
+        const std::string target = box.path("pair.diff");
+        app::file_dialog::set_next_file_name(QString::fromStdString(target));
+        ASSERT_TRUE(c.p.choose(CommandId::save_as));
+        ASSERT_TRUE(c.p.choose(CommandId::print));
+        ASSERT_EQ(boxes.count(), 2u);
+        std::string sentence = t.reason + ".";
+        sentence[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(sentence[0])));
+        EXPECT_EQ(boxes.texts_and_titles(),
+                  (std::vector<std::pair<std::string, std::string>>{
+                      {target + " cannot be written: " + t.reason, "Save Error"}, {sentence, "Print Error"}}));
+        EXPECT_FALSE(std::filesystem::exists(target));
+        EXPECT_EQ(box.printed(), "");
+    }
 }
 
 TEST(SideBySide, AFileThatShrinksAfterTheComparisonIsNoLongerDrawnNorCopied)

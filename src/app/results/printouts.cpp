@@ -41,19 +41,44 @@ bool print_lb(const TextResultsModel& lines, const std::string& old_name, const 
     return p.close(error);
 }
 
+UnifiedTrouble make_unified(const engine::AlignedPair& pair, const std::string& old_name, const std::string& new_name,
+                            std::string& diff)
+{
+    diff.clear();
+    if (pair.damaged())
+        return UnifiedTrouble::changed;
+    // A file that shrinks while it is looked through reads as zeros where it lost pages.
+    if (pair.binary())
+        return pair.damaged() ? UnifiedTrouble::changed : UnifiedTrouble::zero_byte;
+    try {
+        pair.write_unified(diff, engine::unified_label(old_name.c_str()), engine::unified_label(new_name.c_str()));
+    } catch (const std::bad_alloc&) {
+        diff.clear();
+        return UnifiedTrouble::no_memory;
+    }
+    // A file that shrank under the diff was read as zeros there.
+    if (pair.damaged()) {
+        diff.clear();
+        return UnifiedTrouble::changed;
+    }
+    return UnifiedTrouble::none;
+}
+
 bool print_unified(const engine::AlignedPair& pair, const std::string& old_name, const std::string& new_name,
                    Phrase& error)
 {
     std::string diff;
-    try {
-        if (!pair.damaged())
-            pair.write_unified(diff, engine::unified_label(old_name.c_str()), engine::unified_label(new_name.c_str()));
-    } catch (const std::bad_alloc&) {
-        error = VERODYNE_WINDOW_TEXT("Not enough memory to make the differences.");
-        return false;
-    }
-    if (pair.damaged()) {
+    switch (make_unified(pair, old_name, new_name, diff)) {
+    case UnifiedTrouble::none:
+        break;
+    case UnifiedTrouble::changed:
         error = VERODYNE_WINDOW_TEXT("A compared file changed after the comparison; compare again.");
+        return false;
+    case UnifiedTrouble::zero_byte:
+        error = VERODYNE_WINDOW_TEXT("A compared file holds a zero byte, which a unified diff cannot hold.");
+        return false;
+    case UnifiedTrouble::no_memory:
+        error = VERODYNE_WINDOW_TEXT("Not enough memory to make the differences.");
         return false;
     }
     PrinterStream p;

@@ -27,9 +27,23 @@ bool print_lb(const TextResultsModel& lines, const std::string& old_name, const 
 // digits under the high ones.
 bool print_hex(const HexResultsModel& rows, const std::string& old_name, const std::string& new_name, Phrase& error);
 
+// Why Side by Side's unified diff could not be made.
+enum class UnifiedTrouble {
+    none,
+    changed,   // a compared file shrank after the comparison (its lost bytes read as zeros)
+    zero_byte, // a compared file holds a zero byte, which the diff would write as a line feed
+    no_memory,
+};
+
+// Makes the pair's unified diff into `diff` (empty when the files are the same), labelled
+// as verodyne-cli -u labels the files of those names, as Save As writes it and Print
+// prints it; anything but none when it cannot be made, `diff` then left empty.
+[[nodiscard]] UnifiedTrouble make_unified(const engine::AlignedPair& pair, const std::string& old_name,
+                                          const std::string& new_name, std::string& diff);
+
 // Side by Side: the same heading, then the lines of the pair's unified diff (as Save As
 // writes it), each followed by a line feed and a carriage return. False, with the reason,
-// also when a compared file changed after the comparison.
+// also when the diff cannot be made (as make_unified tells).
 bool print_unified(const engine::AlignedPair& pair, const std::string& old_name, const std::string& new_name,
                    Phrase& error);
 

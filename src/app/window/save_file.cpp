@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/window/save_file.hpp"
 
-#include "engine/unified_diff.hpp"
+#include "app/results/printouts.hpp"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSaveFile>
-
-#include <new>
 
 namespace verodyne::app {
 
@@ -37,29 +35,23 @@ bool save_file(const QString& name, const std::string& bytes, QString& reason)
 bool save_unified(const QString& name, const engine::AlignedPair& pair, const std::string& old_name,
                   const std::string& new_name, QString& reason)
 {
-    const QString changed = QCoreApplication::translate("verodyne::app::save_file",
-                                                        "a compared file changed after the comparison; compare again");
-    if (pair.damaged()) {
-        reason = changed;
-        return false;
-    }
-    if (pair.binary()) {
-        reason = QStringLiteral("a compared file holds a zero byte, which a unified diff cannot hold");
-        return false;
-    }
     std::string diff;
-    try {
-        pair.write_unified(diff, engine::unified_label(old_name.c_str()), engine::unified_label(new_name.c_str()));
-    } catch (const std::bad_alloc&) {
+    switch (make_unified(pair, old_name, new_name, diff)) {
+    case UnifiedTrouble::none:
+        return save_file(name, diff, reason);
+    case UnifiedTrouble::changed:
+        reason = QCoreApplication::translate("verodyne::app::save_file",
+                                             "a compared file changed after the comparison; compare again");
+        return false;
+    case UnifiedTrouble::zero_byte:
+        reason = QCoreApplication::translate("verodyne::app::save_file",
+                                             "a compared file holds a zero byte, which a unified diff cannot hold");
+        return false;
+    case UnifiedTrouble::no_memory:
         reason = QCoreApplication::translate("verodyne::app::save_file", "not enough memory");
         return false;
     }
-    // A file that shrank under the diff was read as zeros there.
-    if (pair.damaged()) {
-        reason = changed;
-        return false;
-    }
-    return save_file(name, diff, reason);
+    return false;
 }
 
 } // namespace verodyne::app
