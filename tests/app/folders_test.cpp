@@ -4,6 +4,7 @@
 
 #include "app/results/folder_results.hpp"
 #include "app/results/text_results.hpp"
+#include "app/window/file_watch.hpp"
 #include "app/window/status_panel.hpp"
 #include "program.hpp"
 
@@ -16,9 +17,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 namespace verodyne::test {
 namespace {
@@ -161,6 +165,135 @@ TEST_F(WindowFolders, FiltersLeaveNamesOutAndAFolderWithAFileComparesTheFileOfTh
     ASSERT_TRUE(p.compare_and_wait());
     EXPECT_FALSE(p.window().folders_shown());
     EXPECT_EQ(p.lines(), (std::vector<std::string>{"Ins(#0000) other ", "Del(#0000) same "}));
+}
+
+QString changed_text(const std::string& folder)
+{
+    return QString::fromStdString(folder +
+                                  " changed on disk: the results may be out of date. Press F5 to compare again.");
+}
+
+void append_to(const std::string& file, const std::string& bytes)
+{
+    std::ofstream(file, std::ios::app | std::ios::binary) << bytes;
+}
+
+// A change under either folder, at any depth the walk went to, is told in the status
+// bar, naming the folder it happened in; a new compare watches afresh.
+TEST_F(WindowFolders, AChangeUnderEitherFolderIsToldInTheStatusBar)
+{
+    struct Case {
+        const char* what;
+        std::string folder; // where the change happens, below the sandbox
+        std::function<void(const Sandbox&)> change;
+    };
+    const Case cases[] = {
+        {"a file written", "old/sub", [](const Sandbox& b) { append_to(b.path("old/sub/keep.txt"), "more\n"); }},
+        {"a file added", "new/quiet", [](const Sandbox& b) { b.file("new/quiet/added.txt", "x\n"); }},
+        {"a file removed", "old", [](const Sandbox& b) { fs::remove(b.path("old/gone.txt")); }},
+        {"a file renamed", "new/sub",
+         [](const Sandbox& b) { fs::rename(b.path("new/sub/keep.txt"), b.path("new/sub/kept.txt")); }},
+        {"a folder added", "new/sub", [](const Sandbox& b) { fs::create_directory(b.path("new/sub/deeper")); }},
+        {"a folder removed", "old/quiet", [](const Sandbox& b) { fs::remove_all(b.path("old/quiet")); }},
+    };
+    Running p({old_dir(), new_dir()});
+    app::MainWindow& w = p.window();
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        ASSERT_TRUE(p.compare_and_wait());
+        ASSERT_TRUE(w.folders_shown());
+        EXPECT_TRUE(w.file_watch().folders_complete());
+        EXPECT_TRUE(w.file_watch().folders().contains(QString::fromStdString(box_.path("new/sub"))));
+        ASSERT_FALSE(w.status().message().contains(QStringLiteral("changed on disk")));
+        t.change(box_);
+        const QString expected = changed_text(box_.path(t.folder));
+        ASSERT_TRUE(wait_until([&] { return w.status().message() == expected; }))
+            << w.status().message().toStdString();
+    }
+}
+
+// Names left out by the filters change nothing; the pair opened from the folders is
+// watched as files are, and a change under the folders meanwhile is told once they are
+// shown again.
+TEST_F(WindowFolders, FilteredNamesAreNotToldAndAChangeWaitsForTheFoldersToBeShown)
+{
+    QSettings(QString::fromStdString(box_.profile()), QSettings::IniFormat)
+        .setValue(QStringLiteral("VERODYNE/FOLDER_FILTERS"), QStringList{QStringLiteral("*.o")});
+    Running p({old_dir(), new_dir()});
+    app::MainWindow& w = p.window();
+    ASSERT_TRUE(p.compare_and_wait());
+    QSignalSpy told(&w.file_watch(), &app::FileWatch::folder_changed);
+    // Events come in the order they happen: the filtered one first, which is not told.
+    box_.file("old/build.o", "o\n");
+    append_to(box_.path("new/sub/keep.txt"), "more\n");
+    ASSERT_TRUE(told.wait(10000));
+    pump();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.at(0).at(0).toString().toStdString(), box_.path("new/sub"));
+    EXPECT_EQ(w.status().message(), changed_text(box_.path("new/sub")));
+
+    // Open a pair: both files watched; a change in the folders is kept for later.
+    ASSERT_TRUE(p.compare_and_wait());
+    ASSERT_FALSE(w.status().message().contains(QStringLiteral("changed on disk")));
+    const QAbstractItemModel* m = w.folder_view()->model();
+    QModelIndex sub;
+    for (int row = 0; row < m->rowCount(); ++row)
+        if (m->index(row, 0).data().toString() == QStringLiteral("sub"))
+            sub = m->index(row, 0);
+    ASSERT_TRUE(sub.isValid());
+    for (int row = 0; row < m->rowCount(sub); ++row)
+        if (m->index(row, 0, sub).data().toString() == QStringLiteral("notes.txt"))
+            w.folder_view()->setCurrentIndex(m->index(row, 0, sub));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w.folder_view(), &enter);
+    ASSERT_TRUE(wait_until([&] { return p.idle() && !w.folders_shown(); }));
+    EXPECT_TRUE(w.file_watch().files().contains(QString::fromStdString(box_.path("old/sub/notes.txt"))));
+    EXPECT_TRUE(w.file_watch().files().contains(QString::fromStdString(box_.path("new/sub/notes.txt"))));
+    const QString pair_status = w.status().message();
+    told.clear();
+    box_.file("old/later.txt", "l\n");
+    ASSERT_TRUE(told.wait(10000));
+    pump();
+    EXPECT_EQ(w.status().message(), pair_status);
+    ASSERT_TRUE(p.choose(CommandId::back_to_folders));
+    EXPECT_EQ(w.status().message(), changed_text(old_dir()));
+}
+
+// Beyond the cap the folders themselves and their first level are watched, nothing
+// deeper is claimed; a folder that vanishes ends nothing.
+TEST_F(WindowFolders, BeyondTheCapTheFirstLevelIsWatchedAndAVanishedFolderEndsNothing)
+{
+    for (const char* side : {"old", "new"})
+        for (const char* folder : {"a/a1", "a/a2", "b/b1", "b/b2", "c/c1"})
+            fs::create_directories(box_.path(std::string(side) + "/" + folder));
+    Running p({old_dir(), new_dir()});
+    app::MainWindow& w = p.window();
+    w.file_watch().set_folder_cap(2);
+    ASSERT_TRUE(p.compare_and_wait());
+    EXPECT_FALSE(w.file_watch().folders_complete());
+    QStringList expected;
+    // The two folders, their first level on both sides (a, b, c, quiet, sub), and the
+    // first deeper one in path order (a/a1), on both sides.
+    for (const std::string& f : {old_dir(), new_dir()})
+        for (const char* below : {"", "/a", "/b", "/c", "/quiet", "/sub", "/a/a1"})
+            expected.push_back(QString::fromStdString(f + below));
+    expected.sort();
+    EXPECT_EQ(w.file_watch().folders(), expected);
+
+    QSignalSpy told(&w.file_watch(), &app::FileWatch::folder_changed);
+    box_.file("old/c/c1/unwatched.txt", "u\n"); // below the cap: not seen
+    box_.file("old/b/seen.txt", "s\n");
+    ASSERT_TRUE(told.wait(10000));
+    pump();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.at(0).at(0).toString().toStdString(), box_.path("old/b"));
+
+    fs::remove_all(old_dir());
+    ASSERT_TRUE(wait_until([&] { return w.status().message().contains(QStringLiteral("changed on disk")); }));
+    // The watches of the folders that went are gone, and the window compares again.
+    ASSERT_TRUE(wait_until([&] { return w.file_watch().folders().size() == expected.size() / 2; }));
+    EXPECT_FALSE(w.file_watch().folders().contains(QString::fromStdString(old_dir())));
+    EXPECT_TRUE(p.compare_and_wait());
 }
 
 } // namespace

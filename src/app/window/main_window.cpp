@@ -209,7 +209,10 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
         side_by_side_->set_pair(std::move(pair));
     });
     connect(session_, &CompareSession::folder_records, this,
-            [this](const std::vector<engine::FolderRecord>& records) { folder_model_->append(records); });
+            [this](const std::vector<engine::FolderRecord>& records) {
+                folder_model_->append(records);
+                watch_->add_folders(records);
+            });
     folder_timer_.setInterval(200);
     connect(&folder_timer_, &QTimer::timeout, this, &MainWindow::show_folder_progress);
     status_ = new StatusPanel(
@@ -228,6 +231,7 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
     });
     watch_ = new FileWatch(this);
     connect(watch_, &FileWatch::changed, this, &MainWindow::file_changed);
+    connect(watch_, &FileWatch::folder_changed, this, &MainWindow::folder_changed);
     install_help_keys(*this, [this] { return focus_item(); });
     // Two files dropped together are compared at once.
     connect(names_, &NameFields::both_dropped, this, [this] {
@@ -714,6 +718,9 @@ bool MainWindow::compare_folders()
     folder_model_->clear_records();
     folders_kept_ = false;
     folder_running_ = true;
+    // The folders are watched from the start; those below them as the walk reaches them.
+    watch_->watch_folders(job.old_name, job.new_name, job.exclude);
+    folder_change_text_.clear();
     show_folders(true);
     apply_comparing_state();
     status_->started(job.mode);
@@ -766,6 +773,8 @@ void MainWindow::back_to_folders()
     show_title();
     show_folders(true);
     apply_availability(false);
+    if (!folder_change_text_.isEmpty())
+        status_->show_text(folder_change_text_);
 }
 
 void MainWindow::open_folder_filters()
@@ -885,8 +894,11 @@ void MainWindow::compare_finished(const CompareOutcome& outcome)
             folder_view_->show_all(settings_.asciishowalldata != 0);
             apply_idle_state();
             status_->finished(folder_end_text(outcome));
+            if (!folder_change_text_.isEmpty())
+                status_->show_text(folder_change_text_);
             return;
         }
+        watch_->clear_folders();
         show_folders(false);
     }
     const Mode mode = outcome.compare.mode;
@@ -941,8 +953,22 @@ void MainWindow::file_changed(const QString& name, bool old_side, bool new_side,
                        ? tr("%1 is shorter on disk than when it was compared: its hex rows are shown blank. Press F5 "
                             "to compare again.")
                              .arg(name)
-                       : tr("%1 changed on disk: the results may be out of date. Press F5 to compare again.").arg(name);
+                       : changed_on_disk(name);
     status_->show_text(change_text_);
+}
+
+void MainWindow::folder_changed(const QString& folder)
+{
+    // Told while the folder result is in sight (at the end of its walk, if it still
+    // runs), else when it is shown again.
+    folder_change_text_ = changed_on_disk(folder);
+    if (folders_shown_ && !folder_running_)
+        status_->show_text(folder_change_text_);
+}
+
+QString MainWindow::changed_on_disk(const QString& name) const
+{
+    return tr("%1 changed on disk: the results may be out of date. Press F5 to compare again.").arg(name);
 }
 
 } // namespace verodyne::app

@@ -142,6 +142,10 @@ private:
     void compare_finished(const CompareOutcome& outcome);
     // A compared file changed on disk while its results are shown.
     void file_changed(const QString& name, bool old_side, bool new_side, std::uint64_t length, bool exists);
+    // Something under a compared folder changed while the folder result is kept.
+    void folder_changed(const QString& folder);
+    // "<name> changed on disk: ...", of a file or a folder.
+    [[nodiscard]] QString changed_on_disk(const QString& name) const;
     // Opens the Checksum dialog, busy until the sums come, or with `sums` in it.
     void open_checksum_dialog(const CompareOutcome* sums = nullptr);
     void take_focus_back();
@@ -191,6 +195,7 @@ private:
     bool folders_kept_ = false;    // a folder result is there to go back to
     bool folder_running_ = false;  // the running comparison is of folders
     FileName folder_old_;          // the two folders of the kept result
+    QString folder_change_text_;   // what the status says of a change under them (empty: none)
     FileName folder_new_;
     QTimer folder_timer_;          // the status bar's folder progress
 };
