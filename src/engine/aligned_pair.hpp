@@ -13,7 +13,8 @@
 // taken out by Ignore Blank Lines gives one row a line, facing a filler, and is no change.
 //
 // Built on the comparison's thread (AlignedPairBuilder is a BlockSink), then read on any
-// one thread at a time; every call is const and touches only the files and the tables.
+// threads, several at once (the window draws while Save As writes the diff): every call
+// is const and touches only the files and the tables.
 
 #include "engine/best_match.hpp"
 #include "engine/file_buffer.hpp"

@@ -13,6 +13,7 @@
 #include "app/results/text_results.hpp"
 #include "app/window/find_bar.hpp"
 #include "app/window/result_browser.hpp"
+#include "app/window/save_file.hpp"
 #include "app/window/status_panel.hpp"
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <unistd.h>
 
 namespace verodyne::test {
@@ -321,6 +324,64 @@ TEST(SideBySide, SaveAsAndPrintRefuseAPairWhoseDiffWouldBeWrong)
         EXPECT_FALSE(std::filesystem::exists(target));
         EXPECT_EQ(box.printed(), "");
     }
+}
+
+// Save As of a large pair runs beside the window: the window goes on taking events, the
+// status bar tells the save and its end, a second Save As meanwhile is refused, and the
+// file is the one a save on the window thread writes. Exit during a save waits for it:
+// the file is written whole.
+TEST(SideBySide, SaveAsOfALargePairRunsBesideTheWindowAndExitWaitsForIt)
+{
+    Sandbox box;
+    std::string o;
+    std::string n;
+    for (int i = 0; i < 600000; ++i) {
+        const std::string line = "line " + std::to_string(i) + " of the pair\n";
+        o += line;
+        n += i % 50 == 7 ? "changed " + line : line;
+    }
+    std::optional<Compared> c(std::in_place, box, o, n);
+    const std::shared_ptr<const engine::AlignedPair> pair = c->view().pair();
+    ASSERT_NE(pair, nullptr);
+    ASSERT_GE(pair->lines(O::old_file) + pair->lines(O::new_file), app::UnifiedSave::at_once_lines);
+    const std::string expected_name = box.path("expected.diff");
+    QString reason;
+    ASSERT_TRUE(app::save_unified(QString::fromStdString(expected_name), *pair, box.path("old"), box.path("new"), reason))
+        << reason.toStdString();
+    const std::string expected = read(expected_name);
+    ASSERT_GT(expected.size(), 1000000u);
+
+    app::MainWindow& w = c->p.window();
+    int ticks_while_saving = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ticks_while_saving += w.unified_save().saving() ? 1 : 0; });
+    ticker.start(0);
+    const std::string target = box.path("pair.diff");
+    app::file_dialog::set_next_file_name(QString::fromStdString(target));
+    ASSERT_TRUE(c->p.choose(CommandId::save_as));
+    ASSERT_TRUE(w.unified_save().saving()) << "the save runs beside the window";
+    EXPECT_EQ(w.status().message().toStdString(), "Saving the differences to " + target + "\u2026");
+    BoxWatch boxes;
+    ASSERT_TRUE(c->p.choose(CommandId::save_as));
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.texts_and_titles()[0],
+              std::pair("The differences are still being saved to " + target +
+                            ". Choose Save As again once that is done.",
+                        std::string("Save As")));
+    ASSERT_TRUE(wait_until([&] { return !w.unified_save().saving(); }));
+    ticker.stop();
+    EXPECT_GT(ticks_while_saving, 0);
+    EXPECT_EQ(w.status().message().toStdString(), "The differences are saved to " + target + ".");
+    EXPECT_EQ(read(target), expected);
+    EXPECT_EQ(boxes.count(), 1u);
+
+    const std::string on_exit = box.path("on-exit.diff");
+    app::file_dialog::set_next_file_name(QString::fromStdString(on_exit));
+    ASSERT_TRUE(c->p.choose(CommandId::save_as));
+    ASSERT_TRUE(w.unified_save().saving());
+    ASSERT_TRUE(c->p.choose(CommandId::exit));
+    c.reset();
+    EXPECT_EQ(read(on_exit), expected);
 }
 
 TEST(SideBySide, AFileThatShrinksAfterTheComparisonIsNoLongerDrawnNorCopied)

@@ -232,6 +232,14 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
     watch_ = new FileWatch(this);
     connect(watch_, &FileWatch::changed, this, &MainWindow::file_changed);
     connect(watch_, &FileWatch::folder_changed, this, &MainWindow::folder_changed);
+    unified_save_ = new UnifiedSave(this);
+    connect(unified_save_, &UnifiedSave::started, this, [this](const QString& name) {
+        save_told_ = true;
+        status_before_save_ = status_->message();
+        if (!session_->comparing())
+            status_->show_text(tr("Saving the differences to %1\u2026").arg(name));
+    });
+    connect(unified_save_, &UnifiedSave::finished, this, &MainWindow::unified_saved);
     install_help_keys(*this, [this] { return focus_item(); });
     // Two files dropped together are compared at once.
     connect(names_, &NameFields::both_dropped, this, [this] {
@@ -490,6 +498,8 @@ void MainWindow::save_as()
     // Side by Side: the differences as a unified diff, which patch applies to the Old File.
     const std::shared_ptr<const engine::AlignedPair> pair =
         side_by_side_shown() ? side_by_side_->pair() : std::shared_ptr<const engine::AlignedPair>();
+    if (pair && refuse_second_save())
+        return;
     QString start = last_chosen_file_;
     if (start.isEmpty())
         start = QDir::currentPath();
@@ -500,13 +510,12 @@ void MainWindow::save_as()
                                   tr("%1 already exists. Do you want to replace it?").arg(name),
                                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
                 return;
-            QString reason;
             if (pair) {
-                if (!save_unified(name, *pair, side_by_side_names_.first, side_by_side_names_.second, reason))
-                    message_box::show(this, QMessageBox::Critical, tr("Save Error"),
-                                      tr("%1 cannot be written: %2").arg(name, reason), QMessageBox::Ok);
+                if (!refuse_second_save())
+                    unified_save_->start(name, pair, side_by_side_names_.first, side_by_side_names_.second);
                 return;
             }
+            QString reason;
             std::string text;
             if (folders)
                 for (const std::string& line : folder_model_->lines())
@@ -518,6 +527,27 @@ void MainWindow::save_as()
                 message_box::show(this, QMessageBox::Critical, tr("Save Error"),
                                   tr("%1 cannot be written: %2").arg(name, reason), QMessageBox::Ok);
         });
+}
+
+bool MainWindow::refuse_second_save()
+{
+    if (!unified_save_->saving())
+        return false;
+    message_box::show(this, QMessageBox::Warning, tr("Save As"),
+                      tr("The differences are still being saved to %1. Choose Save As again once that is done.")
+                          .arg(unified_save_->saving_name()),
+                      QMessageBox::Ok);
+    return true;
+}
+
+void MainWindow::unified_saved(const QString& name, bool saved, const QString& reason)
+{
+    // A save that ran beside the window tells its end where it told its start.
+    if (std::exchange(save_told_, false) && !session_->comparing())
+        status_->show_text(saved ? tr("The differences are saved to %1.").arg(name) : status_before_save_);
+    if (!saved)
+        message_box::show(this, QMessageBox::Critical, tr("Save Error"),
+                          tr("%1 cannot be written: %2").arg(name, reason), QMessageBox::Ok);
 }
 
 void MainWindow::take_name(bool old_file, const QString& text)

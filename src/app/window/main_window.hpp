@@ -33,6 +33,7 @@ class StatusPanel;
 class NameFields;
 class ResultBrowser;
 class FileWatch;
+class UnifiedSave;
 
 // A file name as it was typed: what is opened and what the printouts name (on Linux a
 // name in capitals would be another file).
@@ -82,6 +83,8 @@ public:
     [[nodiscard]] ResultBrowser& browser() const noexcept { return *browser_; }
     // The compared files watched on disk while their results are shown.
     [[nodiscard]] FileWatch& file_watch() const noexcept { return *watch_; }
+    // Save As of the pair shown side by side, which runs beside the window.
+    [[nodiscard]] UnifiedSave& unified_save() const noexcept { return *unified_save_; }
     // The outcome of the latest comparison as verodyne-cli's exit status: 0 nothing
     // differs, 1 something does, 2 trouble (it could not be made or was stopped); 2
     // before any.
@@ -127,6 +130,9 @@ private:
     // and the pair in the fields is compared again unless that view holds it already.
     void show_chosen_view();
     void save_as();
+    // A Save As of the pair shown side by side runs: one more is refused, with a box.
+    bool refuse_second_save();
+    void unified_saved(const QString& name, bool saved, const QString& reason);
     void open_find();
     void find_next();
     void find_previous();
@@ -171,6 +177,9 @@ private:
     NameFields* names_ = nullptr;
     ResultBrowser* browser_ = nullptr;
     FileWatch* watch_ = nullptr;
+    UnifiedSave* unified_save_ = nullptr;
+    bool save_told_ = false;     // the status tells of a save beside the window
+    QString status_before_save_; // what it said before that save began
     QString change_text_; // what the status says of a file changed during the running comparison
     int exit_status_ = 2;
     std::uint64_t results_before_ = 0; // lines or rows held when the running comparison started

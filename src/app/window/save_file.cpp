@@ -5,7 +5,10 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMetaObject>
 #include <QSaveFile>
+
+#include <utility>
 
 namespace verodyne::app {
 
@@ -52,6 +55,51 @@ bool save_unified(const QString& name, const engine::AlignedPair& pair, const st
         return false;
     }
     return false;
+}
+
+UnifiedSave::UnifiedSave(QObject* parent) : QObject(parent)
+{
+}
+
+UnifiedSave::~UnifiedSave()
+{
+    // The end the worker posted, if any, goes with this object.
+    if (worker_.joinable())
+        worker_.join();
+}
+
+void UnifiedSave::start(const QString& name, std::shared_ptr<const engine::AlignedPair> pair,
+                        const std::string& old_name, const std::string& new_name)
+{
+    if (saving_ || pair == nullptr)
+        return;
+    saving_ = true;
+    name_ = name;
+    using engine::FileSide;
+    if (pair->lines(FileSide::old_file) + pair->lines(FileSide::new_file) < at_once_lines) {
+        QString reason;
+        const bool saved = save_unified(name, *pair, old_name, new_name, reason);
+        end(name, saved, reason);
+        return;
+    }
+    if (worker_.joinable())
+        worker_.join();
+    // The worker holds the pair (and so its files) to its end, whatever the window shows
+    // meanwhile.
+    worker_ = std::jthread([this, name, pair = std::move(pair), old_name, new_name] {
+        QString reason;
+        const bool saved = save_unified(name, *pair, old_name, new_name, reason);
+        QMetaObject::invokeMethod(
+            this, [this, name, saved, reason] { end(name, saved, reason); }, Qt::QueuedConnection);
+    });
+    emit started(name);
+}
+
+void UnifiedSave::end(const QString& name, bool saved, const QString& reason)
+{
+    saving_ = false;
+    name_.clear();
+    emit finished(name, saved, reason);
 }
 
 } // namespace verodyne::app
