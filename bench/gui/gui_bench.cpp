@@ -29,6 +29,7 @@
 
 #include "app/window/commands.hpp"
 #include "app/results/hex_results.hpp"
+#include "app/results/hex_table.hpp"
 #include "app/window/main_window.hpp"
 #include "app/dialogs/message_box.hpp"
 #include "app/program.hpp"

@@ -9,6 +9,7 @@
 #include "app/dialogs/checksum_dialog.hpp"
 #include "app/dialogs/option_dialogs.hpp"
 #include "app/results/hex_results.hpp"
+#include "app/results/hex_table.hpp"
 #include "app/results/text_results.hpp"
 
 #include <QAccessible>

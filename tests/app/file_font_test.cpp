@@ -10,6 +10,7 @@
 #include "app/dialogs/font_choice.hpp"
 #include "app/help/help.hpp"
 #include "app/results/hex_results.hpp"
+#include "app/results/hex_table.hpp"
 #include "app/results/text_results.hpp"
 
 #include <QDir>

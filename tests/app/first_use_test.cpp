@@ -6,6 +6,7 @@
 #include "program.hpp"
 
 #include "app/results/hex_results.hpp"
+#include "app/results/hex_table.hpp"
 #include "app/results/text_results.hpp"
 #include "app/window/status_panel.hpp"
 

@@ -12,6 +12,7 @@
 #include "app/help/help.hpp"
 #include "app/help/help_window.hpp"
 #include "app/results/hex_results.hpp"
+#include "app/results/hex_table.hpp"
 #include "app/results/text_results.hpp"
 
 #include <QAction>

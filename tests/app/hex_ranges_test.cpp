@@ -6,6 +6,7 @@
 #include "program.hpp"
 
 #include "app/results/hex_results.hpp"
+#include "app/results/hex_table.hpp"
 #include "app/settings/settings.hpp"
 #include "app/window/file_watch.hpp"
 #include "app/window/result_browser.hpp"
@@ -194,7 +195,7 @@ TEST(HexRanges, AFileCutShortOnDiskIsToldAndNeverReadAgain)
     for (const std::size_t i : {std::size_t{0}, m.count() / 2, m.count() - 1})
         EXPECT_TRUE(blank(row_of(m.row(i)))) << "row " << i;
     // The view draws the rows in sight, copies take the blank rows.
-    QTableView* table = p.window().hex_view()->table();
+    QAbstractItemView* table = p.window().hex_view()->table();
     table->scrollToBottom();
     table->viewport()->repaint();
     EXPECT_FALSE(app::hex_rows_text(m, m.count() - 2, m.count()).empty());

@@ -5,12 +5,13 @@
 #include "program.hpp"
 
 #include "app/results/hex_results.hpp"
+#include "app/results/hex_table.hpp"
 #include "app/settings/settings.hpp"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QLabel>
-#include <QTableView>
+#include <QImage>
 #include <QScrollBar>
 #include <QTest>
 
@@ -86,7 +87,7 @@ TEST(HexMode, TheContainerShowsItsTitleColumnsAndTheExampleRow)
     Sandbox box;
     Running p({box.file("old", "AB"), box.file("new", "AC")});
     ASSERT_TRUE(p.choose(CommandId::hex));
-    QTableView* view = p.window().hex_view()->table();
+    app::HexTable* view = p.window().hex_view()->table();
     const char* titles[] = {"Offset\n (HEX)", "Old File\n0123456789ABCDEF", "Old\nData", "New File\n0123456789ABCDEF",
                             "New\nData"};
     ASSERT_EQ(view->model()->columnCount(), 5);
@@ -97,7 +98,7 @@ TEST(HexMode, TheContainerShowsItsTitleColumnsAndTheExampleRow)
     EXPECT_EQ(p.window().hex_view()->title()->text().toStdString(), "Hex Compare");
     const QFontMetrics m(view->font());
     EXPECT_EQ(m.horizontalAdvance(QLatin1Char('1')), m.horizontalAdvance(QLatin1Char('W'))) << "fixed width";
-    EXPECT_GE(view->verticalHeader()->defaultSectionSize(), 2 * m.lineSpacing()) << "rows of two lines";
+    EXPECT_GE(view->row_height(), 2 * m.lineSpacing()) << "rows of two lines";
 
     ASSERT_TRUE(p.compare_and_wait());
     EXPECT_EQ(hex_rows(p), std::vector<Row>{ab_ac_row});
@@ -340,34 +341,40 @@ TEST(HexMode, TheOffsetsStayInSightWhileTheBytesScrollSideways)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     ASSERT_TRUE(p.compare_and_wait());
     pump();
-    QTableView* table = w.hex_view()->table();
-    QTableView* offsets = w.hex_view()->offsets();
-    ASSERT_NE(offsets, nullptr);
-    ASSERT_TRUE(offsets->isVisible());
-    EXPECT_EQ(offsets->model(), table->model());
-    EXPECT_EQ(offsets->selectionModel(), table->selectionModel()) << "one selection";
-    for (int c = 1; c < app::hex_column_count; ++c)
-        EXPECT_TRUE(offsets->isColumnHidden(c));
-    EXPECT_EQ(offsets->columnWidth(0), table->columnWidth(0));
+    app::HexTable* table = w.hex_view()->table();
     QScrollBar* sideways = table->horizontalScrollBar();
     ASSERT_GT(sideways->maximum(), 0);
-    sideways->setValue(sideways->maximum());
     table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum() / 2);
     pump();
-    // The offset column stays at the left edge, over the rows the table shows.
-    EXPECT_EQ(offsets->geometry().left(), table->frameWidth());
-    EXPECT_LT(table->columnViewportPosition(0), 0) << "the table itself has scrolled";
-    EXPECT_EQ(offsets->verticalScrollBar()->value(), table->verticalScrollBar()->value());
-    EXPECT_EQ(offsets->rowAt(0), table->rowAt(0));
-    EXPECT_EQ(offsets->rowViewportPosition(offsets->rowAt(0)), table->rowViewportPosition(table->rowAt(0)));
+    const int frozen = table->columnWidth(0);
+    const QRect left_edge(0, 0, frozen, table->viewport()->height());
+    const QImage offsets_before = table->viewport()->grab(left_edge).toImage();
+    const QImage title_before = table->offset_header()->grab().toImage();
+    sideways->setValue(sideways->maximum());
+    pump();
+    // The byte columns have scrolled under the offset column, which stays at the left
+    // edge with its title, drawn as it was.
+    EXPECT_EQ(table->columnViewportPosition(1), frozen - sideways->value());
+    EXPECT_EQ(table->columnViewportPosition(0), 0);
+    EXPECT_EQ(table->viewport()->grab(left_edge).toImage(), offsets_before);
+    ASSERT_TRUE(table->offset_header()->isVisible());
+    EXPECT_EQ(table->offset_header()->geometry().left(), table->header()->geometry().left());
+    EXPECT_EQ(table->offset_header()->width(), frozen);
+    EXPECT_EQ(table->offset_header()->grab().toImage(), title_before);
     // A click on an offset chooses its row.
-    const int row = offsets->rowAt(offsets->viewport()->height() / 2);
-    QTest::mouseClick(offsets->viewport(), Qt::LeftButton, {},
-                      offsets->visualRect(offsets->model()->index(row, 0)).center());
-    EXPECT_TRUE(table->selectionModel()->isRowSelected(row));
-    // A wider offset column widens the column kept in sight.
-    table->setColumnWidth(0, table->columnWidth(0) + 30);
-    EXPECT_EQ(offsets->columnWidth(0), table->columnWidth(0));
+    const QPoint at(frozen / 2, table->viewport()->height() / 2);
+    const QModelIndex offset = table->indexAt(at);
+    ASSERT_TRUE(offset.isValid());
+    EXPECT_EQ(offset.column(), 0);
+    EXPECT_EQ(offset.row(), table->first_row() + at.y() / table->row_height());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(table->selectionModel()->isRowSelected(offset.row()));
+    EXPECT_EQ(table->currentIndex().row(), offset.row());
+    // A wider offset column widens the column kept in sight, title included.
+    table->setColumnWidth(0, frozen + 30);
+    EXPECT_EQ(table->offset_header()->sectionSize(0), frozen + 30);
+    EXPECT_EQ(table->offset_header()->width(), frozen + 30);
+    EXPECT_EQ(table->columnAt(frozen + 10), 0);
 }
 
 } // namespace

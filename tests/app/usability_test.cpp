@@ -6,6 +6,7 @@
 
 #include "app/dialogs/file_dialog.hpp"
 #include "app/results/hex_results.hpp"
+#include "app/results/hex_table.hpp"
 #include "app/dialogs/message_box.hpp"
 #include "app/window/name_fields.hpp"
 #include "app/window/status_panel.hpp"

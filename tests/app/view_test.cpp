@@ -8,6 +8,7 @@
 #include "app/dialogs/file_dialog.hpp"
 #include "app/dialogs/message_box.hpp"
 #include "app/results/hex_results.hpp"
+#include "app/results/hex_table.hpp"
 #include "app/results/text_results.hpp"
 #include "app/window/find_bar.hpp"
 #include "app/window/result_browser.hpp"
@@ -47,7 +48,7 @@ QString stored(const Sandbox& box, const char* key)
 }
 
 // The rows of the shown list that are selected, in order.
-std::vector<int> selected_rows(QTableView* t)
+std::vector<int> selected_rows(QAbstractItemView* t)
 {
     std::vector<int> rows;
     for (const QModelIndex& i : t->selectionModel()->selectedRows())
@@ -56,7 +57,7 @@ std::vector<int> selected_rows(QTableView* t)
     return rows;
 }
 
-int current_row(QTableView* t)
+int current_row(QAbstractItemView* t)
 {
     return t->currentIndex().row();
 }
@@ -137,8 +138,8 @@ TEST(HexPairs, DigitsStandSideBySideAndThePrintoutKeepsItsForm)
     EXPECT_EQ(m->data(m->index(0, 2), app::byte_stride_role).toInt(), 1);
     EXPECT_EQ(m->data(m->index(0, 1), app::differing_bytes_role).toUInt(), 0x2u) << "the same bytes differ";
     EXPECT_TRUE(m->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString().endsWith(QStringLiteral("0E 0F")));
-    const QTableView* t = p.window().hex_view()->table();
-    EXPECT_LT(t->rowHeight(0), 2 * t->fontMetrics().lineSpacing()) << "one line a row";
+    const app::HexTable* t = p.window().hex_view()->table();
+    EXPECT_LT(t->row_height(), 2 * t->fontMetrics().lineSpacing()) << "one line a row";
 
     std::filesystem::remove(box.printer_file());
     ASSERT_TRUE(p.choose(CommandId::print));
@@ -198,7 +199,7 @@ TEST(NextChange, HexRowsAtConsecutiveOffsetsAreOneRun)
     n[16] = n[32] = n[16 * 5] = 'y'; // rows 1-2 and row 5 differ
     Running p({box.file("old", o), box.file("new", n)});
     ASSERT_TRUE(p.compare_and_wait());
-    QTableView* t = p.window().hex_view()->table();
+    QAbstractItemView* t = p.window().hex_view()->table();
     ASSERT_GE(t->model()->rowCount(), 8);
     ASSERT_TRUE(p.choose(CommandId::next_change));
     EXPECT_EQ(selected_rows(t), (std::vector<int>{1, 2}));
@@ -261,7 +262,7 @@ TEST(Find, FindsBytesInTheHexRowsAsShown)
     Running p({box.file("old", std::string(32, 'x') + "needle" + std::string(10, 'x')),
                box.file("new", std::string(48, 'x'))});
     ASSERT_TRUE(p.compare_and_wait());
-    QTableView* t = p.window().hex_view()->table();
+    QAbstractItemView* t = p.window().hex_view()->table();
     ASSERT_TRUE(p.choose(CommandId::find));
     p.window().browser().find_bar()->entry()->setText(QStringLiteral("NEEDLE"));
     ASSERT_TRUE(p.choose(CommandId::find_next));
@@ -297,7 +298,7 @@ TEST(Copy, HexRowsCopyInTheirPrintoutForm)
     Running p({box.file("old", "abc"), box.file("new", "abd")});
     ASSERT_TRUE(p.compare_and_wait());
     ASSERT_TRUE(p.choose(CommandId::hex_pairs)); // the form on screen does not matter
-    QTableView* t = p.window().hex_view()->table();
+    QAbstractItemView* t = p.window().hex_view()->table();
     t->setFocus();
     QTest::keyClick(t, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(t, Qt::Key_C, Qt::ControlModifier);

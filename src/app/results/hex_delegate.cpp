@@ -42,7 +42,8 @@ void HexBytesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         opt.palette.color(opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled,
                           opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
     painter->save();
-    painter->setClipRect(opt.rect);
+    // Within the clip the view has set: a cell may lie partly under another column.
+    painter->setClipRect(opt.rect, Qt::IntersectClip);
     painter->setFont(opt.font);
     painter->setPen(pen);
     // Byte i is character i of each line: the high and the low digit, or the character.

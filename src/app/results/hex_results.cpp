@@ -2,6 +2,7 @@
 #include "app/results/hex_results.hpp"
 
 #include "app/results/hex_delegate.hpp"
+#include "app/results/hex_table.hpp"
 #include "app/results/result_colours.hpp"
 #include "app/results/text_codec.hpp"
 #include "app/results/text_results.hpp"
@@ -9,10 +10,7 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QLabel>
-#include <QScrollBar>
-#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -348,8 +346,7 @@ void HexResultsModel::clear()
 }
 
 HexResultsView::HexResultsView(HexResultsModel* model, QWidget* parent)
-    : QFrame(parent), model_(model), title_(new QLabel(tr("Hex Compare"), this)),
-      table_(new QTableView(this)), offsets_(new QTableView(table_))
+    : QFrame(parent), model_(model), title_(new QLabel(tr("Hex Compare"), this)), table_(new HexTable(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -362,55 +359,6 @@ HexResultsView::HexResultsView(HexResultsModel* model, QWidget* parent)
     table_->setModel(model);
     table_->setAccessibleName(tr("Hex Compare"));
     table_->setItemDelegate(new HexBytesDelegate(table_));
-    table_->verticalHeader()->hide();
-    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table_->verticalHeader()->setMinimumSectionSize(1);
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    table_->horizontalHeader()->setHighlightSections(false);
-    table_->setShowGrid(true);
-    table_->setWordWrap(false);
-    table_->setTextElideMode(Qt::ElideNone);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // The offsets over the table's left edge: the same rows, selection and row heights,
-    // scrolled up and down with the table but never sideways.
-    offsets_->setObjectName(QStringLiteral("hex_offsets"));
-    offsets_->setAccessibleName(tr("Hex Compare offsets"));
-    offsets_->setModel(model);
-    offsets_->setSelectionModel(table_->selectionModel());
-    offsets_->setItemDelegate(new HexBytesDelegate(offsets_));
-    offsets_->setFocusPolicy(Qt::NoFocus);
-    offsets_->verticalHeader()->hide();
-    offsets_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    offsets_->verticalHeader()->setMinimumSectionSize(1);
-    offsets_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    offsets_->horizontalHeader()->setHighlightSections(false);
-    for (int c = 1; c < hex_column_count; ++c)
-        offsets_->setColumnHidden(c, true);
-    offsets_->setShowGrid(true);
-    offsets_->setWordWrap(false);
-    offsets_->setTextElideMode(Qt::ElideNone);
-    offsets_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    offsets_->setSelectionMode(QAbstractItemView::SingleSelection);
-    offsets_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    offsets_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    offsets_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    offsets_->setFrameShape(QFrame::NoFrame);
-    connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, offsets_->verticalScrollBar(),
-            &QScrollBar::setValue);
-    connect(offsets_->verticalScrollBar(), &QScrollBar::valueChanged, table_->verticalScrollBar(),
-            &QScrollBar::setValue);
-    // A click on an offset chooses the whole row, and the keys go on in the table.
-    connect(offsets_, &QAbstractItemView::pressed, this, [this](const QModelIndex& index) {
-        table_->selectRow(index.row());
-        table_->setFocus(Qt::MouseFocusReason);
-    });
-    connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section) {
-        if (section == static_cast<int>(HexColumn::offset))
-            place_offsets();
-    });
     fit_rows_and_columns();
     table_->installEventFilter(this);
     connect(model, &QAbstractItemModel::rowsInserted, this, [this] {
@@ -423,22 +371,7 @@ bool HexResultsView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == table_ && event->type() == QEvent::FocusIn)
         show_current_row(*table_);
-    if (watched == table_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
-        place_offsets();
     return QFrame::eventFilter(watched, event);
-}
-
-void HexResultsView::place_offsets()
-{
-    const int column = static_cast<int>(HexColumn::offset);
-    offsets_->setColumnWidth(column, table_->columnWidth(column));
-    offsets_->verticalHeader()->setDefaultSectionSize(table_->verticalHeader()->defaultSectionSize());
-    offsets_->horizontalHeader()->setFixedHeight(table_->horizontalHeader()->height());
-    const int frame = table_->frameWidth();
-    offsets_->setGeometry(frame, frame, table_->columnWidth(column) + (table_->showGrid() ? 1 : 0),
-                          table_->horizontalHeader()->height() + table_->viewport()->height());
-    offsets_->verticalScrollBar()->setValue(table_->verticalScrollBar()->value());
-    offsets_->raise();
 }
 
 void HexResultsView::changeEvent(QEvent* event)
@@ -461,7 +394,7 @@ void HexResultsView::fit_rows_and_columns()
     const QFontMetrics fm = table_->fontMetrics();
     // Hex Pairs hold a row on one line.
     const bool pairs = model_->pairs();
-    table_->verticalHeader()->setDefaultSectionSize((pairs ? 1 : 2) * fm.lineSpacing() + 4);
+    table_->set_row_height((pairs ? 1 : 2) * fm.lineSpacing() + 4);
     const int pad = 2 * fm.horizontalAdvance(QLatin1Char(' '));
     for (int c = 0; c < hex_column_count; ++c) {
         int width = 0;
@@ -471,7 +404,6 @@ void HexResultsView::fit_rows_and_columns()
                 width = std::max(width, fm.horizontalAdvance(line));
         table_->setColumnWidth(c, width + pad);
     }
-    place_offsets();
 }
 
 } // namespace verodyne::app

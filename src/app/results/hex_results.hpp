@@ -15,9 +15,10 @@
 #include <vector>
 
 class QLabel;
-class QTableView;
 
 namespace verodyne::app {
+
+class HexTable;
 
 enum class HexColumn : int {
     offset,    // "Offset\n (HEX)": the row's offset
@@ -106,15 +107,13 @@ private:
 
 // The container of the hex results: its title "Hex Compare" above a table with two-line
 // column titles, rows of two lines and a fixed-width font, so that the digits line up.
+// The table draws the rows in sight from the model and keeps nothing for each row.
 class HexResultsView final : public QFrame {
     Q_OBJECT
 public:
     explicit HexResultsView(HexResultsModel* model, QWidget* parent = nullptr);
 
-    [[nodiscard]] QTableView* table() const noexcept { return table_; }
-    // The offset column kept in sight at the table's left edge while the byte columns
-    // scroll sideways under it: a view of its own over the same rows and selection.
-    [[nodiscard]] QTableView* offsets() const noexcept { return offsets_; }
+    [[nodiscard]] HexTable* table() const noexcept { return table_; }
     [[nodiscard]] QLabel* title() const noexcept { return title_; }
     // Hex Pairs on or off: the model's form and rows of one line or two.
     void set_pairs(bool on);
@@ -125,12 +124,10 @@ protected:
 
 private:
     void fit_rows_and_columns();
-    void place_offsets();
 
     HexResultsModel* model_;
     QLabel* title_;
-    QTableView* table_;
-    QTableView* offsets_;
+    HexTable* table_;
 };
 
 } // namespace verodyne::app

@@ -12,6 +12,7 @@
 #include "app/help/help_keys.hpp"
 #include "app/results/folder_results.hpp"
 #include "app/results/hex_results.hpp"
+#include "app/results/hex_table.hpp"
 #include "app/settings/profile.hpp"
 #include "app/dialogs/message_box.hpp"
 #include "app/window/file_watch.hpp"

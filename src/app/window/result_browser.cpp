@@ -2,6 +2,7 @@
 #include "app/window/result_browser.hpp"
 
 #include "app/results/hex_results.hpp"
+#include "app/results/hex_table.hpp"
 #include "app/results/result_runs.hpp"
 #include "app/results/side_by_side_view.hpp"
 #include "app/results/text_results.hpp"
@@ -92,7 +93,8 @@ ResultBrowser::ResultBrowser(QMainWindow& window, Lists lists, std::function<boo
     : QObject(&window), window_(window), lists_(lists), hex_shown_(std::move(hex_shown)),
       side_by_side_shown_(std::move(side_by_side_shown))
 {
-    for (QTableView* t : {static_cast<QTableView*>(lists_.text_view), lists_.hex_view->table()}) {
+    for (QAbstractItemView* t :
+         {static_cast<QAbstractItemView*>(lists_.text_view), static_cast<QAbstractItemView*>(lists_.hex_view->table())}) {
         t->setSelectionMode(QAbstractItemView::ExtendedSelection);
         t->installEventFilter(this);
     }
@@ -118,9 +120,10 @@ bool ResultBrowser::side_by_side() const
     return lists_.side_by_side != nullptr && side_by_side_shown_ && side_by_side_shown_();
 }
 
-QTableView* ResultBrowser::shown_table() const
+QAbstractItemView* ResultBrowser::shown_table() const
 {
-    return hex_shown_() ? lists_.hex_view->table() : static_cast<QTableView*>(lists_.text_view);
+    return hex_shown_() ? static_cast<QAbstractItemView*>(lists_.hex_view->table())
+                        : static_cast<QAbstractItemView*>(lists_.text_view);
 }
 
 std::optional<std::size_t> ResultBrowser::current_row() const
@@ -133,7 +136,7 @@ std::optional<std::size_t> ResultBrowser::current_row() const
 
 void ResultBrowser::select_rows(std::size_t first, std::size_t last)
 {
-    QTableView* t = shown_table();
+    QAbstractItemView* t = shown_table();
     QAbstractItemModel* m = t->model();
     const QModelIndex top = m->index(static_cast<int>(first), 0);
     const QModelIndex bottom = m->index(static_cast<int>(last), m->columnCount() - 1);
@@ -276,7 +279,7 @@ std::string ResultBrowser::selected_text() const
 {
     if (side_by_side())
         return lists_.side_by_side->selected_text();
-    QTableView* t = shown_table();
+    QAbstractItemView* t = shown_table();
     // The selected rows from the selection's ranges: a whole list selected is one range,
     // however many rows it holds.
     std::map<int, int> ranges;

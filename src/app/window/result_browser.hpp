@@ -15,7 +15,7 @@
 #include <string>
 
 class QMainWindow;
-class QTableView;
+class QAbstractItemView;
 
 namespace verodyne::app {
 
@@ -72,7 +72,7 @@ protected:
 private:
     // The find bar, made when it is first wanted.
     FindBar& bar();
-    [[nodiscard]] QTableView* shown_table() const;
+    [[nodiscard]] QAbstractItemView* shown_table() const;
     [[nodiscard]] bool side_by_side() const;
     [[nodiscard]] std::optional<std::size_t> current_row() const;
     void select_rows(std::size_t first, std::size_t last);
