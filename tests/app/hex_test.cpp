@@ -7,6 +7,7 @@
 #include "app/results/hex_results.hpp"
 #include "app/results/hex_table.hpp"
 #include "app/settings/settings.hpp"
+#include "app/window/result_browser.hpp"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -375,6 +377,50 @@ TEST(HexMode, TheOffsetsStayInSightWhileTheBytesScrollSideways)
     EXPECT_EQ(table->offset_header()->sectionSize(0), frozen + 30);
     EXPECT_EQ(table->offset_header()->width(), frozen + 30);
     EXPECT_EQ(table->columnAt(frozen + 10), 0);
+}
+
+// A sparse pair of 64 MiB with Show all data: four million rows and the one at the end,
+// and the view keeps none of them. Scrolled to the end it shows the last row where it is found; the keys and Go To
+// reach it.
+TEST(HexMode, TheLastOfMillionsOfRowsIsReachedShownAndChosen)
+{
+    Sandbox box;
+    const std::uint64_t size = std::uint64_t{64} << 20;
+    const std::string o = box.file("old", "");
+    const std::string n = box.file("new", "");
+    std::filesystem::resize_file(o, size);
+    std::filesystem::resize_file(n, size);
+    store_hex_mode(box, 10, true);
+    Running p({o, n});
+    app::MainWindow& w = p.window();
+    w.showNormal();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(p.compare_and_wait());
+    const app::HexResultsModel& m = w.hex_results();
+    const int rows = static_cast<int>(size / 16) + 1;
+    ASSERT_EQ(m.count(), static_cast<std::size_t>(rows));
+    app::HexTable* table = w.hex_view()->table();
+    table->scrollToBottom();
+    pump();
+    const QModelIndex last = table->model()->index(rows - 1, 0);
+    const QRect r = table->visualRect(last);
+    EXPECT_TRUE(table->viewport()->rect().contains(r)) << "the last row wholly in sight";
+    EXPECT_EQ(table->indexAt(r.center()), last);
+    EXPECT_EQ(table->model()->data(last).toString().trimmed(), QStringLiteral("4000000"));
+    // From the first row to the last and back by the keys, and to the last by its offset.
+    table->setFocus();
+    table->scrollToTop();
+    table->selectionModel()->setCurrentIndex(table->model()->index(0, 0), QItemSelectionModel::ClearAndSelect |
+                                                                            QItemSelectionModel::Rows);
+    QTest::keyClick(table, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(table->currentIndex().row(), rows - 1);
+    EXPECT_TRUE(table->viewport()->rect().contains(table->visualRect(table->currentIndex())));
+    QTest::keyClick(table, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(table->currentIndex().row(), 0);
+    EXPECT_EQ(table->first_row(), 0);
+    w.browser().go_to_offset(size - 1);
+    EXPECT_TRUE(table->selectionModel()->isRowSelected(rows - 2));
+    EXPECT_TRUE(table->viewport()->rect().contains(table->visualRect(table->model()->index(rows - 2, 0))));
 }
 
 } // namespace

@@ -612,7 +612,7 @@ void HexTable::mouseReleaseEvent(QMouseEvent* event)
     if (index.isValid() && index == pressed_)
         emit clicked(index);
     pressed_ = QPersistentModelIndex();
-    QAbstractScrollArea::mouseReleaseEvent(event);
+    event->accept();
 }
 
 void HexTable::mouseDoubleClickEvent(QMouseEvent* event)
