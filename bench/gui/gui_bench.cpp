@@ -3,9 +3,11 @@
 // Compare until the window is idle again with every result row in its view, and
 // measures how quickly the window thread answers events meanwhile.
 //
-//   verodyne_gui_bench OLD NEW EXPECTED_ROWS [--mode text|hex] [--batch N] [--runs N]
+//   verodyne_gui_bench OLD NEW EXPECTED_ROWS [--mode text|hex|folders] [--batch N] [--runs N]
 //                      [--settle MS] [--show-all] [--anon-limit MIB]
 //
+// --mode folders: OLD and NEW are folders, EXPECTED_ROWS the records of their walk (the
+// folder result's lines); the folders are watched while the result is shown.
 // --show-all selects Show all data (hex mode); --anon-limit ends a run as failed once the
 // process's anonymous memory passes MIB, after reporting it with the rows it got to.
 //
@@ -28,6 +30,7 @@
 // shown, 1 otherwise.
 
 #include "app/window/commands.hpp"
+#include "app/results/folder_results.hpp"
 #include "app/results/hex_results.hpp"
 #include "app/results/hex_table.hpp"
 #include "app/window/main_window.hpp"
@@ -109,6 +112,7 @@ struct Options {
     std::string old_name, new_name;
     std::size_t expected = 0;
     bool hex = false;
+    bool folders = false;
     int batch = 10;
     int runs = 1;
     int settle_ms = 300;
@@ -133,6 +137,8 @@ public:
 private:
     std::size_t view_rows() const
     {
+        if (options_.folders)
+            return window_.folder_results().count();
         const QAbstractItemModel* m =
             options_.hex ? window_.hex_view()->table()->model() : window_.text_view()->model();
         return static_cast<std::size_t>(m->rowCount());
@@ -241,7 +247,7 @@ private:
 
 int usage()
 {
-    std::fprintf(stderr, "usage: verodyne_gui_bench OLD NEW EXPECTED_ROWS [--mode text|hex] [--batch N] [--runs N] "
+    std::fprintf(stderr, "usage: verodyne_gui_bench OLD NEW EXPECTED_ROWS [--mode text|hex|folders] [--batch N] [--runs N] "
                          "[--settle MS] [--show-all] [--anon-limit MIB]\n");
     return 2;
 }
@@ -253,9 +259,10 @@ bool parse(int argc, char** argv, Options& o)
         const std::string a = argv[i];
         if (a == "--mode" && i + 1 < argc) {
             const std::string m = argv[++i];
-            if (m != "text" && m != "hex")
+            if (m != "text" && m != "hex" && m != "folders")
                 return false;
             o.hex = m == "hex";
+            o.folders = m == "folders";
         } else if (a == "--show-all") {
             o.show_all = true;
         } else if (a == "--anon-limit" && i + 1 < argc) {

@@ -3,7 +3,7 @@
 # Times the window program against verodyne-cli on the same files in the same run, and
 # prints each run, the medians and the ratio window / command line as Markdown.
 #
-#   bench/gui/run.sh [--case text|hex4|hex64|hex1g|hex1g-random|hex1g-all] [--runs N]
+#   bench/gui/run.sh [--case text|hex4|hex64|hex1g|hex1g-random|hex1g-all|folders] [--runs N]
 #                    [--build DIR] [--data DIR] [--lines N] [--anon-limit MIB] [--no-xvfb]
 #
 #   --case text   two files of 525,000 lines that make 1,000,001 result lines (--lines
@@ -16,6 +16,9 @@
 #                 the window thread's worst lateness throughout
 #          hex1g-random  two random 1 GiB files in hex mode (67,108,865 rows shown)
 #          hex1g-all     two identical 1 GiB files with Show all data (the same rows)
+#          folders  two trees of 10,100 folders (100 of 100) and 10,000 small files,
+#                 one file in a hundred differing, against verodyne-cli -r; the window
+#                 watches the folders its walk goes into
 #   --anon-limit MIB  a window run whose anonymous memory passes MIB is reported with
 #                the rows it got to and ends the benchmark (for a program that would
 #                run the machine out of memory)
@@ -65,8 +68,8 @@ if ! [ "$runs" -ge 5 ] 2>/dev/null; then
     exit 2
 fi
 case "$case" in
-text|hex4|hex64|hex1g|hex1g-random|hex1g-all) ;;
-*) echo "run.sh: --case wants text, hex4, hex64, hex1g, hex1g-random or hex1g-all" >&2; exit 2 ;;
+text|hex4|hex64|hex1g|hex1g-random|hex1g-all|folders) ;;
+*) echo "run.sh: --case wants text, hex4, hex64, hex1g, hex1g-random, hex1g-all or folders" >&2; exit 2 ;;
 esac
 
 cli="$build/src/cli/verodyne-cli"
@@ -153,6 +156,25 @@ hex1g-all)
     expect_rc=0
     expected=$(( (1 << 30) / 16 + 1 ))
     gui_args=(--mode hex --batch 10 --show-all ${anon_limit:+--anon-limit $anon_limit})
+    ;;
+folders)
+    old="$data/tree-old"
+    new="$data/tree-new"
+    if ! [ -f "$data/tree-made" ]; then
+        echo "making two trees of 10,100 folders in $data" >&2
+        rm -rf "$old" "$new"
+        for side in old new; do
+            (mkdir "$data/tree-$side" && cd "$data/tree-$side" &&
+                mkdir -p $(for i in $(seq -w 0 99); do printf "d$i/s%s " $(seq -w 0 99); done)) || exit 2
+        done
+        for d in "$old"/d*/s*; do echo "the same text" >"$d/file.txt"; done
+        for d in "$new"/d*/s*; do echo "the same text" >"$d/file.txt"; done
+        for d in "$new"/d*/s07; do echo "another text" >"$d/file.txt"; done
+        touch "$data/tree-made"
+    fi
+    cli_args=(-r)
+    expected=$(cd "$old" && find . -mindepth 1 | wc -l)
+    gui_args=(--mode folders)
     ;;
 hex1g)
     old="$data/same-1g-a"

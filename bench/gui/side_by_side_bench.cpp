@@ -4,7 +4,11 @@
 // the pair, then times frames: scrolling a page and a row at a time, jumping to places
 // anywhere in the pair through the scroll bar, to the next change and to a line.
 //
-//   verodyne_side_by_side_bench OLD NEW [--frames N] [--seed S]
+//   verodyne_side_by_side_bench OLD NEW [--frames N] [--seed S] [--save FILE]
+//
+// --save FILE: then File > Save As into FILE (the unified diff), timed on stderr: how long
+// the command held the window thread, how long the save took, and the worst gap between
+// the firings of a 10 ms timer meanwhile.
 //
 // The program runs in this process as a user would start it (OLD and NEW on its
 // command line), with a profile folder of its own that chooses text mode and Side by
@@ -18,12 +22,14 @@
 // (anon_mib: the memory of the process that is not file pages, at the end.)
 // Exit status 0 when the pair was shown and no message box came, 1 otherwise.
 
+#include "app/dialogs/file_dialog.hpp"
 #include "app/dialogs/message_box.hpp"
 #include "app/program.hpp"
 #include "app/results/side_by_side_view.hpp"
 #include "app/settings/settings.hpp"
 #include "app/window/commands.hpp"
 #include "app/window/main_window.hpp"
+#include "app/window/save_file.hpp"
 #include "profile_folder.hpp"
 
 #include <QAbstractEventDispatcher>
@@ -101,6 +107,7 @@ struct Options {
     std::string old_name, new_name;
     int frames = 300;
     unsigned seed = 1;
+    std::string save; // Save As into this file at the end (none when empty)
 };
 
 class Bench {
@@ -195,7 +202,35 @@ private:
                     *std::max_element(cpu_.begin(), cpu_.end()), median(cpu_), peak_rss_mib(), anon_mib(),
                     file_mib(options_.old_name) + file_mib(options_.new_name));
         ok_ = view_.rows() > 0;
-        QApplication::quit();
+        if (options_.save.empty())
+            QApplication::quit();
+        else
+            QTimer::singleShot(0, [this] { save(); });
+    }
+
+    void save()
+    {
+        probe_.setTimerType(Qt::PreciseTimer);
+        probe_.setInterval(10);
+        last_probe_ = Clock::now();
+        QObject::connect(&probe_, &QTimer::timeout, [this] {
+            const auto now = Clock::now();
+            worst_gap_ = std::max(worst_gap_, ms_between(last_probe_, now));
+            last_probe_ = now;
+            if (!window_.unified_save().saving()) {
+                probe_.stop();
+                std::fprintf(stderr, "save: the command held the window thread %.2f ms, saved after %.3f s, "
+                                     "worst gap %.2f ms, %.1f MiB written\n",
+                             held_ms_, ms_between(save_t0_, now) / 1000.0, worst_gap_, file_mib(options_.save));
+                QApplication::quit();
+            }
+        });
+        verodyne::app::file_dialog::set_next_file_name(QString::fromStdString(options_.save));
+        save_t0_ = Clock::now();
+        window_.action(CommandId::save_as)->trigger();
+        held_ms_ = ms_between(save_t0_, Clock::now());
+        last_probe_ = Clock::now();
+        probe_.start();
     }
 
     Options options_;
@@ -206,11 +241,14 @@ private:
     Clock::time_point t0_;
     bool running_ = false;
     bool ok_ = false;
+    QTimer probe_; // while saving
+    Clock::time_point save_t0_, last_probe_;
+    double held_ms_ = 0.0, worst_gap_ = 0.0;
 };
 
 int usage()
 {
-    std::fputs("usage: verodyne_side_by_side_bench OLD NEW [--frames N] [--seed S]\n", stderr);
+    std::fputs("usage: verodyne_side_by_side_bench OLD NEW [--frames N] [--seed S] [--save FILE]\n", stderr);
     return 2;
 }
 
@@ -229,6 +267,8 @@ int main(int argc, char** argv)
             options.frames = std::max(1, std::atoi(argv[i + 1]));
         else if (a == "--seed")
             options.seed = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
+        else if (a == "--save")
+            options.save = argv[i + 1];
         else
             return usage();
     }
