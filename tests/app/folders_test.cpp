@@ -51,6 +51,15 @@ std::vector<std::string> shown(const app::MainWindow& w)
     return out;
 }
 
+// The entry of that name among the rows under `parent`; invalid when there is none.
+QModelIndex child_named(const QAbstractItemModel& m, const QModelIndex& parent, const char* name)
+{
+    for (int row = 0; row < m.rowCount(parent); ++row)
+        if (m.index(row, 0, parent).data().toString() == QLatin1String(name))
+            return m.index(row, 0, parent);
+    return {};
+}
+
 class WindowFolders : public ::testing::Test {
 protected:
     void SetUp() override
@@ -105,15 +114,9 @@ TEST_F(WindowFolders, TheTreeOpeningAPairAndGoingBack)
 
     // Return on the pair of files compares them in the current mode; the fields show it.
     const QAbstractItemModel* m = w.folder_view()->model();
-    QModelIndex sub;
-    for (int row = 0; row < m->rowCount(); ++row)
-        if (m->index(row, 0).data().toString() == QStringLiteral("sub"))
-            sub = m->index(row, 0);
+    const QModelIndex sub = child_named(*m, QModelIndex(), "sub");
     ASSERT_TRUE(sub.isValid());
-    QModelIndex notes;
-    for (int row = 0; row < m->rowCount(sub); ++row)
-        if (m->index(row, 0, sub).data().toString() == QStringLiteral("notes.txt"))
-            notes = m->index(row, 0, sub);
+    const QModelIndex notes = child_named(*m, sub, "notes.txt");
     ASSERT_TRUE(notes.isValid());
     w.folder_view()->setCurrentIndex(notes);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -236,14 +239,9 @@ TEST_F(WindowFolders, FilteredNamesAreNotToldAndAChangeWaitsForTheFoldersToBeSho
     ASSERT_TRUE(p.compare_and_wait());
     ASSERT_FALSE(w.status().message().contains(QStringLiteral("changed on disk")));
     const QAbstractItemModel* m = w.folder_view()->model();
-    QModelIndex sub;
-    for (int row = 0; row < m->rowCount(); ++row)
-        if (m->index(row, 0).data().toString() == QStringLiteral("sub"))
-            sub = m->index(row, 0);
-    ASSERT_TRUE(sub.isValid());
-    for (int row = 0; row < m->rowCount(sub); ++row)
-        if (m->index(row, 0, sub).data().toString() == QStringLiteral("notes.txt"))
-            w.folder_view()->setCurrentIndex(m->index(row, 0, sub));
+    const QModelIndex notes = child_named(*m, child_named(*m, QModelIndex(), "sub"), "notes.txt");
+    ASSERT_TRUE(notes.isValid());
+    w.folder_view()->setCurrentIndex(notes);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(w.folder_view(), &enter);
     ASSERT_TRUE(wait_until([&] { return p.idle() && !w.folders_shown(); }));
