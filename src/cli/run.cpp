@@ -6,6 +6,7 @@
 #include "cli/output.hpp"
 #include "engine/checksum.hpp"
 #include "engine/load.hpp"
+#include "engine/text_records.hpp"
 #include "engine/unified_diff.hpp"
 #include "engine/verdict.hpp"
 
@@ -30,19 +31,27 @@ using engine::WhichFile;
 // Prints every result as it comes (text lines, hex rows loaded or read in windows); an
 // output that fails raises the stop request, as nobody reads the rest. A mapped file that
 // shrinks raises it too: the comparison stops at the first fault, what was printed
-// before stands, and the status says that the rest is missing.
-class Printer final : public engine::TextSink, public engine::HexBatchProvider, public engine::HexRowSink {
+// before stands, and the status says that the rest is missing. A text comparison's
+// records are made into their result lines straight in the output's buffer, and counted.
+class Printer final : public engine::RecordSink, public engine::HexBatchProvider, public engine::HexRowSink {
 public:
-    Printer(Output& out, std::atomic<bool>& stop, bool colour) : out_(out), stop_(stop), colour_(colour) {}
-
-    void put_line(std::string_view line) override
+    Printer(Output& out, std::atomic<bool>& stop, bool colour, unsigned tab_count)
+        : out_(out), stop_(stop), colour_(colour), tab_count_(tab_count)
     {
+    }
+
+    void put_record(const engine::TextRecord& r) override
+    {
+        if (r.ignored)
+            return;
+        deleted += r.kind == engine::RecordKind::deleted ? 1 : 0;
+        inserted += r.kind == engine::RecordKind::inserted ? 1 : 0;
         std::string& b = out_.buffer();
-        const engine::LineKind kind = colour_ ? engine::line_kind(line) : engine::LineKind::same;
-        if (kind != engine::LineKind::same)
-            b.append(kind == engine::LineKind::deleted ? "\033[31m" : "\033[32m");
-        b.append(line);
-        if (kind != engine::LineKind::same)
+        const bool coloured = colour_ && r.kind != engine::RecordKind::same;
+        if (coloured)
+            b.append(r.kind == engine::RecordKind::deleted ? "\033[31m" : "\033[32m");
+        engine::append_result_line(r, tab_count_, b);
+        if (coloured)
             b.append("\033[0m");
         b.push_back('\n');
         written();
@@ -61,6 +70,10 @@ public:
         written();
     }
 
+    // The deleted and inserted lines printed.
+    std::uint64_t deleted = 0;
+    std::uint64_t inserted = 0;
+
 private:
     void written()
     {
@@ -72,6 +85,7 @@ private:
     Output& out_;
     std::atomic<bool>& stop_;
     bool colour_;
+    unsigned tab_count_;
 };
 
 // With --brief: stops the comparison at the first deleted or inserted line (or, for a
@@ -206,7 +220,7 @@ int run_compare(const Options& o)
     if (o.brief)
         request.text.show_all = false;
 
-    Printer printer(out, stop, colour_wanted(o.colour));
+    Printer printer(out, stop, colour_wanted(o.colour), o.text.tab_count);
     FirstDifference first(stop);
     std::optional<engine::UnifiedDiff> diff;
     engine::CompareReceivers receivers;
@@ -225,7 +239,7 @@ int run_compare(const Options& o)
                      });
         receivers.blocks = &*diff;
     } else {
-        receivers.text = &printer;
+        receivers.records = &printer;
     }
     const CompareOutcome r = engine::compare_files(request, receivers, {.stop = stop, .stop_at_fault = &stop});
 
@@ -257,9 +271,9 @@ int run_compare(const Options& o)
             return reported(o, status == 2 ? 2 : checked(o, r, status),
                             engine::text_verdict(diff->deleted(), diff->inserted(), false));
         }
-        const int status = finish(out, r.deleted + r.inserted > 0 ? 1 : 0);
+        const int status = finish(out, printer.deleted + printer.inserted > 0 ? 1 : 0);
         return reported(o, status == 2 ? 2 : checked(o, r, status),
-                        engine::text_verdict(r.deleted, r.inserted, r.identical));
+                        engine::text_verdict(printer.deleted, printer.inserted, r.identical));
     }
     case engine::Mode::hex: {
         const int status = finish(out, r.identical ? 0 : 1);

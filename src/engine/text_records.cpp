@@ -4,24 +4,37 @@
 #include "engine/text_compare.hpp"
 #include "engine/text_lines.hpp"
 
+#include <cstring>
+
 namespace verodyne::engine {
 
 namespace {
 
-// Writes `n` in decimal with at least four digits, zero-filled: made from the end in a
-// buffer of its own and appended in one piece.
-void append_number(std::string& out, std::uint64_t n)
+// Writes `n` in decimal with at least four digits, zero-filled, so that it ends just
+// before `end`; returns where it starts. Two digits a step.
+char* put_number(char* end, std::uint64_t n) noexcept
 {
-    char digits[24];
-    char* const end = digits + sizeof digits;
+    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                    "8081828384858687888990919293949596979899";
     char* p = end;
-    do {
-        *--p = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
+    while (n >= 100) {
+        const std::uint64_t two = n % 100;
+        n /= 100;
+        p -= 2;
+        p[0] = pairs[2 * two];
+        p[1] = pairs[2 * two + 1];
+    }
+    if (n >= 10) {
+        p -= 2;
+        p[0] = pairs[2 * n];
+        p[1] = pairs[2 * n + 1];
+    } else {
+        *--p = static_cast<char>('0' + n);
+    }
     while (end - p < 4)
         *--p = '0';
-    out.append(p, static_cast<std::size_t>(end - p));
+    return p;
 }
 
 // How many digits append_number writes for `n`.
@@ -50,24 +63,29 @@ std::string_view shown_text(std::string_view text, unsigned tab_count, std::stri
 
 void append_result_line(const TextRecord& record, unsigned tab_count, std::string& out)
 {
+    // The part before the text is made from the end in a buffer of its own and appended
+    // in one piece: "Del(#" number ") ", "Ins(#" number ") " or number "/" number " ".
+    char head[64];
+    char* const end = head + sizeof head;
+    char* p = end;
     switch (record.kind) {
     case RecordKind::deleted:
-        out.append("Del(#");
-        append_number(out, record.old_line);
-        out.append(") ");
-        break;
     case RecordKind::inserted:
-        out.append("Ins(#");
-        append_number(out, record.new_line);
-        out.append(") ");
+        p -= 2;
+        p[0] = ')';
+        p[1] = ' ';
+        p = put_number(p, record.kind == RecordKind::deleted ? record.old_line : record.new_line);
+        p -= 5;
+        std::memcpy(p, record.kind == RecordKind::deleted ? "Del(#" : "Ins(#", 5);
         break;
     case RecordKind::same:
-        append_number(out, record.old_line);
-        out.push_back('/');
-        append_number(out, record.new_line);
-        out.push_back(' ');
+        *--p = ' ';
+        p = put_number(p, record.new_line);
+        *--p = '/';
+        p = put_number(p, record.old_line);
         break;
     }
+    out.append(p, static_cast<std::size_t>(end - p));
     std::string_view text = record.text;
     if (!text.empty() && text.back() == '\r')
         text.remove_suffix(1);
