@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cstring>
 #include <new>
 
@@ -55,14 +54,20 @@ std::uint64_t hash_bytes(std::string_view s, std::uint64_t seed) noexcept
     return fold(mul2 ^ s.size(), fold(a ^ mul2, b ^ h));
 }
 
-// A slot of the table that gives each key its group while the index is built: the low
-// half of the key (the high half chose the slot) and the group's number plus one, so
-// that a slot of zeros is free. Two keys that meet in a slot with the same low half
-// share a group, which only adds candidates that the comparison then tells apart.
-struct Slot {
-    std::uint32_t tag;
-    std::uint32_t group_after;
-};
+// The table that gives each key its group while the index is built holds two words a
+// slot: the low half of the key (the high half chose the slot) and the group's number
+// plus one, so that a slot of zeros is free. Two keys that meet in a slot with the same
+// low half share a group, which only adds candidates that the comparison then tells
+// apart. It has two slots for every line, so that it is at most half full; its words
+// then hold the columns of the groups (four words a group) once it is done with.
+constexpr std::size_t slots_a_line = 2;
+
+// The slot that a key's search starts at, among `count`: the high half of a product.
+std::size_t first_slot(std::uint64_t key, std::size_t count) noexcept
+{
+    __extension__ typedef unsigned __int128 Wide;
+    return static_cast<std::size_t>((static_cast<Wide>(key * mul1) * count) >> 64);
+}
 
 } // namespace
 
@@ -82,10 +87,10 @@ bool LineIndex::build(const text::LineTable& old_lines, const text::LineTable& n
 
     if (old_lines.count() >= no_group || new_lines.count() >= no_group)
         return false;
-    // What the build holds at its peak: the slots of the key table, and per line its
-    // group, its place in the order and (at most) a group's begin and cursor.
+    // What the build holds at its peak: the slots of the key table (which then hold the
+    // groups' begins and cursors), and per line its group and its place in the order.
     const std::uint64_t lines = old_lines.count() + new_lines.count();
-    const std::uint64_t need = std::bit_ceil(lines + lines / 2 + 2) * sizeof(Slot) + lines * 20;
+    const std::uint64_t need = (slots_a_line * lines + 1) * 8 + lines * 8;
     if (!fits_in_memory(need, probe))
         return false;
     try {
@@ -109,11 +114,12 @@ bool LineIndex::build_files(const text::LineTable& old_lines, const text::LineTa
 {
     const text::LineTable* tables[2] = {&old_lines, &new_lines};
 
-    // Each line's group through a table of keys, used only while building. The table is
-    // larger than the caches: the keys of a run of lines are made first, their slots
-    // fetched, and then they are looked up.
+    // Each line's group through a table of keys. The table is larger than the caches:
+    // the keys of a run of lines are made first, their slots fetched, and then they are
+    // looked up.
     const std::size_t lines = static_cast<std::size_t>(old_lines.count() + new_lines.count());
-    Table<Slot> slots(std::bit_ceil(lines + lines / 2 + 2));
+    const std::size_t slot_count = slots_a_line * lines + 1;
+    Table<std::uint32_t> slots(2 * slot_count); // tag, group + 1
     // The columns of both files' lines: each line's group and its place in the order.
     line_columns_.allot(2 * lines);
     std::uint32_t* free_column = line_columns_.data();
@@ -126,8 +132,6 @@ bool LineIndex::build_files(const text::LineTable& old_lines, const text::LineTa
         files_[side].group_of = column(static_cast<std::size_t>(tables[side]->count()));
     for (int side = 0; side < 2; ++side)
         files_[side].order = column(static_cast<std::size_t>(tables[side]->count()));
-    const int shift = 64 - std::countr_zero(slots.size());
-    const std::size_t mask = slots.size() - 1;
     std::uint32_t groups = 0;
     constexpr std::size_t run = 32;
     std::uint64_t keys[run];
@@ -150,23 +154,27 @@ bool LineIndex::build_files(const text::LineTable& old_lines, const text::LineTa
                 if (table.blank(i) && !options.ignore_blank_lines)
                     f.blanks.push_back(static_cast<std::uint32_t>(i));
                 keys[k] = line_key(file, l, options, line_text, probe);
-                __builtin_prefetch(&slots[static_cast<std::size_t>((keys[k] * mul1) >> shift)]);
+                __builtin_prefetch(&slots[2 * first_slot(keys[k], slot_count)]);
             }
             for (std::size_t k = 0; k < n; ++k) {
                 const auto tag = static_cast<std::uint32_t>(keys[k]);
-                std::size_t s = static_cast<std::size_t>((keys[k] * mul1) >> shift);
-                while (slots[s].group_after != 0 && slots[s].tag != tag)
-                    s = (s + 1) & mask;
-                if (slots[s].group_after == 0)
-                    slots[s] = Slot{tag, ++groups};
-                f.group_of[first + k] = slots[s].group_after - 1;
+                std::size_t s = first_slot(keys[k], slot_count);
+                while (slots[2 * s + 1] != 0 && slots[2 * s] != tag)
+                    s = s + 1 == slot_count ? 0 : s + 1;
+                if (slots[2 * s + 1] == 0) {
+                    slots[2 * s] = tag;
+                    slots[2 * s + 1] = ++groups;
+                }
+                f.group_of[first + k] = slots[2 * s + 1] - 1;
             }
         }
     }
-    slots.release();
     // The columns of the groups: in each file, where a group's lines begin and the
-    // cursor in them.
-    group_columns_.allot(4 * static_cast<std::size_t>(groups) + 2);
+    // cursor in them. They take the key table's words, cleared (there are at most as
+    // many groups as lines).
+    const std::size_t group_words = 4 * static_cast<std::size_t>(groups) + 2;
+    std::memset(slots.data(), 0, group_words * sizeof(std::uint32_t));
+    group_columns_ = std::move(slots);
     free_column = group_columns_.data();
 
     // Each file's lines laid out group by group, each group in ascending order.

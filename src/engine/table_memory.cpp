@@ -10,8 +10,9 @@ namespace verodyne::engine {
 namespace {
 
 constexpr std::size_t huge_page = std::size_t{2} << 20;
-// Tables from this size on are mapped: below it the heap serves them as well.
-constexpr std::size_t map_from = std::size_t{1} << 20;
+// Tables from this size on are mapped: below it the heap serves them as well. (The
+// heap maps a block of this size on its own too, but its pages come one fault each.)
+constexpr std::size_t map_from = std::size_t{128} << 10;
 
 std::size_t page_rounded(std::size_t bytes) noexcept
 {
@@ -28,10 +29,19 @@ void* take_table_memory(std::size_t bytes, bool& mapped) noexcept
         return std::calloc(bytes, 1);
     if (bytes > ~std::size_t{0} - 2 * huge_page)
         return nullptr;
+    const std::size_t size = page_rounded(bytes);
+    if (size < huge_page) {
+        // Every page of a table is written: they are brought in with the mapping, in
+        // one call, rather than one fault at a time.
+        void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (p == MAP_FAILED)
+            return nullptr;
+        mapped = true;
+        return p;
+    }
     // One huge page more than the table, so that its start can be put on a huge page's
     // boundary; what lies before and after it is given back at once. Only the huge pages
     // that the table covers whole can be huge; its tail has pages of the usual size.
-    const std::size_t size = page_rounded(bytes);
     const std::size_t room = size + huge_page;
     void* p = ::mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED)
@@ -43,10 +53,9 @@ void* take_table_memory(std::size_t bytes, bool& mapped) noexcept
     if (const std::uintptr_t end = at + room; end > start + size)
         ::munmap(reinterpret_cast<void*>(start + size), end - (start + size));
     // A system without transparent huge pages refuses; the usual pages serve then.
-    if (size >= huge_page)
-        ::madvise(reinterpret_cast<void*>(start), size, MADV_HUGEPAGE);
-    // Every page of a table is written: they are brought in at once rather than one
-    // fault at a time (an older kernel refuses, and the faults bring them in).
+    ::madvise(reinterpret_cast<void*>(start), size, MADV_HUGEPAGE);
+    // The pages are brought in at once, as above (an older kernel refuses, and the
+    // faults bring them in).
     ::madvise(reinterpret_cast<void*>(start), size, MADV_POPULATE_WRITE);
     mapped = true;
     return reinterpret_cast<void*>(start);
