@@ -266,6 +266,7 @@ namespace {
 std::atomic<std::uint64_t> last_available{0};
 std::atomic<std::int64_t> last_read_at{0};
 constexpr std::int64_t reading_kept_ns = 50'000'000;
+constexpr std::uint64_t granted_unread = std::uint64_t{1} << 20;
 
 std::int64_t now_ns() noexcept
 {
@@ -281,7 +282,11 @@ bool fits_in_memory(std::uint64_t bytes, const Probe* probe) noexcept
     // /proc and of the control groups), and one comparison asks several times within a
     // few milliseconds. A request of at most a sixteenth of what was available at a
     // reading taken less than 50 ms before is answered from that reading; anything
-    // larger, or later, reads the figures afresh. A probe's figures are always read.
+    // larger, or later, reads the figures afresh. A probe's figures are always read. A
+    // request of at most 1 MiB is granted without a reading: less than the program
+    // itself takes to run.
+    if (probe == nullptr && bytes <= granted_unread)
+        return true;
     const std::int64_t now = probe == nullptr ? now_ns() : 0;
     if (probe == nullptr) {
         const std::int64_t at = last_read_at.load(std::memory_order_acquire);

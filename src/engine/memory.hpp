@@ -20,8 +20,8 @@ namespace verodyne::engine {
 [[nodiscard]] std::uint64_t available_memory(const Probe* probe = nullptr) noexcept;
 
 // Whether `bytes` more can be allotted with room to spare for everything else. Without a
-// probe, a small request soon after the system's figures were read is answered from that
-// reading.
+// probe, a request of at most 1 MiB is granted, and a small request soon after the
+// system's figures were read is answered from that reading.
 [[nodiscard]] bool fits_in_memory(std::uint64_t bytes, const Probe* probe = nullptr) noexcept;
 
 } // namespace verodyne::engine

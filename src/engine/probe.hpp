@@ -18,6 +18,7 @@ struct Probe {
     std::atomic<std::uint64_t> lines_keyed{0};  // lines given their group while the index is built
     std::atomic<std::uint64_t> lines_walked{0}; // lines passed by look-ahead walks
     std::atomic<std::uint64_t> index_builds{0}; // line indexes built
+    std::atomic<std::uint64_t> tables_apart{0}; // pairs of line tables made side by side, on two threads
     // Bytes that the sums made in pieces (checksum() with a stop) have taken in.
     std::atomic<std::uint64_t> checksum_bytes{0};
 

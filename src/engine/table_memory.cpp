@@ -14,10 +14,16 @@ constexpr std::size_t huge_page = std::size_t{2} << 20;
 // heap maps a block of this size on its own too, but its pages come one fault each.)
 constexpr std::size_t map_from = std::size_t{128} << 10;
 
-std::size_t page_rounded(std::size_t bytes) noexcept
+// The bytes mapped for a table of `bytes`: whole pages, and a tail of half a huge page
+// or more made a whole huge page. Bringing in and clearing a huge page takes about as
+// long as 1 MiB of the usual pages, one fault each.
+std::size_t mapped_size(std::size_t bytes) noexcept
 {
     constexpr std::size_t page = 4096;
-    return (bytes + page - 1) / page * page;
+    const std::size_t size = (bytes + page - 1) / page * page;
+    if (size % huge_page >= huge_page / 2)
+        return (size + huge_page - 1) / huge_page * huge_page;
+    return size;
 }
 
 } // namespace
@@ -29,7 +35,7 @@ void* take_table_memory(std::size_t bytes, bool& mapped) noexcept
         return std::calloc(bytes, 1);
     if (bytes > ~std::size_t{0} - 2 * huge_page)
         return nullptr;
-    const std::size_t size = page_rounded(bytes);
+    const std::size_t size = mapped_size(bytes);
     if (size < huge_page) {
         // Every page of a table is written: they are brought in with the mapping, in
         // one call, rather than one fault at a time.
@@ -40,8 +46,8 @@ void* take_table_memory(std::size_t bytes, bool& mapped) noexcept
         return p;
     }
     // One huge page more than the table, so that its start can be put on a huge page's
-    // boundary; what lies before and after it is given back at once. Only the huge pages
-    // that the table covers whole can be huge; its tail has pages of the usual size.
+    // boundary; what lies before and after it is given back at once. A short tail (less
+    // than half a huge page) has pages of the usual size.
     const std::size_t room = size + huge_page;
     void* p = ::mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED)
@@ -66,7 +72,7 @@ void give_back_table_memory(void* p, std::size_t bytes, bool mapped) noexcept
     if (p == nullptr)
         return;
     if (mapped)
-        ::munmap(p, page_rounded(bytes));
+        ::munmap(p, mapped_size(bytes));
     else
         std::free(p);
 }

@@ -6,8 +6,12 @@
 #include "engine/text_lines.hpp"
 
 #include <cstring>
+#include <exception>
 #include <new>
+#include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace verodyne::engine {
 
@@ -67,11 +71,67 @@ struct Prefix {
     return {end, lines};
 }
 
+// Both files' line tables, from the end of the common start on. Two files that are each
+// large enough are tabled side by side, the New File's on a thread of its own, when the
+// memory leaves room for both tables at their largest (a line for every byte): each table
+// asks for its memory as it would alone. Either way, the Old File's table is made first.
+struct LineTables {
+    LineTable old_lines;
+    LineTable new_lines;
+};
+
+// Bytes of each file from which its table is made on a thread of its own.
+constexpr std::uint64_t tabled_apart_from = std::uint64_t{1} << 20;
+
+[[nodiscard]] LineTables make_line_tables(const FileBuffer& a, const FileBuffer& b, const std::atomic<bool>& stop,
+                                          const TextOptions& o, const Prefix& prefix)
+{
+    const LineFile old_file(a.data(), a.length());
+    const LineFile new_file(b.data(), b.length());
+    const bool tabs = o.tab_count > 0;
+    const std::uint64_t old_rest = a.length() - prefix.bytes;
+    const std::uint64_t new_rest = b.length() - prefix.bytes;
+    // At their largest, a table takes a start of 8 bytes and two bits a line.
+    const bool apart = old_rest >= tabled_apart_from && new_rest >= tabled_apart_from &&
+                       fits_in_memory(16 * 9 * (old_rest + new_rest + 2), o.probe);
+    std::optional<LineTable> new_lines;
+    std::exception_ptr new_failure;
+    std::thread new_tabler;
+    if (apart) {
+        try {
+            new_tabler = std::thread([&] {
+                try {
+                    new_lines.emplace(new_file, &stop, tabs, prefix.bytes, o.probe);
+                } catch (...) {
+                    new_failure = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: one table after the other.
+        }
+    }
+    if (!new_tabler.joinable())
+        return LineTables{LineTable(old_file, &stop, tabs, prefix.bytes, o.probe),
+                          LineTable(new_file, &stop, tabs, prefix.bytes, o.probe)};
+    count_work(o.probe, &Probe::tables_apart, 1);
+    std::optional<LineTable> old_lines;
+    try {
+        old_lines.emplace(old_file, &stop, tabs, prefix.bytes, o.probe);
+    } catch (...) {
+        new_tabler.join();
+        throw;
+    }
+    new_tabler.join();
+    if (new_failure)
+        std::rethrow_exception(new_failure);
+    return LineTables{std::move(*old_lines), std::move(*new_lines)};
+}
+
 // One file's side of the walk: its lines and the number of the current one. The lines of
 // the common start are not in its table: `first` counts them.
 struct Side {
-    Side(const FileBuffer& b, const std::atomic<bool>& stop, const TextOptions& o, const Prefix& prefix)
-        : file(b.data(), b.length()), lines(file, &stop, o.tab_count > 0, prefix.bytes, o.probe), first(prefix.lines)
+    Side(const FileBuffer& b, LineTable& table, const TextOptions& o, const Prefix& prefix)
+        : file(b.data(), b.length()), lines(table), first(prefix.lines)
     {
         if (o.ignore_blank_lines && !lines.stopped())
             lines.count_blanks();
@@ -83,7 +143,7 @@ struct Side {
     void advance() noexcept { ++line; }
 
     LineFile file;
-    LineTable lines;
+    LineTable& lines;
     std::uint64_t first = 0;       // the file's number of the table's line 0
     std::uint64_t line = 0;        // number of the current line in the table, from 0
     std::uint64_t long_walked = 0; // bytes that walks have passed beyond their first 256 lines
@@ -96,7 +156,9 @@ public:
         : options_(within_limits(options)), prefix_(look_ahead == LookAhead::walk || options_.show_all
                                                         ? Prefix{}
                                                         : common_prefix(old_file, new_file, options_, stop)),
-          old_(old_file, stop, options_, prefix_), new_(new_file, stop, options_, prefix_), sink_(sink), stop_(stop),
+          tables_(make_line_tables(old_file, new_file, stop, options_, prefix_)),
+          old_(old_file, tables_.old_lines, options_, prefix_), new_(new_file, tables_.new_lines, options_, prefix_),
+          sink_(sink), stop_(stop),
           progress_(progress)
     {
         if (look_ahead != LookAhead::walk) {
@@ -476,6 +538,7 @@ private:
 
     const TextOptions options_; // tab count within its limits
     const Prefix prefix_;
+    LineTables tables_;
     Side old_;
     Side new_;
     RecordSink& sink_;

@@ -348,7 +348,7 @@ private:
             starts32_[i] = static_cast<std::uint32_t>(pos);
     }
 
-    const LineFile& file_;
+    LineFile file_;
     Probe* probe_ = nullptr;
     std::uint64_t count_ = 0;
     bool stopped_ = false;

@@ -15,9 +15,11 @@ namespace {
 
 TEST(TableMemory, TablesStartAtZeroAndKeepWhatIsWritten)
 {
-    // From the heap, mapped but smaller than a huge page, and over several huge pages
-    // with a tail that is not a whole page.
-    for (const std::size_t count : {std::size_t{5}, std::size_t{300'001}, std::size_t{1'500'003}}) {
+    // From the heap, mapped but smaller than half a huge page, mapped as one huge page,
+    // over a huge page with a short tail of the usual pages, and over several huge pages
+    // with a tail made a whole one.
+    for (const std::size_t count : {std::size_t{5}, std::size_t{50'001}, std::size_t{300'001}, std::size_t{700'001},
+                                    std::size_t{1'500'003}}) {
         engine::Table<std::uint32_t> table(count);
         ASSERT_EQ(table.size(), count);
         std::size_t nonzero = 0;

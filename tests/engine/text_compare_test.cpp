@@ -472,6 +472,59 @@ TEST(TextLookAhead, IndexedGivesTheWalksResultsOnRandomPairs)
     EXPECT_GT(pairs, 0);
 }
 
+// Two files of a few MiB have their line tables made side by side, on two threads, when
+// the memory leaves room for both at their largest; with less memory (the probe's) one
+// after the other. The results are the same, whichever way and whatever the options.
+TEST(TextTables, TablesMadeSideBySideGiveTheResultsOfTablesMadeInTurn)
+{
+    std::mt19937 rng(2212);
+    // Numbered lines with every tenth one changed, a blank one among every few, tabs and
+    // trailing spaces in some, and a long common start in one of the pairs.
+    const auto pair = [&](int lines, int blank_every, std::size_t same_start) {
+        std::string a, b;
+        for (int i = 0; i < lines; ++i) {
+            std::string line = i % blank_every == 0 ? std::string(rng() % 3, ' ') : "line " + std::to_string(i) + " with some text";
+            if (rng() % 8 == 0)
+                line += rng() % 2 ? "\tend" : "  ";
+            a += line + "\n";
+            if (static_cast<std::size_t>(i) >= same_start && rng() % 10 == 0)
+                b += rng() % 2 ? "changed " + std::to_string(rng() % 1000) + "\n" : "";
+            else
+                b += line + (rng() % 50 == 0 ? "\r\n" : "\n");
+        }
+        return std::pair{a, b};
+    };
+    const struct {
+        const char* name;
+        std::pair<std::string, std::string> files;
+    } cases[] = {
+        {"changes all through", pair(120'000, 7, 0)},
+        {"a long common start", pair(220'000, 11, 100'000)},
+    };
+    for (const auto& c : cases) {
+        ASSERT_GE(c.files.first.size(), std::size_t{1} << 21) << c.name;
+        for (int bits : {0, 4, 7}) {
+            TextOptions o = opts(bits & 1, bits & 2, bits & 4);
+            o.tab_count = bits == 7 ? 4 : 0;
+            o.ignore_blank_lines = bits == 7;
+            engine::Probe apart;
+            apart.available_memory = std::uint64_t{1} << 40;
+            engine::Probe in_turn;
+            in_turn.available_memory = 256 << 20; // enough for the comparison, not for the side by side
+            TextOptions with_apart = o, with_in_turn = o;
+            with_apart.probe = &apart;
+            with_in_turn.probe = &in_turn;
+            const Lines expected = compare_lines(c.files.first, c.files.second, with_in_turn, LookAhead::indexed);
+            EXPECT_EQ(in_turn.tables_apart.load(), 0u) << c.name;
+            ASSERT_FALSE(expected.empty()) << c.name;
+            EXPECT_EQ(compare_lines(c.files.first, c.files.second, with_apart, LookAhead::indexed), expected)
+                << c.name << " options " << bits;
+            EXPECT_EQ(apart.tables_apart.load(), 1u) << c.name;
+            EXPECT_EQ(apart.lines_tabled.load(), in_turn.lines_tabled.load()) << c.name;
+        }
+    }
+}
+
 TEST(TextLookAhead, IndexedGivesTheWalksResultsOnSourceLikeFiles)
 {
     // Real-looking text: long runs without blank lines and many changes, so that walks
