@@ -118,8 +118,13 @@ CompareOutcome compare_windowed(const CompareRequest& request, const CompareRece
 
     if (request.mode == Mode::hex) {
         Counter counter(receivers);
-        const HexResult r = compare_hex(old_file, new_file, request.hex.show_all, counter, control.stop);
+        // Rows one at a time; else in batches, each row kept for the batches' taker.
+        const HexResult r = receivers.hex_rows != nullptr
+                                ? compare_hex(old_file, new_file, request.hex.show_all, counter, control.stop)
+                                : compare_hex(old_file, new_file, request.hex, counter, control.stop);
         outcome.end = r.end == HexEnd::completed ? CompareEnd::completed : CompareEnd::stopped;
+        if (r.end == HexEnd::store_failed)
+            outcome.store_error = r.error_number;
         outcome.identical = r.identical;
         outcome.rows_differing = counter.rows_differing;
     } else {
@@ -282,10 +287,11 @@ CompareOutcome compare_files(const CompareRequest& request, const CompareReceive
         request.mode == Mode::checksum || (request.mode == Mode::hex && receivers.hex_rows != nullptr);
     if (windowed && read_in_windows(request.old_name, request.new_name))
         return compare_windowed(request, receivers, control, outcome, StreamedPair::no);
-    // Pipes and devices are streamed for hex rows one at a time and for checksums,
-    // whatever their length. (The window's hex rows are made again from the files it
-    // keeps: for them pipes are loaded.)
-    if (windowed)
+    // Pipes and devices are streamed for checksums and hex rows, whatever their length:
+    // the rows one at a time, or in batches (the window's), whose rows are kept in a
+    // store of their own, as their bytes go by once. (Regular files in batches are
+    // loaded or mapped: their rows are made again from the files.)
+    if (request.mode == Mode::checksum || request.mode == Mode::hex)
         if (const StreamedPair streams = read_as_streams(request.old_name, request.new_name);
             streams != StreamedPair::no)
             return compare_windowed(request, receivers, control, outcome, streams);

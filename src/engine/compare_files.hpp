@@ -8,8 +8,9 @@
 //
 // The steps, in order, each a function of its own in compare_files.cpp:
 //   1. open: two regular files whose hex rows or sums are made in one pass are read a
-//      window at a time, and so are pipes, FIFOs and devices for the same (streamed on
-//      to their end); anything else is loaded (large regular files are mapped);
+//      window at a time, and so are pipes, FIFOs and devices in hex and checksum mode
+//      (streamed on to their end); anything else is loaded (large regular files are
+//      mapped);
 //   2. compare by mode: text, hex or checksum, each counted as it goes;
 //   3. check the files: a read that failed or a file that shrank meanwhile.
 // Before step 1 text mode asks whether the files are byte for byte the same (two regular
@@ -40,11 +41,13 @@ struct CompareReceivers {
     // Nothing counts them.
     RecordSink* records = nullptr;
     BlockSink* blocks = nullptr;
-    HexBatchProvider* hex = nullptr; // hex mode, files loaded whole
+    // Hex mode, in batches: regular files are loaded (or mapped) and their rows made
+    // again from them; pipes and devices are read a window at a time, their shown rows
+    // kept in a store of the temporary folder (HexFiles::store).
+    HexBatchProvider* hex = nullptr;
     // Hex mode: when given, two regular files (and pipes and devices) are read a window at
     // a time and their rows come here one at a time, valid only during the call (memory
-    // stays the same however large the files are); else every file is loaded and its
-    // rows go to `hex`.
+    // stays the same however large the files are); else the rows go to `hex`.
     HexRowSink* hex_rows = nullptr;
     // Text mode, in place of the others: Best Match's alignment under the text options,
     // kept with both files for the two panes side by side; set once the comparison has
@@ -105,6 +108,9 @@ struct CompareOutcome {
     std::uint64_t deleted = 0; // text: the deleted and inserted lines reported
     std::uint64_t inserted = 0;
     std::uint64_t rows_differing = 0; // hex: the rows shown that hold a differing byte
+    // Hex in batches from streams: the system's reason (errno) why their rows could not be
+    // kept; the comparison ended there (as stopped), the rows handed over stand.
+    int store_error = 0;
     bool identical = false;           // text and hex: byte for byte the same (when completed)
     bool binary = false;              // text_files_only: a file holds a zero byte; nothing was aligned
     std::uint32_t old_sum = 0;        // checksum (when completed)

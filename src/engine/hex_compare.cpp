@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -243,12 +244,66 @@ HexEnd scan_streams(FileWindow& a, FileWindow& b, bool show_all, const std::atom
     return HexEnd::completed;
 }
 
+// Fills the provider's batches one shown row at a time and hands each full batch over.
+// With a store, the rows kept there are published before their batch is handed over, so
+// that whoever takes the batch can read them.
+class BatchFeed {
+public:
+    BatchFeed(HexBatchProvider& provider, std::uint32_t batch_size, HexRowStore* store = nullptr) noexcept
+        : provider_(provider), batch_size_(batch_size), store_(store)
+    {
+    }
+
+    // Asks for the first batch. False when a stop ended the wait.
+    bool open() { return provider_.request_batch(batch_size_); }
+
+    // Fills the next record, and hands over a full batch. False when a stop ended a wait
+    // for the window's answer, or the store failed (store_failed()).
+    bool put(const HexRowTexts& row)
+    {
+        ++rows_shown_;
+        ++filled_;
+        provider_.fill(row);
+        if (filled_ < batch_size_)
+            return true;
+        if (store_ != nullptr && !store_->publish()) {
+            failed_ = true;
+            return false;
+        }
+        if (!provider_.hand_over(filled_, true))
+            return false;
+        filled_ = 0;
+        return provider_.request_batch(batch_size_);
+    }
+
+    // Hands over the last, partly filled batch, unless a stop ended a wait.
+    void close(HexEnd end)
+    {
+        if (end == HexEnd::stopped_in_wait || filled_ == 0)
+            return;
+        if (store_ != nullptr && !store_->publish())
+            return;
+        provider_.hand_over(filled_, false);
+    }
+
+    [[nodiscard]] std::uint64_t rows_shown() const noexcept { return rows_shown_; }
+    [[nodiscard]] bool store_failed() const noexcept { return failed_; }
+
+private:
+    HexBatchProvider& provider_;
+    std::uint32_t batch_size_;
+    HexRowStore* store_;
+    std::uint64_t rows_shown_ = 0;
+    std::uint32_t filled_ = 0;
+    bool failed_ = false;
+};
+
 class HexRun {
 public:
     HexRun(std::shared_ptr<HexFiles> files, const HexOptions& options, HexBatchProvider& provider,
            const std::atomic<bool>& stop, Progress* progress)
         : files_(std::move(files)), old_(files_->old_file), new_(files_->new_file), options_(options),
-          provider_(provider), stop_(stop), progress_(progress)
+          provider_(provider), feed_(provider, options.batch_size), stop_(stop), progress_(progress)
     {
     }
 
@@ -257,47 +312,30 @@ public:
         HexResult result;
         if (progress_ != nullptr)
             progress_->start(std::max(old_.length(), new_.length()));
-        if (!provider_.request_batch(options_.batch_size)) {
+        if (!feed_.open()) {
             result.end = HexEnd::stopped_in_wait;
             return result;
         }
         provider_.keep_files(files_);
 
         result.end = scan_rows(
-            old_, new_, options_.show_all, stop_, [this](std::uint64_t row) { return show_row(row); }, result.identical,
-            progress_);
-        if (result.end != HexEnd::stopped_in_wait && linesdone_ > 0)
-            provider_.hand_over(linesdone_, false);
-        result.rows_shown = rows_shown_;
+            old_, new_, options_.show_all, stop_,
+            [this](std::uint64_t row) { return feed_.put(HexRow(row, row_bytes(old_, row), row_bytes(new_, row))); },
+            result.identical, progress_);
+        feed_.close(result.end);
+        result.rows_shown = feed_.rows_shown();
         return result;
     }
 
 private:
-    // Makes the row's texts, fills the next record, and hands over a full batch. False
-    // when a stop ended a wait for the window's answer.
-    bool show_row(std::uint64_t row)
-    {
-        const HexRow r(row, row_bytes(old_, row), row_bytes(new_, row));
-        ++rows_shown_;
-        ++linesdone_;
-        provider_.fill(r);
-        if (linesdone_ < options_.batch_size)
-            return true;
-        if (!provider_.hand_over(linesdone_, true))
-            return false;
-        linesdone_ = 0;
-        return provider_.request_batch(options_.batch_size);
-    }
-
     std::shared_ptr<HexFiles> files_;
     WholeBytes old_;
     WholeBytes new_;
     const HexOptions& options_;
     HexBatchProvider& provider_;
+    BatchFeed feed_;
     const std::atomic<bool>& stop_;
     Progress* progress_;
-    std::uint64_t rows_shown_ = 0;
-    std::uint32_t linesdone_ = 0;
 };
 
 void append_right_aligned(std::string& out, const char* text, std::size_t width)
@@ -326,6 +364,16 @@ HexRow::HexRow(std::uint64_t row, const unsigned char* old_file, std::uint64_t o
 {
 }
 
+HexRow HexFiles::row(std::uint64_t row) const noexcept
+{
+    if (!store)
+        return HexRow(row, old_file.data(), old_file.length(), new_file.data(), new_file.length());
+    StoredRow kept{};
+    if (!store->get(row, kept))
+        return HexRow(row, {}, {});
+    return HexRow(row, kept.old_span(), kept.new_span());
+}
+
 bool HexFiles::damaged() const noexcept
 {
     return (old_file.mapped() && map_guard::damaged(old_file.guard())) ||
@@ -339,7 +387,7 @@ HexResult compare_hex(FileBuffer old_file, FileBuffer new_file, const HexOptions
     o.batch_size = std::clamp<std::uint32_t>(o.batch_size, 1, 1000);
     std::shared_ptr<HexFiles> files;
     try {
-        files = std::make_shared<HexFiles>(HexFiles{std::move(old_file), std::move(new_file)});
+        files = std::make_shared<HexFiles>(HexFiles{std::move(old_file), std::move(new_file), nullptr});
     } catch (const std::bad_alloc&) {
         HexResult result;
         result.end = HexEnd::no_memory;
@@ -347,6 +395,53 @@ HexResult compare_hex(FileBuffer old_file, FileBuffer new_file, const HexOptions
     }
     return HexRun(std::move(files), o, provider, stop, progress).run();
     // Unless the provider keeps them, the files go with this frame, stopped or not.
+}
+
+HexResult compare_hex(FileWindow& old_file, FileWindow& new_file, const HexOptions& options,
+                      HexBatchProvider& provider, const std::atomic<bool>& stop, std::unique_ptr<HexRowStore> store)
+{
+    HexResult result;
+    const std::uint32_t batch_size = std::clamp<std::uint32_t>(options.batch_size, 1, 1000);
+    if (!store)
+        store = HexRowStore::create(result.error_number);
+    std::shared_ptr<HexFiles> files;
+    if (store) {
+        try {
+            files = std::make_shared<HexFiles>(HexFiles{FileBuffer(), FileBuffer(), std::move(store)});
+        } catch (const std::bad_alloc&) {
+            result.error_number = ENOMEM;
+        }
+    }
+    if (!files) {
+        result.end = HexEnd::store_failed;
+        return result;
+    }
+    HexRowStore& kept = *files->store;
+    BatchFeed feed(provider, batch_size, &kept);
+    if (!feed.open()) {
+        result.end = HexEnd::stopped_in_wait;
+        return result;
+    }
+    provider.keep_files(files);
+    bool store_failed = false;
+    result.end = scan_streams(
+        old_file, new_file, options.show_all, stop,
+        [&](std::uint64_t row, std::span<const unsigned char> old_bytes, std::span<const unsigned char> new_bytes) {
+            if (!kept.add(row, old_bytes, new_bytes)) {
+                store_failed = true;
+                return false;
+            }
+            return feed.put(HexRow(row, old_bytes, new_bytes));
+        },
+        result.identical);
+    if (store_failed || feed.store_failed()) {
+        result.end = HexEnd::store_failed;
+        result.error_number = kept.error();
+        result.identical = false;
+    }
+    feed.close(result.end);
+    result.rows_shown = feed.rows_shown();
+    return result;
 }
 
 HexResult compare_hex(FileWindow& old_file, FileWindow& new_file, bool show_all, HexRowSink& sink,

@@ -4,6 +4,7 @@
 
 #include "engine/file_buffer.hpp"
 #include "engine/file_window.hpp"
+#include "engine/hex_row_store.hpp"
 #include "engine/progress.hpp"
 
 #include <atomic>
@@ -65,15 +66,16 @@ private:
 
 // The two files of a compare held whole (read or mapped), so that any of its rows can be
 // made again after the compare: the window keeps them for as long as it shows the rows.
+// Streams, whose bytes go by once, leave the buffers empty: their shown rows are kept in
+// `store` instead, as the compare goes.
 struct HexFiles {
     FileBuffer old_file;
     FileBuffer new_file;
+    std::unique_ptr<HexRowStore> store;
 
-    // Row `row` from the files' bytes.
-    [[nodiscard]] HexRow row(std::uint64_t row) const noexcept
-    {
-        return HexRow(row, old_file.data(), old_file.length(), new_file.data(), new_file.length());
-    }
+    // Row `row` from the files' bytes, or from the store; blank (the offset alone) for a
+    // row the store did not keep or cannot read back.
+    [[nodiscard]] HexRow row(std::uint64_t row) const noexcept;
     // A mapped file that lost pages since it was mapped (it shrank): its bytes are not
     // to be shown any more.
     [[nodiscard]] bool damaged() const noexcept;
@@ -110,12 +112,14 @@ enum class HexEnd {
     stopped,         // the stop request ended the row loop
     stopped_in_wait, // a stop ended a wait for the window's answer
     no_memory,       // memory ran out before any row was shown
+    store_failed,    // the rows of streams could not be kept (error_number): they end there
 };
 
 struct HexResult {
     HexEnd end = HexEnd::completed;
     bool identical = false; // same length and bytes (known when completed)
     std::uint64_t rows_shown = 0;
+    int error_number = 0; // store_failed: the system's reason (errno)
 };
 
 // Compares the two loaded files row by row. The buffers are consumed: the provider
@@ -124,6 +128,16 @@ struct HexResult {
 // larger file's length.
 HexResult compare_hex(FileBuffer old_file, FileBuffer new_file, const HexOptions& options, HexBatchProvider& provider,
                       const std::atomic<bool>& stop, Progress* progress = nullptr);
+
+// The same rows, in the same batches, from two open files of which one or both are
+// streams (FileWindow::open_stream), read a window at a time: each shown row is kept in
+// `store` (a new one of the temporary folder when null), which the files handed over
+// (keep_files) own, and is published there before its batch is handed over. Memory stays
+// the same however long the streams go on. A store that cannot be made or written ends
+// the compare as store_failed; the rows handed over until then stay readable.
+HexResult compare_hex(FileWindow& old_file, FileWindow& new_file, const HexOptions& options,
+                      HexBatchProvider& provider, const std::atomic<bool>& stop,
+                      std::unique_ptr<HexRowStore> store = nullptr);
 
 // Receives the shown rows of a compare of files read in windows, one at a time; the
 // texts are valid only during the call.

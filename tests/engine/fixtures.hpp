@@ -128,6 +128,8 @@ public:
     std::function<bool(std::size_t request_number)> answer_request = [](std::size_t) { return true; };
     std::function<bool(std::size_t hand_over_number)> answer_hand_over = [](std::size_t) { return true; };
     std::function<void(std::size_t rows_filled)> on_fill;
+    // The files handed over, in order.
+    [[nodiscard]] const std::vector<std::shared_ptr<const engine::HexFiles>>& kept() const noexcept { return files_; }
 
 private:
     std::size_t requests_ = 0;
