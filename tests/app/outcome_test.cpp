@@ -108,6 +108,18 @@ const OutcomeCase cases[] = {
      .shown = 12000,
      .status = "Stopped after 12,000 rows",
      .compared = true},
+    {.name = "HexRowsThatCannotBeKept",
+     .outcome = ended(Mode::hex, CompareEnd::stopped, {.store_error = ENOSPC}),
+     .shown = 8192,
+     .status = "Stopped after 8,192 rows: the rows cannot be kept in the temporary folder (" +
+               std::string(std::strerror(ENOSPC)) + ")",
+     .compared = true},
+    {.name = "HexRowsThatCannotBeKeptFromTheFirst",
+     .outcome = ended(Mode::hex, CompareEnd::stopped, {.store_error = ENOENT}),
+     .shown = 1,
+     .status = "Stopped after 1 row: the rows cannot be kept in the temporary folder (" +
+               std::string(std::strerror(ENOENT)) + ")",
+     .compared = true},
     {.name = "ChecksumStopped",
      .outcome = ended(Mode::checksum, CompareEnd::stopped),
      .status = "Stopped",

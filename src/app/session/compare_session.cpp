@@ -325,7 +325,9 @@ CompareOutcome work(CompareSession::Run& run, const CompareJob& job)
     // Large regular files are mapped rather than read; anything else is read here, off
     // the window thread, however long it takes, until a stop ends the load. Hex rows
     // are made again from the compare's files whenever they are shown, so the results
-    // view keeps the files: they are loaded (or mapped) for it, never read in windows.
+    // view keeps the files: regular files are loaded (or mapped) for it, never read in
+    // windows; pipes and devices are read a window at a time, their shown rows kept in
+    // a store the kept files own.
     engine::CompareRequest request;
     request.mode = job.mode;
     request.old_name = job.old_name.c_str();

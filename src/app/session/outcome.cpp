@@ -61,6 +61,15 @@ std::vector<Phrase> status_text(const CompareOutcome& outcome, std::uint64_t sho
                 {VERODYNE_OUTCOME_TEXT("Results stopped at %1 lines: not enough memory"), {engine::grouped(shown)}});
         else if (c.mode == Mode::checksum)
             text.push_back({stopped_text});
+        else if (c.mode == Mode::hex && c.store_error != 0)
+            // The rows of pipes and devices are kept in the temporary folder as they are
+            // shown: without room there the comparison ends, its rows so far shown.
+            text.push_back(
+                {shown == 1
+                     ? VERODYNE_OUTCOME_TEXT("Stopped after %1 row: the rows cannot be kept in the temporary folder (%2)")
+                     : VERODYNE_OUTCOME_TEXT(
+                           "Stopped after %1 rows: the rows cannot be kept in the temporary folder (%2)"),
+                 {engine::grouped(shown), engine::reason_text(c.store_error)}});
         else if (c.mode == Mode::hex)
             text.push_back({shown == 1 ? VERODYNE_OUTCOME_TEXT("Stopped after %1 row")
                                        : VERODYNE_OUTCOME_TEXT("Stopped after %1 rows"),
