@@ -291,10 +291,16 @@ CompareOutcome compare_files(const CompareRequest& request, const CompareReceive
     // the rows one at a time, or in batches (the window's), whose rows are kept in a
     // store of their own, as their bytes go by once. (Regular files in batches are
     // loaded or mapped: their rows are made again from the files.)
-    if (request.mode == Mode::checksum || request.mode == Mode::hex)
-        if (const StreamedPair streams = read_as_streams(request.old_name, request.new_name);
-            streams != StreamedPair::no)
+    if (request.mode == Mode::checksum || request.mode == Mode::hex) {
+        StreamedPair streams = read_as_streams(request.old_name, request.new_name);
+        // One device named twice is loaded on each side, where an endless one fills the
+        // memory bound first; the window's hex rows stream it twice instead, as cmp does.
+        if (streams == StreamedPair::no && request.mode == Mode::hex && receivers.hex_rows == nullptr &&
+            same_device_twice(request.old_name, request.new_name))
+            streams = StreamedPair::devices;
+        if (streams != StreamedPair::no)
             return compare_windowed(request, receivers, control, outcome, streams);
+    }
     return compare_loaded(request, receivers, control, outcome, sameness);
 }
 

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace verodyne::engine {
@@ -43,6 +44,16 @@ StreamedPair read_as_streams(const char* old_name, const char* new_name) noexcep
         return StreamedPair::no;
     const bool device = (old_stream && !S_ISFIFO(o.st_mode)) || (new_stream && !S_ISFIFO(n.st_mode));
     return device ? StreamedPair::devices : StreamedPair::pipes;
+}
+
+bool same_device_twice(const char* old_name, const char* new_name) noexcept
+{
+    constexpr unsigned memory_driver = 1; // the major number of /dev/null, /dev/zero, /dev/urandom
+    struct stat o {};
+    struct stat n {};
+    if (::stat(old_name, &o) != 0 || ::stat(new_name, &n) != 0 || o.st_dev != n.st_dev || o.st_ino != n.st_ino)
+        return false;
+    return S_ISBLK(o.st_mode) || (S_ISCHR(o.st_mode) && major(o.st_rdev) == memory_driver);
 }
 
 FileWindow::~FileWindow()

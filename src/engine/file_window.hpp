@@ -30,6 +30,11 @@ enum class StreamedPair {
 };
 [[nodiscard]] StreamedPair read_as_streams(const char* old_name, const char* new_name) noexcept;
 
+// One block device, or one device of the system's memory driver (/dev/zero, /dev/urandom),
+// named for both files: each opening of it reads from its start by itself, so that both
+// sides can be streamed (a FIFO or a terminal named twice would share one stream of bytes).
+[[nodiscard]] bool same_device_twice(const char* old_name, const char* new_name) noexcept;
+
 class FileWindow {
 public:
     static constexpr std::uint64_t default_size = std::uint64_t{1} << 20;

@@ -156,15 +156,19 @@ TEST(HexStreams, TwoFifosShowTheRowsOfTheSameBytesInRegularFiles)
 // worker go at once.
 TEST(HexStreams, StopEndsStreamsThatNeverEnd)
 {
-    for (const bool device : {false, true}) {
-        SCOPED_TRACE(device ? "/dev/zero and a FIFO" : "two FIFOs");
+    enum class Pair { fifos, device_and_fifo, device_twice };
+    for (const Pair pair : {Pair::fifos, Pair::device_and_fifo, Pair::device_twice}) {
+        SCOPED_TRACE(pair == Pair::fifos ? "two FIFOs" : pair == Pair::device_and_fifo ? "/dev/zero and a FIFO"
+                                                                                       : "/dev/zero twice");
         Sandbox box;
         store_hex_mode(box, 100, true);
-        std::optional<EndlessFifo> old_fifo;
-        if (!device)
+        std::optional<EndlessFifo> old_fifo, new_fifo;
+        if (pair == Pair::fifos)
             old_fifo.emplace(box.path("old.fifo"));
-        const EndlessFifo new_fifo(box.path("new.fifo"));
-        Running p({device ? std::string("/dev/zero") : old_fifo->name(), new_fifo.name()});
+        if (pair != Pair::device_twice)
+            new_fifo.emplace(box.path("new.fifo"));
+        const std::string zero = "/dev/zero";
+        Running p({old_fifo ? old_fifo->name() : zero, new_fifo ? new_fifo->name() : zero});
         ASSERT_TRUE(p.choose(CommandId::compare));
         const app::HexResultsModel& m = p.window().hex_results();
         // Past the rows the store holds in memory, so that rows are read back from its file.

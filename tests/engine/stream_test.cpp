@@ -252,5 +252,29 @@ TEST(Streams, OnlyPipesFifosAndDevicesAreStreams)
             << c.old_name << " " << c.new_name;
 }
 
+// Named for both files, a block device or /dev/zero is read from its start by each opening;
+// a FIFO or a regular file is one and the same.
+TEST(Streams, OneDeviceNamedTwiceIsReadByEachOpening)
+{
+    TempDir dir;
+    const std::string fifo = (dir.path() / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string plain = dir.write("plain", "abc");
+    const struct {
+        std::string old_name, new_name;
+        bool expected;
+    } cases[] = {
+        {"/dev/zero", "/dev/zero", true},
+        {"/dev/urandom", "/dev/urandom", true},
+        {"/dev/zero", "/dev/null", false},
+        {fifo, fifo, false},
+        {plain, plain, false},
+        {(dir.path() / "missing").string(), (dir.path() / "missing").string(), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(engine::same_device_twice(c.old_name.c_str(), c.new_name.c_str()), c.expected)
+            << c.old_name << " " << c.new_name;
+}
+
 } // namespace
 } // namespace verodyne::test
