@@ -5,6 +5,7 @@
 #
 #   bench/gui/run.sh [--case text|hex4|hex64|hex1g|hex1g-random|hex1g-all|folders] [--runs N]
 #                    [--build DIR] [--data DIR] [--lines N] [--anon-limit MIB] [--no-xvfb]
+#                    [--pipes]
 #
 #   --case text   two files of 525,000 lines that make 1,000,001 result lines (--lines
 #                 N: N lines each, about 1.9 N result lines; 5250000 makes 10,000,001)
@@ -28,6 +29,8 @@
 #                bench/gui/verodyne_gui_bench (default: build-bench in the source tree)
 #   --data DIR   where the files are made (default /tmp/verodyne-guibench)
 #   --no-xvfb    only the offscreen platform, even when Xvfb is installed
+#   --pipes      both programs read the files through two FIFOs, each fed by a cat of
+#                its own for every run (as a decompressor's output or a device would come)
 #
 # A round runs, in turn: verodyne-cli on the files, output to a file; the window
 # program on the offscreen platform; and, when Xvfb is installed, the window program on
@@ -48,6 +51,8 @@ lines=525000
 case=text
 anon_limit=
 use_xvfb=1
+pipes=0
+feeders=() # the cats that feed the FIFOs of --pipes
 
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -58,7 +63,8 @@ while [ $# -gt 0 ]; do
     --lines) lines=$2; shift ;;
     --anon-limit) anon_limit=$2; shift ;;
     --no-xvfb) use_xvfb=0 ;;
-    -h|--help) sed -n '2,30p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --pipes) pipes=1 ;;
+    -h|--help) sed -n '2,33p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "run.sh: unknown argument $1" >&2; exit 2 ;;
     esac
     shift
@@ -92,6 +98,7 @@ chmod 700 "$work"
 export XDG_RUNTIME_DIR="$work"
 xvfb_pid=
 cleanup() {
+    finish_feeds
     if [ -n "$xvfb_pid" ]; then
         kill "$xvfb_pid" 2>/dev/null
         wait "$xvfb_pid" 2>/dev/null
@@ -220,12 +227,38 @@ if [ "$use_xvfb" = 1 ]; then
 fi
 
 # ---- one run of each -------------------------------------------------------------------
+# With --pipes, sets old_in and new_in to two FIFOs that a cat of each file starts to
+# feed (finish_feeds waits for them); else to the files.
+start_feeds() {
+    old_in=$old
+    new_in=$new
+    [ "$pipes" = 1 ] || return 0
+    old_in="$work/old.fifo"
+    new_in="$work/new.fifo"
+    [ -p "$old_in" ] || mkfifo -m 600 "$old_in" "$new_in" || exit 2
+    cat "$old" >"$old_in" 2>/dev/null &
+    feeders=($!)
+    cat "$new" >"$new_in" 2>/dev/null &
+    feeders+=($!)
+}
+finish_feeds() {
+    # A program that has read both to their ends has let its cats end; one that ended
+    # sooner leaves them waiting to write.
+    if [ ${#feeders[@]} -gt 0 ]; then
+        kill "${feeders[@]}" 2>/dev/null
+        wait "${feeders[@]}" 2>/dev/null
+    fi
+    feeders=()
+}
+
 # Sets wall (seconds).
 run_cli() {
+    start_feeds
     local t0=$EPOCHREALTIME
-    "$cli" "${cli_args[@]}" "$old" "$new" >"$data/cli.out"
+    "$cli" "${cli_args[@]}" "$old_in" "$new_in" >"$data/cli.out"
     local rc=$?
     local t1=$EPOCHREALTIME
+    finish_feeds
     if [ "$rc" != "$expect_rc" ]; then
         echo "run.sh: verodyne-cli exited $rc ($expect_rc was expected)" >&2
         exit 1
@@ -238,14 +271,16 @@ run_cli() {
 # PLATFORM is offscreen or xcb.
 run_gui() { # PLATFORM
     local rc
+    start_feeds
     if [ "$1" = xcb ]; then
-        env QT_QPA_PLATFORM=xcb DISPLAY="$display" "$gui" "$old" "$new" "$expected" "${gui_args[@]}" --runs 1 \
+        env QT_QPA_PLATFORM=xcb DISPLAY="$display" "$gui" "$old_in" "$new_in" "$expected" "${gui_args[@]}" --runs 1 \
             >"$work/gui.out" 2>"$work/gui.err"
     else
-        env -u DISPLAY QT_QPA_PLATFORM=offscreen "$gui" "$old" "$new" "$expected" "${gui_args[@]}" --runs 1 \
+        env -u DISPLAY QT_QPA_PLATFORM=offscreen "$gui" "$old_in" "$new_in" "$expected" "${gui_args[@]}" --runs 1 \
             >"$work/gui.out" 2>"$work/gui.err"
     fi
     rc=$?
+    finish_feeds
     if [ "$rc" != 0 ] || ! [ -s "$work/gui.out" ]; then
         echo "run.sh: the window program on $1 failed (exit $rc):" >&2
         cat "$work/gui.err" >&2
@@ -289,7 +324,7 @@ done
 # ---- the report ------------------------------------------------------------------------
 verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print v <= t ? "met" : "missed" }'; }
 {
-    echo "Case $case: $(stat -c %s "$old") and $(stat -c %s "$new") bytes, $expected result rows; $runs counted rounds after one warm-up."
+    echo "Case $case: $(stat -c %s "$old") and $(stat -c %s "$new") bytes$([ "$pipes" = 1 ] && echo ", read through two FIFOs"), $expected result rows; $runs counted rounds after one warm-up."
     echo
     header="| round | verodyne-cli s |"
     rule="|---|---|"
