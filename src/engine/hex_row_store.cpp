@@ -93,8 +93,10 @@ bool HexRowStore::add(std::uint64_t row, std::span<const unsigned char> old_byte
     r.new_count = static_cast<std::uint8_t>(std::min<std::size_t>(new_bytes.size(), 16));
     std::memset(r.old_bytes, 0, sizeof r.old_bytes);
     std::memset(r.new_bytes, 0, sizeof r.new_bytes);
-    std::memcpy(r.old_bytes, old_bytes.data(), r.old_count);
-    std::memcpy(r.new_bytes, new_bytes.data(), r.new_count);
+    if (r.old_count > 0) // a side past its file's end may have no bytes at all
+        std::memcpy(r.old_bytes, old_bytes.data(), r.old_count);
+    if (r.new_count > 0)
+        std::memcpy(r.new_bytes, new_bytes.data(), r.new_count);
     ++tail_used_;
     ++added_;
     next_row_ = row + 1;
