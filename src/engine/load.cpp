@@ -59,8 +59,11 @@ bool wait_readable(int fd, const std::atomic<bool>* stop) noexcept
         if (stop->load(std::memory_order_relaxed))
             return false;
         pollfd p{fd, POLLIN, 0};
+        // A stop raised during the wait leaves what came meanwhile unread: a FIFO's bytes
+        // are then there for whoever reads it next (another comparison started at once, or
+        // another program), not taken by a comparison that has ended.
         if (::poll(&p, 1, 20) > 0)
-            return true;
+            return !stop->load(std::memory_order_acquire);
     }
 }
 

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -232,6 +234,31 @@ TEST(Load, AFifoIsWaitedForUntilItsWriterComesOrTheStop)
     stopped_loader.join();
     EXPECT_EQ(r.failure, engine::LoadFailure::stopped);
     EXPECT_FALSE(r.old_file.allotted());
+}
+
+// Bytes that reach a pipe after its read was stopped stay in the pipe: a stopped
+// comparison still waiting on it takes nothing from the reader that comes next.
+TEST(Load, BytesThatComeAfterTheStopAreLeftInThePipe)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::atomic<bool> stop{false};
+    std::int64_t got = 0;
+    unsigned char to[16] = {};
+    int error = 0;
+    std::thread reader([&] { got = engine::read_fully(ends[0], to, sizeof to, error, &stop); });
+    // The reader waits in poll() for most of this; the bytes come once it is stopped.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    stop = true;
+    ASSERT_EQ(::write(ends[1], "late", 4), 4);
+    reader.join();
+    EXPECT_EQ(got, engine::read_stopped);
+    ::fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    char left[8] = {};
+    EXPECT_EQ(::read(ends[0], left, sizeof left), 4) << "the bytes are still in the pipe";
+    EXPECT_EQ(std::string(left, 4), "late");
+    ::close(ends[0]);
+    ::close(ends[1]);
 }
 
 TEST(Load, AStopEndsTheReadOfAnEndlessFile)
