@@ -254,8 +254,9 @@ private:
         if (!text::ends_match(a.file, la, b.file, lb, options_))
             return false;
         if (options_.tab_count == 0 || (!a.lines.tabbed(i) && !b.lines.tabbed(j)))
-            return text::compared_body(a.file.body(la), options_) == text::compared_body(b.file.body(lb), options_);
-        return compared(a, i, text_a_) == compared(b, j, text_b_);
+            return text::equal_texts(text::compared_body(a.file.body(la), options_),
+                                     text::compared_body(b.file.body(lb), options_));
+        return text::equal_texts(compared(a, i, text_a_), compared(b, j, text_b_));
     }
 
     // Blank lines are passed over at the start of each step: one in each file, or with
@@ -413,8 +414,8 @@ private:
                     ++walked_;
                 } else {
                     walked_ += compared_price + (bytes >> 5);
-                    if (std::memcmp(text + lines.line(number).start, wanted_text,
-                                    static_cast<std::size_t>(bytes - 1)) == 0) {
+                    if (text::equal_bytes(text + lines.line(number).start, wanted_text,
+                                          static_cast<std::size_t>(bytes - 1))) {
                         found_line = number;
                         return true;
                     }
@@ -427,7 +428,7 @@ private:
                     walked_ += compared_price + (bytes >> 5);
                     const unsigned char* p = text + lines.line(number).start;
                     if (raw - (raw > 0 && p[raw - 1] == '\r' ? 1 : 0) == wanted_body &&
-                        std::memcmp(p, wanted_text, static_cast<std::size_t>(wanted_body)) == 0) {
+                        text::equal_bytes(p, wanted_text, static_cast<std::size_t>(wanted_body))) {
                         found_line = number;
                         return true;
                     }
@@ -445,7 +446,7 @@ private:
                         const unsigned char* p = text + lines.line(number).start;
                         const bool cr = raw > 0 && p[raw - 1] == '\r';
                         if (raw - (cr ? 1 : 0) == w && (options_.ignore_line_ends || cr == wanted_cr) &&
-                            std::memcmp(p, wanted_compared.data(), static_cast<std::size_t>(w)) == 0) {
+                            text::equal_bytes(p, wanted_compared.data(), static_cast<std::size_t>(w))) {
                             found_line = number;
                             return true;
                         }
@@ -457,7 +458,7 @@ private:
                     walked_ += compared_price + (bytes >> 5);
                     const Line l = lines.line(number);
                     if (text::ends_match(side.file, l, other.file, wanted, options_) &&
-                        compared(side, number, text_a_) == wanted_compared) {
+                        text::equal_texts(compared(side, number, text_a_), wanted_compared)) {
                         found_line = number;
                         return true;
                     }

@@ -69,6 +69,45 @@ private:
 [[nodiscard]] std::uint64_t count_line_ends(const unsigned char* p, std::uint64_t n, const std::atomic<bool>* stop,
                                             bool& stopped) noexcept;
 
+// Whether `n` bytes at `p` and at `q` are the same. Lines that differ mostly differ near
+// their start or their end: the first and the last sixteen bytes are compared in words,
+// without a call, before the rest.
+[[nodiscard]] inline bool equal_bytes(const void* p, const void* q, std::size_t n) noexcept
+{
+    const auto* a = static_cast<const unsigned char*>(p);
+    const auto* b = static_cast<const unsigned char*>(q);
+    const auto word = [](const unsigned char* at) {
+        std::uint64_t w;
+        std::memcpy(&w, at, 8);
+        return w;
+    };
+    if (n >= 16) {
+        const std::uint64_t ends = (word(a) ^ word(b)) | (word(a + 8) ^ word(b + 8)) |
+                                   (word(a + n - 16) ^ word(b + n - 16)) | (word(a + n - 8) ^ word(b + n - 8));
+        return ends == 0 && (n <= 32 || std::memcmp(a + 16, b + 16, n - 32) == 0);
+    }
+    if (n >= 8)
+        return ((word(a) ^ word(b)) | (word(a + n - 8) ^ word(b + n - 8))) == 0;
+    if (n >= 4) {
+        std::uint32_t x[4];
+        std::memcpy(&x[0], a, 4);
+        std::memcpy(&x[1], b, 4);
+        std::memcpy(&x[2], a + n - 4, 4);
+        std::memcpy(&x[3], b + n - 4, 4);
+        return ((x[0] ^ x[1]) | (x[2] ^ x[3])) == 0;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+// Whether two texts are the same, as equal_bytes() compares them.
+[[nodiscard]] inline bool equal_texts(std::string_view a, std::string_view b) noexcept
+{
+    return a.size() == b.size() && equal_bytes(a.data(), b.data(), a.size());
+}
+
 // A line is blank when every byte before its line end is a space (or a tab, when tabs
 // are translated to spaces).
 [[nodiscard]] inline bool is_blank(std::string_view body, bool tabs_are_spaces = false) noexcept
