@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <exception>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "engine/memory.hpp"
 
@@ -62,6 +65,9 @@ std::uint64_t hash_bytes(std::string_view s, std::uint64_t seed) noexcept
 // then hold the columns of the groups (four words a group) once it is done with.
 constexpr std::size_t slots_a_line = 2;
 
+// Lines of each file from which the New File's keys are made on a thread of their own.
+constexpr std::uint64_t keyed_apart_from = std::uint64_t{1} << 15;
+
 // The slot that a key's search starts at, among `count`: the high half of a product.
 std::size_t first_slot(std::uint64_t key, std::size_t count) noexcept
 {
@@ -114,13 +120,8 @@ bool LineIndex::build_files(const text::LineTable& old_lines, const text::LineTa
 {
     const text::LineTable* tables[2] = {&old_lines, &new_lines};
 
-    // Each line's group through a table of keys. The table is larger than the caches:
-    // the keys of a run of lines are made first, their slots fetched, and then they are
-    // looked up.
-    const std::size_t lines = static_cast<std::size_t>(old_lines.count() + new_lines.count());
-    const std::size_t slot_count = slots_a_line * lines + 1;
-    Table<std::uint32_t> slots(2 * slot_count); // tag, group + 1
     // The columns of both files' lines: each line's group and its place in the order.
+    const std::size_t lines = static_cast<std::size_t>(old_lines.count() + new_lines.count());
     line_columns_.allot(2 * lines);
     std::uint32_t* free_column = line_columns_.data();
     const auto column = [&](std::size_t n) {
@@ -132,30 +133,106 @@ bool LineIndex::build_files(const text::LineTable& old_lines, const text::LineTa
         files_[side].group_of = column(static_cast<std::size_t>(tables[side]->count()));
     for (int side = 0; side < 2; ++side)
         files_[side].order = column(static_cast<std::size_t>(tables[side]->count()));
-    std::uint32_t groups = 0;
+
+    // The keys of a file's lines from `first` on, `n` of them (and its blank lines noted):
+    // false for a stop.
     constexpr std::size_t run = 32;
+    const auto make_keys = [&](int side, std::size_t first, std::size_t n, std::uint64_t* keys,
+                               text::LineText& line_text) {
+        const text::LineTable& table = *tables[side];
+        File& f = files_[side];
+        if (first % (run * 1024) == 0) {
+            if (stop != nullptr && stop->load(std::memory_order_relaxed))
+                return false;
+            count_work(probe, &Probe::lines_keyed, first == 0 ? 0 : run * 1024);
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t i = first + k;
+            if (table.blank(i) && !options.ignore_blank_lines)
+                f.blanks.push_back(static_cast<std::uint32_t>(i));
+            keys[k] = line_key(table.file(), table.line(i), options, line_text, probe);
+        }
+        return true;
+    };
+
+    // A New File of many lines has its keys made on a thread of their own while the Old
+    // File's lines get their groups; they wait in its columns (the low half of each in
+    // the group column, the high half in the order column) until they get theirs.
+    const auto new_count = static_cast<std::size_t>(new_lines.count());
+    std::atomic<bool> new_keys_stopped{false};
+    std::exception_ptr new_keys_failure;
+    std::thread new_keys;
+    if (new_count >= keyed_apart_from && old_lines.count() >= keyed_apart_from) {
+        try {
+            new_keys = std::thread([&] {
+                try {
+                    text::LineText line_text(options);
+                    std::uint64_t keys[run];
+                    File& f = files_[1];
+                    for (std::size_t first = 0; first < new_count; first += run) {
+                        const std::size_t n = std::min(run, new_count - first);
+                        if (!make_keys(1, first, n, keys, line_text)) {
+                            new_keys_stopped = true;
+                            return;
+                        }
+                        for (std::size_t k = 0; k < n; ++k) {
+                            f.group_of[first + k] = static_cast<std::uint32_t>(keys[k]);
+                            f.order[first + k] = static_cast<std::uint32_t>(keys[k] >> 32);
+                        }
+                    }
+                } catch (...) {
+                    new_keys_failure = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: the keys are made in turn.
+        }
+    }
+    // Waits for the New File's keys; false when they were stopped.
+    const auto join_new_keys = [&] {
+        new_keys.join();
+        if (new_keys_failure)
+            std::rethrow_exception(new_keys_failure);
+        return !new_keys_stopped.load();
+    };
+    // On every other way out (a stop, no memory), the thread is waited for before its
+    // columns go.
+    struct Joiner {
+        std::thread& t;
+        ~Joiner()
+        {
+            if (t.joinable())
+                t.join();
+        }
+    } joiner{new_keys};
+
+    // Each line's group through a table of keys. The table is larger than the caches:
+    // the keys of a run of lines are made first, their slots fetched, and then they are
+    // looked up.
+    const std::size_t slot_count = slots_a_line * lines + 1;
+    Table<std::uint32_t> slots(2 * slot_count); // tag, group + 1
+    std::uint32_t groups = 0;
     std::uint64_t keys[run];
     text::LineText line_text(options);
     for (int side = 0; side < 2; ++side) {
-        const text::LineTable& table = *tables[side];
-        const text::LineFile& file = table.file();
         File& f = files_[side];
-        const auto count = static_cast<std::size_t>(table.count());
+        const auto count = static_cast<std::size_t>(tables[side]->count());
+        const bool waiting = side == 1 && new_keys.joinable();
+        if (waiting && !join_new_keys())
+            return false;
         for (std::size_t first = 0; first < count; first += run) {
-            if (first % (run * 1024) == 0) {
-                if (stop != nullptr && stop->load(std::memory_order_relaxed))
-                    return false;
-                count_work(probe, &Probe::lines_keyed, first == 0 ? 0 : run * 1024);
-            }
             const std::size_t n = std::min(run, count - first);
-            for (std::size_t k = 0; k < n; ++k) {
-                const std::size_t i = first + k;
-                const text::Line l = table.line(i);
-                if (table.blank(i) && !options.ignore_blank_lines)
-                    f.blanks.push_back(static_cast<std::uint32_t>(i));
-                keys[k] = line_key(file, l, options, line_text, probe);
-                __builtin_prefetch(&slots[2 * first_slot(keys[k], slot_count)]);
+            if (!waiting) {
+                if (!make_keys(side, first, n, keys, line_text))
+                    return false;
+            } else {
+                if (first % (run * 1024) == 0 && stop != nullptr && stop->load(std::memory_order_relaxed))
+                    return false;
+                for (std::size_t k = 0; k < n; ++k)
+                    keys[k] = f.group_of[first + k] | std::uint64_t{f.order[first + k]} << 32;
             }
+            for (std::size_t k = 0; k < n; ++k)
+                __builtin_prefetch(&slots[2 * first_slot(keys[k], slot_count)]);
             for (std::size_t k = 0; k < n; ++k) {
                 const auto tag = static_cast<std::uint32_t>(keys[k]);
                 std::size_t s = first_slot(keys[k], slot_count);

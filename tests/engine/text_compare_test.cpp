@@ -474,8 +474,9 @@ TEST(TextLookAhead, IndexedGivesTheWalksResultsOnRandomPairs)
 
 // Two files of a few MiB have their line tables made side by side, on two threads, when
 // the memory leaves room for both at their largest; with less memory (the probe's) one
-// after the other. The results are the same, whichever way and whatever the options.
-TEST(TextTables, TablesMadeSideBySideGiveTheResultsOfTablesMadeInTurn)
+// after the other. With many lines in each, the line index makes the New File's keys on
+// a thread of its own. Every way gives the results of the walk with tables made in turn.
+TEST(TextTables, TablesAndKeysMadeOnTwoThreadsGiveTheWalksResults)
 {
     std::mt19937 rng(2212);
     // Numbered lines with every tenth one changed, a blank one among every few, tabs and
@@ -483,7 +484,8 @@ TEST(TextTables, TablesMadeSideBySideGiveTheResultsOfTablesMadeInTurn)
     const auto pair = [&](int lines, int blank_every, std::size_t same_start) {
         std::string a, b;
         for (int i = 0; i < lines; ++i) {
-            std::string line = i % blank_every == 0 ? std::string(rng() % 3, ' ') : "line " + std::to_string(i) + " with some text";
+            std::string line =
+                i % blank_every == 0 ? std::string(rng() % 3, ' ') : "line " + std::to_string(i) + " with some text";
             if (rng() % 8 == 0)
                 line += rng() % 2 ? "\tend" : "  ";
             a += line + "\n";
@@ -503,24 +505,30 @@ TEST(TextTables, TablesMadeSideBySideGiveTheResultsOfTablesMadeInTurn)
     };
     for (const auto& c : cases) {
         ASSERT_GE(c.files.first.size(), std::size_t{1} << 21) << c.name;
-        for (int bits : {0, 4, 7}) {
+        // (Walks stop at blank lines: with blank lines ignored, walking these files in
+        // turn would take minutes.)
+        for (int bits : {0, 3, 4}) {
             TextOptions o = opts(bits & 1, bits & 2, bits & 4);
-            o.tab_count = bits == 7 ? 4 : 0;
-            o.ignore_blank_lines = bits == 7;
-            engine::Probe apart;
-            apart.available_memory = std::uint64_t{1} << 40;
+            o.tab_count = bits == 3 ? 4 : 0;
             engine::Probe in_turn;
             in_turn.available_memory = 256 << 20; // enough for the comparison, not for the side by side
-            TextOptions with_apart = o, with_in_turn = o;
-            with_apart.probe = &apart;
+            TextOptions with_in_turn = o;
             with_in_turn.probe = &in_turn;
-            const Lines expected = compare_lines(c.files.first, c.files.second, with_in_turn, LookAhead::indexed);
+            const Lines walked = compare_lines(c.files.first, c.files.second, with_in_turn, LookAhead::walk);
             EXPECT_EQ(in_turn.tables_apart.load(), 0u) << c.name;
-            ASSERT_FALSE(expected.empty()) << c.name;
-            EXPECT_EQ(compare_lines(c.files.first, c.files.second, with_apart, LookAhead::indexed), expected)
-                << c.name << " options " << bits;
-            EXPECT_EQ(apart.tables_apart.load(), 1u) << c.name;
-            EXPECT_EQ(apart.lines_tabled.load(), in_turn.lines_tabled.load()) << c.name;
+            ASSERT_FALSE(walked.empty()) << c.name;
+            for (const LookAhead way : {LookAhead::walk, LookAhead::indexed, LookAhead::always_index}) {
+                engine::Probe apart;
+                apart.available_memory = std::uint64_t{1} << 40;
+                TextOptions with_apart = o;
+                with_apart.probe = &apart;
+                EXPECT_EQ(compare_lines(c.files.first, c.files.second, with_apart, way), walked)
+                    << c.name << " options " << bits << " way " << static_cast<int>(way);
+                EXPECT_EQ(apart.tables_apart.load(), 1u) << c.name;
+                if (way == LookAhead::always_index) {
+                    EXPECT_EQ(apart.index_builds.load(), 1u) << c.name;
+                }
+            }
         }
     }
 }
