@@ -10,6 +10,8 @@
 #include "app/results/hex_table.hpp"
 
 #include <QAbstractTableModel>
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -334,6 +336,50 @@ TEST(HexTable, TheLastOfTheLongestListIsDrawnAndRowsThatArriveStretchTheScrollBa
     growing.model.add(INT_MAX - 5);
     EXPECT_EQ(growing.view.verticalScrollBar()->maximum(), INT_MAX - growing.view.rows_in_sight());
     EXPECT_EQ(growing.view.first_row(), 0);
+}
+
+// A screen reader finds a table of the rows and five columns, its cells where they are
+// drawn and read as the model's texts; a whole list of the longest kind chosen is told by
+// its count, and naming the chosen rows stops at a bound.
+TEST(HexTable, AScreenReaderFindsATableOfCellsWhereTheyAreDrawn)
+{
+    Table t(INT_MAX);
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(&t.view);
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->role(), QAccessible::Table);
+    QAccessibleTableInterface* table = access->tableInterface();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rowCount(), INT_MAX);
+    EXPECT_EQ(table->columnCount(), 5);
+    EXPECT_EQ(access->childCount(), INT_MAX) << "held at the largest int";
+    EXPECT_EQ(table->columnDescription(2), QStringLiteral("Column\n2"));
+
+    t.view.scrollToBottom();
+    const int row = INT_MAX - 1;
+    QAccessibleInterface* cell = table->cellAt(row, 3);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->role(), QAccessible::Cell);
+    EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("%1:3").arg(row));
+    EXPECT_EQ(cell->parent(), access);
+    EXPECT_EQ(table->cellAt(row, 3), cell) << "one interface for a cell";
+    const QRect drawn = t.view.visualRect(t.at(row, 3));
+    EXPECT_EQ(cell->rect(), QRect(t.view.viewport()->mapToGlobal(drawn.topLeft()), drawn.size()));
+    EXPECT_FALSE(cell->state().invisible);
+    EXPECT_TRUE(table->cellAt(0, 0)->state().invisible) << "far above the rows in sight";
+    EXPECT_EQ(access->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
+    EXPECT_EQ(cell->tableCellInterface()->rowIndex(), row);
+    EXPECT_EQ(cell->tableCellInterface()->columnIndex(), 3);
+
+    ASSERT_TRUE(table->selectRow(row));
+    EXPECT_TRUE(t.view.selectionModel()->isRowSelected(row));
+    EXPECT_TRUE(cell->tableCellInterface()->isSelected());
+    EXPECT_EQ(table->selectedRows(), QList<int>{row});
+    t.view.selectAll();
+    EXPECT_EQ(table->selectedRowCount(), INT_MAX);
+    EXPECT_EQ(table->selectedRows().size(), 1 << 16);
+    EXPECT_EQ(table->selectedRows().front(), 0);
+    ASSERT_TRUE(table->unselectRow(0));
+    EXPECT_EQ(table->selectedRowCount(), INT_MAX - 1);
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "app/window/result_browser.hpp"
 
 #include <QAbstractItemModel>
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QHeaderView>
 #include <QLabel>
 #include <QImage>
@@ -127,6 +129,18 @@ TEST(HexMode, CellsReadAsTheirBytesAndTellWhichDiffer)
     };
     for (int c = 0; c < 5; ++c)
         EXPECT_EQ(m->data(m->index(0, c), Qt::AccessibleTextRole).toString().toStdString(), expected[c]) << c;
+    // A screen reader finds them as the cells of a table.
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(p.window().hex_view()->table());
+    ASSERT_NE(table, nullptr);
+    QAccessibleTableInterface* cells = table->tableInterface();
+    ASSERT_NE(cells, nullptr) << "read as a table";
+    EXPECT_EQ(cells->rowCount(), 1);
+    ASSERT_EQ(cells->columnCount(), 5);
+    for (int c = 0; c < 5; ++c) {
+        QAccessibleInterface* cell = cells->cellAt(0, c);
+        ASSERT_NE(cell, nullptr) << c;
+        EXPECT_EQ(cell->text(QAccessible::Name).toStdString(), expected[c]) << c;
+    }
 }
 
 struct ShownRows {

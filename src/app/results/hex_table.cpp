@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/results/hex_table.hpp"
 
+#include "app/results/hex_table_accessible.hpp"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -45,6 +47,7 @@ HexTable::HexTable(QWidget* parent)
         h->setFocusPolicy(Qt::NoFocus);
     }
     offset_header_->setObjectName(QStringLiteral("hex_offset_header"));
+    install_hex_table_accessibility();
     // The titles' widths are the columns': a change to either header moves the rows.
     connect(header_, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
         if (section == offset_column)
