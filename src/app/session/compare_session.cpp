@@ -214,10 +214,13 @@ void CompareSession::insert_batch()
         return;
     hex_.keep(run_->exchange.take_files());
     hex_.append(run_->exchange.take_batch());
-    // The table's cost of an insertion grows with the rows it holds, and the window
-    // inserts what has arrived in one go: a lead that grows with the rows (an eighth of
-    // them) keeps the insertions of a large result few.
-    run_->exchange.widen_lead(hex_.count() / 8 / run_->hex_batch);
+    // The window inserts what has arrived in one go: a lead that grows with the rows (an
+    // eighth of them) keeps the insertions of a large result few. It grows no further
+    // than some million rows (8 bytes each in flight), so that what a result of any size
+    // holds on the way stays bounded; the table's cost of an insertion does not grow with
+    // the rows it holds.
+    constexpr std::size_t most_rows_ahead = std::size_t{1} << 20;
+    run_->exchange.widen_lead(std::min(hex_.count() / 8, most_rows_ahead) / run_->hex_batch);
     hex_batches_ = run_->exchange.batches_handed_over();
 }
 
