@@ -181,7 +181,8 @@ void align_pair(LoadResult files, const CompareRequest& request, const CompareRe
     *receivers.pair = std::move(pair);
 }
 
-// Anything else is loaded whole (text mode, small files, and the window's hex rows);
+// Anything else is loaded whole (text mode, small files, and the window's hex rows of
+// regular files);
 // large regular files are mapped rather than read, and a
 // mapping is watched so that a file that shrinks meanwhile reads as zeros, not a crash.
 CompareOutcome compare_loaded(const CompareRequest& request, const CompareReceivers& receivers,
