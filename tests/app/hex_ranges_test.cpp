@@ -61,16 +61,6 @@ Collect rows_one_by_one(const std::string& old_name, const std::string& new_name
     return c;
 }
 
-void store_hex_mode(const Sandbox& box, int batch, bool show_all)
-{
-    app::LiveSettings s;
-    app::select_only(s, app::Mode::hex);
-    s.hexdisp_cnt = batch;
-    s.hexshowalldata = show_all ? 1 : 0;
-    const auto r = app::to_record(s);
-    box.store_record({r.begin(), r.end()});
-}
-
 // `size` bytes of a pattern that repeats every 251 bytes (no row repeats its neighbour),
 // with the bytes at `changed` flipped.
 std::string bytes_of(std::size_t size, const std::vector<std::size_t>& changed = {})

@@ -27,16 +27,6 @@ namespace {
 
 using Row = std::array<std::string, 5>;
 
-void store_hex_mode(const Sandbox& box, int batch, bool show_all)
-{
-    app::LiveSettings s;
-    app::select_only(s, app::Mode::hex);
-    s.hexdisp_cnt = batch;
-    s.hexshowalldata = show_all ? 1 : 0;
-    const auto r = app::to_record(s);
-    box.store_record({r.begin(), r.end()});
-}
-
 // What the window shows of a hex comparison.
 struct Shown {
     std::vector<Row> rows;

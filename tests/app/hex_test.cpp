@@ -69,17 +69,6 @@ public:
     std::vector<int> sizes;
 };
 
-// A stored record that selects hex mode with `batch` rows per batch.
-void store_hex_mode(const Sandbox& box, int batch, bool show_all = false)
-{
-    app::LiveSettings s;
-    app::select_only(s, app::Mode::hex);
-    s.hexdisp_cnt = batch;
-    s.hexshowalldata = show_all ? 1 : 0;
-    const auto r = app::to_record(s);
-    box.store_record({r.begin(), r.end()});
-}
-
 const std::string sp14(14, ' ');
 const std::string sp16(16, ' ');
 const Row ab_ac_row{"000000\n", "44" + sp14 + "\n12" + sp14, "AB", "44" + sp14 + "\n13" + sp14, "AC"};

@@ -5,6 +5,7 @@
 #include "app/dialogs/message_box.hpp"
 #include "app/help/help.hpp"
 #include "app/results/text_results.hpp"
+#include "app/settings/settings.hpp"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -212,6 +213,16 @@ void pump()
 {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void store_hex_mode(const Sandbox& box, int batch, bool show_all)
+{
+    app::LiveSettings s;
+    app::select_only(s, app::Mode::hex);
+    s.hexdisp_cnt = batch;
+    s.hexshowalldata = show_all ? 1 : 0;
+    const auto r = app::to_record(s);
+    box.store_record({r.begin(), r.end()});
 }
 
 std::thread write_to_fifo(const std::string& fifo, std::string bytes)

@@ -54,6 +54,10 @@ private:
     std::filesystem::path dir_;
 };
 
+// Stores a settings record in `box` that selects hex mode with `batch` rows per batch and
+// Show all data on or off.
+void store_hex_mode(const Sandbox& box, int batch, bool show_all = false);
+
 // The program, started with `args` (after the program's name).
 class Running {
 public:
