@@ -2,7 +2,9 @@
 // The hex comparison of files read a window at a time against the plain model of
 // 16-byte rows: the same rows with the same texts, whatever the window size (down to the
 // smallest, so that rows and runs of equal bytes cross window edges), and the same
-// verdict. The files are memory files opened by name, as the comparison opens them.
+// verdict. The files are memory files opened by name, as the comparison opens them. The
+// same files compared in batches, their rows kept in a row store as those of streams are,
+// read back as the same rows.
 
 #include "common.hpp"
 #include "engine/file_window.hpp"
@@ -25,6 +27,34 @@ public:
         rows.push_back(fuzz::Row{r.offset, r.old_hex, r.old_chars, r.new_hex, r.new_chars});
     }
     std::vector<fuzz::Row> rows;
+};
+
+// Takes the batches of a compare of streams as the window does: each row handed over is
+// made again from the files kept, as the window draws it.
+class Batches final : public engine::HexBatchProvider {
+public:
+    bool request_batch(std::uint32_t) override { return true; }
+    void fill(const engine::HexRowTexts& r) override
+    {
+        filled.push_back(fuzz::Row{r.offset, r.old_hex, r.old_chars, r.new_hex, r.new_chars});
+        numbers.push_back(r.row);
+    }
+    bool hand_over(std::uint32_t, bool) override
+    {
+        FUZZ_CHECK(files != nullptr);
+        for (; drawn.size() < filled.size();) {
+            const engine::HexRow made = files->row(numbers[drawn.size()]);
+            const engine::HexRowTexts t = made.texts();
+            drawn.push_back(fuzz::Row{t.offset, t.old_hex, t.old_chars, t.new_hex, t.new_chars});
+        }
+        return true;
+    }
+    void keep_files(std::shared_ptr<const engine::HexFiles> kept) override { files = std::move(kept); }
+
+    std::vector<fuzz::Row> filled;
+    std::vector<fuzz::Row> drawn; // made again from the kept files at each hand-over
+    std::vector<std::uint64_t> numbers;
+    std::shared_ptr<const engine::HexFiles> files;
 };
 
 // A memory file holding `bytes`, kept open for the run; its name opens it again.
@@ -73,5 +103,21 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     FUZZ_CHECK(r.identical == (s.old_bytes == s.new_bytes));
     FUZZ_CHECK(!old_window.shrank() && !new_window.shrank());
     FUZZ_CHECK(old_window.read_error() == 0 && new_window.read_error() == 0);
+
+    // The same files compared in batches as streams are: every row kept in a row store and
+    // read back from it once its batch is handed over.
+    engine::FileWindow old_again(window);
+    engine::FileWindow new_again(window);
+    FUZZ_CHECK(old_again.open(old_file.name(), error));
+    FUZZ_CHECK(new_again.open(new_file.name(), error));
+    engine::HexOptions options;
+    options.show_all = show_all;
+    options.batch_size = 1 + s.header[1] % 13;
+    Batches batches;
+    const engine::HexResult kept = engine::compare_hex(old_again, new_again, options, batches, stop);
+    FUZZ_CHECK(kept.end == engine::HexEnd::completed);
+    FUZZ_CHECK(batches.filled == sink.rows);
+    FUZZ_CHECK(batches.drawn == sink.rows);
+    FUZZ_CHECK(kept.identical == r.identical);
     return 0;
 }
