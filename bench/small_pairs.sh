@@ -4,15 +4,16 @@
 # small text pairs (start-up, loading, the line tables and the line index, the output),
 # long runs of equal lines, and identical files. Whole processes, the commands of a pair
 # in turn (A B A B ...), output to a file; prints the medians and the median of the
-# per-round ratios as a Markdown table.
+# per-round ratios as a Markdown table, with the least and the most of those ratios.
 #
-#   bench/small_pairs.sh [--runs N] [--build DIR] [--data DIR] [--vs CLI]
+#   bench/small_pairs.sh [--runs N] [--build DIR] [--data DIR] [--vs CLI] [--pairs "NAME..."]
 #
 #   --runs N     counted rounds, at least 5 (default 11), after one warm-up round
 #   --build DIR  the build folder holding src/cli/verodyne-cli and bench/verodyne-bench-tool
 #                (default: build-bench in the source tree)
 #   --data DIR   where the files are made (default /tmp/verodyne-small-pairs)
 #   --vs CLI     another verodyne-cli (an older build) timed in the same rounds
+#   --pairs LIST only these pairs (names as below, separated by spaces)
 #
 # The pairs (made again only when missing):
 #   src100k, src200k    source-like lines without a blank line, 20 % changed (replaced,
@@ -24,6 +25,7 @@
 #                       replaced, deleted or followed by an inserted one
 #   x16m, x16m-same     16,777,216 lines of "x" with one of them changed near the end, and
 #                       the same file twice
+#   tiny                two files of one line each, that differ
 
 set -u
 export LC_ALL=C
@@ -34,6 +36,7 @@ build="$root/build-bench"
 data=/tmp/verodyne-small-pairs
 runs=11
 other=""
+pairs=""
 
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -41,6 +44,7 @@ while [ $# -gt 0 ]; do
     --build) build=$2; shift ;;
     --data) data=$2; shift ;;
     --vs) other=$2; shift ;;
+    --pairs) pairs=$2; shift ;;
     -h|--help) sed -n '2,28p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "small_pairs.sh: unknown argument $1" >&2; exit 2 ;;
     esac
@@ -95,13 +99,22 @@ if [ ! -f "$data/x16m.new" ]; then
     awk 'BEGIN { for (i = 0; i < 16777216; i++) print (i == 16777115 ? "y" : "x") }' >"$data/x16m.new"
     cp "$data/x16m.old" "$data/x16m-same.new"
 fi
-pairs="src100k src200k src100k-blank num100k num200k num100k-edits x16m x16m-same"
+[ -f "$data/tiny.new" ] || { echo "the old line" >"$data/tiny.old"; echo "the new line" >"$data/tiny.new"; }
+[ -n "$pairs" ] || pairs="src100k src200k src100k-blank num100k num200k num100k-edits x16m x16m-same tiny"
 old_of() { case $1 in x16m-same) echo "$data/x16m.old" ;; *) echo "$data/$1.old" ;; esac; }
 
 # ---- timing ----------------------------------------------------------------------------
-now() { date +%s%N; }
+# The clock in nanoseconds: bash's own (no process started for it, so that nothing but
+# the command falls between the two readings), else date's.
+if [ -n "${EPOCHREALTIME:-}" ]; then
+    now_into() { local t=${EPOCHREALTIME/[.,]/}; printf -v "$1" '%s' "$((10#$t * 1000))"; }
+else
+    now_into() { printf -v "$1" '%s' "$(date +%s%N)"; }
+fi
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 seconds() { awk -v ns="$1" 'BEGIN { printf "%.4f", ns / 1e9 }'; }
+# The median of the values, with the least and the most: "0.41 (0.36-0.52)".
+spread() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.2f (%.2f-%.2f)", m, v[1], v[NR] }'; }
 
 if [ -n "$other" ]; then
     echo "| pair | lines | verodyne-cli | diff | other verodyne-cli | ours / diff | ours / other |"
@@ -117,9 +130,9 @@ for name in $pairs; do
     declare -A walls=()
     for ((round = 0; round <= runs; round++)); do
         for k in "${!cmds[@]}"; do
-            start=$(now)
+            now_into start
             ${cmds[k]} >"$data/out/$name.$k.out" 2>&1
-            end=$(now)
+            now_into end
             [ "$round" -gt 0 ] && walls[$k]+="$((end - start)) "
         done
     done
@@ -137,8 +150,8 @@ for name in $pairs; do
         w=(${walls[$k]})
         cells+="$(seconds "$(median "${w[@]}")") s | "
     done
-    printf '| %s | %s | %s%s |%s\n' "$name" "$(wc -l <"$o")" "$cells" "$(median "${ratios[@]}")" \
-        "$([ -n "$other" ] && echo " $(median "${others[@]}") |")"
+    printf '| %s | %s | %s%s |%s\n' "$name" "$(wc -l <"$o")" "$cells" "$(spread "${ratios[@]}")" \
+        "$([ -n "$other" ] && echo " $(spread "${others[@]}") |")"
     # Both must find the same verdict.
     cmp -s <(diff -q "$o" "$n" >/dev/null; echo $?) <("$cli" "$o" "$n" >/dev/null; echo $?) ||
         echo "small_pairs.sh: $name: verodyne-cli and diff disagree on whether the files differ" >&2
