@@ -84,8 +84,8 @@ struct Table {
     QModelIndex at(int row, int column = 0) const { return model.index(row, column); }
     void choose(int row)
     {
-        view.selectionModel()->setCurrentIndex(at(row), QItemSelectionModel::ClearAndSelect |
-                                                           QItemSelectionModel::Rows);
+        view.selectionModel()->setCurrentIndex(at(row),
+                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     // The rows selected, as first and last of each run, in order.
     std::vector<std::pair<int, int>> selected() const
@@ -108,10 +108,7 @@ struct Table {
         ASSERT_TRUE(view.viewport()->rect().contains(r.center())) << "row " << row << " in sight";
         QTest::mouseClick(view.viewport(), Qt::LeftButton, modifiers, r.center());
     }
-    bool in_sight(int row) const
-    {
-        return row >= view.first_row() && row < view.first_row() + view.rows_in_sight();
-    }
+    bool in_sight(int row) const { return row >= view.first_row() && row < view.first_row() + view.rows_in_sight(); }
 
     CountedRows model;
     app::HexTable view;
@@ -125,7 +122,12 @@ TEST(HexTable, EveryCellInSightIsFoundAtTheRectItIsDrawnIn)
         bool sideways;
     };
     const Case cases[] = {
-        {3, 0, false}, {3, 0, true}, {1000, 500, false}, {1000, 500, true}, {1000, -1, true}, {INT_MAX, -1, true},
+        {3, 0, false},
+        {3, 0, true},
+        {1000, 500, false},
+        {1000, 500, true},
+        {1000, -1, true},
+        {INT_MAX, -1, true},
         {INT_MAX, INT_MAX / 2, false},
     };
     for (const Case& c : cases) {
@@ -137,8 +139,8 @@ TEST(HexTable, EveryCellInSightIsFoundAtTheRectItIsDrawnIn)
         down->setValue(c.first < 0 ? down->maximum() : c.first);
         sideways->setValue(c.sideways ? sideways->maximum() : 0);
         const int first = t.view.first_row();
-        const std::string name = std::to_string(c.rows) + " rows from " + std::to_string(first) +
-                                 (c.sideways ? ", scrolled sideways" : "");
+        const std::string name =
+            std::to_string(c.rows) + " rows from " + std::to_string(first) + (c.sideways ? ", scrolled sideways" : "");
         for (int row = first; row < std::min(c.rows, first + t.view.rows_in_sight()); ++row)
             for (int column = 0; column < 5; ++column) {
                 const QModelIndex index = t.at(row, column);
@@ -252,6 +254,21 @@ TEST(HexTable, ClicksChooseRowsAsATableOfRowsDoes)
     QApplication::sendEvent(t.view.viewport(), &move);
     QTest::mouseRelease(t.view.viewport(), Qt::LeftButton, {}, to);
     EXPECT_EQ(t.selected(), (Runs{{1, 4}}));
+    // Held below the foot, the rows move up and the rows chosen follow.
+    const QPoint below(to.x(), t.view.viewport()->height() + 20);
+    QTest::mousePress(t.view.viewport(), Qt::LeftButton, {}, from);
+    QMouseEvent held(QEvent::MouseMove, QPointF(below), t.view.viewport()->mapToGlobal(QPointF(below)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(t.view.viewport(), &held);
+    ASSERT_TRUE(wait_until([&] { return t.view.first_row() >= 3; }, 5000)) << t.view.first_row();
+    QTest::mouseRelease(t.view.viewport(), Qt::LeftButton, {}, below);
+    const int foot = t.view.first_row() + t.view.rows_in_sight() - 1;
+    ASSERT_EQ(t.selected().size(), 1u);
+    EXPECT_EQ(t.selected().front().first, 1);
+    EXPECT_GE(t.selected().front().second, foot - 1);
+    const int first = t.view.first_row();
+    QTest::qWait(400);
+    EXPECT_EQ(t.view.first_row(), first) << "the rows stop once the button is let go";
     // A find or a jump that makes a row current is where Shift extends from.
     t.choose(600);
     QTest::keyClick(&t.view, Qt::Key_Down, Qt::ShiftModifier);

@@ -413,8 +413,8 @@ TEST(HexMode, TheLastOfMillionsOfRowsIsReachedShownAndChosen)
     // From the first row to the last and back by the keys, and to the last by its offset.
     table->setFocus();
     table->scrollToTop();
-    table->selectionModel()->setCurrentIndex(table->model()->index(0, 0), QItemSelectionModel::ClearAndSelect |
-                                                                            QItemSelectionModel::Rows);
+    table->selectionModel()->setCurrentIndex(table->model()->index(0, 0),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QTest::keyClick(table, Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(table->currentIndex().row(), rows - 1);
     EXPECT_TRUE(table->viewport()->rect().contains(table->visualRect(table->currentIndex())));

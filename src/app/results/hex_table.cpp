@@ -8,9 +8,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimerEvent>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
+#include <utility>
 
 namespace verodyne::app {
 
@@ -491,36 +494,19 @@ void HexTable::set_current(const QModelIndex& index, bool extending)
 
 void HexTable::keyPressEvent(QKeyEvent* event)
 {
-    CursorAction action{};
-    switch (event->key()) {
-    case Qt::Key_Up:
-        action = MoveUp;
-        break;
-    case Qt::Key_Down:
-        action = MoveDown;
-        break;
-    case Qt::Key_Left:
-        action = MoveLeft;
-        break;
-    case Qt::Key_Right:
-        action = MoveRight;
-        break;
-    case Qt::Key_Home:
-        action = MoveHome;
-        break;
-    case Qt::Key_End:
-        action = MoveEnd;
-        break;
-    case Qt::Key_PageUp:
-        action = MovePageUp;
-        break;
-    case Qt::Key_PageDown:
-        action = MovePageDown;
-        break;
-    default:
+    // The keys that move the current cell, as a table of rows moves it.
+    static constexpr std::pair<int, CursorAction> moves[] = {
+        {Qt::Key_Up, MoveUp},         {Qt::Key_Down, MoveDown},         {Qt::Key_Left, MoveLeft},
+        {Qt::Key_Right, MoveRight},   {Qt::Key_Home, MoveHome},         {Qt::Key_End, MoveEnd},
+        {Qt::Key_PageUp, MovePageUp}, {Qt::Key_PageDown, MovePageDown},
+    };
+    const auto move =
+        std::find_if(std::begin(moves), std::end(moves), [event](const auto& m) { return m.first == event->key(); });
+    if (move == std::end(moves)) {
         QAbstractItemView::keyPressEvent(event);
         return;
     }
+    const CursorAction action = move->second;
     if (selectionModel() == nullptr) {
         event->ignore();
         return;
@@ -567,7 +553,8 @@ void HexTable::mousePressEvent(QMouseEvent* event)
         set_current(index, false);
         if ((command & QItemSelectionModel::Toggle) != 0) {
             command &= ~QItemSelectionModel::Toggle;
-            command |= selectionModel()->isSelected(index) ? QItemSelectionModel::Deselect : QItemSelectionModel::Select;
+            command |=
+                selectionModel()->isSelected(index) ? QItemSelectionModel::Deselect : QItemSelectionModel::Select;
         }
         if (command != QItemSelectionModel::NoUpdate)
             select_rows(index.row(), index.row(), command);
@@ -584,17 +571,33 @@ void HexTable::mouseMoveEvent(QMouseEvent* event)
         QAbstractScrollArea::mouseMoveEvent(event);
         return;
     }
-    // Dragged past the top or the foot: the rows move by one towards the pointer.
-    int y = event->position().toPoint().y();
-    QScrollBar* down = verticalScrollBar();
-    if (y < 0) {
-        down->setValue(down->value() - 1);
-        y = 0;
-    } else if (y >= viewport()->height()) {
-        down->setValue(down->value() + 1);
-        y = viewport()->height() - 1;
+    drag_at_ = event->position().toPoint().y();
+    // Held near or past the top or the foot, the rows move towards the pointer, and the
+    // rows chosen follow, until it comes back or the button is let go.
+    if (drag_step() != 0) {
+        if (!drag_timer_.isActive())
+            drag_timer_.start(50, this);
+    } else {
+        drag_timer_.stop();
     }
-    int row = rowAt(y);
+    drag_to(drag_at_);
+}
+
+int HexTable::drag_step() const
+{
+    const int margin = autoScrollMargin();
+    const int height = viewport()->height();
+    // One row a step, and one more for each row's height the pointer is further out.
+    if (drag_at_ < margin)
+        return -(1 + std::max(0, -drag_at_) / row_height_);
+    if (drag_at_ >= height - margin)
+        return 1 + std::max(0, drag_at_ - height) / row_height_;
+    return 0;
+}
+
+void HexTable::drag_to(int y)
+{
+    int row = rowAt(std::clamp(y, 0, std::max(0, viewport()->height() - 1)));
     if (row < 0)
         row = row_count() - 1;
     if (row < 0)
@@ -608,8 +611,25 @@ void HexTable::mouseMoveEvent(QMouseEvent* event)
     select_rows(from, row, QItemSelectionModel::SelectCurrent);
 }
 
+void HexTable::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != drag_timer_.timerId()) {
+        QAbstractItemView::timerEvent(event);
+        return;
+    }
+    const int step = dragging_ ? drag_step() : 0;
+    if (step == 0) {
+        drag_timer_.stop();
+        return;
+    }
+    QScrollBar* down = verticalScrollBar();
+    down->setValue(down->value() + step);
+    drag_to(drag_at_);
+}
+
 void HexTable::mouseReleaseEvent(QMouseEvent* event)
 {
+    drag_timer_.stop();
     dragging_ = false;
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid() && index == pressed_)

@@ -9,6 +9,7 @@
 // keys, the way a table of rows chooses them.
 
 #include <QAbstractItemView>
+#include <QBasicTimer>
 #include <QPersistentModelIndex>
 
 #include <cstdint>
@@ -71,6 +72,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     // Row r's top in the viewport, in 64 bits: far rows lie far outside an int.
@@ -84,6 +86,10 @@ private:
     // The row a Shift click or key extends from.
     [[nodiscard]] int anchor_row(const QModelIndex& fallback) const;
     void set_current(const QModelIndex& index, bool extending);
+    // A drag: the rows chosen from the anchor to the row at viewport height y, and how
+    // many rows a step of the drag timer moves (0 while the pointer is well inside).
+    void drag_to(int y);
+    [[nodiscard]] int drag_step() const;
 
     QHeaderView* header_;
     QHeaderView* offset_header_;
@@ -91,6 +97,8 @@ private:
     bool laying_out_ = false;
     bool extending_ = false;
     bool dragging_ = false;
+    int drag_at_ = 0;
+    QBasicTimer drag_timer_;
     QPersistentModelIndex anchor_;
     QPersistentModelIndex pressed_;
 };

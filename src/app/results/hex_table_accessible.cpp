@@ -29,8 +29,7 @@ class TableAccess;
 // One cell: made when a screen reader asks for it, kept until the rows change.
 class CellAccess final : public QAccessibleInterface, public QAccessibleTableCellInterface {
 public:
-    CellAccess(HexTable* view, const QModelIndex& index, TableAccess* table)
-        : view_(view), index_(index), table_(table)
+    CellAccess(HexTable* view, const QModelIndex& index, TableAccess* table) : view_(view), index_(index), table_(table)
     {
     }
 

@@ -93,8 +93,8 @@ ResultBrowser::ResultBrowser(QMainWindow& window, Lists lists, std::function<boo
     : QObject(&window), window_(window), lists_(lists), hex_shown_(std::move(hex_shown)),
       side_by_side_shown_(std::move(side_by_side_shown))
 {
-    for (QAbstractItemView* t :
-         {static_cast<QAbstractItemView*>(lists_.text_view), static_cast<QAbstractItemView*>(lists_.hex_view->table())}) {
+    for (QAbstractItemView* t : {static_cast<QAbstractItemView*>(lists_.text_view),
+                                 static_cast<QAbstractItemView*>(lists_.hex_view->table())}) {
         t->setSelectionMode(QAbstractItemView::ExtendedSelection);
         t->installEventFilter(this);
     }
