@@ -34,6 +34,7 @@ set -u
 export LC_ALL=C
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$here/lib.sh"
 root=$(cd "$here/.." && pwd)
 build="$root/build-bench"
 data=/tmp/verodyne-bench
@@ -48,8 +49,8 @@ while [ $# -gt 0 ]; do
     --build) build=$2; shift ;;
     --data) data=$2; shift ;;
     --only) only=$2; shift ;;
-    -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-    *) echo "compare.sh: unknown argument $1" >&2; exit 2 ;;
+    -h|--help) bench_usage; exit 0 ;;
+    *) bench_fail "unknown argument $1" ;;
     esac
     shift
 done

@@ -15,6 +15,7 @@
 set -eu
 export LC_ALL=C
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+. "$root/bench/lib.sh"
 build="$root/build"
 lines=2000000
 window=0
@@ -23,7 +24,8 @@ while [ $# -gt 0 ]; do
     --build) build=$2; shift ;;
     --lines) lines=$2; shift ;;
     --window) window=1 ;;
-    *) echo "memory_per_line.sh: unknown argument $1" >&2; exit 2 ;;
+    -h|--help) bench_usage; exit 0 ;;
+    *) bench_fail "unknown argument $1" ;;
     esac
     shift
 done

@@ -21,6 +21,7 @@ set -u
 export LC_ALL=C
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$here/lib.sh"
 root=$(cd "$here/.." && pwd)
 build="$root/build"
 data=/tmp/verodyne-bench-pair
@@ -33,17 +34,15 @@ while [ $# -gt 0 ]; do
     --build) build=$2; shift ;;
     --data) data=$2; shift ;;
     --lines) lines_list=$2; shift ;;
-    -h|--help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-    *) echo "pair.sh: unknown argument $1" >&2; exit 2 ;;
+    -h|--help) bench_usage; exit 0 ;;
+    *) bench_fail "unknown argument $1" ;;
     esac
     shift
 done
 
 cli="$build/src/cli/verodyne-cli"
 tool="$build/bench/verodyne-bench-tool"
-for p in "$cli" "$tool" /usr/bin/time; do
-    [ -x "$p" ] || { echo "pair.sh: $p is missing (build first)" >&2; exit 2; }
-done
+bench_need "$cli" "$tool" /usr/bin/time
 mkdir -p "$data"
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

@@ -31,6 +31,7 @@ set -u
 export LC_ALL=C
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$here/lib.sh"
 root=$(cd "$here/.." && pwd)
 build="$root/build-bench"
 data=/tmp/verodyne-small-pairs
@@ -45,8 +46,8 @@ while [ $# -gt 0 ]; do
     --data) data=$2; shift ;;
     --vs) other=$2; shift ;;
     --pairs) pairs=$2; shift ;;
-    -h|--help) sed -n '2,28p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-    *) echo "small_pairs.sh: unknown argument $1" >&2; exit 2 ;;
+    -h|--help) bench_usage; exit 0 ;;
+    *) bench_fail "unknown argument $1" ;;
     esac
     shift
 done
@@ -56,9 +57,7 @@ if ! [ "$runs" -ge 5 ] 2>/dev/null; then
 fi
 cli="$build/src/cli/verodyne-cli"
 tool="$build/bench/verodyne-bench-tool"
-for f in "$cli" "$tool" ${other:+"$other"}; do
-    [ -x "$f" ] || { echo "small_pairs.sh: $f is missing (build it first)" >&2; exit 2; }
-done
+bench_need "$cli" "$tool" ${other:+"$other"}
 mkdir -p "$data/out" || exit 2
 
 # ---- the files -------------------------------------------------------------------------

@@ -43,6 +43,7 @@ set -u
 export LC_ALL=C
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$here/../lib.sh"
 root=$(cd "$here/../.." && pwd)
 build="$root/build-bench"
 data=/tmp/verodyne-guibench
@@ -64,8 +65,8 @@ while [ $# -gt 0 ]; do
     --anon-limit) anon_limit=$2; shift ;;
     --no-xvfb) use_xvfb=0 ;;
     --pipes) pipes=1 ;;
-    -h|--help) sed -n '2,33p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-    *) echo "run.sh: unknown argument $1" >&2; exit 2 ;;
+    -h|--help) bench_usage; exit 0 ;;
+    *) bench_fail "unknown argument $1" ;;
     esac
     shift
 done

@@ -24,6 +24,7 @@ set -u
 export LC_ALL=C
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$here/../lib.sh"
 root=$(cd "$here/../.." && pwd)
 build="$root/build"
 data=/tmp/verodyne-bench-pair
@@ -36,8 +37,8 @@ while [ $# -gt 0 ]; do
     --build) build=$2; shift ;;
     --data) data=$2; shift ;;
     --lines) lines_list=$2; shift ;;
-    -h|--help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-    *) echo "side_by_side.sh: unknown argument $1" >&2; exit 2 ;;
+    -h|--help) bench_usage; exit 0 ;;
+    *) bench_fail "unknown argument $1" ;;
     esac
     shift
 done
@@ -45,9 +46,7 @@ done
 cli="$build/src/cli/verodyne-cli"
 tool="$build/bench/verodyne-bench-tool"
 gui="$build/bench/gui/verodyne_side_by_side_bench"
-for p in "$cli" "$tool" "$gui"; do
-    [ -x "$p" ] || { echo "side_by_side.sh: $p is missing (build first)" >&2; exit 2; }
-done
+bench_need "$cli" "$tool" "$gui"
 mkdir -p "$data" || exit 2
 work=$(mktemp -d "${TMPDIR:-/tmp}/verodyne-sbsbench.XXXXXX") || exit 2
 chmod 700 "$work"
