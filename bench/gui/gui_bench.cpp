@@ -301,10 +301,7 @@ int main(int argc, char** argv)
     settings.hexshowalldata = options.show_all ? 1 : 0;
     const verodyne::bench::ProfileFolder profile("verodyne-guibench", settings);
     ::setenv("VERODYNE_PRN", (profile.dir() / "printer.out").c_str(), 1);
-    // A box would wait for a person; each is answered at once and recorded.
-    verodyne::app::message_box::set_next_answer(QMessageBox::NoButton);
-    std::vector<verodyne::app::message_box::Shown> boxes;
-    verodyne::app::message_box::record_into(&boxes);
+    const verodyne::bench::AnsweredBoxes boxes;
 
     const char* program_argv[] = {"verodyne", options.old_name.c_str(), options.new_name.c_str()};
     verodyne::app::Program program(3, program_argv);
@@ -312,10 +309,6 @@ int main(int argc, char** argv)
     QApplication::exec();
     program.finish();
 
-    for (const auto& box : verodyne::app::message_box::shown())
-        std::fprintf(stderr, "verodyne_gui_bench: a message box was shown: %s: %s\n", box.title.toUtf8().constData(),
-                     box.text.toUtf8().constData());
-    const bool quiet = boxes.empty();
-    verodyne::app::message_box::record_into(nullptr);
+    const bool quiet = boxes.quiet("verodyne_gui_bench");
     return bench.all_ok() && quiet ? 0 : 1;
 }

@@ -2,8 +2,9 @@
 #pragma once
 // A profile of the window program's own for a benchmark: a fresh temporary folder made
 // the configuration home, holding the settings record and any further keys, removed
-// again at the end.
+// again at the end; and the message boxes of a run, answered at once.
 
+#include "app/dialogs/message_box.hpp"
 #include "app/settings/settings.hpp"
 
 #include <QByteArray>
@@ -11,12 +12,14 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -52,6 +55,32 @@ public:
 
 private:
     std::filesystem::path dir_;
+};
+
+// A box would wait for a person: while this lives each one is answered at once and
+// recorded.
+class AnsweredBoxes {
+public:
+    AnsweredBoxes()
+    {
+        app::message_box::set_next_answer(QMessageBox::NoButton);
+        app::message_box::record_into(&boxes_);
+    }
+    ~AnsweredBoxes() { app::message_box::record_into(nullptr); }
+    AnsweredBoxes(const AnsweredBoxes&) = delete;
+    AnsweredBoxes& operator=(const AnsweredBoxes&) = delete;
+
+    // Tells each box shown on standard error, under `program`'s name; true when none was.
+    bool quiet(const char* program) const
+    {
+        for (const auto& box : boxes_)
+            std::fprintf(stderr, "%s: a message box was shown: %s: %s\n", program, box.title.toUtf8().constData(),
+                         box.text.toUtf8().constData());
+        return boxes_.empty();
+    }
+
+private:
+    std::vector<app::message_box::Shown> boxes_;
 };
 
 } // namespace verodyne::bench

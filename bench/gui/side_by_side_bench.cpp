@@ -282,19 +282,13 @@ int main(int argc, char** argv)
     verodyne::app::select_only(settings, verodyne::app::Mode::text);
     const verodyne::bench::ProfileFolder profile("verodyne-sbsbench", settings,
                                                  {{QStringLiteral("VERODYNE/SideBySide"), true}});
-    verodyne::app::message_box::set_next_answer(QMessageBox::NoButton);
-    std::vector<verodyne::app::message_box::Shown> boxes;
-    verodyne::app::message_box::record_into(&boxes);
+    const verodyne::bench::AnsweredBoxes boxes;
 
     const char* program_argv[] = {"verodyne", options.old_name.c_str(), options.new_name.c_str()};
     verodyne::app::Program program(3, program_argv);
     Bench bench(options, program.window());
     QApplication::exec();
     program.finish();
-    for (const auto& box : verodyne::app::message_box::shown())
-        std::fprintf(stderr, "verodyne_side_by_side_bench: a message box was shown: %s: %s\n",
-                     box.title.toUtf8().constData(), box.text.toUtf8().constData());
-    const bool quiet = boxes.empty();
-    verodyne::app::message_box::record_into(nullptr);
+    const bool quiet = boxes.quiet("verodyne_side_by_side_bench");
     return bench.ok() && quiet ? 0 : 1;
 }
