@@ -161,7 +161,7 @@ if wants real; then
     real_files="src/app/window/main_window.cpp src/engine/text_compare.cpp src/cli/main.cpp
 src/engine/hex_compare.cpp src/engine/load.cpp README.md src/app/session/compare_session.cpp
 tests/engine/text_compare_test.cpp src/engine/line_index.cpp src/app/results/text_results.cpp
-src/app/window/commands.cpp src/engine/checksum.cpp tests/cli/cli_test.cpp src/app/settings/profile.cpp
+src/app/commands/commands.cpp src/engine/checksum.cpp tests/cli/cli_test.cpp src/app/settings/profile.cpp
 bench/compare.sh"
     mkdir -p "$data/real" || exit 2
     rm -f "$data/real/"*

@@ -29,7 +29,7 @@
 // Exit status 0 when every run finished with the expected count and no message box was
 // shown, 1 otherwise.
 
-#include "app/window/commands.hpp"
+#include "app/commands/commands.hpp"
 #include "app/results/folder_results.hpp"
 #include "app/results/hex_results.hpp"
 #include "app/results/hex_table.hpp"

@@ -27,7 +27,7 @@
 #include "app/program.hpp"
 #include "app/results/side_by_side_view.hpp"
 #include "app/settings/settings.hpp"
-#include "app/window/commands.hpp"
+#include "app/commands/commands.hpp"
 #include "app/window/main_window.hpp"
 #include "app/window/save_file.hpp"
 #include "profile_folder.hpp"

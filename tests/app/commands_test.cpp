@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command table the menu bar is built from.
 
-#include "app/window/commands.hpp"
+#include "app/commands/commands.hpp"
 
 #include <gtest/gtest.h>
 

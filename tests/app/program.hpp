@@ -3,8 +3,8 @@
 // Runs the window program in this process as a user would start it, on the offscreen
 // platform, and works it through its real menu actions.
 
-#include "app/window/commands.hpp"
-#include "app/window/ids.hpp"
+#include "app/commands/commands.hpp"
+#include "app/commands/ids.hpp"
 #include "app/window/main_window.hpp"
 #include "app/program.hpp"
 

@@ -4,7 +4,7 @@
 // over all files, modal to the main window, starting on a given file or folder. F1 in it
 // asks for its own help panel. A seam lets tests give the next chosen name.
 
-#include "app/window/ids.hpp"
+#include "app/commands/ids.hpp"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 // "12.System Monospaced"), and the profile keys that keep each view's font for the next
 // start (beside the settings record, never in it).
 
-#include "app/window/ids.hpp"
+#include "app/commands/ids.hpp"
 
 #include <QFont>
 #include <QString>

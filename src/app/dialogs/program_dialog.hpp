@@ -4,7 +4,7 @@
 // close button, a request to close the window that leaves them open (only their buttons
 // end them), F1 for their help panel, and deleted once they are done.
 
-#include "app/window/ids.hpp"
+#include "app/commands/ids.hpp"
 
 #include <QDialog>
 

@@ -2,7 +2,7 @@
 #include "app/help/help.hpp"
 
 #include "app/help/help_window.hpp"
-#include "app/window/commands.hpp"
+#include "app/commands/commands.hpp"
 
 #include <QDir>
 #include <QFile>

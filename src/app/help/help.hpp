@@ -3,7 +3,7 @@
 // The program's help: pages compiled into the program, one per panel, shown in a help
 // window of its own, and the tables that name the panel of each control and dialog.
 
-#include "app/window/ids.hpp"
+#include "app/commands/ids.hpp"
 
 #include <QString>
 

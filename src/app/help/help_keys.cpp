@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/help/help_keys.hpp"
 
-#include "app/window/commands.hpp"
+#include "app/commands/commands.hpp"
 #include "app/help/help.hpp"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 // F1 in the main window: on an item of an open menu, that item's help; elsewhere the help
 // of the field or results view that has the focus, or the window's own help (the contents).
 
-#include "app/window/ids.hpp"
+#include "app/commands/ids.hpp"
 
 #include <functional>
 #include <optional>

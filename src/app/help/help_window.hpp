@@ -3,7 +3,7 @@
 // The help window: the program's help pages in a browser of their own, with back and
 // forward, the contents (the main window's page), the index and a search over every page.
 
-#include "app/window/ids.hpp"
+#include "app/commands/ids.hpp"
 
 #include <QTextBrowser>
 #include <QWidget>

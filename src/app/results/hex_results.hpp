@@ -5,6 +5,7 @@
 // and makes each row's texts from the compare's files when it is asked for them; the
 // files stay open (read or mapped) for as long as their rows are held.
 
+#include "app/session/results_receiver.hpp"
 #include "engine/hex_compare.hpp"
 
 #include <QAbstractTableModel>
@@ -44,7 +45,7 @@ inline constexpr int byte_stride_role = Qt::UserRole + 2;
 // as a middle dot; nothing for bytes past the file's end.
 [[nodiscard]] QString hex_pairs_chars(const char* hex);
 
-class HexResultsModel final : public QAbstractTableModel {
+class HexResultsModel final : public QAbstractTableModel, public HexReceiver {
     Q_OBJECT
 public:
     explicit HexResultsModel(QObject* parent = nullptr);
@@ -56,10 +57,10 @@ public:
 
     // A batch of rows of the files kept last (by their numbers, in order) behind those
     // already held, in one insertion.
-    void append(const std::vector<std::uint64_t>& rows);
+    void append(const std::vector<std::uint64_t>& rows) override;
     // Keeps a compare's files for as long as its rows are held; the rows appended from
     // now on are made from them. Null is ignored.
-    void keep(std::shared_ptr<const engine::HexFiles> files);
+    void keep(std::shared_ptr<const engine::HexFiles> files) override;
     // Refresh: no rows, and every file let go.
     void clear();
     // A file of the results is now `length` bytes long: the rows of every compare whose
@@ -70,7 +71,7 @@ public:
     void set_pairs(bool on);
     [[nodiscard]] bool pairs() const noexcept { return pairs_; }
 
-    [[nodiscard]] std::size_t count() const noexcept { return count_; }
+    [[nodiscard]] std::size_t count() const noexcept override { return count_; }
     // Row i's texts, made from its files; blank (the offset alone) once they cannot be
     // read any more (a file shrank).
     [[nodiscard]] engine::HexRow row(std::size_t i) const;

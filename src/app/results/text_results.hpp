@@ -4,7 +4,7 @@
 // of its chunks, no copy), whose result lines are made when a row is drawn, copied,
 // saved or printed; and the list that shows them one line per row.
 
-#include "app/session/text_channel.hpp"
+#include "app/session/results_receiver.hpp"
 #include "engine/probe.hpp"
 
 #include <QAbstractListModel>
@@ -19,7 +19,7 @@
 
 namespace verodyne::app {
 
-class TextResultsModel final : public QAbstractListModel {
+class TextResultsModel final : public QAbstractListModel, public TextReceiver {
     Q_OBJECT
 public:
     explicit TextResultsModel(QObject* parent = nullptr);
@@ -31,9 +31,9 @@ public:
     // rows cost memory of their own (the list keeps a few words for each): once what is
     // left of the memory bound cannot take them, only the lines that fit are taken, and
     // from then on none. False once the list has stopped taking lines.
-    bool append(std::vector<TextSpan> spans);
+    bool append(std::vector<TextSpan> spans) override;
     // True once lines were turned away for want of memory (until clear()).
-    [[nodiscard]] bool full() const noexcept { return full_; }
+    [[nodiscard]] bool full() const noexcept override { return full_; }
     // What the list and its view take for a row, beside the line's bytes, and what is
     // left free for painting and the rest of the window, in bytes.
     static constexpr std::size_t bytes_per_row = 32;

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/session/compare_session.hpp"
 
-#include "app/results/hex_results.hpp"
-#include "app/results/text_results.hpp"
 
 #include <QTimer>
 
@@ -89,7 +87,7 @@ CompareOutcome work(CompareSession::Run& run, const CompareJob& job);
 
 } // namespace
 
-CompareSession::CompareSession(TextResultsModel& text, HexResultsModel& hex, QObject* parent)
+CompareSession::CompareSession(TextReceiver& text, HexReceiver& hex, QObject* parent)
     : QObject(parent), text_(text), hex_(hex)
 {
     qRegisterMetaType<std::shared_ptr<const engine::AlignedPair>>();

@@ -12,6 +12,7 @@
 
 #include "app/session/hex_exchange.hpp"
 #include "app/session/outcome.hpp"
+#include "app/session/results_receiver.hpp"
 #include "app/session/text_channel.hpp"
 #include "engine/aligned_pair.hpp"
 #include "engine/compare_files.hpp"
@@ -32,9 +33,6 @@ Q_DECLARE_METATYPE(std::shared_ptr<const verodyne::engine::AlignedPair>)
 
 namespace verodyne::app {
 
-class TextResultsModel;
-class HexResultsModel;
-
 struct CompareJob {
     Mode mode = Mode::text;
     std::string old_name; // opened as given
@@ -54,7 +52,7 @@ struct CompareJob {
 class CompareSession final : public QObject {
     Q_OBJECT
 public:
-    CompareSession(TextResultsModel& text, HexResultsModel& hex, QObject* parent = nullptr);
+    CompareSession(TextReceiver& text, HexReceiver& hex, QObject* parent = nullptr);
     // Raises the stop request and waits for the worker (see shutdown()).
     ~CompareSession() override;
 
@@ -95,8 +93,8 @@ private:
     void end(const std::shared_ptr<Run>& run, const CompareOutcome& outcome);
     void abandon();
 
-    TextResultsModel& text_;
-    HexResultsModel& hex_;
+    TextReceiver& text_;
+    HexReceiver& hex_;
     std::shared_ptr<Run> run_; // the running comparison; null while idle
     std::jthread worker_;
     std::uint64_t hex_batches_ = 0;

@@ -3,7 +3,7 @@
 // The main window: the Old File and New File names above the results of the current
 // mode, the menu of commands, and the compare session that fills the results.
 
-#include "app/window/commands.hpp"
+#include "app/commands/commands.hpp"
 #include "app/session/compare_session.hpp"
 #include "app/window/layout.hpp"
 #include "app/window/menu_bar.hpp"

@@ -3,7 +3,7 @@
 // The main window's menu bar, built from the command table: one QAction per command,
 // with its mnemonic, check mark and enabled state as the table starts them.
 
-#include "app/window/commands.hpp"
+#include "app/commands/commands.hpp"
 
 #include <QObject>
 

@@ -5,7 +5,7 @@
 // help panel and whether a running comparison disables it. The ids are in ids.hpp.
 
 #include "app/settings/settings.hpp"
-#include "app/window/ids.hpp"
+#include "app/commands/ids.hpp"
 
 #include <cstdint>
 #include <span>
