@@ -3,6 +3,7 @@
 
 #include "app/results/result_colours.hpp"
 #include "app/results/text_codec.hpp"
+#include "engine/find_text.hpp"
 
 #include <QApplication>
 #include <QClipboard>
@@ -197,33 +198,13 @@ std::uint64_t scaled(std::uint64_t v, std::uint64_t num, std::uint64_t den) noex
     return num / den * v + num % den * v / den;
 }
 
-char fold(char c) noexcept
+// Every place of `needle` in `hay`, apart from each other, as the marks take them.
+std::vector<ByteRange> found_ranges(std::string_view hay, std::string_view needle, bool match_case)
 {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Every place of `needle` in `hay` (ASCII letters of either case alike unless
-// `match_case`), apart from each other.
-std::vector<ByteRange> matches_in(std::string_view hay, std::string_view needle, bool match_case)
-{
-    std::vector<ByteRange> found;
-    if (needle.empty() || needle.size() > hay.size())
-        return found;
-    for (std::size_t i = 0; i + needle.size() <= hay.size();) {
-        std::size_t k = 0;
-        if (match_case)
-            k = hay.compare(i, needle.size(), needle) == 0 ? needle.size() : 0;
-        else
-            while (k < needle.size() && fold(hay[i + k]) == fold(needle[k]))
-                ++k;
-        if (k == needle.size()) {
-            found.push_back({i, i + needle.size()});
-            i += needle.size();
-        } else {
-            ++i;
-        }
-    }
-    return found;
+    std::vector<ByteRange> ranges;
+    for (const engine::FoundRange& r : engine::find_all(hay, needle, match_case))
+        ranges.push_back({r.begin, r.end});
+    return ranges;
 }
 
 LineKind kind_of(RowTint tint) noexcept
@@ -489,7 +470,7 @@ void SideBySidePane::paint_row(QPainter& p, std::uint64_t r, int y, int gutter, 
         }
         // The matches of the latest Find, the current one framed.
         if (!view_.needle_.empty()) {
-            fill_ranges(matches_in(text, view_.needle_, view_.match_case_), byte_highlight(pal));
+            fill_ranges(found_ranges(text, view_.needle_, view_.match_case_), byte_highlight(pal));
             if (view_.match_ && view_.match_->row == r && view_.match_->side == side_) {
                 const int a = x_of_byte(view_.match_->bytes.begin);
                 const int b = x_of_byte(view_.match_->bytes.end);

@@ -25,6 +25,9 @@
 #include "app/results/side_by_side_view.hpp"
 #include "app/window/status_panel.hpp"
 #include "app/results/text_results.hpp"
+#include "app/views/folder_page.hpp"
+#include "app/views/row_pages.hpp"
+#include "app/views/side_by_side_page.hpp"
 #include "engine/folder_compare.hpp"
 #include "engine/load.hpp"
 
@@ -154,37 +157,40 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
 {
     setWindowTitle(tr("Verodyne"));
     setWindowIcon(program_icon());
-    old_name_.typed = old_name;
-    new_name_.typed = new_name;
+    names_[old_side].typed = old_name;
+    names_[new_side].typed = new_name;
 
     client_ = new ClientArea(*this);
     setCentralWidget(client_);
+    const QString titles[compared_sides] = {tr("Old File"), tr("New File")};
+    const QString entry_names[compared_sides] = {QStringLiteral("old_entry"), QStringLiteral("new_entry")};
     // In this order, so that each entry field lies above its group box.
-    old_group_ = new QGroupBox(tr("Old File"), client_);
-    new_group_ = new QGroupBox(tr("New File"), client_);
-    old_entry_ = new QLineEdit(to_text(old_name), client_);
-    new_entry_ = new QLineEdit(to_text(new_name), client_);
-    // The fields lie apart from their group boxes' titles: named for a screen reader.
-    old_entry_->setAccessibleName(tr("Old File"));
-    new_entry_->setAccessibleName(tr("New File"));
-    old_entry_->setObjectName(QStringLiteral("old_entry"));
-    new_entry_->setObjectName(QStringLiteral("new_entry"));
-    // The fields keep their own length limit (32,767 characters), far beyond the longest
-    // name that can be opened: a pasted name is never cut to one that names another
-    // file, and Compare refuses any name too long to open.
-    // A name is taken over when its field is left (or Return is pressed in it).
-    connect(old_entry_, &QLineEdit::editingFinished, this, [this] { take_name(true, old_entry_->text()); });
-    connect(new_entry_, &QLineEdit::editingFinished, this, [this] { take_name(false, new_entry_->text()); });
-    // Return in the Old File field goes on to the New File field; in the New File field
-    // it takes the name and compares.
-    connect(old_entry_, &QLineEdit::returnPressed, this, [this] { new_entry_->setFocus(Qt::TabFocusReason); });
-    connect(new_entry_, &QLineEdit::returnPressed, this, [this] {
-        take_name(false, new_entry_->text());
+    for (std::size_t side = 0; side < compared_sides; ++side)
+        groups_[side] = new QGroupBox(titles[side], client_);
+    for (std::size_t side = 0; side < compared_sides; ++side) {
+        QLineEdit* entry = entries_[side] = new QLineEdit(to_text(names_[side].typed), client_);
+        // The fields lie apart from their group boxes' titles: named for a screen reader.
+        entry->setAccessibleName(titles[side]);
+        entry->setObjectName(entry_names[side]);
+        // The fields keep their own length limit (32,767 characters), far beyond the
+        // longest name that can be opened: a pasted name is never cut to one that names
+        // another file, and Compare refuses any name too long to open.
+        // A name is taken over when its field is left (or Return is pressed in it).
+        connect(entry, &QLineEdit::editingFinished, this, [this, side] { take_name(side, entries_[side]->text()); });
+    }
+    // Return in a field goes on to the next one; in the last it takes the name and
+    // compares.
+    for (std::size_t side = 0; side + 1 < compared_sides; ++side)
+        connect(entries_[side], &QLineEdit::returnPressed, this,
+                [this, side] { entries_[side + 1]->setFocus(Qt::TabFocusReason); });
+    connect(entries_[new_side], &QLineEdit::returnPressed, this, [this] {
+        take_name(new_side, entries_[new_side]->text());
         if (action(CommandId::compare)->isEnabled())
             run_command(CommandId::compare);
     });
-    names_ = new NameFields(*this, old_entry_, new_entry_,
-                            [this](bool old_file, const QString& name) { take_name(old_file, name); });
+    names_fields_ = new NameFields(*this, entries_[old_side], entries_[new_side], [this](bool old_file, const QString& name) {
+        take_name(old_file ? old_side : new_side, name);
+    });
     show_title();
 
     text_model_ = new TextResultsModel(this);
@@ -202,12 +208,16 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
     folder_view_ = new FolderResultsView(folder_model_, client_);
     folder_view_->hide();
     connect(folder_view_, &FolderResultsView::open_pair, this, &MainWindow::open_pair);
+    list_page_ = std::make_unique<ListPage>(*text_model_, *text_view_);
+    checksum_page_ = std::make_unique<ChecksumPage>(*text_model_, *text_view_);
+    side_by_side_page_ = std::make_unique<SideBySidePage>(*side_by_side_);
+    hex_page_ = std::make_unique<HexPage>(*hex_model_, *hex_view_);
+    folder_page_ = std::make_unique<FolderPage>(*folder_model_, *folder_view_);
 
     session_ = new CompareSession(*text_model_, *hex_model_, this);
     connect(session_, &CompareSession::finished, this, &MainWindow::compare_finished);
     connect(session_, &CompareSession::aligned, this, [this](std::shared_ptr<const engine::AlignedPair> pair) {
-        side_by_side_names_ = {old_name_.typed, new_name_.typed};
-        side_by_side_->set_pair(std::move(pair));
+        side_by_side_page_->show_pair(std::move(pair), field_names());
     });
     connect(session_, &CompareSession::folder_records, this,
             [this](const std::vector<engine::FolderRecord>& records) {
@@ -224,8 +234,9 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
     action(CommandId::next_change)->setShortcuts({QKeySequence(QStringLiteral("Alt+Down")), QKeySequence(Qt::Key_F8)});
     action(CommandId::previous_change)
         ->setShortcuts({QKeySequence(QStringLiteral("Alt+Up")), QKeySequence(Qt::SHIFT | Qt::Key_F8)});
-    browser_ = new ResultBrowser(*this, {text_model_, text_view_, hex_model_, hex_view_, side_by_side_},
-                                 [this] { return settings_.do_hex_compare != 0; }, [this] { return side_by_side_shown(); });
+    browser_ = new ResultBrowser(*this, [this]() -> ResultsPage& { return shown_page(); }, *hex_page_);
+    browser_->copy_from(text_view_);
+    browser_->copy_from(hex_view_->table());
     connect(side_by_side_, &SideBySideView::status_changed, this, [this](const QString& text) {
         if (!session_->comparing())
             status_->show_text(text);
@@ -235,7 +246,6 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
     connect(watch_, &FileWatch::folder_changed, this, &MainWindow::folder_changed);
     unified_save_ = new UnifiedSave(this);
     connect(unified_save_, &UnifiedSave::started, this, [this](const QString& name) {
-        save_told_ = true;
         status_before_save_ = status_->message();
         if (!session_->comparing())
             status_->show_text(tr("Saving the differences to %1\u2026").arg(name));
@@ -243,7 +253,7 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
     connect(unified_save_, &UnifiedSave::finished, this, &MainWindow::unified_saved);
     install_help_keys(*this, [this] { return focus_item(); });
     // Two files dropped together are compared at once.
-    connect(names_, &NameFields::both_dropped, this, [this] {
+    connect(names_fields_, &NameFields::both_dropped, this, [this] {
         if (action(CommandId::compare)->isEnabled())
             run_command(CommandId::compare);
     });
@@ -262,8 +272,39 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
 
 bool MainWindow::side_by_side_shown() const noexcept
 {
-    return settings_.own.side_by_side != 0 && settings_.do_hex_compare == 0 && settings_.do_checksum_compare == 0 &&
-           !folders_shown_;
+    return app::shown_page(settings_, state_) == PageKind::side_by_side;
+}
+
+ResultsPage& MainWindow::page(PageKind kind) const
+{
+    switch (kind) {
+    case PageKind::list:
+        return *list_page_;
+    case PageKind::side_by_side:
+        return *side_by_side_page_;
+    case PageKind::hex:
+        return *hex_page_;
+    case PageKind::checksum:
+        return *checksum_page_;
+    case PageKind::folders:
+        return *folder_page_;
+    }
+    return *list_page_;
+}
+
+ResultsPage& MainWindow::shown_page() const
+{
+    return page(app::shown_page(settings_, state_));
+}
+
+ResultsPage& MainWindow::mode_page() const
+{
+    return page(app::mode_page(settings_));
+}
+
+PairNames MainWindow::field_names() const
+{
+    return {names_[old_side].typed, names_[new_side].typed};
 }
 
 QWidget* MainWindow::client() const noexcept
@@ -275,7 +316,7 @@ MainWindow::~MainWindow()
 {
     // Taking the window down moves the focus out of a name field, which would take the
     // name over into members that are gone by then.
-    for (QLineEdit* e : {old_entry_, new_entry_})
+    for (QLineEdit* e : entries_)
         disconnect(e, nullptr, this, nullptr);
     // The worker goes before the models it fills.
     session_->shutdown();
@@ -300,28 +341,32 @@ void MainWindow::lay_out(std::int16_t width, std::int16_t height)
     place(text_view_, text_rect_);
     place(hex_view_, hex_rect_);
     const ClientLayout l = layout_client(width, height);
-    place(old_group_, l.old_group);
-    place(old_entry_, l.old_entry);
-    place(new_group_, l.new_group);
-    place(new_entry_, l.new_entry);
-    const bool hex = settings_.do_hex_compare != 0;
-    place(hex ? static_cast<QWidget*>(hex_view_) : text_view_, l.results);
-    // Side by Side, when chosen, lies over the text list.
-    const bool side_by_side = side_by_side_shown();
-    const TopLeftRect s = to_top_left(l.results, client_height_);
-    side_by_side_->setGeometry(s.x, s.y, s.width, s.height);
-    side_by_side_->setVisible(side_by_side);
-    if (side_by_side)
-        side_by_side_->raise();
-    // Tab goes to the results in sight, never to the view kept a pixel small.
-    text_view_->setFocusPolicy(hex || folders_shown_ || side_by_side ? Qt::NoFocus : Qt::StrongFocus);
-    hex_view_->table()->setFocusPolicy(hex && !folders_shown_ ? Qt::StrongFocus : Qt::NoFocus);
-    // The folder result, when it is in sight, lies over the mode's view.
-    const TopLeftRect f = to_top_left(l.results, client_height_);
-    folder_view_->setGeometry(f.x, f.y, f.width, f.height);
-    folder_view_->setVisible(folders_shown_);
-    if (folders_shown_)
-        folder_view_->raise();
+    place(groups_[old_side], l.old_group);
+    place(entries_[old_side], l.old_entry);
+    place(groups_[new_side], l.new_group);
+    place(entries_[new_side], l.new_entry);
+    // The mode's container takes the results area: the hex container in hex mode, the
+    // text list in text and in checksum mode (Side by Side lies over it).
+    const PageKind mode = app::mode_page(settings_);
+    place(mode == PageKind::hex ? static_cast<QWidget*>(hex_view_) : text_view_, l.results);
+    // The pages that lie over it are in sight only while they are shown.
+    ResultsPage& shown = shown_page();
+    const TopLeftRect over = to_top_left(l.results, client_height_);
+    for (const PageKind kind : {PageKind::list, PageKind::side_by_side, PageKind::hex, PageKind::checksum,
+                                PageKind::folders}) {
+        ResultsPage& p = page(kind);
+        // Tab goes to the results in sight, never to the view kept a pixel small.
+        if (QWidget* stop = p.tab_stop(); stop != nullptr && stop != shown.tab_stop())
+            stop->setFocusPolicy(Qt::NoFocus);
+        if (!p.lies_over())
+            continue;
+        p.widget()->setGeometry(over.x, over.y, over.width, over.height);
+        p.widget()->setVisible(&p == &shown);
+    }
+    if (QWidget* stop = shown.tab_stop())
+        stop->setFocusPolicy(Qt::StrongFocus);
+    if (shown.lies_over())
+        shown.widget()->raise();
 }
 
 void MainWindow::show_results_view()
@@ -332,7 +377,7 @@ void MainWindow::show_results_view()
         place(w, {1, 1, 1, 1});
         w->show();
     }
-    if (settings_.do_checksum_compare == 0)
+    if (app::mode_page(settings_) != PageKind::checksum)
         lay_out(client_width_, client_height_);
 }
 
@@ -409,12 +454,12 @@ void MainWindow::exit()
 
 void MainWindow::choose_old_file()
 {
-    choose_file(true);
+    choose_file(old_side);
 }
 
 void MainWindow::choose_new_file()
 {
-    choose_file(false);
+    choose_file(new_side);
 }
 
 void MainWindow::open_tabs()
@@ -475,59 +520,49 @@ void MainWindow::go_to()
 void MainWindow::show_chosen_view()
 {
     lay_out(client_width_, client_height_);
-    if (side_by_side_shown())
-        side_by_side_->setFocus(Qt::OtherFocusReason);
-    else if (settings_.do_hex_compare == 0 && settings_.do_checksum_compare == 0 && !folders_shown_)
-        text_view_->setFocus(Qt::OtherFocusReason);
+    ResultsPage& shown = shown_page();
+    if (&shown != folder_page_.get())
+        shown.take_focus();
     // Once something was compared, the view chosen shows the pair in the fields: compared
     // again unless the view holds its results already.
     take_fields();
-    const std::pair<std::string, std::string> names{old_name_.typed, new_name_.typed};
-    const bool holds = side_by_side_shown() ? side_by_side_->pair() != nullptr && side_by_side_names_ == names
-                                            : list_names_ == names;
-    if (results_ready_ && !holds && !session_->comparing() && settings_.do_hex_compare == 0 &&
-        settings_.do_checksum_compare == 0 && !folders_shown_ && action(CommandId::compare)->isEnabled())
+    if (state_.results && !shown.holds(field_names()) && !state_.comparing() &&
+        action(CommandId::compare)->isEnabled())
         run_command(CommandId::compare);
 }
 
 void MainWindow::save_as()
 {
-    // What the list shows: the hex rows in hex mode, else the text lines.
-    const bool hex = settings_.do_hex_compare != 0;
-    // A folder result: one line an entry, as it prints.
-    const bool folders = folders_shown_;
-    // Side by Side: the differences as a unified diff, which patch applies to the Old File.
-    const std::shared_ptr<const engine::AlignedPair> pair =
-        side_by_side_shown() ? side_by_side_->pair() : std::shared_ptr<const engine::AlignedPair>();
-    if (pair && refuse_second_save())
+    ResultsPage* shown = &shown_page();
+    if (shown->saves_beside() && refuse_second_save())
         return;
     QString start = last_chosen_file_;
     if (start.isEmpty())
         start = QDir::currentPath();
-    file_dialog::choose_save(
-        this, tr("Save As"), HelpPanel::file_save_as, start, [this, hex, folders, pair](const QString& name) {
-            if (QFileInfo::exists(name) &&
-                message_box::show(this, QMessageBox::Question, tr("Save As"),
-                                  tr("%1 already exists. Do you want to replace it?").arg(name),
-                                  QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-                return;
-            if (pair) {
-                if (!refuse_second_save())
-                    unified_save_->start(name, pair, side_by_side_names_.first, side_by_side_names_.second);
-                return;
-            }
-            QString reason;
-            std::string text;
-            if (folders)
-                for (const std::string& line : folder_model_->lines())
-                    text.append(line).push_back('\n');
-            else
-                text = hex ? hex_rows_text(*hex_model_, 0, hex_model_->count())
-                           : text_rows_text(*text_model_, 0, text_model_->count());
-            if (!save_file(name, text, reason))
-                message_box::show(this, QMessageBox::Critical, tr("Save Error"),
-                                  tr("%1 cannot be written: %2").arg(name, reason), QMessageBox::Ok);
-        });
+    file_dialog::choose_save(this, tr("Save As"), HelpPanel::file_save_as, start, [this, shown](const QString& name) {
+        if (QFileInfo::exists(name) &&
+            message_box::show(this, QMessageBox::Question, tr("Save As"),
+                              tr("%1 already exists. Do you want to replace it?").arg(name),
+                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+            return;
+        if (shown->saves_beside() && refuse_second_save())
+            return;
+        shown->save(name, *this);
+    });
+}
+
+void MainWindow::write_text(const QString& name, const std::string& bytes)
+{
+    QString reason;
+    if (!save_file(name, bytes, reason))
+        message_box::show(this, QMessageBox::Critical, tr("Save Error"), tr("%1 cannot be written: %2").arg(name, reason),
+                          QMessageBox::Ok);
+}
+
+void MainWindow::write_unified(const QString& name, std::shared_ptr<const engine::AlignedPair> pair,
+                               const PairNames& names)
+{
+    unified_save_->start(name, std::move(pair), names.first, names.second);
 }
 
 bool MainWindow::refuse_second_save()
@@ -544,29 +579,29 @@ bool MainWindow::refuse_second_save()
 void MainWindow::unified_saved(const QString& name, bool saved, const QString& reason)
 {
     // A save that ran beside the window tells its end where it told its start.
-    if (std::exchange(save_told_, false) && !session_->comparing())
-        status_->show_text(saved ? tr("The differences are saved to %1.").arg(name) : status_before_save_);
+    if (const std::optional<QString> before = std::exchange(status_before_save_, std::nullopt);
+        before && !session_->comparing())
+        status_->show_text(saved ? tr("The differences are saved to %1.").arg(name) : *before);
     if (!saved)
         message_box::show(this, QMessageBox::Critical, tr("Save Error"),
                           tr("%1 cannot be written: %2").arg(name, reason), QMessageBox::Ok);
 }
 
-void MainWindow::take_name(bool old_file, const QString& text)
+void MainWindow::take_name(std::size_t side, const QString& text)
 {
-    QLineEdit* entry = old_file ? old_entry_ : new_entry_;
-    if (entry->text() != text)
-        entry->setText(text);
-    (old_file ? old_name_ : new_name_).typed = to_name(text);
+    if (entries_[side]->text() != text)
+        entries_[side]->setText(text);
+    names_[side].typed = to_name(text);
     show_title();
 }
 
 void MainWindow::take_fields()
 {
     // A name left as it was keeps its bytes as given (one that is not UTF-8 included).
-    for (const bool old_file : {true, false}) {
-        const QString text = (old_file ? old_entry_ : new_entry_)->text();
-        if (text != to_text((old_file ? old_name_ : new_name_).typed))
-            take_name(old_file, text);
+    for (std::size_t side = 0; side < compared_sides; ++side) {
+        const QString text = entries_[side]->text();
+        if (text != to_text(names_[side].typed))
+            take_name(side, text);
     }
 }
 
@@ -574,47 +609,48 @@ void MainWindow::show_title()
 {
     // "old.txt – new.txt — Verodyne" once both names are there; two names that end alike
     // with as much of their paths as tells them apart.
-    if (old_name_.typed.empty() || new_name_.typed.empty()) {
+    if (names_[old_side].typed.empty() || names_[new_side].typed.empty()) {
         setWindowTitle(tr("Verodyne"));
         return;
     }
-    const auto [old_shown, new_shown] = title_names(old_name_.typed, new_name_.typed);
+    const auto [old_shown, new_shown] = title_names(names_[old_side].typed, names_[new_side].typed);
     setWindowTitle(tr("%1 \u2013 %2 \u2014 Verodyne").arg(to_text(old_shown), to_text(new_shown)));
 }
 
-void MainWindow::choose_file(bool old_file)
+void MainWindow::choose_file(std::size_t side)
 {
     // On the file chosen last in either dialog; before any, in the folder of the field's
     // name, else in the working folder.
     QString start = last_chosen_file_;
     if (start.isEmpty()) {
-        const QFileInfo current(to_text((old_file ? old_name_ : new_name_).typed));
+        const QFileInfo current(to_text(names_[side].typed));
         start = !current.filePath().isEmpty() && current.absoluteDir().exists() ? current.absolutePath()
                                                                                 : QDir::currentPath();
     }
+    const bool old_file = side == old_side;
     file_dialog::choose(this, old_file ? tr("Specify Old File") : tr("Specify New File"),
                         old_file ? HelpPanel::old_file_dialog : HelpPanel::new_file_dialog, start,
-                        [this, old_file](const QString& name) {
+                        [this, side](const QString& name) {
                             last_chosen_file_ = name;
-                            take_name(old_file, name);
+                            take_name(side, name);
                         });
 }
 
 void MainWindow::choose_font()
 {
-    // The results view of the current mode: the hex container in hex mode, the text list
-    // in text and in checksum mode. Only that view changes.
-    // Side by Side draws in the text list's font.
-    const bool hex = settings_.do_hex_compare != 0;
-    QWidget* view = hex ? static_cast<QWidget*>(hex_view_) : text_view_;
-    font_dialog::choose(this, view->font(), help::panel_of(CommandId::fonts), [this, hex, view](const QFont& font) {
+    // The font of the mode's results: the hex container's in hex mode, the text list's
+    // (which Side by Side draws in too) in text and in checksum mode. Only those change.
+    const std::optional<ResultsView> key = mode_page().font_key();
+    if (!key)
+        return;
+    QWidget* view = *key == ResultsView::hex ? static_cast<QWidget*>(hex_view_) : text_view_;
+    font_dialog::choose(this, view->font(), help::panel_of(CommandId::fonts), [this, key](const QFont& font) {
         const QString kept = font_presentation(font);
-        if (const std::optional<QFont> f = font_from_presentation(kept)) {
-            view->setFont(*f);
-            if (!hex)
-                side_by_side_->setFont(*f);
-        }
-        store_view_font(hex ? ResultsView::hex : ResultsView::text, kept);
+        if (const std::optional<QFont> f = font_from_presentation(kept))
+            for (const PageKind kind : {PageKind::list, PageKind::side_by_side, PageKind::hex})
+                if (page(kind).font_key() == key)
+                    page(kind).apply_font(*f);
+        store_view_font(*key, kept);
     });
 }
 
@@ -622,16 +658,13 @@ std::optional<ControlId> MainWindow::focus_item() const
 {
     // The control that holds the focus, by the id its help is known by.
     const QWidget* f = focusWidget();
-    if (f == old_entry_)
+    if (f == entries_[old_side])
         return ControlId::old_entry;
-    if (f == new_entry_)
+    if (f == entries_[new_side])
         return ControlId::new_entry;
-    if (f == text_view_)
-        return ControlId::text_results;
-    if (f != nullptr && side_by_side_->isAncestorOf(f))
-        return ControlId::side_by_side;
-    if (f != nullptr && (f == hex_view_ || hex_view_->isAncestorOf(f)))
-        return ControlId::hex_results;
+    for (const PageKind kind : {PageKind::list, PageKind::side_by_side, PageKind::hex})
+        if (const std::optional<ControlId> id = page(kind).control_of(f))
+            return id;
     return std::nullopt;
 }
 
@@ -642,8 +675,9 @@ void MainWindow::show_marks()
             action(e.id)->setChecked(marked(e, settings_));
 }
 
-void MainWindow::refuse_long_name(bool old_file)
+void MainWindow::refuse_long_name(std::size_t side)
 {
+    const bool old_file = side == old_side;
     message_box::show(this, QMessageBox::Warning, old_file ? tr("Old File Error") : tr("New File Error"),
                       (old_file ? tr("The Old File name is longer than %1 bytes: no such file can be opened.")
                                 : tr("The New File name is longer than %1 bytes: no such file can be opened."))
@@ -653,11 +687,11 @@ void MainWindow::refuse_long_name(bool old_file)
 
 void MainWindow::refuse_long_names_given()
 {
-    for (const bool old_file : {true, false}) {
-        if ((old_file ? old_name_ : new_name_).typed.size() <= max_name_bytes)
+    for (std::size_t side = 0; side < compared_sides; ++side) {
+        if (names_[side].typed.size() <= max_name_bytes)
             continue;
-        take_name(old_file, QString());
-        refuse_long_name(old_file);
+        take_name(side, QString());
+        refuse_long_name(side);
     }
 }
 
@@ -668,19 +702,19 @@ void MainWindow::compare()
     // What the fields show is compared, also when a name was typed and F5 (or the menu
     // by its keys) came before the field was left.
     take_fields();
-    for (const auto* name : {&old_name_, &new_name_}) {
-        if (name->typed.size() > max_name_bytes) {
-            refuse_long_name(name == &old_name_);
+    for (std::size_t side = 0; side < compared_sides; ++side) {
+        if (names_[side].typed.size() > max_name_bytes) {
+            refuse_long_name(side);
             return;
         }
     }
-    names_->remember(to_text(old_name_.typed), to_text(new_name_.typed));
+    names_fields_->remember(to_text(names_[old_side].typed), to_text(names_[new_side].typed));
     if (compare_folders())
         return;
     CompareJob job;
     job.mode = selected_mode(settings_);
-    job.old_name = old_name_.typed;
-    job.new_name = new_name_.typed;
+    job.old_name = names_[old_side].typed;
+    job.new_name = names_[new_side].typed;
     // A folder and a file: the file against the one of its name in the folder, where
     // the folder has one (else the folder is refused, as it always was).
     if (is_folder(job.old_name) != is_folder(job.new_name)) {
@@ -705,19 +739,19 @@ void MainWindow::compare()
     job.side_by_side = job.mode == Mode::text && settings_.own.side_by_side != 0;
     const bool checksum = job.mode == Mode::checksum;
     // Side by Side: the pair shown goes (with the files it holds open) as the new one is made.
-    running_side_by_side_ = job.side_by_side;
-    if (running_side_by_side_) {
-        side_by_side_->set_pair(nullptr);
-        side_by_side_names_ = {};
+    if (job.side_by_side) {
+        side_by_side_page_->clear();
         side_by_side_->set_tab_width(settings_.tab_cnt > 0 ? settings_.tab_cnt : 8);
     }
-    apply_comparing_state();
+    WindowState running = state_;
+    running.activity = job.side_by_side ? Activity::aligning : Activity::comparing;
+    enter(running);
     results_before_ = job.mode == Mode::hex ? hex_model_->count() : text_model_->count();
     // Where this comparison's lines begin behind those of earlier ones.
-    if (job.mode == Mode::text && !running_side_by_side_ && results_before_ > 0)
+    if (job.mode == Mode::text && !job.side_by_side && results_before_ > 0)
         text_view_->mark_run(static_cast<int>(std::min<std::uint64_t>(results_before_, INT_MAX)),
                              tr("%1 \u2013 %2, %3")
-                                 .arg(to_text(old_name_.typed), to_text(new_name_.typed),
+                                 .arg(to_text(names_[old_side].typed), to_text(names_[new_side].typed),
                                       QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
     status_->started(job.mode);
     change_text_.clear();
@@ -734,26 +768,25 @@ void MainWindow::compare()
 
 bool MainWindow::compare_folders()
 {
-    if (!is_folder(old_name_.typed) || !is_folder(new_name_.typed))
+    if (!is_folder(names_[old_side].typed) || !is_folder(names_[new_side].typed))
         return false;
     CompareJob job;
     job.mode = selected_mode(settings_);
-    job.old_name = old_name_.typed;
-    job.new_name = new_name_.typed;
+    job.old_name = names_[old_side].typed;
+    job.new_name = names_[new_side].typed;
     job.folders = true;
     for (const QString& pattern : folder_filters())
         job.exclude.push_back(pattern.toStdString());
     job.slow = settings_.speed_ch == slow_speed_ch;
-    folder_old_ = old_name_;
-    folder_new_ = new_name_;
-    folder_model_->clear_records();
-    folders_kept_ = false;
-    folder_running_ = true;
+    folder_page_->take_folders(field_names());
+    folder_page_->clear();
     // The folders are watched from the start; those below them as the walk reaches them.
     watch_->watch_folders(job.old_name, job.new_name, job.exclude);
     folder_change_text_.clear();
+    WindowState walking = state_;
+    walking.activity = Activity::walking_folders;
+    enter(walking);
     show_folders(true);
-    apply_comparing_state();
     status_->started(job.mode);
     folder_timer_.start();
     session_->start(std::move(job));
@@ -764,7 +797,7 @@ void MainWindow::show_folder_progress()
 {
     std::uint64_t entries = 0;
     std::uint64_t bytes = 0;
-    if (folder_running_ && session_->folder_progress(entries, bytes))
+    if (state_.activity == Activity::walking_folders && session_->folder_progress(entries, bytes))
         status_->show_text(tr("%1 entries, %2 bytes read")
                                .arg(QLocale::c().toString(static_cast<qulonglong>(entries)),
                                     QLocale::c().toString(static_cast<qulonglong>(bytes))));
@@ -772,7 +805,9 @@ void MainWindow::show_folder_progress()
 
 void MainWindow::show_folders(bool shown)
 {
-    folders_shown_ = shown;
+    // A folder result being walked is not kept yet: once it is hidden it is gone.
+    const bool kept = state_.folders != FolderResult::none && state_.activity != Activity::walking_folders;
+    state_.folders = shown ? FolderResult::shown : kept ? FolderResult::aside : FolderResult::none;
     lay_out(client_width_, client_height_);
     if (shown)
         folder_view_->setFocus(Qt::OtherFocusReason);
@@ -783,10 +818,10 @@ void MainWindow::open_pair(const std::string& path)
     if (session_->comparing())
         return;
     // The fields show the pair; the folder result is kept to come back to.
-    for (const bool old_file : {true, false}) {
-        FileName& name = old_file ? old_name_ : new_name_;
-        name.typed = engine::joined((old_file ? folder_old_ : folder_new_).typed, path);
-        (old_file ? old_entry_ : new_entry_)->setText(to_text(name.typed));
+    const PairNames& folders = folder_page_->folders();
+    for (std::size_t side = 0; side < compared_sides; ++side) {
+        names_[side].typed = engine::joined(side == old_side ? folders.first : folders.second, path);
+        entries_[side]->setText(to_text(names_[side].typed));
     }
     show_title();
     show_folders(false);
@@ -795,15 +830,16 @@ void MainWindow::open_pair(const std::string& path)
 
 void MainWindow::back_to_folders()
 {
-    if (!folders_kept_ || session_->comparing())
+    if (!state_.folders_to_go_back_to() || session_->comparing())
         return;
-    old_name_ = folder_old_;
-    new_name_ = folder_new_;
-    old_entry_->setText(to_text(old_name_.typed));
-    new_entry_->setText(to_text(new_name_.typed));
+    const PairNames& folders = folder_page_->folders();
+    names_[old_side].typed = folders.first;
+    names_[new_side].typed = folders.second;
+    for (std::size_t side = 0; side < compared_sides; ++side)
+        entries_[side]->setText(to_text(names_[side].typed));
     show_title();
     show_folders(true);
-    apply_availability(false);
+    enter(state_);
     if (!folder_change_text_.isEmpty())
         status_->show_text(folder_change_text_);
 }
@@ -859,96 +895,74 @@ void MainWindow::take_focus_back()
 
 void MainWindow::refresh()
 {
+    // The mode's results go; a folder result in sight stays.
     watch_->clear();
-    if (settings_.do_hex_compare != 0) {
-        hex_model_->clear();
-    } else if (side_by_side_shown()) {
-        side_by_side_->set_pair(nullptr);
-        side_by_side_names_ = {};
-    } else {
-        text_model_->clear();
-        list_names_ = {};
-    }
+    mode_page().clear();
 }
 
 void MainWindow::print()
 {
     Phrase error;
-    bool ok = true;
-    if (folders_shown_)
-        ok = print_folders(*folder_model_, folder_old_.typed, folder_new_.typed, error);
-    else if (settings_.do_hex_compare != 0)
-        ok = print_hex(*hex_model_, old_name_.typed, new_name_.typed, error);
-    else if (side_by_side_shown())
-        ok = side_by_side_->pair() == nullptr ||
-             print_unified(*side_by_side_->pair(), side_by_side_names_.first, side_by_side_names_.second, error);
-    else if (settings_.do_checksum_compare == 0)
-        ok = print_lb(*text_model_, old_name_.typed, new_name_.typed, error);
-    if (!ok)
-        message_box::show(this, QMessageBox::Critical, tr("Print Error"), outcome_text(error),
-                          QMessageBox::Ok);
+    if (!shown_page().print(field_names(), error))
+        message_box::show(this, QMessageBox::Critical, tr("Print Error"), outcome_text(error), QMessageBox::Ok);
 }
 
 // --- the comparing and idle states ------------------------------------------------
 
-void MainWindow::apply_comparing_state()
+void MainWindow::enter(const WindowState& state)
 {
-    apply_availability(true);
-    old_entry_->setEnabled(false);
-    new_entry_->setEnabled(false);
-}
-
-void MainWindow::apply_idle_state()
-{
-    old_entry_->setEnabled(true);
-    new_entry_->setEnabled(true);
-    apply_availability(false);
-}
-
-void MainWindow::apply_availability(bool comparing)
-{
+    state_ = state;
+    // The fields are enabled before the commands, and disabled after them.
+    const bool comparing = state_.comparing();
+    if (!comparing)
+        for (QLineEdit* e : entries_)
+            e->setEnabled(true);
     for (const MenuEntry& e : menu_table())
         if (e.when != Availability::always)
-            action(e.id)->setEnabled(available(e, comparing, results_ready_, folders_kept_ && !folders_shown_));
+            action(e.id)->setEnabled(enabled(e, state_));
+    if (comparing)
+        for (QLineEdit* e : entries_)
+            e->setEnabled(false);
 }
 
 void MainWindow::compare_finished(const CompareOutcome& outcome)
 {
+    const Activity ran = std::exchange(state_.activity, Activity::idle);
     if (outcome.folders) {
-        folder_running_ = false;
         folder_timer_.stop();
         const bool walked = outcome.compare.end == engine::CompareEnd::completed ||
                             outcome.compare.end == engine::CompareEnd::stopped;
-        folders_kept_ = walked;
         if (walked) {
-            results_ready_ = true;
+            WindowState idle = state_;
+            idle.results = true;
             folder_view_->show_all(settings_.asciishowalldata != 0);
-            apply_idle_state();
+            enter(idle);
             status_->finished(folder_end_text(outcome));
             if (!folder_change_text_.isEmpty())
                 status_->show_text(folder_change_text_);
             return;
         }
         watch_->clear_folders();
+        state_.folders = FolderResult::none;
         show_folders(false);
     }
     const Mode mode = outcome.compare.mode;
     const std::uint64_t results = mode == Mode::hex ? hex_model_->count() : text_model_->count();
     const OutcomeReport report = report_outcome(outcome, results - std::min(results, results_before_),
-                                                old_name_.typed, new_name_.typed);
+                                                names_[old_side].typed, names_[new_side].typed);
     exit_status_ = report.exit_status;
+    WindowState idle = state_;
     if (report.compared && mode != Mode::checksum)
-        results_ready_ = true;
-    apply_idle_state();
+        idle.results = true;
+    enter(idle);
     // Side by Side tells the changes of a pair that differs.
-    const bool aligned = std::exchange(running_side_by_side_, false);
-    if (aligned && side_by_side_->pair() != nullptr && side_by_side_->pair()->changes() > 0 &&
-        outcome.compare.end == engine::CompareEnd::completed)
-        status_->finished(side_by_side_->changes_text());
-    else
-        status_->finished(outcome_text(report.status));
+    const bool aligned = ran == Activity::aligning;
+    const QString aligned_text = aligned && outcome.compare.end == engine::CompareEnd::completed
+                                     ? side_by_side_page_->end_text()
+                                     : QString();
+    status_->finished(!aligned_text.isEmpty() ? aligned_text : outcome_text(report.status));
     if (mode == Mode::text && !aligned && report.compared)
-        list_names_ = {old_name_.typed, new_name_.typed};
+        list_page_->took(field_names());
     if (!change_text_.isEmpty())
         status_->show_text(change_text_);
     if (report.sums) {
@@ -967,7 +981,7 @@ void MainWindow::compare_finished(const CompareOutcome& outcome)
                                                    : to_text(box.details_name) + QString::fromLocal8Bit(box.details));
 }
 
-void MainWindow::file_changed(const QString& name, bool old_side, bool new_side, std::uint64_t length, bool exists)
+void MainWindow::file_changed(const QString& name, bool on_old, bool on_new, std::uint64_t length, bool exists)
 {
     // Hex rows are made from the files whenever they are drawn: none is made any more
     // from a file that is now shorter than it was compared (its lost bytes would read as
@@ -975,9 +989,9 @@ void MainWindow::file_changed(const QString& name, bool old_side, bool new_side,
     // open and whole.
     bool blanked = false;
     if (exists) {
-        if (old_side)
+        if (on_old)
             blanked = hex_model_->file_now(true, length) || blanked;
-        if (new_side)
+        if (on_new)
             blanked = hex_model_->file_now(false, length) || blanked;
     }
     change_text_ = blanked
@@ -993,7 +1007,7 @@ void MainWindow::folder_changed(const QString& folder)
     // Told while the folder result is in sight (at the end of its walk, if it still
     // runs), else when it is shown again.
     folder_change_text_ = changed_on_disk(folder);
-    if (folders_shown_ && !folder_running_)
+    if (state_.folders_shown() && state_.activity != Activity::walking_folders)
         status_->show_text(folder_change_text_);
 }
 

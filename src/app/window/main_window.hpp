@@ -7,11 +7,14 @@
 #include "app/session/compare_session.hpp"
 #include "app/window/layout.hpp"
 #include "app/window/menu_bar.hpp"
+#include "app/window/window_state.hpp"
+#include "app/views/results_page.hpp"
 #include "app/settings/settings.hpp"
 
 #include <QMainWindow>
 #include <QPointer>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +37,11 @@ class NameFields;
 class ResultBrowser;
 class FileWatch;
 class UnifiedSave;
+class ListPage;
+class ChecksumPage;
+class HexPage;
+class SideBySidePage;
+class FolderPage;
 
 // A file name as it was typed: what is opened and what the printouts name (on Linux a
 // name in capitals would be another file).
@@ -44,7 +52,13 @@ struct FileName {
 // The longest name that can be opened: the system's path limit.
 inline constexpr std::size_t max_name_bytes = 4095;
 
-class MainWindow final : public QMainWindow {
+// The sides of a comparison, as the names, fields and watches are indexed: the Old File
+// and the New File.
+inline constexpr std::size_t old_side = 0;
+inline constexpr std::size_t new_side = 1;
+inline constexpr std::size_t compared_sides = 2;
+
+class MainWindow final : public QMainWindow, private SaveTarget {
     Q_OBJECT
 public:
     MainWindow(LiveSettings& settings, const std::string& old_name, const std::string& new_name);
@@ -58,12 +72,14 @@ public:
     void run_command(CommandId id);
 
     [[nodiscard]] QAction* action(CommandId id) const { return commands_->action(id); }
-    [[nodiscard]] const FileName& old_name() const noexcept { return old_name_; }
-    [[nodiscard]] const FileName& new_name() const noexcept { return new_name_; }
-    [[nodiscard]] QLineEdit* old_entry() const noexcept { return old_entry_; }
-    [[nodiscard]] QLineEdit* new_entry() const noexcept { return new_entry_; }
-    [[nodiscard]] QGroupBox* old_group() const noexcept { return old_group_; }
-    [[nodiscard]] QGroupBox* new_group() const noexcept { return new_group_; }
+    [[nodiscard]] const FileName& name(std::size_t side) const noexcept { return names_[side]; }
+    [[nodiscard]] const FileName& old_name() const noexcept { return names_[old_side]; }
+    [[nodiscard]] const FileName& new_name() const noexcept { return names_[new_side]; }
+    [[nodiscard]] QLineEdit* entry(std::size_t side) const noexcept { return entries_[side]; }
+    [[nodiscard]] QLineEdit* old_entry() const noexcept { return entries_[old_side]; }
+    [[nodiscard]] QLineEdit* new_entry() const noexcept { return entries_[new_side]; }
+    [[nodiscard]] QGroupBox* old_group() const noexcept { return groups_[old_side]; }
+    [[nodiscard]] QGroupBox* new_group() const noexcept { return groups_[new_side]; }
     [[nodiscard]] QWidget* client() const noexcept;
     [[nodiscard]] TextResultsView* text_view() const noexcept { return text_view_; }
     [[nodiscard]] HexResultsView* hex_view() const noexcept { return hex_view_; }
@@ -73,13 +89,17 @@ public:
     [[nodiscard]] FolderResultsView* folder_view() const noexcept { return folder_view_; }
     [[nodiscard]] FolderResultsModel& folder_results() const noexcept { return *folder_model_; }
     // Whether the folder result is in sight (else the results of the mode are).
-    [[nodiscard]] bool folders_shown() const noexcept { return folders_shown_; }
+    [[nodiscard]] bool folders_shown() const noexcept { return state_.folders_shown(); }
+    // What runs and what is shown.
+    [[nodiscard]] const WindowState& state() const noexcept { return state_; }
+    // The page in sight in the results area.
+    [[nodiscard]] ResultsPage& shown_page() const;
     [[nodiscard]] TextResultsModel& text_results() const noexcept { return *text_model_; }
     [[nodiscard]] HexResultsModel& hex_results() const noexcept { return *hex_model_; }
     [[nodiscard]] CompareSession& session() const noexcept { return *session_; }
     [[nodiscard]] bool comparing() const noexcept { return session_->comparing(); }
     [[nodiscard]] StatusPanel& status() const noexcept { return *status_; }
-    [[nodiscard]] NameFields& names() const noexcept { return *names_; }
+    [[nodiscard]] NameFields& names() const noexcept { return *names_fields_; }
     [[nodiscard]] ResultBrowser& browser() const noexcept { return *browser_; }
     // The compared files watched on disk while their results are shown.
     [[nodiscard]] FileWatch& file_watch() const noexcept { return *watch_; }
@@ -95,6 +115,16 @@ public:
 private:
     class ClientArea;
 
+    [[nodiscard]] ResultsPage& page(PageKind kind) const;
+    // The page of the mode, under the folder tree when that is in sight.
+    [[nodiscard]] ResultsPage& mode_page() const;
+    void write_text(const QString& name, const std::string& bytes) override;
+    void write_unified(const QString& name, std::shared_ptr<const engine::AlignedPair> pair,
+                       const PairNames& names) override;
+    [[nodiscard]] PairNames field_names() const;
+    // The window enters `state`: the fields and the commands follow it.
+    void enter(const WindowState& state);
+
     void lay_out(std::int16_t width, std::int16_t height);
     void show_results_view();
     void place(QWidget* w, const ChildRect& r);
@@ -108,9 +138,9 @@ private:
     void open_folder_filters();
     void show_folders(bool shown);
     void show_folder_progress();
-    void refuse_long_name(bool old_file);
+    void refuse_long_name(std::size_t side);
     // Puts `text` into the field (unless it holds it) and makes it the current name.
-    void take_name(bool old_file, const QString& text);
+    void take_name(std::size_t side, const QString& text);
     // Takes over what both fields show where it is not the current name yet.
     void take_fields();
     void show_title();
@@ -141,13 +171,9 @@ private:
     void go_to();
     [[nodiscard]] std::optional<ControlId> focus_item() const;
 
-    void apply_comparing_state();
-    void apply_idle_state();
-    // Enables the commands that can be chosen in the comparing or the idle state.
-    void apply_availability(bool comparing);
     void compare_finished(const CompareOutcome& outcome);
     // A compared file changed on disk while its results are shown.
-    void file_changed(const QString& name, bool old_side, bool new_side, std::uint64_t length, bool exists);
+    void file_changed(const QString& name, bool on_old, bool on_new, std::uint64_t length, bool exists);
     // Something under a compared folder changed while the folder result is kept.
     void folder_changed(const QString& folder);
     // "<name> changed on disk: ...", of a file or a folder.
@@ -155,18 +181,15 @@ private:
     // Opens the Checksum dialog, busy until the sums come, or with `sums` in it.
     void open_checksum_dialog(const CompareOutcome* sums = nullptr);
     void take_focus_back();
-    void choose_file(bool old_file);
+    void choose_file(std::size_t side);
     void choose_font();
 
     LiveSettings& settings_;
-    FileName old_name_;
-    FileName new_name_;
+    std::array<FileName, compared_sides> names_;
 
     ClientArea* client_ = nullptr;
-    QGroupBox* old_group_ = nullptr;
-    QGroupBox* new_group_ = nullptr;
-    QLineEdit* old_entry_ = nullptr;
-    QLineEdit* new_entry_ = nullptr;
+    std::array<QGroupBox*, compared_sides> groups_{};
+    std::array<QLineEdit*, compared_sides> entries_{};
     TextResultsModel* text_model_ = nullptr;
     TextResultsView* text_view_ = nullptr;
     HexResultsModel* hex_model_ = nullptr;
@@ -174,12 +197,12 @@ private:
     SideBySideView* side_by_side_ = nullptr;
     CompareSession* session_ = nullptr;
     StatusPanel* status_ = nullptr;
-    NameFields* names_ = nullptr;
+    NameFields* names_fields_ = nullptr;
     ResultBrowser* browser_ = nullptr;
     FileWatch* watch_ = nullptr;
     UnifiedSave* unified_save_ = nullptr;
-    bool save_told_ = false;     // the status tells of a save beside the window
-    QString status_before_save_; // what it said before that save began
+    // While the status tells of a save beside the window: what it said before.
+    std::optional<QString> status_before_save_;
     QString change_text_; // what the status says of a file changed during the running comparison
     int exit_status_ = 2;
     std::uint64_t results_before_ = 0; // lines or rows held when the running comparison started
@@ -193,19 +216,16 @@ private:
     ChildRect hex_rect_{0, 0, 0, 0};
     std::int16_t client_width_ = 0; // the client size of the latest layout
     std::int16_t client_height_ = 0;
-    bool results_ready_ = false; // a text or hex comparison has ended: Refresh and Print apply
-    bool running_side_by_side_ = false; // the running comparison aligns the pair for Side by Side
-    // The names of the pair each text view shows the latest results of (empty: none).
-    std::pair<std::string, std::string> list_names_;
-    std::pair<std::string, std::string> side_by_side_names_;
+    WindowState state_;
     FolderResultsModel* folder_model_ = nullptr;
     FolderResultsView* folder_view_ = nullptr;
-    bool folders_shown_ = false;   // the folder result holds the results area
-    bool folders_kept_ = false;    // a folder result is there to go back to
-    bool folder_running_ = false;  // the running comparison is of folders
-    FileName folder_old_;          // the two folders of the kept result
     QString folder_change_text_;   // what the status says of a change under them (empty: none)
-    FileName folder_new_;
+    // The pages of the results area, one of each kind.
+    std::unique_ptr<ListPage> list_page_;
+    std::unique_ptr<SideBySidePage> side_by_side_page_;
+    std::unique_ptr<HexPage> hex_page_;
+    std::unique_ptr<ChecksumPage> checksum_page_;
+    std::unique_ptr<FolderPage> folder_page_;
     QTimer folder_timer_;          // the status bar's folder progress
 };
 

@@ -1,0 +1,314 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/views/row_pages.hpp"
+
+#include "app/results/hex_results.hpp"
+#include "app/results/hex_table.hpp"
+#include "app/results/printouts.hpp"
+#include "app/results/text_results.hpp"
+#include "engine/find_text.hpp"
+#include "engine/hex_compare.hpp"
+#include "engine/verdict.hpp"
+
+#include <QCoreApplication>
+#include <QInputDialog>
+#include <QItemSelectionModel>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace verodyne::app {
+
+namespace {
+
+bool is_ascii(std::string_view s) noexcept
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+} // namespace
+
+std::string text_rows_text(const TextResultsModel& lines, std::size_t first, std::size_t last)
+{
+    std::string out;
+    std::string room;
+    for (std::size_t i = first; i <= last && i < lines.count(); ++i) {
+        const std::string_view line = lines.line(i, room);
+        if (!line.empty())
+            out.append(line.data(), line.size() - 1);
+        out.push_back('\n');
+    }
+    return out;
+}
+
+std::string hex_rows_text(const HexResultsModel& rows, std::size_t first, std::size_t last)
+{
+    std::string out;
+    for (std::size_t i = first; i <= last && i < rows.count(); ++i)
+        engine::append_hex_print_lines(rows.row(i), out);
+    return out;
+}
+
+// --- rows of an item view -----------------------------------------------------------
+
+std::optional<std::size_t> RowListPage::current_row() const
+{
+    const QModelIndex current = table_.currentIndex();
+    if (!current.isValid())
+        return std::nullopt;
+    return static_cast<std::size_t>(current.row());
+}
+
+void RowListPage::select_rows(std::size_t first, std::size_t last)
+{
+    QAbstractItemModel* m = table_.model();
+    const QModelIndex top = m->index(static_cast<int>(first), 0);
+    const QModelIndex bottom = m->index(static_cast<int>(last), m->columnCount() - 1);
+    table_.selectionModel()->setCurrentIndex(top, QItemSelectionModel::NoUpdate);
+    table_.selectionModel()->select(QItemSelection(top, bottom), QItemSelectionModel::ClearAndSelect);
+    table_.scrollTo(top, QAbstractItemView::PositionAtCenter);
+}
+
+QString RowListPage::find(const QString& needle, bool match_case, bool forward)
+{
+    const std::size_t n = row_count();
+    const QByteArray utf8 = needle.toUtf8();
+    const std::string_view bytes(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    const engine::TextFinder finder(bytes, match_case);
+    const bool bytes_alike = match_case || is_ascii(bytes);
+    const std::optional<std::size_t> current = current_row();
+    // From the row after (or before) the current one, round to the current one itself.
+    const std::size_t start = current ? *current : (forward ? n - 1 : 0);
+    for (std::size_t k = 1; k <= n; ++k) {
+        const std::size_t row = forward ? (start + k) % n : (start + n - k % n) % n;
+        if (!row_matches(row, needle, finder, bytes_alike, match_case))
+            continue;
+        select_rows(row, row);
+        const bool went_round = current && (forward ? row <= start : row >= start);
+        return !went_round ? QString() : row == *current ? tr("Only this match") : tr("Went round");
+    }
+    return tr("Not found");
+}
+
+void RowListPage::go_to_change(bool forward)
+{
+    const RunRows rows = runs();
+    const std::optional<std::size_t> first = next_run(rows, current_row(), forward);
+    if (!first)
+        return;
+    std::size_t last = *first;
+    while (last + 1 < rows.count && rows.is_change(last + 1) && rows.continues(last + 1))
+        ++last;
+    select_rows(*first, last);
+}
+
+std::string RowListPage::selected_text() const
+{
+    // The selected rows from the selection's ranges: a whole list selected is one range,
+    // however many rows it holds.
+    std::map<int, int> ranges;
+    for (const QItemSelectionRange& r : table_.selectionModel()->selection()) {
+        auto& bottom = ranges[r.top()];
+        bottom = std::max(bottom, r.bottom());
+    }
+    std::string out;
+    int next = 0;
+    for (const auto& [top, bottom] : ranges) {
+        const int from = std::max(top, next);
+        if (from > bottom)
+            continue;
+        out += rows_text(static_cast<std::size_t>(from), static_cast<std::size_t>(bottom));
+        next = bottom + 1;
+    }
+    return out;
+}
+
+void RowListPage::save(const QString& name, SaveTarget& target) const
+{
+    target.write_text(name, rows_text(0, row_count()));
+}
+
+// --- the result list ------------------------------------------------------------------
+
+ListPage::ListPage(TextResultsModel& model, TextResultsView& view) : RowListPage(view), model_(model), view_(view) {}
+
+QWidget* ListPage::widget() const
+{
+    return &view_;
+}
+
+QWidget* ListPage::tab_stop() const
+{
+    return &view_;
+}
+
+void ListPage::take_focus()
+{
+    view_.setFocus(Qt::OtherFocusReason);
+}
+
+std::optional<ControlId> ListPage::control_of(const QWidget* focus) const
+{
+    return focus == &view_ ? std::optional(ControlId::text_results) : std::nullopt;
+}
+
+void ListPage::clear()
+{
+    model_.clear();
+    names_ = {};
+}
+
+bool ListPage::print(const PairNames& names, Phrase& error) const
+{
+    return print_lb(model_, names.first, names.second, error);
+}
+
+void ListPage::apply_font(const QFont& font)
+{
+    view_.setFont(font);
+}
+
+std::size_t ListPage::row_count() const
+{
+    return model_.count();
+}
+
+bool ListPage::row_matches(std::size_t row, const QString& needle, const engine::TextFinder& finder,
+                           bool bytes_alike, bool) const
+{
+    if (bytes_alike) {
+        const std::string_view line = model_.line(row, line_);
+        return finder.first(reinterpret_cast<const unsigned char*>(line.data()), line.size(), 0) !=
+               engine::TextFinder::npos;
+    }
+    return model_.data(model_.index(static_cast<int>(row)), Qt::DisplayRole)
+        .toString()
+        .contains(needle, Qt::CaseInsensitive);
+}
+
+std::string ListPage::rows_text(std::size_t first, std::size_t last) const
+{
+    return text_rows_text(model_, first, last);
+}
+
+RunRows ListPage::runs() const
+{
+    const TextResultsModel& m = model_;
+    return {m.count(), [&m](std::size_t i) { return m.record(i).kind != engine::RecordKind::same; },
+            [&m](std::size_t i) { return continues_text_run(m.record(i - 1), m.record(i)); }};
+}
+
+// --- the hex table ----------------------------------------------------------------------
+
+HexPage::HexPage(HexResultsModel& model, HexResultsView& view)
+    : RowListPage(*view.table()), model_(model), view_(view)
+{
+}
+
+QWidget* HexPage::widget() const
+{
+    return &view_;
+}
+
+QWidget* HexPage::tab_stop() const
+{
+    return view_.table();
+}
+
+void HexPage::take_focus()
+{
+    view_.table()->setFocus(Qt::OtherFocusReason);
+}
+
+std::optional<ControlId> HexPage::control_of(const QWidget* focus) const
+{
+    return focus != nullptr && (focus == &view_ || view_.isAncestorOf(focus)) ? std::optional(ControlId::hex_results)
+                                                                             : std::nullopt;
+}
+
+void HexPage::clear()
+{
+    model_.clear();
+}
+
+bool HexPage::print(const PairNames& names, Phrase& error) const
+{
+    return print_hex(model_, names.first, names.second, error);
+}
+
+void HexPage::go_to()
+{
+    auto* dialog = new QInputDialog(view_.window());
+    dialog->setObjectName(QStringLiteral("go_to_dialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(tr("Go To"));
+    dialog->setLabelText(tr("Offset (hex):"));
+    dialog->setInputMode(QInputDialog::TextInput);
+    QObject::connect(dialog, &QInputDialog::textValueSelected, &view_, [this](const QString& text) {
+        QString digits = text.trimmed();
+        if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+            digits = digits.mid(2);
+        const QByteArray latin = digits.toLatin1();
+        const bool all_digits = !latin.isEmpty() && static_cast<std::size_t>(latin.size()) ==
+                                                        std::strspn(latin.constData(), "0123456789abcdefABCDEF");
+        if (const auto offset = hex_row_offset(latin.constData()); all_digits && offset)
+            go_to_offset(*offset);
+    });
+    dialog->open();
+}
+
+void HexPage::go_to_offset(std::uint64_t offset)
+{
+    const HexResultsModel& m = model_;
+    std::optional<std::size_t> after;
+    std::uint64_t after_offset = 0;
+    for (std::size_t i = 0; i < m.count(); ++i) {
+        const std::uint64_t at = m.row_number(i) * 16;
+        if (at <= offset && offset - at < 16) {
+            select_rows(i, i);
+            return;
+        }
+        if (at > offset && (!after || at < after_offset)) {
+            after = i;
+            after_offset = at;
+        }
+    }
+    if (after)
+        select_rows(*after, *after);
+    else if (m.count() > 0)
+        select_rows(m.count() - 1, m.count() - 1);
+}
+
+void HexPage::apply_font(const QFont& font)
+{
+    view_.setFont(font);
+}
+
+std::size_t HexPage::row_count() const
+{
+    return model_.count();
+}
+
+bool HexPage::row_matches(std::size_t row, const QString& needle, const engine::TextFinder&, bool,
+                          bool match_case) const
+{
+    const Qt::CaseSensitivity cs = match_case ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (int c = 0; c < model_.columnCount(); ++c)
+        if (model_.data(model_.index(static_cast<int>(row), c), Qt::DisplayRole).toString().contains(needle, cs))
+            return true;
+    return false;
+}
+
+std::string HexPage::rows_text(std::size_t first, std::size_t last) const
+{
+    return hex_rows_text(model_, first, last);
+}
+
+RunRows HexPage::runs() const
+{
+    const HexResultsModel& m = model_;
+    return {m.count(), [&m](std::size_t i) { return engine::differing_bytes(m.row(i)) != 0; },
+            [&m](std::size_t i) { return m.row_number(i) == m.row_number(i - 1) + 1; }};
+}
+
+} // namespace verodyne::app

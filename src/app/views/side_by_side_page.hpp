@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Side by Side as a page of the results area: the aligned pair in two panes, lying over
+// the result list while it is the chosen view of text results.
+
+#include "app/views/results_page.hpp"
+
+namespace verodyne::app {
+
+class SideBySideView;
+
+class SideBySidePage final : public ResultsPage {
+public:
+    explicit SideBySidePage(SideBySideView& view) : view_(view) {}
+
+    // The pair of `names` is now shown (null: none).
+    void show_pair(std::shared_ptr<const engine::AlignedPair> pair, const PairNames& names);
+
+    [[nodiscard]] QWidget* widget() const override;
+    [[nodiscard]] bool lies_over() const override { return true; }
+    void take_focus() override;
+    [[nodiscard]] std::optional<ControlId> control_of(const QWidget* focus) const override;
+    [[nodiscard]] bool holds(const PairNames& names) const override;
+    void clear() override;
+    bool print(const PairNames& names, Phrase& error) const override;
+    [[nodiscard]] bool saves_beside() const override { return true; }
+    void save(const QString& name, SaveTarget& target) const override;
+    [[nodiscard]] std::string selected_text() const override;
+    QString find(const QString& needle, bool match_case, bool forward) override;
+    void go_to_change(bool forward) override;
+    void go_to() override;
+    void apply_font(const QFont& font) override;
+    // What the status bar says once the pair is aligned: the changes of a pair that
+    // differs; empty when the comparison's own verdict says it.
+    [[nodiscard]] QString end_text() const;
+
+private:
+    SideBySideView& view_;
+    PairNames names_; // the names the pair shown was compared under
+};
+
+} // namespace verodyne::app
