@@ -27,12 +27,9 @@ TEST(WindowState, ThePageInSightFollowsTheModeTheViewAndTheFolderResult)
         PageKind shown;
     };
     const Case cases[] = {
-        {0, false, FolderResult::none, PageKind::list},
-        {0, true, FolderResult::none, PageKind::side_by_side},
-        {1, true, FolderResult::none, PageKind::hex},
-        {2, true, FolderResult::none, PageKind::checksum},
-        {0, true, FolderResult::aside, PageKind::side_by_side},
-        {1, false, FolderResult::shown, PageKind::folders},
+        {0, false, FolderResult::none, PageKind::list},         {0, true, FolderResult::none, PageKind::side_by_side},
+        {1, true, FolderResult::none, PageKind::hex},           {2, true, FolderResult::none, PageKind::checksum},
+        {0, true, FolderResult::aside, PageKind::side_by_side}, {1, false, FolderResult::shown, PageKind::folders},
         {0, true, FolderResult::shown, PageKind::folders},
     };
     for (const Case& c : cases) {

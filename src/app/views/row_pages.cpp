@@ -130,7 +130,9 @@ void RowListPage::save(const QString& name, SaveTarget& target) const
 
 // --- the result list ------------------------------------------------------------------
 
-ListPage::ListPage(TextResultsModel& model, TextResultsView& view) : RowListPage(view), model_(model), view_(view) {}
+ListPage::ListPage(TextResultsModel& model, TextResultsView& view) : RowListPage(view), model_(model), view_(view)
+{
+}
 
 QWidget* ListPage::widget() const
 {
@@ -173,8 +175,8 @@ std::size_t ListPage::row_count() const
     return model_.count();
 }
 
-bool ListPage::row_matches(std::size_t row, const QString& needle, const engine::TextFinder& finder,
-                           bool bytes_alike, bool) const
+bool ListPage::row_matches(std::size_t row, const QString& needle, const engine::TextFinder& finder, bool bytes_alike,
+                           bool) const
 {
     if (bytes_alike) {
         const std::string_view line = model_.line(row, line_);
@@ -200,8 +202,7 @@ RunRows ListPage::runs() const
 
 // --- the hex table ----------------------------------------------------------------------
 
-HexPage::HexPage(HexResultsModel& model, HexResultsView& view)
-    : RowListPage(*view.table()), model_(model), view_(view)
+HexPage::HexPage(HexResultsModel& model, HexResultsView& view) : RowListPage(*view.table()), model_(model), view_(view)
 {
 }
 
@@ -223,7 +224,7 @@ void HexPage::take_focus()
 std::optional<ControlId> HexPage::control_of(const QWidget* focus) const
 {
     return focus != nullptr && (focus == &view_ || view_.isAncestorOf(focus)) ? std::optional(ControlId::hex_results)
-                                                                             : std::nullopt;
+                                                                              : std::nullopt;
 }
 
 void HexPage::clear()

@@ -1,0 +1,244 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/results/side_by_side_pane.hpp"
+
+#include "app/results/result_colours.hpp"
+
+#include <QPainter>
+
+#include <climits>
+#include <cstdio>
+
+namespace verodyne::app {
+
+using engine::AlignedRow;
+using engine::ByteRange;
+using engine::FileSide;
+using engine::no_line;
+using engine::RowKind;
+using namespace side_by_side;
+
+void SideBySidePane::press(QMouseEvent* event, bool moving)
+{
+    if (!view_.readable() || view_.rows() == 0)
+        return;
+    if (!moving)
+        setFocus(Qt::MouseFocusReason);
+    view_.set_side(side_);
+    const int y = std::clamp(static_cast<int>(event->position().y()), 0, std::max(0, height() - 1));
+    const std::uint64_t row =
+        std::min(view_.top_ + static_cast<std::uint64_t>(y / view_.metrics_.row_height), view_.rows() - 1);
+    view_.move_current(row, moving || (event->modifiers() & Qt::ShiftModifier));
+}
+
+void SideBySidePane::wheelEvent(QWheelEvent* event)
+{
+    const QPoint delta = event->angleDelta();
+    const bool sideways = delta.x() != 0 || (event->modifiers() & Qt::ShiftModifier);
+    if (sideways) {
+        const int d = delta.x() != 0 ? delta.x() : delta.y();
+        view_.scroll_sideways(static_cast<int>(-d / 40.0 * view_.metrics_.char_width));
+    } else {
+        wheel_rest_ += delta.y();
+        const int steps = wheel_rest_ / 40; // a notch of 120 is three rows
+        wheel_rest_ -= steps * 40;
+        if (steps != 0)
+            view_.scroll_by(-static_cast<std::int64_t>(steps));
+    }
+    event->accept();
+}
+
+void SideBySidePane::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        view_.copy();
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        view_.select_all();
+        return;
+    }
+    const std::uint64_t rows = view_.rows();
+    if (!view_.readable() || rows == 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const bool extend = event->modifiers() & Qt::ShiftModifier;
+    const std::uint64_t page = std::max<std::uint64_t>(view_.rows_in_sight(), 2) - 1;
+    const std::uint64_t at = view_.current_.value_or(view_.top_);
+    switch (event->key()) {
+    case Qt::Key_Up:
+        view_.move_current(view_.current_ && at > 0 ? at - 1 : at, extend);
+        return;
+    case Qt::Key_Down:
+        view_.move_current(view_.current_ ? std::min(at + 1, rows - 1) : at, extend);
+        return;
+    case Qt::Key_PageUp:
+        view_.move_current(at > page ? at - page : 0, extend);
+        return;
+    case Qt::Key_PageDown:
+        view_.move_current(std::min(at + page, rows - 1), extend);
+        return;
+    case Qt::Key_Home:
+        if (event->modifiers() & Qt::ControlModifier)
+            view_.move_current(0, extend);
+        else
+            view_.scroll_sideways(-view_.left_);
+        return;
+    case Qt::Key_End:
+        if (event->modifiers() & Qt::ControlModifier)
+            view_.move_current(rows - 1, extend);
+        return;
+    case Qt::Key_Left:
+        view_.scroll_sideways(static_cast<int>(-4 * view_.metrics_.char_width));
+        return;
+    case Qt::Key_Right:
+        view_.scroll_sideways(static_cast<int>(4 * view_.metrics_.char_width));
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void SideBySidePane::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QPalette& pal = palette();
+    p.fillRect(rect(), pal.base());
+    const int gutter = gutter_width();
+    p.setFont(view_.font());
+    if (view_.pair_ && view_.pair_->damaged()) {
+        p.fillRect(0, 0, gutter, height(), pal.window());
+        p.setPen(pal.color(QPalette::PlaceholderText));
+        p.drawText(rect().adjusted(gutter + text_margin, 0, 0, 0), Qt::AlignCenter | Qt::TextWordWrap,
+                   SideBySideView::tr("The files have changed since they were compared: compare them again."));
+        return;
+    }
+    const std::uint64_t rows = view_.rows();
+    const int rh = view_.metrics_.row_height;
+    std::vector<Cell> cells;
+    GridWriter writer(p, view_.face_, view_.ascii_glyphs_);
+    int y = 0;
+    for (std::uint64_t r = view_.top_; r < rows && y < height(); ++r, y += rh)
+        paint_row(p, r, y, gutter, cells, writer);
+    // The gutter over what a wide line may have drawn into it, with its rule.
+    p.setClipping(false);
+    p.fillRect(0, 0, gutter, height(), pal.window());
+    QColor rule = pal.color(QPalette::Text);
+    rule.setAlpha(60);
+    p.setPen(rule);
+    p.drawLine(gutter - 1, 0, gutter - 1, height());
+    // The line numbers, right-aligned a column before the rule.
+    const double cw = view_.metrics_.char_width;
+    char digits[24];
+    y = 0;
+    for (std::uint64_t r = view_.top_; r < rows && y < height(); ++r, y += rh) {
+        const std::uint64_t line = line_of(view_.pair_->row(r), side_);
+        if (line == no_line)
+            continue;
+        const int n = std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(line + 1));
+        const double right = gutter - 1 - cw;
+        for (int k = 0; k < n; ++k)
+            writer.add(static_cast<char32_t>(digits[k]), QPointF(right - (n - k) * cw, y + view_.metrics_.ascent));
+    }
+    writer.flush(pal.color(QPalette::PlaceholderText));
+}
+
+void SideBySidePane::paint_row(QPainter& p, std::uint64_t r, int y, int gutter, std::vector<Cell>& cells,
+                               GridWriter& writer)
+{
+    const QPalette& pal = palette();
+    const engine::AlignedPair& pair = *view_.pair_;
+    const SideBySideView::Metrics& m = view_.metrics_;
+    const AlignedRow row = pair.row(r);
+    const RowTint tint = view_.tint(side_, r);
+    const QRect band(gutter, y, width() - gutter, m.row_height);
+    p.setClipRect(band);
+    if (tint == RowTint::filler)
+        p.fillRect(band, filler_brush(pal));
+    else if (tint != RowTint::none)
+        p.fillRect(band, line_background(kind_of(tint), pal));
+    const bool selected =
+        view_.current_ && side_ == view_.side_ && r >= view_.selection_first() && r <= view_.selection_last();
+    if (selected) {
+        QColor c = pal.color(QPalette::Highlight);
+        c.setAlpha(hasFocus() ? 90 : 50);
+        p.fillRect(band, c);
+    }
+    const std::uint64_t line = line_of(row, side_);
+    if (line != no_line) {
+        const std::string_view text = pair.text(side_, line);
+        const double cw = m.char_width;
+        const auto first = static_cast<std::uint64_t>(view_.left_ / cw);
+        const std::uint64_t last = first + static_cast<std::uint64_t>(text_width() / cw) + 1;
+        const std::optional<std::uint64_t> columns =
+            lay_out_line(text, view_.tab_width_, view_.show_whitespace_, first, last, cells);
+        if (columns)
+            view_.saw_columns(*columns + 1);
+        const int x0 = gutter + text_margin - view_.left_;
+        const auto x_of_column = [&](std::uint64_t column) {
+            return x0 + static_cast<int>(
+                            std::lround(static_cast<double>(std::min<std::uint64_t>(column, INT_MAX / 16)) * cw));
+        };
+        // Where a byte of the line is drawn: the left edge of its character.
+        const auto x_of_byte = [&](std::size_t b) {
+            if (cells.empty() || b < cells.front().begin)
+                return b == 0 || cells.empty() ? (columns && cells.empty() ? x_of_column(*columns) : x0)
+                                               : x_of_column(first);
+            if (b >= cells.back().end)
+                return columns ? x_of_column(*columns) : width();
+            const auto it = std::upper_bound(cells.begin(), cells.end(), b,
+                                             [](std::size_t v, const Cell& c) { return v < c.begin; });
+            return x_of_column(std::prev(it)->column);
+        };
+        const auto fill_ranges = [&](const std::vector<ByteRange>& ranges, const QColor& colour) {
+            for (const ByteRange& range : ranges) {
+                const int a = x_of_byte(range.begin);
+                const int b = range.end > range.begin ? x_of_byte(range.end) : a + 2;
+                p.fillRect(QRect(a, y, std::max(2, b - a), m.row_height), colour);
+            }
+        };
+        // The characters that differ from the line facing this one.
+        if (row.kind == RowKind::changed && row.old_line != no_line && row.new_line != no_line) {
+            const engine::InlineMarks& marks = view_.marks(r);
+            fill_ranges(side_ == FileSide::old_file ? marks.old_marks : marks.new_marks,
+                        inline_mark(kind_of(tint), pal));
+        }
+        // The matches of the latest Find, the current one framed.
+        if (!view_.needle_.empty()) {
+            fill_ranges(found_ranges(text, view_.needle_, view_.match_case_), byte_highlight(pal));
+            if (view_.match_ && view_.match_->row == r && view_.match_->side == side_) {
+                const int a = x_of_byte(view_.match_->bytes.begin);
+                const int b = x_of_byte(view_.match_->bytes.end);
+                p.setPen(QPen(pal.color(QPalette::Highlight), 2));
+                p.drawRect(QRect(a, y + 1, std::max(2, b - a), m.row_height - 2));
+            }
+        }
+        // The text: its characters, then the marks of Show Whitespace and the stand-ins.
+        const QColor ink = tint == RowTint::none ? pal.color(QPalette::Text) : line_foreground(kind_of(tint), pal);
+        const QColor faint = pal.color(QPalette::PlaceholderText);
+        const double baseline = y + m.ascent;
+        const auto at = [&](std::uint64_t column) {
+            return QPointF(x0 + static_cast<double>(std::min<std::uint64_t>(column, INT_MAX / 16)) * cw, baseline);
+        };
+        for (const bool marks_now : {false, true}) {
+            for (const Cell& c : cells)
+                if (c.mark == marks_now)
+                    for (int k = 0; k < 2 && c.glyphs[k] != 0; ++k)
+                        writer.add(c.glyphs[k], at(c.column + static_cast<std::uint64_t>(k)));
+            // The line end, with Show Whitespace.
+            if (marks_now && view_.show_whitespace_ && columns) {
+                const engine::LineEnd end = pair.end(side_, line);
+                if (end != engine::LineEnd::none)
+                    writer.add(end == engine::LineEnd::zero ? zero_end_mark : line_feed_mark, at(*columns));
+            }
+            writer.flush(marks_now ? faint : ink);
+        }
+    }
+    if (view_.current_ && *view_.current_ == r && side_ == view_.side_ && hasFocus()) {
+        QPen pen(pal.color(QPalette::Highlight), 1, Qt::DotLine);
+        p.setPen(pen);
+        p.drawRect(band.adjusted(0, 0, -1, -1));
+    }
+}
+
+} // namespace verodyne::app
