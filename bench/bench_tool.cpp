@@ -319,10 +319,9 @@ int pair(int argc, char** argv)
     const std::uint64_t middle = pair->rows() / 2;
     for (std::uint64_t k = middle; k < std::min(pair->rows(), middle + 60); ++k) {
         const engine::AlignedRow row = pair->row(k);
-        if (row.old_line != engine::no_line)
-            bytes += pair->text(engine::FileSide::old_file, row.old_line).size();
-        if (row.new_line != engine::no_line)
-            bytes += pair->text(engine::FileSide::new_file, row.new_line).size();
+        for (const engine::FileSide side : {engine::FileSide::old_file, engine::FileSide::new_file})
+            if (row.line_of(side) != engine::no_line)
+                bytes += pair->text(side, row.line_of(side)).size();
     }
     const auto t2 = std::chrono::steady_clock::now();
     std::uint64_t at = middle;

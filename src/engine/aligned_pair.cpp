@@ -167,31 +167,29 @@ struct AlignedPair::Parts {
         AlignedRow row;
         const KeptBlock* b = block_at_row(r);
         if (b == nullptr) {
-            row.old_line = r;
-            row.new_line = r;
+            row.line[0] = row.line[1] = r;
             return row;
         }
         if (r >= b->end_row()) {
             const std::uint64_t d = r - b->end_row();
-            row.old_line = b->old_first + b->old_count + d;
-            row.new_line = b->new_first + b->new_count + d;
+            for (const FileSide side : {FileSide::old_file, FileSide::new_file})
+                row.line[index_of(side)] = b->first(side) + b->count(side) + d;
             return row;
         }
         const std::uint64_t k = r - b->first_row;
         if (b->kind == Block::Kind::ignored) {
             row.kind = RowKind::ignored;
             if (k < b->old_count)
-                row.old_line = b->old_first + k;
+                row.line[0] = b->old_first + k;
             else
-                row.new_line = b->new_first + (k - b->old_count);
+                row.line[1] = b->new_first + (k - b->old_count);
             return row;
         }
         row.kind = b->old_count == 0 ? RowKind::inserted : b->new_count == 0 ? RowKind::deleted : RowKind::changed;
         row.change = b->change;
-        if (k < b->old_count)
-            row.old_line = b->old_first + k;
-        if (k < b->new_count)
-            row.new_line = b->new_first + k;
+        for (const FileSide side : {FileSide::old_file, FileSide::new_file})
+            if (k < b->count(side))
+                row.line[index_of(side)] = b->first(side) + k;
         return row;
     }
 
@@ -214,7 +212,7 @@ struct AlignedPair::Parts {
         if (r >= rows)
             return lines[index_of(side)];
         const AlignedRow at = row(r);
-        const std::uint64_t line = side == FileSide::old_file ? at.old_line : at.new_line;
+        const std::uint64_t line = at.line_of(side);
         if (line != no_line)
             return line;
         // A filler: it stands in a kept block, beside or after that block's lines.
@@ -339,9 +337,9 @@ std::optional<std::uint64_t> AlignedPair::next_change(std::uint64_t row, bool fo
 InlineMarks AlignedPair::marks(std::uint64_t row) const
 {
     const AlignedRow r = parts_->row(row);
-    if (r.kind != RowKind::changed || r.old_line == no_line || r.new_line == no_line)
+    if (r.kind != RowKind::changed || r.line[0] == no_line || r.line[1] == no_line)
         return {};
-    return inline_marks(text(FileSide::old_file, r.old_line), text(FileSide::new_file, r.new_line));
+    return inline_marks(text(FileSide::old_file, r.line[0]), text(FileSide::new_file, r.line[1]));
 }
 
 std::optional<PairMatch> AlignedPair::find(std::string_view needle, bool match_case, std::uint64_t row, FileSide side,
@@ -358,7 +356,7 @@ std::optional<PairMatch> AlignedPair::find(std::string_view needle, bool match_c
     // is still ahead going forward from the left, and behind going back from the right.
     std::uint64_t bound[2];
     for (const FileSide s : {FileSide::old_file, FileSide::new_file}) {
-        const std::uint64_t line = s == FileSide::old_file ? at.old_line : at.new_line;
+        const std::uint64_t line = at.line_of(s);
         std::uint64_t b = 0;
         if (s == side && line != no_line) {
             const std::uint64_t start = p.line_start(s, line);
@@ -411,16 +409,11 @@ bool exact(const TextOptions& o) noexcept
     return !o.ignore_leading && !o.ignore_trailing && !o.ignore_blank_lines && o.tab_count == 0 && !o.ignore_line_ends;
 }
 
-bool has_zero(const FileBuffer& f) noexcept
-{
-    return f.length() > 0 && std::memchr(f.data(), 0, static_cast<std::size_t>(f.length())) != nullptr;
-}
-
 } // namespace
 
 bool AlignedPair::binary() const noexcept
 {
-    return has_zero(parts_->files[0]) || has_zero(parts_->files[1]);
+    return parts_->files[0].holds_zero_byte() || parts_->files[1].holds_zero_byte();
 }
 
 void AlignedPair::write_unified(std::string& out, const std::string& old_header, const std::string& new_header,
@@ -442,7 +435,7 @@ void AlignedPair::write_unified(std::string& out, const std::string& old_header,
             throw std::bad_alloc();
     };
     // The blocks shown may pair lines that differ in their bytes.
-    if (!exact(p.options) || has_zero(old_file) || has_zero(new_file)) {
+    if (!exact(p.options) || old_file.holds_zero_byte() || new_file.holds_zero_byte()) {
         align_exactly();
         return;
     }

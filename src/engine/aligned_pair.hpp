@@ -42,9 +42,15 @@ enum class RowKind : std::uint8_t {
 
 struct AlignedRow {
     RowKind kind = RowKind::same;
-    std::uint64_t old_line = no_line; // the line shown on the left, counted from 0; no_line: a filler
-    std::uint64_t new_line = no_line; // the line shown on the right
-    std::uint64_t change = no_line;   // the change it belongs to (0..changes()-1), else no_line
+    // The line each side shows, counted from 0 (no_line: a filler), indexed by side: the
+    // Old File's on the left, the New File's on the right.
+    std::uint64_t line[2] = {no_line, no_line};
+    std::uint64_t change = no_line; // the change it belongs to (0..changes()-1), else no_line
+
+    [[nodiscard]] constexpr std::uint64_t line_of(FileSide side) const noexcept
+    {
+        return line[static_cast<std::size_t>(side)];
+    }
 };
 
 // One hit of Find: a line of one side and the bytes of it that match.

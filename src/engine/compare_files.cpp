@@ -58,11 +58,6 @@ private:
     const CompareReceivers& to_;
 };
 
-bool has_zero(const FileBuffer& f) noexcept
-{
-    return std::memchr(f.data(), 0, static_cast<std::size_t>(f.length())) != nullptr;
-}
-
 void loaded(const CompareControl& control) noexcept
 {
     if (control.loading != nullptr)
@@ -222,7 +217,7 @@ CompareOutcome compare_loaded(const CompareRequest& request, const CompareReceiv
             break;
         }
         if (receivers.blocks != nullptr && request.text_files_only &&
-            (has_zero(files.old_file) || has_zero(files.new_file))) {
+            (files.old_file.holds_zero_byte() || files.new_file.holds_zero_byte())) {
             outcome.binary = true;
             outcome.end = CompareEnd::completed;
             break;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/file_buffer.hpp"
 
+#include <cstring>
+
 #include <cstdlib>
 #include <limits>
 #include <sys/mman.h>
@@ -108,6 +110,11 @@ void FileBuffer::release() noexcept
     length_ = 0;
     capacity_ = 0;
     mapped_size_ = 0;
+}
+
+bool FileBuffer::holds_zero_byte() const noexcept
+{
+    return length_ > 0 && std::memchr(bytes_, 0, static_cast<std::size_t>(length_)) != nullptr;
 }
 
 } // namespace verodyne::engine

@@ -45,6 +45,8 @@ public:
     [[nodiscard]] const unsigned char* data() const noexcept { return bytes_; }
     // The file's size in bytes; the buffer holds one byte more.
     [[nodiscard]] std::uint64_t length() const noexcept { return length_; }
+    // Whether a zero byte is among the bytes: such a file is binary to a text comparison.
+    [[nodiscard]] bool holds_zero_byte() const noexcept;
     [[nodiscard]] std::uint64_t capacity() const noexcept { return capacity_; }
     [[nodiscard]] bool allotted() const noexcept { return bytes_ != nullptr; }
     [[nodiscard]] bool mapped() const noexcept { return mapped_size_ != 0; }

@@ -47,7 +47,7 @@ std::string row_text(const AlignedPair& p, std::uint64_t r)
     const engine::AlignedRow row = p.row(r);
     static const char kinds[] = {'=', '-', '+', '*', '~'};
     std::string s(1, kinds[static_cast<int>(row.kind)]);
-    for (const std::uint64_t line : {row.old_line, row.new_line})
+    for (const std::uint64_t line : row.line)
         s += line == no_line ? std::string(" .") : " " + std::to_string(line + 1);
     if (row.change != no_line)
         s += " #" + std::to_string(row.change);
@@ -94,7 +94,7 @@ void expect_lines_read_back(const AlignedPair& p, const std::string& old_bytes, 
             const std::uint64_t r = p.row_of_line(side, i);
             ASSERT_LT(r, p.rows());
             const engine::AlignedRow row = p.row(r);
-            ASSERT_EQ(side == old_side ? row.old_line : row.new_line, i) << "line " << i << " at row " << r;
+            ASSERT_EQ(row.line_of(side), i) << "line " << i << " at row " << r;
         }
         EXPECT_EQ(p.longest_line(side), longest);
     }

@@ -12,7 +12,7 @@ using engine::FileSide;
 
 std::uint64_t line_of(const AlignedRow& row, FileSide side) noexcept
 {
-    return side == FileSide::old_file ? row.old_line : row.new_line;
+    return row.line_of(side);
 }
 
 std::optional<std::uint64_t> lay_out_line(std::string_view text, int tab_width, bool show_whitespace,

@@ -198,7 +198,7 @@ void SideBySidePane::paint_row(QPainter& p, std::uint64_t r, int y, int gutter, 
             }
         };
         // The characters that differ from the line facing this one.
-        if (row.kind == RowKind::changed && row.old_line != no_line && row.new_line != no_line) {
+        if (row.kind == RowKind::changed && row.line[0] != no_line && row.line[1] != no_line) {
             const engine::InlineMarks& marks = view_.marks(r);
             fill_ranges(side_ == FileSide::old_file ? marks.old_marks : marks.new_marks,
                         inline_mark(kind_of(tint), pal));
