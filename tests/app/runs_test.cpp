@@ -95,5 +95,14 @@ TEST(TitleNames, NamesThatEndAlikeShowTheirPathsUntilTheyDiffer)
     }
 }
 
+TEST(TitleNames, ThreeNamesShowTheirPathsUntilNoTwoAreAlike)
+{
+    const std::vector<std::string> names = {"/r/x/mine/a.c", "/r/x/base/a.c", "/r/y/mine/a.c"};
+    EXPECT_EQ(title_names(names), (std::vector<std::string>{"x/mine/a.c", "x/base/a.c", "y/mine/a.c"}));
+    EXPECT_EQ(title_names({"x.c", "y.c", "z.c"}), (std::vector<std::string>{"x.c", "y.c", "z.c"}));
+    EXPECT_EQ(title_names({"a.c", "a.c", "b/a.c"}), (std::vector<std::string>{"a.c", "a.c", "b/a.c"}))
+        << "the same name twice is shown as given";
+}
+
 } // namespace
 } // namespace verodyne::app

@@ -53,14 +53,13 @@ FileWatch::~FileWatch()
     clear_folders();
 }
 
-void FileWatch::watch(const std::string& old_name, const std::string& new_name)
+void FileWatch::watch(const std::vector<std::string>& names)
 {
-    for (const auto& [name, old_side] : {std::pair{&old_name, true}, std::pair{&new_name, false}}) {
-        if (!is_regular(*name))
+    for (std::size_t side = 0; side < names.size(); ++side) {
+        if (!is_regular(names[side]))
             continue;
-        const QString path = QFile::decodeName(QByteArray::fromStdString(*name));
-        Sides& s = sides_[path];
-        (old_side ? s.old_side : s.new_side) = true;
+        const QString path = QFile::decodeName(QByteArray::fromStdString(names[side]));
+        sides_[path] |= 1U << side;
         if (!watcher_.files().contains(path))
             watcher_.addPath(path);
     }
@@ -78,32 +77,30 @@ void FileWatch::on_change(const QString& path)
     const auto it = sides_.find(path);
     if (it == sides_.end())
         return;
-    const Sides sides = it->second;
+    const unsigned sides = it->second;
     std::uint64_t length = 0;
     const bool exists = is_regular(QFile::encodeName(path).toStdString(), &length);
     // A file replaced by another of its name (as editors save) is no longer watched by
     // the system: the new one is watched in its place.
     if (exists && !watcher_.files().contains(path))
         watcher_.addPath(path);
-    emit changed(path, sides.old_side, sides.new_side, length, exists);
+    emit changed(path, sides, length, exists);
 }
 
-void FileWatch::watch_folders(const std::string& old_folder, const std::string& new_folder,
-                              const std::vector<std::string>& exclude)
+void FileWatch::watch_folders(const std::vector<std::string>& folders, const std::vector<std::string>& exclude)
 {
     clear_folders();
-    old_folder_ = old_folder;
-    new_folder_ = new_folder;
+    roots_ = folders;
     exclude_ = exclude;
     // The folders as they are named: a symbolic link given for one is followed, as the
     // walk follows it.
-    for (const std::string* root : {&old_folder_, &new_folder_})
-        add_folder(*root, true);
+    for (const std::string& root : roots_)
+        add_folder(root, true);
 }
 
 void FileWatch::add_folders(const std::vector<engine::FolderRecord>& records)
 {
-    if (old_folder_.empty() && new_folder_.empty())
+    if (roots_.empty())
         return;
     for (const engine::FolderRecord& r : records) {
         if (!r.folders())
@@ -114,8 +111,8 @@ void FileWatch::add_folders(const std::vector<engine::FolderRecord>& records)
             continue;
         }
         // The walk never follows a link below the folders compared.
-        for (const std::string* root : {&old_folder_, &new_folder_})
-            if (add_folder(engine::joined(*root, r.path), false) && !first_level)
+        for (const std::string& root : roots_)
+            if (add_folder(engine::joined(root, r.path), false) && !first_level)
                 ++deeper_;
     }
 }
@@ -153,8 +150,7 @@ void FileWatch::clear_folders()
         ::close(folder_fd_);
     folder_fd_ = -1;
     folders_.clear();
-    old_folder_.clear();
-    new_folder_.clear();
+    roots_.clear();
     exclude_.clear();
     deeper_ = 0;
     folders_complete_ = true;
@@ -185,7 +181,9 @@ void FileWatch::read_folder_events()
             if ((e->mask & IN_Q_OVERFLOW) != 0) {
                 // Events were lost: something changed, somewhere.
                 if (changed.empty())
-                    changed = old_folder_.empty() ? new_folder_ : old_folder_;
+                    for (const std::string& root : roots_)
+                        if (changed.empty())
+                            changed = root;
                 continue;
             }
             const auto it = folders_.find(e->wd);

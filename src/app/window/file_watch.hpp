@@ -27,19 +27,18 @@ public:
     explicit FileWatch(QObject* parent = nullptr);
     ~FileWatch() override;
 
-    // Watches the two compared files (beside those watched already); only regular files
-    // are watched, as the names are given.
-    void watch(const std::string& old_name, const std::string& new_name);
+    // Watches the compared files, one a side (beside those watched already); only
+    // regular files are watched, as the names are given.
+    void watch(const std::vector<std::string>& names);
     // Watches no file any more (the folders stay watched).
     void clear();
     // The names watched, for the program's tests.
     [[nodiscard]] QStringList files() const { return watcher_.files(); }
 
-    // Folders: watches the two compared folders in place of any watched before. A change
-    // of an entry whose name matches one of `exclude` (as the walk leaves it out) is not
-    // told.
-    void watch_folders(const std::string& old_folder, const std::string& new_folder,
-                       const std::vector<std::string>& exclude);
+    // Folders: watches the compared folders, one a side, in place of any watched before.
+    // A change of an entry whose name matches one of `exclude` (as the walk leaves it
+    // out) is not told.
+    void watch_folders(const std::vector<std::string>& folders, const std::vector<std::string>& exclude);
     // The folders the walk went into, from its records (on both sides), up to the cap:
     // every first-level folder, and deeper ones while fewer than the cap are watched.
     void add_folders(const std::vector<engine::FolderRecord>& records);
@@ -55,9 +54,10 @@ public:
     void set_folder_cap(std::size_t cap) noexcept { folder_cap_ = cap; }
 
 signals:
-    // `name` changed on disk. `old_side` / `new_side`: it was compared as the Old File /
-    // the New File. `length` is its size now; `exists` false when it is gone.
-    void changed(const QString& name, bool old_side, bool new_side, std::uint64_t length, bool exists);
+    // `name` changed on disk. `sides`: the sides it was compared on, a bit each (bit 0
+    // the Old File, bit 1 the New File). `length` is its size now; `exists` false when it
+    // is gone.
+    void changed(const QString& name, unsigned sides, std::uint64_t length, bool exists);
     // Something under the watched `folder` changed (an entry written, added, removed or
     // renamed), or the folder itself went.
     void folder_changed(const QString& folder);
@@ -67,18 +67,13 @@ private:
     bool add_folder(const std::string& path, bool follow);
     void read_folder_events();
 
-    struct Sides {
-        bool old_side = false;
-        bool new_side = false;
-    };
     QFileSystemWatcher watcher_;
-    std::map<QString, Sides> sides_;
+    std::map<QString, unsigned> sides_; // each file's sides, a bit each
 
     int folder_fd_ = -1; // the inotify instance of the folders, made when first needed
     QSocketNotifier* folder_events_ = nullptr;
     std::map<int, std::string> folders_; // the folders watched, by their watch
-    std::string old_folder_;
-    std::string new_folder_;
+    std::vector<std::string> roots_; // the compared folders, one a side
     std::vector<std::string> exclude_;
     std::size_t deeper_ = 0; // folders below the first level watched
     std::size_t folder_cap_;

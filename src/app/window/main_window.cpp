@@ -755,7 +755,7 @@ void MainWindow::compare()
                                       QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
     status_->started(job.mode);
     change_text_.clear();
-    watch_->watch(job.old_name, job.new_name);
+    watch_->watch({job.old_name, job.new_name});
     session_->start(std::move(job));
     // Small files' sums come at once and open the dialog with them; for large ones the
     // dialog opens a moment later and shows that it is busy.
@@ -781,7 +781,7 @@ bool MainWindow::compare_folders()
     folder_page_->take_folders(field_names());
     folder_page_->clear();
     // The folders are watched from the start; those below them as the walk reaches them.
-    watch_->watch_folders(job.old_name, job.new_name, job.exclude);
+    watch_->watch_folders({job.old_name, job.new_name}, job.exclude);
     folder_change_text_.clear();
     WindowState walking = state_;
     walking.activity = Activity::walking_folders;
@@ -981,7 +981,7 @@ void MainWindow::compare_finished(const CompareOutcome& outcome)
                                                    : to_text(box.details_name) + QString::fromLocal8Bit(box.details));
 }
 
-void MainWindow::file_changed(const QString& name, bool on_old, bool on_new, std::uint64_t length, bool exists)
+void MainWindow::file_changed(const QString& name, unsigned sides, std::uint64_t length, bool exists)
 {
     // Hex rows are made from the files whenever they are drawn: none is made any more
     // from a file that is now shorter than it was compared (its lost bytes would read as
@@ -989,10 +989,9 @@ void MainWindow::file_changed(const QString& name, bool on_old, bool on_new, std
     // open and whole.
     bool blanked = false;
     if (exists) {
-        if (on_old)
-            blanked = hex_model_->file_now(true, length) || blanked;
-        if (on_new)
-            blanked = hex_model_->file_now(false, length) || blanked;
+        for (std::size_t side = 0; side < compared_sides; ++side)
+            if ((sides & (1U << side)) != 0)
+                blanked = hex_model_->file_now(side == old_side, length) || blanked;
     }
     change_text_ = blanked
                        ? tr("%1 is shorter on disk than when it was compared: its hex rows are shown blank. Press F5 "

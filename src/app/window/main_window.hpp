@@ -173,7 +173,7 @@ private:
 
     void compare_finished(const CompareOutcome& outcome);
     // A compared file changed on disk while its results are shown.
-    void file_changed(const QString& name, bool on_old, bool on_new, std::uint64_t length, bool exists);
+    void file_changed(const QString& name, unsigned sides, std::uint64_t length, bool exists);
     // Something under a compared folder changed while the folder result is kept.
     void folder_changed(const QString& folder);
     // "<name> changed on disk: ...", of a file or a folder.

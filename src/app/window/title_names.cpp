@@ -41,18 +41,37 @@ std::string tail(const std::vector<std::string>& parts, std::size_t n)
 
 } // namespace
 
-std::pair<std::string, std::string> title_names(const std::string& old_name, const std::string& new_name)
+std::vector<std::string> title_names(const std::vector<std::string>& names)
 {
-    const std::vector<std::string> a = components(old_name);
-    const std::vector<std::string> b = components(new_name);
-    // One component more on each side until the two differ or neither has more; a name
+    std::vector<std::vector<std::string>> parts;
+    std::size_t longest = 0;
+    for (const std::string& name : names) {
+        parts.push_back(components(name));
+        longest = std::max(longest, parts.back().size());
+    }
+    // One component more on every side until no two are alike or none has more; a name
     // shown to its first component is shown as it was given.
     for (std::size_t n = 1;; ++n) {
-        const std::string x = tail(a, n);
-        const std::string y = tail(b, n);
-        if (x != y || (n >= a.size() && n >= b.size()))
-            return {n >= a.size() ? old_name : x, n >= b.size() ? new_name : y};
+        std::vector<std::string> shown;
+        for (const std::vector<std::string>& p : parts)
+            shown.push_back(tail(p, n));
+        bool apart = true;
+        for (std::size_t i = 0; i < shown.size() && apart; ++i)
+            for (std::size_t k = i + 1; k < shown.size() && apart; ++k)
+                apart = shown[i] != shown[k];
+        if (apart || n >= longest) {
+            for (std::size_t i = 0; i < shown.size(); ++i)
+                if (n >= parts[i].size())
+                    shown[i] = names[i];
+            return shown;
+        }
     }
+}
+
+std::pair<std::string, std::string> title_names(const std::string& old_name, const std::string& new_name)
+{
+    std::vector<std::string> shown = title_names(std::vector<std::string>{old_name, new_name});
+    return {std::move(shown[0]), std::move(shown[1])};
 }
 
 } // namespace verodyne::app
