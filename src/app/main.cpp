@@ -59,7 +59,8 @@ int main(int argc, char** argv)
     if (const std::string problem = verodyne::app::window_system_problem(); !problem.empty()) {
         std::fprintf(stderr, "verodyne: %s\nverodyne-cli compares files without one: verodyne-cli OLD NEW\n",
                      problem.c_str());
-        return 1;
+        // Asked to compare, this is trouble (2), as verodyne-cli tells it; never "they differ".
+        return early.compare ? 2 : 1;
     }
     return verodyne::app::verodyne_main(argc, argv);
 }

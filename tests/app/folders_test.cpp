@@ -85,6 +85,23 @@ protected:
     Sandbox box_;
 };
 
+TEST_F(WindowFolders, TheVerdictAndExitStatusAsVerodyneCliGivesThem)
+{
+    // A folder against itself: identical, status 0.
+    {
+        Running p({old_dir(), old_dir()});
+        ASSERT_TRUE(p.compare_and_wait());
+        EXPECT_EQ(p.window().status().message(), QStringLiteral("The folders are identical"));
+        EXPECT_EQ(p.window().exit_status(), 0);
+    }
+    // Folders that differ: status 1; a pair opened from the tree then gives its own.
+    {
+        Running p({old_dir(), new_dir()});
+        ASSERT_TRUE(p.compare_and_wait());
+        EXPECT_EQ(p.window().exit_status(), 1);
+    }
+}
+
 TEST_F(WindowFolders, TheTreeOpeningAPairAndGoingBack)
 {
     Running p({old_dir(), new_dir()});
@@ -96,7 +113,7 @@ TEST_F(WindowFolders, TheTreeOpeningAPairAndGoingBack)
     // Identical entries are left out; the folder that holds a difference is marked.
     EXPECT_EQ(shown(w), (std::vector<std::string>{"added.o|only in New", "gone.txt|only in Old",
                                                   "sub|holds differences", "  notes.txt|differ"}));
-    EXPECT_EQ(w.status().message(), QStringLiteral("1 differ, 1 only in Old, 1 only in New"));
+    EXPECT_EQ(w.status().message(), QStringLiteral("1 differs, 1 only in Old, 1 only in New"));
     EXPECT_EQ(w.folder_results().count(), 8u);
 
     // Show all data shows every entry.
@@ -155,7 +172,7 @@ TEST_F(WindowFolders, FiltersLeaveNamesOutAndAFolderWithAFileComparesTheFileOfTh
         EXPECT_EQ(shown(p.window()),
                   (std::vector<std::string>{"gone.txt|only in Old", "same.txt|identical", "sub|holds differences",
                                             "  keep.txt|identical", "  notes.txt|differ"}));
-        EXPECT_EQ(p.window().status().message(), QStringLiteral("1 differ, 1 only in Old, 0 only in New"));
+        EXPECT_EQ(p.window().status().message(), QStringLiteral("1 differs, 1 only in Old, 0 only in New"));
         p.finish();
     }
     QSettings store(QString::fromStdString(box_.profile()), QSettings::IniFormat);

@@ -427,6 +427,9 @@ TEST(SideBySide, ChoosingTheOtherViewComparesAgainUnlessItHoldsThePair)
     EXPECT_TRUE(v.isVisible());
     EXPECT_EQ(v.rows(), 7u);
     EXPECT_EQ(p.lines(), list) << "the list keeps its lines";
+    const QString list_status = QStringLiteral("2 deleted, 2 inserted");
+    const QString pair_status = QStringLiteral("3 changes: 2 deleted, 2 inserted");
+    EXPECT_EQ(p.window().status().message(), pair_status);
     const auto* pair = v.pair().get();
     QTest::keyClick(&p.window(), Qt::Key_1, Qt::ControlModifier);
     pump();
@@ -434,10 +437,12 @@ TEST(SideBySide, ChoosingTheOtherViewComparesAgainUnlessItHoldsThePair)
     EXPECT_FALSE(v.isVisible());
     EXPECT_TRUE(p.idle()) << "the list holds this pair's lines: nothing to compare";
     EXPECT_EQ(p.lines(), list);
+    EXPECT_EQ(p.window().status().message(), list_status) << "each view tells its own results";
     QTest::keyClick(&p.window(), Qt::Key_2, Qt::ControlModifier);
     pump();
     EXPECT_TRUE(p.idle());
     EXPECT_EQ(v.pair().get(), pair) << "the pair shown already stays";
+    EXPECT_EQ(p.window().status().message(), pair_status);
     // Another New File: its pair is compared for the view chosen.
     p.window().new_entry()->setText(QString::fromStdString(box.file("other", "one\n")));
     QTest::keyClick(&p.window(), Qt::Key_1, Qt::ControlModifier);
@@ -445,6 +450,25 @@ TEST(SideBySide, ChoosingTheOtherViewComparesAgainUnlessItHoldsThePair)
     const std::vector<std::string> after = p.lines();
     EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + static_cast<long>(list.size())), list)
         << "the list's earlier lines stay as they were";
+}
+
+TEST(SideBySide, OpensAtTheFirstChangeAndCountsOneChangeInTheSingular)
+{
+    Sandbox box;
+    std::string old_lines;
+    for (int i = 1; i <= 400; ++i)
+        old_lines += "line " + std::to_string(i) + "\n";
+    std::string new_lines = old_lines;
+    new_lines.replace(new_lines.find("line 300\n"), 9, "LINE 300\n");
+    Compared c(box, old_lines, new_lines);
+    SideBySideView& v = c.view();
+    ASSERT_NE(v.pair(), nullptr);
+    const std::uint64_t change = v.pair()->change_row(0);
+    EXPECT_EQ(change, 299u);
+    EXPECT_GT(v.top_row(), 0u) << "not on the unchanged lines at the top";
+    EXPECT_LE(v.top_row(), change);
+    EXPECT_LT(change, v.top_row() + v.rows_in_sight()) << "the change is in sight";
+    EXPECT_EQ(c.p.window().status().message(), QStringLiteral("1 change: 1 deleted, 1 inserted"));
 }
 
 } // namespace

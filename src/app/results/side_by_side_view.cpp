@@ -137,6 +137,9 @@ void SideBySideView::set_pair(std::shared_ptr<const engine::AlignedPair> pair)
     fit_bars();
     vbar_->setValue(0);
     hbar_->setValue(0);
+    // The pair opens at its first change, with the rows that lead up to it.
+    if (pair_ && readable() && pair_->changes() > 0)
+        show_row(pair_->change_row(0));
     repaint_panes();
     if (pair_)
         emit status_changed(changes_text());
@@ -584,7 +587,8 @@ QString SideBySideView::changes_text() const
 {
     if (!pair_)
         return {};
-    return SideBySideView::tr("%1 changes: %2 deleted, %3 inserted")
+    return (pair_->changes() == 1 ? SideBySideView::tr("%1 change: %2 deleted, %3 inserted")
+                                  : SideBySideView::tr("%1 changes: %2 deleted, %3 inserted"))
         .arg(QLocale::c().toString(static_cast<qulonglong>(pair_->changes())),
              QLocale::c().toString(static_cast<qulonglong>(pair_->deleted())),
              QLocale::c().toString(static_cast<qulonglong>(pair_->inserted())));

@@ -117,20 +117,46 @@ QString outcome_text(const std::vector<Phrase>& phrases)
     return text;
 }
 
-// "3 differ, 1 only in Old, 2 only in New" (and what could not be read).
+std::uint64_t folder_count(const CompareOutcome& o, engine::PairStatus s)
+{
+    return o.folder_counts[static_cast<int>(s)];
+}
+
+std::uint64_t folders_differing(const CompareOutcome& o)
+{
+    using S = engine::PairStatus;
+    return folder_count(o, S::differ) + folder_count(o, S::types_differ) + folder_count(o, S::special);
+}
+
+// "3 differ, 1 only in Old, 2 only in New" (and what could not be read); "The folders
+// are identical" when nothing differs.
 QString folder_end_text(const CompareOutcome& o)
 {
-    const auto n = [&o](engine::PairStatus s) { return o.folder_counts[static_cast<int>(s)]; };
     using S = engine::PairStatus;
-    QString text = MainWindow::tr("%1 differ, %2 only in Old, %3 only in New")
-                       .arg(n(S::differ) + n(S::types_differ) + n(S::special))
-                       .arg(n(S::only_old))
-                       .arg(n(S::only_new));
-    if (n(S::trouble) > 0)
-        text += MainWindow::tr(", %1 could not be read").arg(n(S::trouble));
-    if (o.compare.end == engine::CompareEnd::stopped)
+    const bool stopped = o.compare.end == engine::CompareEnd::stopped;
+    const std::uint64_t differ = folders_differing(o);
+    if (!stopped && differ + folder_count(o, S::only_old) + folder_count(o, S::only_new) + folder_count(o, S::trouble) == 0)
+        return MainWindow::tr("The folders are identical");
+    QString text = (differ == 1 ? MainWindow::tr("%1 differs, %2 only in Old, %3 only in New")
+                                : MainWindow::tr("%1 differ, %2 only in Old, %3 only in New"))
+                       .arg(differ)
+                       .arg(folder_count(o, S::only_old))
+                       .arg(folder_count(o, S::only_new));
+    if (folder_count(o, S::trouble) > 0)
+        text += MainWindow::tr(", %1 could not be read").arg(folder_count(o, S::trouble));
+    if (stopped)
         text += MainWindow::tr(" (stopped)");
     return text;
+}
+
+// A folder comparison's end as verodyne-cli -r's exit status: 0 the folders are the
+// same, 1 something differs, 2 trouble (an entry could not be read, or it was stopped).
+int folder_exit_status(const CompareOutcome& o)
+{
+    using S = engine::PairStatus;
+    if (o.compare.end != engine::CompareEnd::completed || folder_count(o, S::trouble) > 0)
+        return 2;
+    return folders_differing(o) + folder_count(o, S::only_old) + folder_count(o, S::only_new) > 0 ? 1 : 0;
 }
 
 } // namespace
@@ -238,7 +264,7 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
     browser_->copy_from(text_view_);
     browser_->copy_from(hex_view_->table());
     connect(side_by_side_, &SideBySideView::status_changed, this, [this](const QString& text) {
-        if (!session_->comparing())
+        if (!session_->comparing() && side_by_side_shown())
             status_->show_text(text);
     });
     watch_ = new FileWatch(this);
@@ -403,8 +429,10 @@ void MainWindow::run_command(CommandId id)
     }
     if (e->group != RadioGroup::none) {
         const bool changed = choose(*e, settings_);
-        if (changed && e->group == RadioGroup::mode)
+        if (changed && e->group == RadioGroup::mode) {
             show_results_view();
+            show_page_status();
+        }
         show_marks();
         if (changed && e->group == RadioGroup::view)
             show_chosen_view();
@@ -523,6 +551,7 @@ void MainWindow::show_chosen_view()
     ResultsPage& shown = shown_page();
     if (&shown != folder_page_.get())
         shown.take_focus();
+    show_page_status();
     // Once something was compared, the view chosen shows the pair in the fields: compared
     // again unless the view holds its results already.
     take_fields();
@@ -798,7 +827,9 @@ void MainWindow::show_folder_progress()
     std::uint64_t entries = 0;
     std::uint64_t bytes = 0;
     if (state_.activity == Activity::walking_folders && session_->folder_progress(entries, bytes))
-        status_->show_text(tr("%1 entries, %2 bytes read")
+        status_->show_text((entries == 1 ? bytes == 1 ? tr("%1 entry, %2 byte read") : tr("%1 entry, %2 bytes read")
+                            : bytes == 1 ? tr("%1 entries, %2 byte read")
+                                         : tr("%1 entries, %2 bytes read"))
                                .arg(QLocale::c().toString(static_cast<qulonglong>(entries)),
                                     QLocale::c().toString(static_cast<qulonglong>(bytes))));
 }
@@ -840,6 +871,7 @@ void MainWindow::back_to_folders()
     show_title();
     show_folders(true);
     enter(state_);
+    show_page_status();
     if (!folder_change_text_.isEmpty())
         status_->show_text(folder_change_text_);
 }
@@ -893,6 +925,18 @@ void MainWindow::take_focus_back()
         f->setFocus(Qt::ActiveWindowFocusReason);
 }
 
+void MainWindow::show_page_status()
+{
+    if (state_.comparing())
+        return;
+    const PageKind shown = app::shown_page(settings_, state_);
+    // Side by Side tells where among its changes the current row is.
+    if (shown == PageKind::side_by_side && side_by_side_->pair() != nullptr)
+        status_->show_text(side_by_side_->position_text());
+    else
+        status_->show_text(page_status_[static_cast<std::size_t>(shown)]);
+}
+
 void MainWindow::refresh()
 {
     // The mode's results go; a folder result in sight stays.
@@ -932,12 +976,14 @@ void MainWindow::compare_finished(const CompareOutcome& outcome)
         folder_timer_.stop();
         const bool walked = outcome.compare.end == engine::CompareEnd::completed ||
                             outcome.compare.end == engine::CompareEnd::stopped;
+        exit_status_ = walked ? folder_exit_status(outcome) : 2;
         if (walked) {
             WindowState idle = state_;
             idle.results = true;
             folder_view_->show_all(settings_.asciishowalldata != 0);
             enter(idle);
-            status_->finished(folder_end_text(outcome));
+            page_status_[static_cast<std::size_t>(PageKind::folders)] = folder_end_text(outcome);
+            status_->finished(page_status_[static_cast<std::size_t>(PageKind::folders)]);
             if (!folder_change_text_.isEmpty())
                 status_->show_text(folder_change_text_);
             return;
@@ -960,7 +1006,13 @@ void MainWindow::compare_finished(const CompareOutcome& outcome)
     const QString aligned_text = aligned && outcome.compare.end == engine::CompareEnd::completed
                                      ? side_by_side_page_->end_text()
                                      : QString();
-    status_->finished(!aligned_text.isEmpty() ? aligned_text : outcome_text(report.status));
+    const QString end_text = !aligned_text.isEmpty() ? aligned_text : outcome_text(report.status);
+    const PageKind ran_on = aligned               ? PageKind::side_by_side
+                            : mode == Mode::hex      ? PageKind::hex
+                            : mode == Mode::checksum ? PageKind::checksum
+                                                     : PageKind::list;
+    page_status_[static_cast<std::size_t>(ran_on)] = end_text;
+    status_->finished(end_text);
     if (mode == Mode::text && !aligned && report.compared)
         list_page_->took(field_names());
     if (!change_text_.isEmpty())

@@ -145,6 +145,8 @@ private:
     void take_fields();
     void show_title();
     void refresh();
+    // The status bar shows what the page in sight said at its latest end.
+    void show_page_status();
     void print();
     void stop();
     void exit();
@@ -226,6 +228,8 @@ private:
     std::unique_ptr<HexPage> hex_page_;
     std::unique_ptr<ChecksumPage> checksum_page_;
     std::unique_ptr<FolderPage> folder_page_;
+    // What each page's latest comparison ended with, by PageKind.
+    std::array<QString, 5> page_status_;
     QTimer folder_timer_;          // the status bar's folder progress
 };
 
