@@ -61,13 +61,24 @@ TEST(WindowState, CommandsFollowWhatRunsAndWhatIsKept)
         {{Activity::idle, FolderResult::shown, true}, true, false, false, true},
         {{Activity::idle, FolderResult::aside, true}, true, false, true, true},
     };
+    const LiveSettings text = settings_of(0, false);
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.state.activity) * 10 + static_cast<int>(c.state.folders));
-        EXPECT_EQ(enabled(*refresh, c.state), c.refresh);
-        EXPECT_EQ(enabled(*stop, c.state), c.stop);
-        EXPECT_EQ(enabled(*back, c.state), c.back);
-        EXPECT_EQ(enabled(*compare, c.state), c.compare);
+        EXPECT_EQ(enabled(*refresh, c.state, text), c.refresh);
+        EXPECT_EQ(enabled(*stop, c.state, text), c.stop);
+        EXPECT_EQ(enabled(*back, c.state, text), c.back);
+        EXPECT_EQ(enabled(*compare, c.state, text), c.compare);
     }
+}
+
+TEST(WindowState, TheViewsOfTextResultsOnlyInTextMode)
+{
+    const MenuEntry* list = find_menu_entry(CommandId::result_list);
+    const MenuEntry* side_by_side = find_menu_entry(CommandId::side_by_side);
+    ASSERT_TRUE(list && side_by_side);
+    for (const int mode : {0, 1, 2})
+        for (const MenuEntry* e : {list, side_by_side})
+            EXPECT_EQ(enabled(*e, WindowState{}, settings_of(mode, true)), mode == 0) << "mode " << mode;
 }
 
 } // namespace

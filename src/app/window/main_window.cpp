@@ -294,6 +294,7 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
     text_model_->set_show_whitespace(settings_.own.show_whitespace != 0);
     side_by_side_->set_show_whitespace(settings_.own.show_whitespace != 0);
     show_marks();
+    enter(state_);
 }
 
 bool MainWindow::side_by_side_shown() const noexcept
@@ -432,6 +433,7 @@ void MainWindow::run_command(CommandId id)
         if (changed && e->group == RadioGroup::mode) {
             show_results_view();
             show_page_status();
+            enter(state_); // the views of text results follow the mode
         }
         show_marks();
         if (changed && e->group == RadioGroup::view)
@@ -962,8 +964,8 @@ void MainWindow::enter(const WindowState& state)
         for (QLineEdit* e : entries_)
             e->setEnabled(true);
     for (const MenuEntry& e : menu_table())
-        if (e.when != Availability::always)
-            action(e.id)->setEnabled(enabled(e, state_));
+        if (e.when != Availability::always || e.group == RadioGroup::view)
+            action(e.id)->setEnabled(enabled(e, state_, settings_));
     if (comparing)
         for (QLineEdit* e : entries_)
             e->setEnabled(false);

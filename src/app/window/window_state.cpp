@@ -17,8 +17,10 @@ PageKind shown_page(const LiveSettings& settings, const WindowState& state) noex
     return state.folders_shown() ? PageKind::folders : mode_page(settings);
 }
 
-bool enabled(const MenuEntry& e, const WindowState& state) noexcept
+bool enabled(const MenuEntry& e, const WindowState& state, const LiveSettings& settings) noexcept
 {
+    if (e.group == RadioGroup::view && settings.do_ascii_compare == 0)
+        return false;
     // A folder walk that runs keeps its result in sight but not yet to go back to.
     return available(e, state.comparing(), state.results, state.folders_to_go_back_to());
 }

@@ -43,7 +43,8 @@ struct WindowState {
 [[nodiscard]] PageKind mode_page(const LiveSettings& settings) noexcept;
 // The page in sight: the folder tree while it is shown, else the mode's.
 [[nodiscard]] PageKind shown_page(const LiveSettings& settings, const WindowState& state) noexcept;
-// Whether the command can be chosen in this state.
-[[nodiscard]] bool enabled(const MenuEntry& e, const WindowState& state) noexcept;
+// Whether the command can be chosen in this state, with these settings: the views of
+// text results only in text mode.
+[[nodiscard]] bool enabled(const MenuEntry& e, const WindowState& state, const LiveSettings& settings) noexcept;
 
 } // namespace verodyne::app
