@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` puts under the prefix, in two components that the two Debian
 # packages take (cmake/package.cmake): "cli", the command-line companion with its man page
-# and shell completions, and "window", the window program with its man page, the desktop
+# and shell completions (bash, zsh, fish), and "window", the window program with its man page, the desktop
 # entry, the AppStream metainfo, the icon (SVG, and PNGs made from it at build time) and
 # the README under share/doc/verodyne/. Man pages are installed compressed.
 include(GNUInstallDirs)
@@ -51,6 +51,8 @@ install(FILES ${_gz}/man/verodyne-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/m
 install(FILES res/completions/verodyne-cli.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
         RENAME verodyne-cli COMPONENT cli)
 install(FILES res/completions/_verodyne-cli DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/site-functions COMPONENT cli)
+install(FILES res/completions/verodyne-cli.fish DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d
+        COMPONENT cli)
 # The licence text beside the README; the packages hold it as their copyright file.
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT source)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT window)

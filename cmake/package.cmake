@@ -14,8 +14,22 @@ set(CPACK_PACKAGE_CONTACT "${VERODYNE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VERODYNE_MAINTAINER}")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${PROJECT_HOMEPAGE_URL}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-# Stripped as Debian strips (cmake/install.cmake says how).
-set(CPACK_STRIP_FILES ON)
+# The programs are stripped as dh_strip strips them, their debug symbols kept in a package
+# of their own beside each one: verodyne-dbgsym and verodyne-cli-dbgsym, the symbols found
+# by the program's build id (/usr/lib/debug/.build-id/). CPack strips them as it takes the
+# symbols out (CPACK_STRIP_FILES would strip them before, leaving no symbols to keep); the
+# compiler's .comment and .note sections go first (cmake/debian/strip_sections.cmake), and
+# the packages of symbols are made again as Debian's are (cmake/debian/debug_packages.cmake). A
+# build that asks for nostrip in DEB_BUILD_OPTIONS (scripts/package turns this off) keeps
+# the programs as they were built, and has no -dbgsym packages.
+option(VERODYNE_PACKAGE_STRIP "Strip the packages' programs and put their debug symbols in -dbgsym packages" ON)
+set(CPACK_STRIP_FILES OFF)
+if(VERODYNE_PACKAGE_STRIP)
+  set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+  set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/strip_sections.cmake)
+  set(CPACK_VERODYNE_OBJCOPY "${CMAKE_OBJCOPY}")
+  set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/debug_packages.cmake)
+endif()
 
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 # The LICENSE file ("source") goes with an install from source only: the packages hold

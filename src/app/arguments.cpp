@@ -7,7 +7,41 @@
 #include <QCommandLineParser>
 #include <QStringList>
 
+#include <initializer_list>
+#include <string_view>
+
 namespace verodyne::app {
+
+namespace {
+
+// Why the parser refused the command line, in the form verodyne-cli tells it: the first
+// option it does not know as typed ("unknown option '--bogus'", without any "=value"), or
+// the first of its own given a value ("option '--compare' takes no value"). A name takes one
+// dash or two, as the parser reads it.
+std::string refusal(int argc, const char* const* argv, std::initializer_list<const QCommandLineOption*> own,
+                    const QCommandLineParser& parser)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (word == "--")
+            break;
+        if (word.size() < 2 || word[0] != '-')
+            continue;
+        const std::string_view typed = word.substr(0, word.find('='));
+        const std::string_view name = typed.substr(typed.rfind("--", 0) == 0 ? 2 : 1);
+        const QString asked = QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size()));
+        bool known = false;
+        for (const QCommandLineOption* option : own)
+            known = known || option->names().contains(asked);
+        if (!known)
+            return "unknown option '" + std::string(typed) + "'";
+        if (typed.size() < word.size())
+            return "option '" + std::string(typed) + "' takes no value";
+    }
+    return parser.errorText().toStdString(); // none of the above: the parser's own words
+}
+
+} // namespace
 
 Arguments read_arguments(int argc, const char* const* argv, bool strict)
 {
@@ -39,7 +73,7 @@ Arguments read_arguments(int argc, const char* const* argv, bool strict)
     }
     if (!parsed && strict) {
         a.action = Arguments::Action::error;
-        a.error = parser.errorText().toStdString();
+        a.error = refusal(argc, argv, {&help, &version, &compare}, parser);
         return a;
     }
     // The names as bytes, exactly as given: a name need not be text in any encoding.

@@ -17,7 +17,7 @@ struct Arguments {
     std::vector<std::string> names;
     // -C or --compare: compare as soon as the window is up.
     bool compare = false;
-    // With Action::error: what is wrong, as one sentence ("Unknown option 'x'.").
+    // With Action::error: what is wrong, as verodyne-cli words it ("unknown option '-x'").
     std::string error;
 };
 

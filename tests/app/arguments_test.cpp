@@ -63,11 +63,19 @@ TEST(Arguments, UnknownOptionsPassUntilTheWindowSystemHasTakenItsOwn)
         std::vector<std::string> words;
         std::string error;
     } cases[] = {
-        {{"-reverse", "a", "b"}, "Unknown option 'reverse'."},
-        {{"-platform", "offscreen"}, "Unknown option 'platform'."},
-        {{"-x", "a", "b"}, "Unknown option 'x'."},
-        {{"a", "--bogus"}, "Unknown option 'bogus'."},
-        {{"-hv"}, "Unknown option 'hv'."},
+        // Worded as verodyne-cli words it: the option as typed, without its value.
+        {{"-reverse", "a", "b"}, "unknown option '-reverse'"},
+        {{"-platform", "offscreen"}, "unknown option '-platform'"},
+        {{"-x", "a", "b"}, "unknown option '-x'"},
+        {{"a", "--bogus"}, "unknown option '--bogus'"},
+        {{"--bogus=1", "a"}, "unknown option '--bogus'"},
+        {{"-hv"}, "unknown option '-hv'"},
+        // The first refused word is named, whatever follows it.
+        {{"a", "-y", "--bogus", "b"}, "unknown option '-y'"},
+        // The program's own options take no value.
+        {{"--compare=yes", "a", "b"}, "option '--compare' takes no value"},
+        {{"-C=1", "a", "b"}, "option '-C' takes no value"},
+        {{"a", "--compare=", "--bogus"}, "option '--compare' takes no value"},
     };
     for (const auto& c : cases) {
         const Arguments early = read(c.words, false);
