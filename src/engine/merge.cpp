@@ -624,9 +624,14 @@ private:
                 out.push_back(same);
                 continue;
             }
-            // Both sides only added lines here: where one of them has lines and the
-            // other none, they are taken.
-            const bool inserted_only = options_.resolve_certain && e.count[older_at] == 0;
+            // Both sides only added lines here, and one side's lines begin or end the
+            // other's: the more lines are taken. (Lines one side has in the middle of
+            // the other's may be a line that side took out of its own version.)
+            const Change& c0 = parts.front();
+            const bool at_an_end = (c0.a_first == 0 && c0.b_first == 0) ||
+                                   (c0.a_first + c0.a_count == e.count[mine_at] && c0.b_first + c0.b_count == e.count[yours_at]);
+            const bool inserted_only = options_.resolve_certain && e.count[older_at] == 0 && parts.size() == 1 &&
+                                       (c0.a_count == 0 || c0.b_count == 0) && at_an_end;
             std::int64_t at1 = 0, at2 = 0;
             bool older_given = false;
             const std::int64_t o = e.first[older_at];

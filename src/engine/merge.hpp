@@ -86,8 +86,9 @@ struct MergeOptions {
     // keeps it.
     bool diff3 = false;
     // Conflicts whose resolution is certain are resolved (beyond git merge-file):
-    // - both sides inserted lines at the same place (OLDER had none there), and where
-    //   they differ only one of them has lines: those lines are taken;
+    // - both sides inserted lines at the same place (OLDER had none there), and one
+    //   side's lines are the other's with more lines before or after them: the longer
+    //   side is taken;
     // - with diff3, a conflict whose two sides are the same lines is the same change.
     bool resolve_certain = true;
 };
