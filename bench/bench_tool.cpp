@@ -21,6 +21,9 @@
 //   checksum-reference OLD NEW              the checksums by the plain division loop, one
 //                                           file after the other (printed as verodyne-cli
 //                                           -c prints them)
+//   merge OLDER MINE YOURS LINES CHANGED    write OLDER (source-like lines, 8 % blank) and
+//                                           two versions of it, each with CHANGED per mille
+//                                           of its lines changed apart from the other's
 //   pair OLD NEW                            build the side-by-side pair as the window's
 //                                           worker does (Best Match, files mapped or
 //                                           loaded), read its middle row and go to its
@@ -60,6 +63,7 @@ int usage()
                "       verodyne-bench-tool bytes OLD NEW SIZE EVERY [SEED]\n"
                "       verodyne-bench-tool identity OLD NEW [-l] [-t] [-a]\n"
                "       verodyne-bench-tool checksum-reference OLD NEW\n"
+               "       verodyne-bench-tool merge OLDER MINE YOURS LINES CHANGED\n"
                "       verodyne-bench-tool pair OLD NEW\n",
                stderr);
     return 2;
@@ -352,6 +356,49 @@ int pair(int argc, char** argv)
     return r.deleted + r.inserted > 0 ? 1 : 0;
 }
 
+int make_merge(int argc, char** argv)
+{
+    std::uint64_t lines = 0;
+    std::uint64_t changed = 0;
+    if (argc != 7 || !parse_size(argv[5], lines) || !parse_size(argv[6], changed) || changed > 1000)
+        return usage();
+    bench::Random r(1);
+    bench::Random sides[2] = {bench::Random(2), bench::Random(3)};
+    std::string texts[3];
+    std::uint64_t changes[2] = {0, 0};
+    std::string line;
+    for (std::uint64_t i = 0; i < lines; ++i) {
+        line.clear();
+        if (!r.chance(80))
+            bench::append_source_line(r, line);
+        line.push_back('\n');
+        texts[0].append(line);
+        for (int s = 0; s < 2; ++s) {
+            std::string& out = texts[1 + s];
+            bench::Random& e = sides[s];
+            if (!e.chance(static_cast<std::uint32_t>(changed))) {
+                out.append(line);
+                continue;
+            }
+            ++changes[s];
+            const std::uint32_t kind = e.below(3); // replaced, deleted, or a line inserted after it
+            if (kind == 1)
+                continue;
+            if (kind == 2)
+                out.append(line);
+            bench::append_source_line(e, out);
+            out.push_back('\n');
+        }
+    }
+    for (int f = 0; f < 3; ++f)
+        if (!write_file(argv[2 + f], texts[f]))
+            return 1;
+    std::printf("%s: %llu lines, %zu bytes; %s and %s: %llu and %llu lines changed\n", argv[2],
+                static_cast<unsigned long long>(lines), texts[0].size(), argv[3], argv[4],
+                static_cast<unsigned long long>(changes[0]), static_cast<unsigned long long>(changes[1]));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -373,5 +420,7 @@ int main(int argc, char** argv)
         return checksum_reference(argc, argv);
     if (what == "pair")
         return pair(argc, argv);
+    if (what == "merge")
+        return make_merge(argc, argv);
     return usage();
 }

@@ -21,8 +21,11 @@ namespace {
 
 constexpr const char* usage_text =
     "Usage: verodyne-cli [OPTION]... OLD NEW\n"
+    "  or:  verodyne-cli --merge [OPTION]... MINE OLDER YOURS\n"
     "Compare the Old File OLD with the New File NEW.\n"
     "With -r, compare two folders entry by entry.\n"
+    "With --merge, merge MINE and YOURS, two versions of OLDER, as git merge-file\n"
+    "does (its options: verodyne-cli --merge --help).\n"
     "\n"
     "  -x, --hex              hex comparison (rows of 16 bytes)\n"
     "  -c, --checksum         checksum comparison\n"
