@@ -2,6 +2,7 @@
 #include "cli/merge.hpp"
 
 #include "cli/output.hpp"
+#include "engine/file_replacement.hpp"
 #include "engine/load.hpp"
 #include "engine/merge.hpp"
 
@@ -197,85 +198,6 @@ public:
     void write(std::string_view) override {}
 };
 
-// The file that -o names, written whole or not at all: a temporary file in its folder,
-// synced and then renamed over it. A name that is a symbolic link writes the file it
-// points to.
-class Replacement {
-public:
-    explicit Replacement(const std::string& name) : target_(name)
-    {
-        struct stat st {};
-        if (::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-            char* real = ::realpath(name.c_str(), nullptr);
-            if (real != nullptr) {
-                target_ = real;
-                std::free(real);
-            }
-        }
-        const std::size_t slash = target_.rfind('/');
-        const std::string folder = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
-        const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-        temp_ = folder + "." + base + ".XXXXXX";
-        fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
-        if (fd_ < 0) {
-            error_ = errno;
-            return;
-        }
-        created_ = true;
-        // The permissions of the file replaced, else those of a new file.
-        if (::stat(target_.c_str(), &st) == 0) {
-            mode_ = st.st_mode & 07777;
-        } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode_ = 0666 & ~mask;
-        }
-    }
-    Replacement(const Replacement&) = delete;
-    Replacement& operator=(const Replacement&) = delete;
-    ~Replacement()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        if (created_ && !done_)
-            ::unlink(temp_.c_str());
-    }
-
-    [[nodiscard]] int fd() const noexcept { return fd_; }
-    [[nodiscard]] int error() const noexcept { return error_; }
-    [[nodiscard]] const std::string& target() const noexcept { return target_; }
-
-    // Puts the written file in place; false (with error()) when it could not be.
-    bool commit()
-    {
-        if (::fchmod(fd_, mode_) != 0 || ::fsync(fd_) != 0) {
-            error_ = errno;
-            return false;
-        }
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) {
-            error_ = errno;
-            return false;
-        }
-        if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-            error_ = errno;
-            return false;
-        }
-        done_ = true;
-        return true;
-    }
-
-private:
-    std::string target_;
-    std::string temp_;
-    int fd_ = -1;
-    int error_ = 0;
-    mode_t mode_ = 0644;
-    bool created_ = false;
-    bool done_ = false;
-};
-
 } // namespace
 
 bool asks_for_merge(int argc, char** argv) noexcept
@@ -325,9 +247,9 @@ int run_merge(int argc, char** argv)
         return writer.conflicts() > 0 ? 1 : 0;
     }
 
-    std::unique_ptr<Replacement> replacement;
+    std::unique_ptr<engine::FileReplacement> replacement;
     if (!a.output.empty()) {
-        replacement = std::make_unique<Replacement>(a.output);
+        replacement = std::make_unique<engine::FileReplacement>(a.output);
         if (replacement->fd() < 0) {
             tell("cannot write " + a.output + ": " + std::strerror(replacement->error()));
             return 2;
