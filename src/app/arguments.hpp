@@ -5,6 +5,9 @@
 // MODE, which command_line.hpp applies). Read with QCommandLineParser (Qt Core only),
 // so it works before the window system starts.
 
+#include "app/settings/settings.hpp"
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,13 @@ struct Arguments {
     std::vector<std::string> names;
     // -C or --compare: compare as soon as the window is up.
     bool compare = false;
+    // --text, --hex or --checksum: the mode to compare in (else the third name's letter,
+    // else the stored mode).
+    std::optional<Mode> mode;
+    // --merge MINE OLDER YOURS: the three files merged in the merge window; -o or
+    // --output names the file the result is saved into.
+    bool merge = false;
+    std::string output;
     // With Action::error: what is wrong, as verodyne-cli words it ("unknown option '-x'").
     std::string error;
 };

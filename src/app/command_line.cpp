@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/command_line.hpp"
 
+#include <algorithm>
+
 namespace verodyne::app {
 
-std::vector<std::string> command_line_names(int argc, const char* const* argv)
+std::vector<std::string> command_line_names(int argc, const char* const* argv,
+                                            std::initializer_list<std::string_view> valued)
 {
     std::vector<std::string> names;
     bool options_ended = false;
@@ -13,6 +16,8 @@ std::vector<std::string> command_line_names(int argc, const char* const* argv)
             options_ended = true;
         else if (options_ended || word.size() < 2 || word[0] != '-')
             names.push_back(word);
+        else if (std::find(valued.begin(), valued.end(), word) != valued.end())
+            ++i; // the option's value, in the next word
     }
     return names;
 }
@@ -24,13 +29,9 @@ void apply_command_line(int argc, const char* const* argv, std::string& old_name
     new_name = argc > 2 ? argv[2] : "";
     if (argc <= 3)
         return;
+    // Only a hex or checksum letter changes the mode; any other (an empty word too) keeps
+    // the stored one. Text mode is asked for with --text.
     switch (argv[3][0]) {
-    case 'a':
-    case 'A':
-    case 't':
-    case 'T':
-        select_only(s, Mode::text);
-        break;
     case 'h':
     case 'H':
         select_only(s, Mode::hex);

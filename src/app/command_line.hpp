@@ -4,7 +4,9 @@
 
 #include "app/settings/settings.hpp"
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace verodyne::app {
@@ -12,7 +14,8 @@ namespace verodyne::app {
 // The words of argv[1] on that are names rather than options, in their order: every word
 // before the first "--" that does not start with a dash (a lone "-" is a name), and every
 // word after it. (The program's options, -h/--help and -v/--version, take no value.)
-std::vector<std::string> command_line_names(int argc, const char* const* argv);
+std::vector<std::string> command_line_names(int argc, const char* const* argv,
+                                            std::initializer_list<std::string_view> valued = {});
 
 // First argument: the Old File name; second: the New File name (empty when absent);
 // third: only its first character counts, h or H for hex mode, c or C for checksum

@@ -10,16 +10,26 @@ namespace {
 
 constexpr char usage[] = "Usage: verodyne [OLD [NEW [MODE]]]\n"
                          "       verodyne --compare OLD NEW [MODE]\n"
-                         "Compares two files in a window: text lines, hex rows or checksums.\n"
+                         "       verodyne --merge MINE OLDER YOURS [-o OUTPUT]\n"
+                         "Compares two files in a window: text lines, hex rows or checksums; or\n"
+                         "merges two versions of a file with their common ancestor.\n"
                          "\n"
                          "  OLD, NEW   fill the Old File and New File fields; nothing is compared until\n"
                          "             File > Compare is chosen\n"
-                         "  MODE       its first letter picks the mode: h hex, c checksum, a or t text\n"
+                         "  MODE       its first letter picks the mode: h hex, c checksum\n"
                          "             (capitals too); anything else keeps the mode used last\n"
                          "\n"
                          "  -C, --compare  compare as soon as the window is up; the exit status is then\n"
                          "                 verodyne-cli's for the latest comparison: 0 the files compare\n"
                          "                 equal, 1 they differ, 2 trouble\n"
+                         "  --text         compare in text mode (MODE's letter can still pick another)\n"
+                         "  --hex          compare in hex mode\n"
+                         "  --checksum     compare the two files' checksums\n"
+                         "  --merge        merge MINE and YOURS, two versions of OLDER, in the merge\n"
+                         "                 window; the exit status is 0 once the result was saved\n"
+                         "                 with no conflict left, else 1 (2 trouble)\n"
+                         "  -o, --output=OUTPUT  the file the merge's result is saved into (else\n"
+                         "                 Save asks for one)\n"
                          "  -h, --help     print this help and exit\n"
                          "  -v, --version  print the version and the licence and exit\n"
                          "  --             end of the options: every word after it is a name, also\n"
@@ -60,7 +70,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "verodyne: %s\nverodyne-cli compares files without one: verodyne-cli OLD NEW\n",
                      problem.c_str());
         // Asked to compare, this is trouble (2), as verodyne-cli tells it; never "they differ".
-        return early.compare ? 2 : 1;
+        return early.compare || early.merge ? 2 : 1;
     }
     return verodyne::app::verodyne_main(argc, argv);
 }

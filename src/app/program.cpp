@@ -5,6 +5,7 @@
 
 #include "app/command_line.hpp"
 #include "app/help/help.hpp"
+#include "app/merge/merge_window.hpp"
 #include "app/window/main_window.hpp"
 #include "app/dialogs/message_box.hpp"
 #include "app/settings/profile.hpp"
@@ -24,21 +25,17 @@
 
 namespace verodyne::app {
 
-Program::Program(int argc, const char* const* argv, bool compare_at_once) : compare_at_once_(compare_at_once)
+Program::Program(int argc, const char* const* argv, bool compare_at_once, std::optional<Mode> mode)
+    : compare_at_once_(compare_at_once)
 {
     read_settings(settings_);
+    if (mode)
+        select_only(settings_, *mode);
     std::string old_name;
     std::string new_name;
     apply_command_line(argc, argv, old_name, new_name, settings_);
     window_ = std::make_unique<MainWindow>(settings_, old_name, new_name);
-    // Maximised; the size it comes back to (and the size where nothing maximises it) is
-    // most of the screen.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        window_->setGeometry(area.x() + area.width() / 8, area.y() + area.height() / 8, area.width() * 3 / 4,
-                             area.height() * 3 / 4);
-    }
-    window_->showMaximized();
+    show_maximised(*window_);
     // The help is compiled in, so this holds but where a test takes the pages away.
     if (!help::associate()) {
         help_failed_ = true;
@@ -76,6 +73,18 @@ int Program::finish()
     return status;
 }
 
+void show_maximised(QWidget& window)
+{
+    // Maximised; the size it comes back to (and the size where nothing maximises it) is
+    // most of the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        window.setGeometry(area.x() + area.width() / 8, area.y() + area.height() / 8, area.width() * 3 / 4,
+                           area.height() * 3 / 4);
+    }
+    window.showMaximized();
+}
+
 QIcon program_icon()
 {
     return QIcon::fromTheme(QString::fromLatin1(verodyne::app_id), QIcon(QStringLiteral(":/res/verodyne.xpm")));
@@ -101,7 +110,9 @@ int verodyne_main(int argc, char** argv)
     std::vector<const char*> names{argv[0]};
     for (const std::string& name : arguments.names)
         names.push_back(name.c_str());
-    Program program(static_cast<int>(names.size()), names.data(), arguments.compare);
+    if (arguments.merge)
+        return run_merge_window(arguments.names, arguments.output);
+    Program program(static_cast<int>(names.size()), names.data(), arguments.compare, arguments.mode);
     if (program.start_failed())
         return program.finish();
     {

@@ -5,14 +5,18 @@
 #include "app/settings/settings.hpp"
 
 #include <memory>
+#include <optional>
 
 class QIcon;
+class QWidget;
 
 namespace verodyne::app {
 
 // The program's icon: the installed theme icon of the desktop id (the SVG, or the PNG
 // sizes drawn from it), else the icon compiled in.
 QIcon program_icon();
+// Shows a window of the program maximised over most of the screen.
+void show_maximised(QWidget& window);
 
 class MainWindow;
 
@@ -21,7 +25,8 @@ public:
     // Restores the settings, applies the command line (arguments after the program's
     // name: OLD, NEW, MODE) and shows the main window, maximised. With `compare_at_once`
     // (--compare) the comparison starts as soon as the window is up.
-    Program(int argc, const char* const* argv, bool compare_at_once = false);
+    // `mode` (--text, --hex, --checksum) is chosen before the command line's letter.
+    Program(int argc, const char* const* argv, bool compare_at_once = false, std::optional<Mode> mode = {});
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

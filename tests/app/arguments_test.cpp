@@ -112,3 +112,36 @@ TEST(Arguments, CompareAtOnceIsAnOptionAnywhereBeforeTheEndOfOptions)
 }
 
 } // namespace
+
+// --merge takes three names and -o its output (never a name); --text, --hex and
+// --checksum choose the mode.
+TEST(Arguments, MergeOutputAndTheModeOptions)
+{
+    const struct {
+        std::vector<std::string> words;
+        Action action;
+        std::vector<std::string> names;
+        std::string output;
+        bool merge;
+    } cases[] = {
+        {{"--merge", "m", "o", "y"}, Action::run, {"m", "o", "y"}, "", true},
+        {{"--merge", "m", "o", "y", "-o", "out"}, Action::run, {"m", "o", "y"}, "out", true},
+        {{"-o", "m", "--merge", "m", "o", "y"}, Action::run, {"m", "o", "y"}, "m", true},
+        {{"--merge", "--output=out", "m", "o", "y"}, Action::run, {"m", "o", "y"}, "out", true},
+        {{"--merge", "m", "o"}, Action::error, {}, "", true},
+        {{"--merge", "m", "o", "y", "-o"}, Action::error, {}, "", true},
+    };
+    for (const auto& c : cases) {
+        const Arguments a = read(c.words, true);
+        EXPECT_EQ(a.action, c.action) << c.words.size();
+        if (c.action != Action::run)
+            continue;
+        EXPECT_EQ(a.names, c.names);
+        EXPECT_EQ(a.output, c.output);
+        EXPECT_EQ(a.merge, c.merge);
+    }
+    EXPECT_EQ(read({"--hex", "a", "b"}, true).mode, verodyne::engine::Mode::hex);
+    EXPECT_EQ(read({"a", "b", "--checksum"}, true).mode, verodyne::engine::Mode::checksum);
+    EXPECT_EQ(read({"--text", "a", "b"}, true).mode, verodyne::engine::Mode::text);
+    EXPECT_FALSE(read({"a", "b", "text"}, true).mode.has_value()) << "a word is a name";
+}

@@ -165,12 +165,14 @@ TEST(CommandLine, NamesAreTheWordsThatAreNotOptions)
 
 TEST(CommandLine, TheModeLetterOverridesTheStoredMode)
 {
-    // A stored hex mode: a or t selects text, an unknown letter keeps what is stored.
+    // A stored hex mode: only h or c change the mode; a, t, text, an unknown letter or an
+    // empty word keep what is stored.
     const struct {
         const char* letter;
         std::uint32_t ascii, hex;
     } cases[] = {
-        {"a", 1, 0}, {"A", 1, 0}, {"ascii", 1, 0}, {"t", 1, 0}, {"T", 1, 0}, {"text", 1, 0}, {"x", 0, 1}, {"", 0, 1},
+        {"a", 0, 1}, {"A", 0, 1}, {"ascii", 0, 1}, {"t", 0, 1}, {"T", 0, 1}, {"text", 0, 1}, {"x", 0, 1}, {"", 0, 1},
+        {"hex", 0, 1},
     };
     for (const auto& c : cases) {
         LiveSettings s;

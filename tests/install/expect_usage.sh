@@ -22,7 +22,7 @@ case "$out" in
   *) fail "$1" "no synopsis first" ;;
 esac
 for named in "-C, --compare" "-h, --help" "-v, --version" "  --  " "OLD, NEW" "MODE" \
-             "h hex" "c checksum" "a or t text" "(capitals too)" "before or after the names"; do
+             "h hex" "c checksum" "(capitals too)" "before or after the names"; do
   case "$out" in
     *"$named"*) ;;
     *) fail "$1" "'$named' not named" ;;
@@ -31,7 +31,7 @@ done
 if [ -n "$2" ]; then
   # The options as the usage lists them ("  -C, --compare  ...", "  --  ..."), and as the
   # page's OPTIONS section has them (".BR \-C ", " \-\-compare", ".B \-\-").
-  listed=$(printf '%s\n' "$out" | sed -n 's/^  \(-[-A-Za-z]*\)\(, \(--[a-z-]*\)\)\{0,1\}  .*/\1 \3/p' |
+  listed=$(printf '%s\n' "$out" | sed -n 's/^  \(-[-A-Za-z]*\)\(, \(--[a-z-]*\)\)\{0,1\}\(=[A-Z]*\)\{0,1\}  .*/\1 \3/p' |
            tr ' ' '\n' | grep . | sort -u)
   paged=$(sed -n '/^\.SH OPTIONS/,/^\.SH /p' "$2" | sed -n 's/^\.BR\{0,1\} \(\\-\)/\1/p' | sed 's/\\-/-/g' |
           grep -o -- '-[-A-Za-z]*' | grep -v -- '-platform\|-reverse' | sort -u)
