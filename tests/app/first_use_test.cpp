@@ -223,8 +223,10 @@ TEST(FirstUse, TheResultsListShowsItsFocusAtOnce)
         QTest::keyClick(w.new_entry(), Qt::Key_Tab);
         EXPECT_EQ(list->currentIndex().row(), 1) << mode;
     }
-    // A list that has the focus before its first lines come selects the first of them.
-    Running p({box.file("old", "alpha\n"), box.file("new", "beta\n"), "a"});
+    // A list that has the focus before its first lines come selects the first of them
+    // (in a profile of its own: text mode, as at a first start).
+    Sandbox first;
+    Running p({first.file("old", "alpha\n"), first.file("new", "beta\n")});
     app::MainWindow& w = shown_active(p);
     w.text_view()->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(p.compare_and_wait());
