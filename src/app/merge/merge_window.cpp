@@ -22,6 +22,8 @@
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QStatusBar>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include <cstring>
@@ -65,6 +67,30 @@ QColor tint(Kind kind, Resolution resolution, MergeColumn column, const QPalette
     }
     return {};
 }
+
+// Draws a cell's tint under the selection, which is laid over it lightly: the current
+// conflict still shows as a conflict.
+class MergeDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem o = option;
+        const bool selected = (o.state & QStyle::State_Selected) != 0;
+        o.state &= ~QStyle::State_Selected;
+        // The base over the table's own selected row, drawn before the cell; the tints
+        // are laid over it.
+        painter->fillRect(o.rect, o.palette.color(QPalette::Base));
+        QStyledItemDelegate::paint(painter, o, index);
+        if (selected) {
+            QColor h = o.palette.color(QPalette::Highlight);
+            painter->fillRect(o.rect.left(), o.rect.top(), o.rect.width(), 1, h);
+            painter->fillRect(o.rect.left(), o.rect.bottom(), o.rect.width(), 1, h);
+            h.setAlpha(40);
+            painter->fillRect(o.rect, h);
+        }
+    }
+};
 
 } // namespace
 
@@ -183,6 +209,7 @@ MergeWindow::MergeWindow(const std::array<std::string, 3>& names, const std::str
     table_->setObjectName(QStringLiteral("merge_table"));
     table_->setAccessibleName(tr("Merge"));
     table_->setModel(model_);
+    table_->setItemDelegate(new MergeDelegate(table_));
     table_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
