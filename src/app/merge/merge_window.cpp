@@ -83,9 +83,17 @@ public:
         painter->fillRect(o.rect, o.palette.color(QPalette::Base));
         QStyledItemDelegate::paint(painter, o, index);
         if (selected) {
+            // A frame round the rows selected, and a light shade over them.
+            const auto* view = qobject_cast<const QAbstractItemView*>(o.widget);
+            const auto row_selected = [&](int row) {
+                return view != nullptr && row >= 0 && row < index.model()->rowCount() &&
+                       view->selectionModel()->isRowSelected(row, index.parent());
+            };
             QColor h = o.palette.color(QPalette::Highlight);
-            painter->fillRect(o.rect.left(), o.rect.top(), o.rect.width(), 1, h);
-            painter->fillRect(o.rect.left(), o.rect.bottom(), o.rect.width(), 1, h);
+            if (!row_selected(index.row() - 1))
+                painter->fillRect(o.rect.left(), o.rect.top(), o.rect.width(), 1, h);
+            if (!row_selected(index.row() + 1))
+                painter->fillRect(o.rect.left(), o.rect.bottom(), o.rect.width(), 1, h);
             h.setAlpha(40);
             painter->fillRect(o.rect, h);
         }
