@@ -5,6 +5,7 @@
 #include "cli/formats.hpp"
 #include "cli/output.hpp"
 #include "engine/checksum.hpp"
+#include "engine/identical.hpp"
 #include "engine/load.hpp"
 #include "engine/text_records.hpp"
 #include "engine/unified_diff.hpp"
@@ -187,18 +188,16 @@ int brief(const Options& o, Output& out, int status, const std::string& same)
 // Hex with --brief: the files' bytes, up to the first that differs.
 int run_brief_hex(const Options& o)
 {
-    int which = 0;
-    int error = 0;
-    const int differ = bytes_differ(opened_name(o.old_name), opened_name(o.new_name), which, error);
-    if (differ < 0) {
+    const engine::BytesResult r = engine::compare_named(opened_name(o.old_name), opened_name(o.new_name));
+    if (r.end == engine::BytesEnd::old_failed || r.end == engine::BytesEnd::new_failed) {
         CompareOutcome failed;
-        failed.end = error == ENOMEM ? CompareEnd::no_memory : CompareEnd::open_failed;
-        failed.file = which == 0 ? WhichFile::old_file : WhichFile::new_file;
-        failed.error_number = error;
+        failed.end = r.error == ENOMEM ? CompareEnd::no_memory : CompareEnd::open_failed;
+        failed.file = r.end == engine::BytesEnd::old_failed ? WhichFile::old_file : WhichFile::new_file;
+        failed.error_number = r.error;
         return open_failure(o, failed);
     }
     Output out;
-    return brief(o, out, differ, engine::hex_verdict(true, 0));
+    return brief(o, out, r.end == engine::BytesEnd::same ? 0 : 1, engine::hex_verdict(true, 0));
 }
 
 int run_compare(const Options& o)
