@@ -58,8 +58,26 @@ bool same_device_twice(const char* old_name, const char* new_name) noexcept
 
 FileWindow::~FileWindow()
 {
+    close();
+}
+
+void FileWindow::close() noexcept
+{
     if (fd_ >= 0)
         ::close(fd_);
+    fd_ = -1;
+    dev_ = 0;
+    ino_ = 0;
+    length_ = 0;
+    start_ = 0;
+    held_ = 0;
+    data_until_ = 0;
+    streamed_ = false;
+    ended_ = false;
+    lead_ = 0;
+    stop_ = nullptr;
+    shrank_ = false;
+    read_error_ = 0;
 }
 
 bool FileWindow::open(const char* name, int& error) noexcept
@@ -69,6 +87,7 @@ bool FileWindow::open(const char* name, int& error) noexcept
 
 bool FileWindow::open_at(int dir, const char* name, bool follow, int& error) noexcept
 {
+    close();
     const int fd = open_regular(dir, name, follow, error);
     if (fd < 0)
         return false;
@@ -83,6 +102,7 @@ bool FileWindow::open_at(int dir, const char* name, bool follow, int& error) noe
 
 bool FileWindow::open_stream(const char* name, int& error, const std::atomic<bool>* stop) noexcept
 {
+    close();
     const int fd = open_for_reading(name, error, stop);
     if (fd < 0)
         return false;
@@ -123,8 +143,12 @@ bool FileWindow::adopt(int fd, std::uint64_t room, int& error) noexcept
 {
     // A page-aligned window: the system copies from the page cache into an aligned buffer
     // several times faster than into one that is not.
-    bytes_.reset(static_cast<unsigned char*>(
-        ::operator new[](static_cast<std::size_t>(room), std::align_val_t{page_size}, std::nothrow)));
+    if (room_ < room) {
+        bytes_.reset();
+        bytes_.reset(static_cast<unsigned char*>(
+            ::operator new[](static_cast<std::size_t>(room), std::align_val_t{page_size}, std::nothrow)));
+        room_ = bytes_ ? room : 0;
+    }
     if (!bytes_) {
         ::close(fd);
         error = ENOMEM;

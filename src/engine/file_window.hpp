@@ -62,6 +62,10 @@ public:
     // wait in poll() and end, as the end of the stream, once the stop is raised.
     bool open_stream(const char* name, int& error, const std::atomic<bool>* stop) noexcept;
 
+    // Closes the file (also done by the next open); the window's room is kept for the
+    // files opened after it.
+    void close() noexcept;
+
     [[nodiscard]] bool streamed() const noexcept { return streamed_; }
     // Whether both are one regular file, opened under two names or twice.
     [[nodiscard]] bool same_file(const FileWindow& other) const noexcept
@@ -113,6 +117,7 @@ private:
         void operator()(unsigned char* p) const noexcept { ::operator delete[](p, std::align_val_t{page_size}); }
     };
     std::unique_ptr<unsigned char[], AlignedDelete> bytes_;
+    std::uint64_t room_ = 0; // the bytes allotted at bytes_
     std::uint64_t start_ = 0; // the file offset of bytes_[0]
     std::uint64_t held_ = 0;  // bytes held from start_ on
     std::uint64_t data_until_ = 0; // the file holds data from where it was last asked to here

@@ -222,14 +222,18 @@ void trouble(FolderRecord& r, bool in_new, int error) noexcept
     r.error_new = in_new;
 }
 
+// The two windows in which a thread reads the files it compares, kept from pair to pair.
+struct Windows {
+    FileWindow files[2] = {FileWindow(compare_window), FileWindow(compare_window)};
+};
+
 // Compares the contents of two regular files of the same size, each opened by its name in
 // its folder. Should one have been replaced since it was looked at, the open still never
 // waits for a FIFO's writer, follows a link or takes a terminal: what is not a regular
 // file is trouble. A file that shrinks while it is read differs.
-void compare_contents(Slot& s, const std::atomic<bool>& stop, FolderProgress* progress)
+void read_contents(Slot& s, FileWindow (&files)[2], const std::atomic<bool>& stop, FolderProgress* progress)
 {
     FolderRecord& r = s.record;
-    FileWindow files[2] = {FileWindow(compare_window), FileWindow(compare_window)};
     for (int i = 0; i < 2; ++i) {
         int error = 0;
         if (!files[i].open_at(s.dir[i]->fd, s.name_on(i), s.follow, error)) {
@@ -256,6 +260,13 @@ void compare_contents(Slot& s, const std::atomic<bool>& stop, FolderProgress* pr
     }
 }
 
+void compare_contents(Slot& s, Windows& windows, const std::atomic<bool>& stop, FolderProgress* progress)
+{
+    read_contents(s, windows.files, stop, progress);
+    windows.files[0].close();
+    windows.files[1].close();
+}
+
 bool read_link(int dir, const char* name, std::string& target, int& error)
 {
     std::size_t n = 256;
@@ -276,7 +287,7 @@ bool read_link(int dir, const char* name, std::string& target, int& error)
 
 // Everything about a pair that is not a pair of folders: the sides' kinds and sizes,
 // and for two files of the same size or two links, their comparison.
-void settle(Slot& s, const std::atomic<bool>& stop, FolderProgress* progress)
+void settle(Slot& s, Windows& windows, const std::atomic<bool>& stop, FolderProgress* progress)
 {
     FolderRecord& r = s.record;
     EntrySide* sides[2] = {&r.old_side, &r.new_side};
@@ -310,7 +321,7 @@ void settle(Slot& s, const std::atomic<bool>& stop, FolderProgress* progress)
         else if (r.old_side.size == 0 || (st[0].st_dev == st[1].st_dev && st[0].st_ino == st[1].st_ino))
             r.status = PairStatus::identical; // nothing to read, or one file on both sides
         else
-            compare_contents(s, stop, progress);
+            compare_contents(s, windows, stop, progress);
         return;
     case EntryKind::link: {
         std::string targets[2];
@@ -362,7 +373,7 @@ public:
 
 private:
     void work();
-    void take_job(std::unique_lock<std::mutex>& lock);
+    void take_job(std::unique_lock<std::mutex>& lock, Windows& windows);
     bool stopped() const noexcept { return stop_.load(std::memory_order_relaxed); }
     void step(Frame& f);
     void folder_pair(Frame& f, std::unique_ptr<Slot> slot);
@@ -389,11 +400,13 @@ private:
     bool closing_ = false;
     unsigned idle_ = 0;          // workers waiting for a job
     bool walker_waits_ = false;  // for the first pending record
+    std::unique_ptr<Windows> windows_; // the walk's own, when it lends a hand
     std::vector<std::thread> workers_;
 };
 
 void Walk::work()
 {
+    Windows windows;
     std::unique_lock lock(mutex_);
     for (;;) {
         ++idle_;
@@ -401,17 +414,17 @@ void Walk::work()
         --idle_;
         if (jobs_.empty())
             return;
-        take_job(lock);
+        take_job(lock, windows);
     }
 }
 
 // Settles the next job, the lock let go meanwhile.
-void Walk::take_job(std::unique_lock<std::mutex>& lock)
+void Walk::take_job(std::unique_lock<std::mutex>& lock, Windows& windows)
 {
     Slot* s = jobs_.front();
     jobs_.pop_front();
     lock.unlock();
-    settle(*s, stop_, progress_);
+    settle(*s, windows, stop_, progress_);
     s->dir[0].reset();
     s->dir[1].reset();
     lock.lock();
@@ -461,7 +474,9 @@ void Walk::deliver(bool all)
             return;
         if (!jobs_.empty()) {
             // Rather than wait, the walk lends a hand.
-            take_job(lock);
+            if (!windows_)
+                windows_ = std::make_unique<Windows>();
+            take_job(lock, *windows_);
             continue;
         }
         walker_waits_ = true;
@@ -688,7 +703,8 @@ FolderRecord compare_entries(const char* old_path, const char* new_path, const s
     s.present[0] = s.present[1] = true;
     s.dir[0] = s.dir[1] = std::make_shared<Dir>(AT_FDCWD);
     s.record.path = new_path;
-    settle(s, stop, nullptr);
+    Windows windows;
+    settle(s, windows, stop, nullptr);
     return s.record;
 }
 
