@@ -8,9 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <malloc.h>
 #include <string_view>
 #include <sys/stat.h>
@@ -47,55 +45,6 @@ const char* type_words(const EntrySide& s) noexcept
         break;
     }
     return "weird file";
-}
-
-// A time as diff -u writes it: "2026-12-21 17:30:00.123456789 +0000", local time.
-std::string time_text(std::int64_t seconds, std::uint32_t nanoseconds)
-{
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm tm{};
-    ::localtime_r(&t, &tm);
-    char date[64];
-    char zone[16];
-    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &tm);
-    std::strftime(zone, sizeof zone, "%z", &tm);
-    char text[96];
-    std::snprintf(text, sizeof text, "%s.%09u %s", date, static_cast<unsigned>(nanoseconds), zone);
-    return text;
-}
-
-// A name in a patch's headings: as it is, or in double quotes with C's escapes where it
-// holds a space, a quote, a backslash or a byte that is not printable ASCII, as diff
-// writes it and patch reads it.
-std::string heading_name(const std::string& name)
-{
-    bool plain = true;
-    for (const char c : name) {
-        const auto b = static_cast<unsigned char>(c);
-        plain = plain && b > ' ' && b < 0x80 && c != '"' && c != '\\';
-    }
-    if (plain)
-        return name;
-    std::string q = "\"";
-    for (const char c : name) {
-        const auto b = static_cast<unsigned char>(c);
-        static const char letters[] = "abtnvfr";
-        if (c == '"' || c == '\\') {
-            q.push_back('\\');
-            q.push_back(c);
-        } else if (b >= 7 && b <= 13) {
-            q.push_back('\\');
-            q.push_back(letters[b - 7]);
-        } else if (b < ' ' || b >= 0x80) {
-            char octal[8];
-            std::snprintf(octal, sizeof octal, "\\%03o", static_cast<unsigned>(b));
-            q.append(octal);
-        } else {
-            q.push_back(c);
-        }
-    }
-    q.push_back('"');
-    return q;
 }
 
 class Writer final : public engine::FolderSink {
@@ -185,12 +134,12 @@ private:
         const EntrySide* sides[2] = {&r.old_side, &r.new_side};
         std::string labels[2];
         for (int i = 0; i < 2; ++i)
-            labels[i] =
-                heading_name(*names[i]) + "\t" +
-                (present[i] ? time_text(sides[i]->mtime_seconds, sides[i]->mtime_nanoseconds) : time_text(0, 0));
+            labels[i] = present[i]
+                            ? engine::unified_label(*names[i], sides[i]->mtime_seconds, sides[i]->mtime_nanoseconds)
+                            : engine::unified_label(*names[i], 0, 0);
         // Each file's part starts as diff -ruN starts it, for the tools that look for that;
         // only a part with hunks gets its heading, put in front of its first hunk.
-        const std::string heading = "diff -ruN " + heading_name(o) + " " + heading_name(n);
+        const std::string heading = "diff -ruN " + engine::diff_name(o) + " " + engine::diff_name(n);
         std::string& b = out_.buffer();
         const std::size_t start = b.size();
         bool headed = false;
