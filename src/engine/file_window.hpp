@@ -70,8 +70,7 @@ public:
     // Whether both are one regular file, opened under two names or twice.
     [[nodiscard]] bool same_file(const FileWindow& other) const noexcept
     {
-        return !streamed_ && !other.streamed_ && fd_ >= 0 && other.fd_ >= 0 && dev_ == other.dev_ &&
-               ino_ == other.ino_;
+        return !streamed_ && !other.streamed_ && fd_ >= 0 && other.fd_ >= 0 && dev_ == other.dev_ && ino_ == other.ino_;
     }
 
     // The file's length when it was opened; what the comparisons go by. A stream's is
@@ -117,7 +116,7 @@ private:
         void operator()(unsigned char* p) const noexcept { ::operator delete[](p, std::align_val_t{page_size}); }
     };
     std::unique_ptr<unsigned char[], AlignedDelete> bytes_;
-    std::uint64_t room_ = 0; // the bytes allotted at bytes_
+    std::uint64_t room_ = 0;  // the bytes allotted at bytes_
     std::uint64_t start_ = 0; // the file offset of bytes_[0]
     std::uint64_t held_ = 0;  // bytes held from start_ on
     std::uint64_t data_until_ = 0; // the file holds data from where it was last asked to here
