@@ -56,8 +56,9 @@ public:
         put(r, engine::joined(a_.old_name, r.path), engine::joined(a_.new_name, r.path));
     }
 
-    // A record with the names of its two sides as they are written.
-    void put(const FolderRecord& r, const std::string& o, const std::string& n)
+    // A record with the names of its two sides as they are written; `named` for the two
+    // files named on the command line, whose hunks come without a heading, as diff's do.
+    void put(const FolderRecord& r, const std::string& o, const std::string& n, bool named = false)
     {
         switch (r.status) {
         case PairStatus::identical:
@@ -68,7 +69,7 @@ public:
             if (r.old_side.kind == EntryKind::link)
                 line("Symbolic links " + o + " and " + n + " differ");
             else if (a_.unified)
-                patch(r, o, n);
+                patch(r, o, n, named);
             else
                 line("Files " + o + " and " + n + " differ");
             break;
@@ -77,7 +78,7 @@ public:
             const bool in_old = r.status == PairStatus::only_old;
             const EntrySide& side = in_old ? r.old_side : r.new_side;
             if (a_.unified && side.kind == EntryKind::regular) {
-                patch(r, o, n);
+                patch(r, o, n, named);
             } else if (!(a_.unified && side.kind == EntryKind::folder)) {
                 const std::string& root = in_old ? a_.old_name : a_.new_name;
                 const std::size_t slash = r.path.rfind('/');
@@ -127,7 +128,7 @@ private:
     // with the time of the epoch (what tells patch to create or remove the file). The
     // pair goes through the engine's one comparison, which maps or reads each file once,
     // and the hunks go out as they are made.
-    void patch(const FolderRecord& r, const std::string& o, const std::string& n)
+    void patch(const FolderRecord& r, const std::string& o, const std::string& n, bool named)
     {
         const bool present[2] = {r.old_side.kind != EntryKind::none, r.new_side.kind != EntryKind::none};
         const std::string* names[2] = {&o, &n};
@@ -137,14 +138,14 @@ private:
             labels[i] = present[i]
                             ? engine::unified_label(*names[i], sides[i]->mtime_seconds, sides[i]->mtime_nanoseconds)
                             : engine::unified_label(*names[i], 0, 0);
-        // Each file's part starts as diff -ruN starts it, for the tools that look for that;
-        // only a part with hunks gets its heading, put in front of its first hunk.
-        const std::string heading = "diff -ruN " + engine::diff_name(o) + " " + engine::diff_name(n);
+        // Each file's part of a tree starts as diff -ruN starts it, for the tools that look
+        // for that; only a part with hunks gets its heading, put in front of its first hunk.
+        const std::string heading = named ? "" : "diff -ruN " + engine::diff_name(o) + " " + engine::diff_name(n);
         std::string& b = out_.buffer();
         const std::size_t start = b.size();
         bool headed = false;
         engine::UnifiedDiff diff(labels[0], labels[1], a_.context, false, b, [&] {
-            if (!headed)
+            if (!headed && !heading.empty())
                 b.insert(start, heading + "\n");
             headed = true;
             written();
@@ -179,7 +180,8 @@ private:
             return;
         }
         if (c.binary) {
-            line(heading);
+            if (!heading.empty())
+                line(heading);
             line("Binary files " + o + " and " + n + " differ");
         }
     }
@@ -238,10 +240,13 @@ int compare_folders(const FolderArguments& a)
         return finished(out, writer, r.differences() > 0 ? 1 : 0);
     }
     // A folder and a file: the file against the one of its name in the folder.
-    const std::string o = old_folder ? engine::same_name_in(a.old_name, a.new_name) : a.old_name;
-    const std::string n = new_folder ? engine::same_name_in(a.new_name, a.old_name) : a.new_name;
-    const FolderRecord r = engine::compare_entries(o.c_str(), n.c_str(), stop);
-    writer.put(r, o, n);
+    const engine::NamedPair pair = engine::resolve_pair(a.old_name, a.new_name);
+    if (!pair.missing.empty()) {
+        writer.complain(pair.missing, pair.error);
+        return finished(out, writer, 2);
+    }
+    const FolderRecord r = engine::compare_entries(pair.old_name.c_str(), pair.new_name.c_str(), stop);
+    writer.put(r, pair.old_name, pair.new_name, true);
     const bool differs = r.status != PairStatus::identical && r.status != PairStatus::trouble;
     return finished(out, writer, differs ? 1 : 0);
 }

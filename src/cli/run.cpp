@@ -5,6 +5,7 @@
 #include "cli/formats.hpp"
 #include "cli/output.hpp"
 #include "engine/checksum.hpp"
+#include "engine/folder_compare.hpp"
 #include "engine/identical.hpp"
 #include "engine/load.hpp"
 #include "engine/text_records.hpp"
@@ -290,6 +291,20 @@ int run_compare(const Options& o)
     return 2;
 }
 
+// A folder and a file compare the file of that name in the folder, as diff compares
+// them, and are named so in what is written. Standard input is never looked for in a
+// folder.
+Options paired(const Options& o)
+{
+    if (o.old_name == "-" || o.new_name == "-")
+        return o;
+    Options p = o;
+    engine::NamedPair pair = engine::resolve_pair(o.old_name, o.new_name);
+    p.old_name = std::move(pair.old_name);
+    p.new_name = std::move(pair.new_name);
+    return p;
+}
+
 // Large files are mapped, not copied; one that shrinks under a running comparison takes
 // its lost pages with it. That is trouble, said plainly, not a crash.
 extern "C" void file_shrank(int)
@@ -323,7 +338,7 @@ int run(const Options& options)
             f.exclude = options.exclude;
             return compare_folders(f);
         }
-        return run_compare(options);
+        return run_compare(paired(options));
     } catch (const std::bad_alloc&) {
         return no_memory();
     }

@@ -72,6 +72,28 @@ std::string same_name_in(const std::string& folder, const std::string& file)
     return joined(folder, name);
 }
 
+NamedPair resolve_pair(const std::string& old_name, const std::string& new_name)
+{
+    NamedPair pair{old_name, new_name, {}};
+    const auto is_folder = [](const std::string& name) {
+        struct stat st {};
+        return ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    };
+    const bool old_folder = is_folder(old_name);
+    if (old_folder == is_folder(new_name))
+        return pair;
+    std::string& folder = old_folder ? pair.old_name : pair.new_name;
+    const std::string inside = same_name_in(folder, old_folder ? new_name : old_name);
+    struct stat st {};
+    if (::lstat(inside.c_str(), &st) == 0)
+        folder = inside;
+    else {
+        pair.missing = inside;
+        pair.error = errno;
+    }
+    return pair;
+}
+
 namespace {
 
 // The window in which two files of the same size are read and compared.
