@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Times `verodyne-cli -r` against `diff -rq` as whole processes on generated folder
-# trees, warm page cache, and prints medians, the ratio and peak memory as a Markdown
-# table.
+# Times `verodyne-cli -r` against `diff -rq` (and `-r -u` against `diff -ruN`) as whole
+# processes on generated folder trees, warm page cache, and prints medians, the ratio and
+# peak memory as a Markdown table.
 #
 #   bench/folders.sh [--runs N] [--build DIR] [--data DIR] [--only LIST]
 #
@@ -10,11 +10,15 @@
 #   --build DIR  the build folder holding src/cli/verodyne-cli (default: build)
 #   --data DIR   where the trees are made (default /tmp/verodyne-bench-folders); they
 #                are made again only when missing
-#   --only LIST  comma-separated subset of: small,large,million
+#   --only LIST  comma-separated subset of: small,large,million,patch
 #                small:   two trees of 20,000 files of 1 to 16 KiB in 200 folders, 1 % of
 #                         the files changed (half at the same size)
 #                large:   two identical copies of 2 GiB in 16 files of 128 MiB
 #                million: two identical folders of 1,000,000 empty files (peak memory)
+#                patch:   -r -u against diff -ruN on two trees of four text files of 8,
+#                         16, 32 and 64 MiB (lines of about 1 KiB, 1 % of them changed):
+#                         peak memory against the largest pair's 128 MiB. Best Match and
+#                         diff choose other hunks, so their outputs are not compared.
 #
 # The commands run in turn (A B A B ...). Output goes to a file. Wall time is taken
 # around the process; peak resident memory is /usr/bin/time's %M.
@@ -109,6 +113,32 @@ EOF
     touch "$d/.done"
 }
 
+make_patch() {
+    local d="$data/patch"
+    [ -f "$d/.done" ] && return
+    rm -rf "$d"
+    mkdir -p "$d/old" "$d/new"
+    python3 - "$d" <<'EOF'
+import os, random, sys
+d = sys.argv[1]
+r = random.Random(5)
+words = ["".join(r.choice("abcdefghijklmnopqrstuvwxyz") for _ in range(r.randint(2, 9))) for _ in range(5000)]
+line = lambda: " ".join(r.choice(words) for _ in range(150)) + "\n"
+for i, mib in enumerate([8, 16, 32, 64], 1):
+    lines, total = [], 0
+    while total < mib << 20:
+        lines.append(line())
+        total += len(lines[-1])
+    with open(os.path.join(d, "old", "part%d.txt" % i), "w") as f:
+        f.writelines(lines)
+    for k in r.sample(range(len(lines)), len(lines) // 100):
+        lines[k] = line()
+    with open(os.path.join(d, "new", "part%d.txt" % i), "w") as f:
+        f.writelines(lines)
+EOF
+    touch "$d/.done"
+}
+
 # One timed run: prints "seconds peak_kib status".
 timed() {
     local out="$data/out.txt" start end mem status
@@ -122,14 +152,16 @@ timed() {
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
+# run_case NAME DIR [OUR_OPTIONS DIFF_OPTIONS]: -r against -rq unless told otherwise;
+# the outputs are compared only then.
 run_case() {
-    local name=$1 d=$2
+    local name=$1 d=$2 mine=${3:--r} reference=${4:--rq}
     local ours=() theirs=()
-    "$cli" -r "$d/old" "$d/new" > /dev/null 2>&1 # warm-up
-    diff -rq "$d/old" "$d/new" > /dev/null 2>&1
+    "$cli" $mine "$d/old" "$d/new" > /dev/null 2>&1 # warm-up
+    diff $reference "$d/old" "$d/new" > /dev/null 2>&1
     for _ in $(seq "$runs"); do
-        ours+=("$(timed "$cli" -r "$d/old" "$d/new")")
-        theirs+=("$(timed diff -rq "$d/old" "$d/new")")
+        ours+=("$(timed "$cli" $mine "$d/old" "$d/new")")
+        theirs+=("$(timed diff $reference "$d/old" "$d/new")")
     done
     local ot dt om dm os ds
     ot=$(printf '%s\n' "${ours[@]}" | awk '{print $1}' | median)
@@ -139,15 +171,19 @@ run_case() {
     os=$(printf '%s\n' "${ours[@]}" | awk '{print $3}' | sort -u | tr '\n' ' ')
     ds=$(printf '%s\n' "${theirs[@]}" | awk '{print $3}' | sort -u | tr '\n' ' ')
     local same=yes
-    "$cli" -r "$d/old" "$d/new" > "$data/ours.txt" 2>&1
-    diff -rq "$d/old" "$d/new" > "$data/theirs.txt" 2>&1
-    cmp -s "$data/ours.txt" "$data/theirs.txt" || same=no
+    if [ $# -gt 2 ]; then
+        same="not compared"
+    else
+        "$cli" -r "$d/old" "$d/new" > "$data/ours.txt" 2>&1
+        diff -rq "$d/old" "$d/new" > "$data/theirs.txt" 2>&1
+        cmp -s "$data/ours.txt" "$data/theirs.txt" || same=no
+    fi
     printf '| %s | %.3f | %.3f | %.2f | %.1f | %.1f | %s/%s | %s |\n' "$name" "$ot" "$dt" \
         "$(echo "$ot / $dt" | bc -l)" "$(echo "$om / 1024" | bc -l)" "$(echo "$dm / 1024" | bc -l)" \
         "${os% }" "${ds% }" "$same"
 }
 
-echo "| case | verodyne-cli -r (s) | diff -rq (s) | ratio | peak MiB (ours) | peak MiB (diff) | status ours/diff | same output |"
+echo "| case | verodyne-cli (s) | diff (s) | ratio | peak MiB (ours) | peak MiB (diff) | status ours/diff | same output |"
 echo "|---|---|---|---|---|---|---|---|"
 IFS=, read -ra cases <<< "$only"
 for c in "${cases[@]}"; do
@@ -155,6 +191,7 @@ for c in "${cases[@]}"; do
     small) make_small; run_case "20,000 files, 1 % changed" "$data/small" ;;
     large) make_large; run_case "2 GiB in 16 identical files" "$data/large" ;;
     million) make_million; run_case "1,000,000 empty files in one folder" "$data/million" ;;
+    patch) make_patch; run_case "-r -u: four text files a side, pairs up to 128 MiB" "$data/patch" "-r -u" "-ruN" ;;
     *) echo "folders.sh: unknown case $c" >&2; exit 2 ;;
     esac
 done

@@ -2,17 +2,14 @@
 #include "cli/folders.hpp"
 
 #include "cli/output.hpp"
-#include "engine/best_match.hpp"
-#include "engine/file_buffer.hpp"
+#include "engine/compare_files.hpp"
 #include "engine/folder_compare.hpp"
 #include "engine/unified_diff.hpp"
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <fcntl.h>
+#include <malloc.h>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,88 +47,6 @@ const char* type_words(const EntrySide& s) noexcept
     return "weird file";
 }
 
-// A time as diff -u writes it: "2026-12-21 17:30:00.123456789 +0000", local time.
-std::string time_text(std::int64_t seconds, std::uint32_t nanoseconds)
-{
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm tm{};
-    ::localtime_r(&t, &tm);
-    char date[64];
-    char zone[16];
-    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &tm);
-    std::strftime(zone, sizeof zone, "%z", &tm);
-    char text[96];
-    std::snprintf(text, sizeof text, "%s.%09u %s", date, static_cast<unsigned>(nanoseconds), zone);
-    return text;
-}
-
-// A name in a patch's headings: as it is, or in double quotes with C's escapes where it
-// holds a space, a quote, a backslash or a byte that is not printable ASCII, as diff
-// writes it and patch reads it.
-std::string heading_name(const std::string& name)
-{
-    bool plain = true;
-    for (const char c : name) {
-        const auto b = static_cast<unsigned char>(c);
-        plain = plain && b > ' ' && b < 0x80 && c != '"' && c != '\\';
-    }
-    if (plain)
-        return name;
-    std::string q = "\"";
-    for (const char c : name) {
-        const auto b = static_cast<unsigned char>(c);
-        static const char letters[] = "abtnvfr";
-        if (c == '"' || c == '\\') {
-            q.push_back('\\');
-            q.push_back(c);
-        } else if (b >= 7 && b <= 13) {
-            q.push_back('\\');
-            q.push_back(letters[b - 7]);
-        } else if (b < ' ' || b >= 0x80) {
-            char octal[8];
-            std::snprintf(octal, sizeof octal, "\\%03o", static_cast<unsigned>(b));
-            q.append(octal);
-        } else {
-            q.push_back(c);
-        }
-    }
-    q.push_back('"');
-    return q;
-}
-
-bool read_all(const std::string& name, std::string& bytes, int& error)
-{
-    const int fd = ::open(name.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = EINVAL;
-        ::close(fd);
-        return false;
-    }
-    bytes.clear();
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char block[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, block, sizeof block);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = errno;
-            ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        bytes.append(block, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return true;
-}
-
 class Writer final : public engine::FolderSink {
 public:
     Writer(const FolderArguments& a, Output& out, std::atomic<bool>& stop) : a_(a), out_(out), stop_(stop) {}
@@ -141,8 +56,9 @@ public:
         put(r, engine::joined(a_.old_name, r.path), engine::joined(a_.new_name, r.path));
     }
 
-    // A record with the names of its two sides as they are written.
-    void put(const FolderRecord& r, const std::string& o, const std::string& n)
+    // A record with the names of its two sides as they are written; `named` for the two
+    // files named on the command line, whose hunks come without a heading, as diff's do.
+    void put(const FolderRecord& r, const std::string& o, const std::string& n, bool named = false)
     {
         switch (r.status) {
         case PairStatus::identical:
@@ -153,7 +69,7 @@ public:
             if (r.old_side.kind == EntryKind::link)
                 line("Symbolic links " + o + " and " + n + " differ");
             else if (a_.unified)
-                patch(r, o, n);
+                patch(r, o, n, named);
             else
                 line("Files " + o + " and " + n + " differ");
             break;
@@ -162,7 +78,7 @@ public:
             const bool in_old = r.status == PairStatus::only_old;
             const EntrySide& side = in_old ? r.old_side : r.new_side;
             if (a_.unified && side.kind == EntryKind::regular) {
-                patch(r, o, n);
+                patch(r, o, n, named);
             } else if (!(a_.unified && side.kind == EntryKind::folder)) {
                 const std::string& root = in_old ? a_.old_name : a_.new_name;
                 const std::size_t slash = r.path.rfind('/');
@@ -209,58 +125,65 @@ private:
     }
 
     // The hunks that make the New side's file of the Old side's; a missing side is empty,
-    // with the time of the epoch (what tells patch to create or remove the file).
-    void patch(const FolderRecord& r, const std::string& o, const std::string& n)
+    // with the time of the epoch (what tells patch to create or remove the file). The
+    // pair goes through the engine's one comparison, which maps or reads each file once,
+    // and the hunks go out as they are made.
+    void patch(const FolderRecord& r, const std::string& o, const std::string& n, bool named)
     {
-        std::string bytes[2];
         const bool present[2] = {r.old_side.kind != EntryKind::none, r.new_side.kind != EntryKind::none};
         const std::string* names[2] = {&o, &n};
-        for (int i = 0; i < 2; ++i) {
-            int error = 0;
-            if (present[i] && !read_all(*names[i], bytes[i], error)) {
-                complain(*names[i], error);
-                return;
-            }
-        }
-        // Each file's part starts as diff -ruN starts it, for the tools that look for that.
-        const std::string heading = "diff -ruN " + heading_name(o) + " " + heading_name(n);
-        if (bytes[0].find('\0') != std::string::npos || bytes[1].find('\0') != std::string::npos) {
-            line(heading);
-            line("Binary files " + o + " and " + n + " differ");
-            return;
-        }
-        std::string labels[2];
-        engine::FileBuffer buffers[2];
         const EntrySide* sides[2] = {&r.old_side, &r.new_side};
-        for (int i = 0; i < 2; ++i) {
-            labels[i] =
-                heading_name(*names[i]) + "\t" +
-                (present[i] ? time_text(sides[i]->mtime_seconds, sides[i]->mtime_nanoseconds) : time_text(0, 0));
-            if (!buffers[i].allot(bytes[i].size())) {
-                complain(*names[i], ENOMEM);
-                return;
-            }
-            std::memcpy(buffers[i].data(), bytes[i].data(), bytes[i].size());
-            buffers[i].set_length(bytes[i].size());
-            std::string().swap(bytes[i]);
+        std::string labels[2];
+        for (int i = 0; i < 2; ++i)
+            labels[i] = present[i]
+                            ? engine::unified_label(*names[i], sides[i]->mtime_seconds, sides[i]->mtime_nanoseconds)
+                            : engine::unified_label(*names[i], 0, 0);
+        // Each file's part of a tree starts as diff -ruN starts it, for the tools that look
+        // for that; only a part with hunks gets its heading, put in front of its first hunk.
+        const std::string heading = named ? "" : "diff -ruN " + engine::diff_name(o) + " " + engine::diff_name(n);
+        std::string& b = out_.buffer();
+        const std::size_t start = b.size();
+        bool headed = false;
+        engine::UnifiedDiff diff(labels[0], labels[1], a_.context, false, b, [&] {
+            if (!headed && !heading.empty())
+                b.insert(start, heading + "\n");
+            headed = true;
+            written();
+        });
+        engine::CompareRequest request;
+        request.mode = engine::Mode::text;
+        request.old_name = present[0] ? o.c_str() : "/dev/null";
+        request.new_name = present[1] ? n.c_str() : "/dev/null";
+        request.align.line_ends_count = true;
+        request.text_files_only = true;
+        engine::CompareReceivers receivers;
+        receivers.blocks = &diff;
+        const engine::CompareOutcome c = engine::compare_files(request, receivers, {.stop = stop_});
+        const std::string& failed = c.file == engine::WhichFile::old_file ? o : n;
+        switch (c.end) {
+        case engine::CompareEnd::open_failed:
+        case engine::CompareEnd::read_failed:
+            complain(failed, c.error_number);
+            return;
+        case engine::CompareEnd::no_memory:
+            complain(failed, ENOMEM);
+            return;
+        case engine::CompareEnd::stopped:
+            return;
+        case engine::CompareEnd::completed:
+            break;
         }
-        // The part of one file is made whole before it is written: only a part with
-        // hunks gets its heading.
-        std::string part;
-        engine::UnifiedDiff diff(labels[0], labels[1], a_.context, false, part, [] {});
-        engine::AlignOptions align;
-        align.line_ends_count = true;
-        const engine::TextEnd end = engine::align_best_match(std::move(buffers[0]), std::move(buffers[1]),
-                                                             engine::TextOptions{}, diff, stop_, nullptr, align);
-        if (end == engine::TextEnd::no_memory) {
-            complain(n, ENOMEM);
+        if (c.changed()) {
+            out_.flush();
+            tell((c.old_file_changed ? o : n) + ": the file shrank while it was compared");
+            trouble = true;
             return;
         }
-        if (!diff.differ())
-            return;
-        line(heading);
-        out_.buffer().append(part);
-        written();
+        if (c.binary) {
+            if (!heading.empty())
+                line(heading);
+            line("Binary files " + o + " and " + n + " differ");
+        }
     }
 
     const FolderArguments& a_;
@@ -288,6 +211,11 @@ int finished(Output& out, const Writer& w, int status)
 
 int compare_folders(const FolderArguments& a)
 {
+    // The large blocks of one pair's comparison go back to the system when it ends. Left
+    // to itself, the C library raises its threshold for such blocks to the largest one
+    // given back, and those of the pairs after it are then kept in the heap once freed:
+    // over a tree of large files, the peak would grow to several pairs' tables.
+    ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
     Output out;
     std::atomic<bool> stop{false};
     Writer writer(a, out, stop);
@@ -312,10 +240,13 @@ int compare_folders(const FolderArguments& a)
         return finished(out, writer, r.differences() > 0 ? 1 : 0);
     }
     // A folder and a file: the file against the one of its name in the folder.
-    const std::string o = old_folder ? engine::same_name_in(a.old_name, a.new_name) : a.old_name;
-    const std::string n = new_folder ? engine::same_name_in(a.new_name, a.old_name) : a.new_name;
-    const FolderRecord r = engine::compare_entries(o.c_str(), n.c_str(), stop);
-    writer.put(r, o, n);
+    const engine::NamedPair pair = engine::resolve_pair(a.old_name, a.new_name);
+    if (!pair.missing.empty()) {
+        writer.complain(pair.missing, pair.error);
+        return finished(out, writer, 2);
+    }
+    const FolderRecord r = engine::compare_entries(pair.old_name.c_str(), pair.new_name.c_str(), stop);
+    writer.put(r, pair.old_name, pair.new_name, true);
     const bool differs = r.status != PairStatus::identical && r.status != PairStatus::trouble;
     return finished(out, writer, differs ? 1 : 0);
 }

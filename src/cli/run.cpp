@@ -5,6 +5,8 @@
 #include "cli/formats.hpp"
 #include "cli/output.hpp"
 #include "engine/checksum.hpp"
+#include "engine/folder_compare.hpp"
+#include "engine/identical.hpp"
 #include "engine/load.hpp"
 #include "engine/text_records.hpp"
 #include "engine/unified_diff.hpp"
@@ -187,18 +189,16 @@ int brief(const Options& o, Output& out, int status, const std::string& same)
 // Hex with --brief: the files' bytes, up to the first that differs.
 int run_brief_hex(const Options& o)
 {
-    int which = 0;
-    int error = 0;
-    const int differ = bytes_differ(opened_name(o.old_name), opened_name(o.new_name), which, error);
-    if (differ < 0) {
+    const engine::BytesResult r = engine::compare_named(opened_name(o.old_name), opened_name(o.new_name));
+    if (r.end == engine::BytesEnd::old_failed || r.end == engine::BytesEnd::new_failed) {
         CompareOutcome failed;
-        failed.end = error == ENOMEM ? CompareEnd::no_memory : CompareEnd::open_failed;
-        failed.file = which == 0 ? WhichFile::old_file : WhichFile::new_file;
-        failed.error_number = error;
+        failed.end = r.error == ENOMEM ? CompareEnd::no_memory : CompareEnd::open_failed;
+        failed.file = r.end == engine::BytesEnd::old_failed ? WhichFile::old_file : WhichFile::new_file;
+        failed.error_number = r.error;
         return open_failure(o, failed);
     }
     Output out;
-    return brief(o, out, differ, engine::hex_verdict(true, 0));
+    return brief(o, out, r.end == engine::BytesEnd::same ? 0 : 1, engine::hex_verdict(true, 0));
 }
 
 int run_compare(const Options& o)
@@ -291,6 +291,20 @@ int run_compare(const Options& o)
     return 2;
 }
 
+// A folder and a file compare the file of that name in the folder, as diff compares
+// them, and are named so in what is written. Standard input is never looked for in a
+// folder.
+Options paired(const Options& o)
+{
+    if (o.old_name == "-" || o.new_name == "-")
+        return o;
+    Options p = o;
+    engine::NamedPair pair = engine::resolve_pair(o.old_name, o.new_name);
+    p.old_name = std::move(pair.old_name);
+    p.new_name = std::move(pair.new_name);
+    return p;
+}
+
 // Large files are mapped, not copied; one that shrinks under a running comparison takes
 // its lost pages with it. That is trouble, said plainly, not a crash.
 extern "C" void file_shrank(int)
@@ -324,7 +338,7 @@ int run(const Options& options)
             f.exclude = options.exclude;
             return compare_folders(f);
         }
-        return run_compare(options);
+        return run_compare(paired(options));
     } catch (const std::bad_alloc&) {
         return no_memory();
     }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/file_window.hpp"
 
-#include "engine/load.hpp"
+#include "engine/reader.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -58,41 +58,57 @@ bool same_device_twice(const char* old_name, const char* new_name) noexcept
 
 FileWindow::~FileWindow()
 {
+    close();
+}
+
+void FileWindow::close() noexcept
+{
     if (fd_ >= 0)
         ::close(fd_);
+    fd_ = -1;
+    dev_ = 0;
+    ino_ = 0;
+    length_ = 0;
+    start_ = 0;
+    held_ = 0;
+    data_until_ = 0;
+    streamed_ = false;
+    ended_ = false;
+    lead_ = 0;
+    stop_ = nullptr;
+    shrank_ = false;
+    read_error_ = 0;
 }
 
 bool FileWindow::open(const char* name, int& error) noexcept
 {
-    const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
+    return open_at(AT_FDCWD, name, true, error);
+}
+
+bool FileWindow::open_at(int dir, const char* name, bool follow, int& error) noexcept
+{
+    close();
+    const int fd = open_regular(dir, name, follow, error);
+    if (fd < 0)
         return false;
-    }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    if (::fstat(fd, &st) != 0) {
+        error = errno;
         ::close(fd);
         return false;
     }
-    if (!adopt(fd, size_, error))
-        return false;
-    length_ = static_cast<std::uint64_t>(st.st_size);
-    return true;
+    return adopt_regular(fd, st, error);
 }
 
 bool FileWindow::open_stream(const char* name, int& error, const std::atomic<bool>* stop) noexcept
 {
+    close();
     const int fd = open_for_reading(name, error, stop);
     if (fd < 0)
         return false;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        if (!adopt(fd, size_, error))
-            return false;
-        length_ = static_cast<std::uint64_t>(st.st_size);
-        return true;
-    }
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        return adopt_regular(fd, st, error);
     // A page more than the window: the bytes kept when it slides on end at a page
     // boundary, and the read behind them fills whole pages.
     streamed_ = true;
@@ -101,22 +117,44 @@ bool FileWindow::open_stream(const char* name, int& error, const std::atomic<boo
     // takes what the writer has made meanwhile, not 64 KiB at a time.
     if (S_ISFIFO(st.st_mode))
         (void)::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(std::min<std::uint64_t>(size_, std::uint64_t{1} << 20)));
-    return adopt(fd, size_ + page_size, error);
+    if (!adopt(fd, size_ + page_size, error))
+        return false;
+    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return true;
+}
+
+bool FileWindow::adopt_regular(int fd, const struct stat& st, int& error) noexcept
+{
+    // A window no larger than the file (in whole pages): a small file costs little room,
+    // and one that fits in it is read in one go, with no word to the read-ahead.
+    const auto length = static_cast<std::uint64_t>(st.st_size);
+    const std::uint64_t pages = (length + page_size - 1) & ~std::uint64_t{page_size - 1};
+    if (!adopt(fd, std::min(size_, std::max<std::uint64_t>(pages, page_size)), error))
+        return false;
+    if (length > size_)
+        ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+    length_ = length;
+    dev_ = st.st_dev;
+    ino_ = st.st_ino;
+    return true;
 }
 
 bool FileWindow::adopt(int fd, std::uint64_t room, int& error) noexcept
 {
     // A page-aligned window: the system copies from the page cache into an aligned buffer
     // several times faster than into one that is not.
-    bytes_.reset(static_cast<unsigned char*>(
-        ::operator new[](static_cast<std::size_t>(room), std::align_val_t{page_size}, std::nothrow)));
+    if (room_ < room) {
+        bytes_.reset();
+        bytes_.reset(static_cast<unsigned char*>(
+            ::operator new[](static_cast<std::size_t>(room), std::align_val_t{page_size}, std::nothrow)));
+        room_ = bytes_ ? room : 0;
+    }
     if (!bytes_) {
         ::close(fd);
         error = ENOMEM;
         return false;
     }
     fd_ = fd;
-    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
     return true;
 }
 
@@ -182,20 +220,13 @@ const unsigned char* FileWindow::span(std::uint64_t offset, std::uint64_t n) noe
             start_ = aligned;
     }
     held_ = std::min(size_, length_ - start_);
-    std::uint64_t got = 0;
-    while (got < held_) {
-        const ssize_t r =
-            ::pread(fd_, bytes_.get() + got, static_cast<std::size_t>(held_ - got), static_cast<off_t>(start_ + got));
-        if (r > 0) {
-            got += static_cast<std::uint64_t>(r);
-        } else if (r == 0) {
-            shrank_ = true;
-            break;
-        } else if (errno != EINTR) {
-            read_error_ = errno;
-            break;
-        }
-    }
+    int error = 0;
+    const std::int64_t r = read_fully_at(fd_, bytes_.get(), held_, start_, error);
+    const std::uint64_t got = r < 0 ? 0 : static_cast<std::uint64_t>(r);
+    if (r < 0)
+        read_error_ = error;
+    else if (got < held_)
+        shrank_ = true;
     if (got < held_)
         std::memset(bytes_.get() + got, 0, static_cast<std::size_t>(held_ - got));
     return bytes_.get() + (offset - start_);

@@ -3,12 +3,13 @@
 // A regular file read a window at a time, for the comparisons that go through a file once
 // from its start (hex rows, checksums): memory stays the same whatever the file's size.
 // Pipes, FIFOs and devices are read the same way as streams, from their start to their
-// end, however long they go on.
+// end, however long they go on. Opened and read as reader.hpp says.
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <sys/stat.h>
 
 namespace verodyne::engine {
 
@@ -50,6 +51,9 @@ public:
     // Opens the file and takes its length. False with the reason (errno) in `error`; a
     // directory gives EISDIR, anything else that is not a regular file EINVAL.
     bool open(const char* name, int& error) noexcept;
+    // The same for `name` in the open folder `dir`, as open_regular (reader.hpp) opens it:
+    // with `follow` false a symbolic link is refused.
+    bool open_at(int dir, const char* name, bool follow, int& error) noexcept;
 
     // Opens anything that can be read, with the refusals and reasons of a file loaded
     // whole (open_for_reading): a regular file that reports its size as open() does,
@@ -58,7 +62,16 @@ public:
     // wait in poll() and end, as the end of the stream, once the stop is raised.
     bool open_stream(const char* name, int& error, const std::atomic<bool>* stop) noexcept;
 
+    // Closes the file (also done by the next open); the window's room is kept for the
+    // files opened after it.
+    void close() noexcept;
+
     [[nodiscard]] bool streamed() const noexcept { return streamed_; }
+    // Whether both are one regular file, opened under two names or twice.
+    [[nodiscard]] bool same_file(const FileWindow& other) const noexcept
+    {
+        return !streamed_ && !other.streamed_ && fd_ >= 0 && other.fd_ >= 0 && dev_ == other.dev_ && ino_ == other.ino_;
+    }
 
     // The file's length when it was opened; what the comparisons go by. A stream's is
     // the bytes read so far.
@@ -90,9 +103,12 @@ public:
 
 private:
     bool adopt(int fd, std::uint64_t room, int& error) noexcept;
+    bool adopt_regular(int fd, const struct stat& st, int& error) noexcept;
     void read_on() noexcept;
 
     int fd_ = -1;
+    std::uint64_t dev_ = 0;
+    std::uint64_t ino_ = 0;
     std::uint64_t size_;
     std::uint64_t length_ = 0;
     static constexpr std::size_t page_size = 4096;
@@ -100,6 +116,7 @@ private:
         void operator()(unsigned char* p) const noexcept { ::operator delete[](p, std::align_val_t{page_size}); }
     };
     std::unique_ptr<unsigned char[], AlignedDelete> bytes_;
+    std::uint64_t room_ = 0;  // the bytes allotted at bytes_
     std::uint64_t start_ = 0; // the file offset of bytes_[0]
     std::uint64_t held_ = 0;  // bytes held from start_ on
     std::uint64_t data_until_ = 0; // the file holds data from where it was last asked to here

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/folder_compare.hpp"
 
+#include "engine/file_window.hpp"
+#include "engine/identical.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
@@ -67,6 +70,28 @@ std::string same_name_in(const std::string& folder, const std::string& file)
     if (slash != std::string_view::npos)
         name.remove_prefix(slash + 1);
     return joined(folder, name);
+}
+
+NamedPair resolve_pair(const std::string& old_name, const std::string& new_name)
+{
+    NamedPair pair{old_name, new_name, {}};
+    const auto is_folder = [](const std::string& name) {
+        struct stat st {};
+        return ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    };
+    const bool old_folder = is_folder(old_name);
+    if (old_folder == is_folder(new_name))
+        return pair;
+    std::string& folder = old_folder ? pair.old_name : pair.new_name;
+    const std::string inside = same_name_in(folder, old_folder ? new_name : old_name);
+    struct stat st {};
+    if (::lstat(inside.c_str(), &st) == 0)
+        folder = inside;
+    else {
+        pair.missing = inside;
+        pair.error = errno;
+    }
+    return pair;
 }
 
 namespace {
@@ -212,24 +237,6 @@ struct Slot {
 
     [[nodiscard]] const char* name_on(int side) const noexcept { return follow ? paths[side] : name.c_str(); }
 };
-// Reads up to n bytes, stopping early only at the file's end. -1 on error.
-ssize_t read_full(int fd, unsigned char* to, std::size_t n) noexcept
-{
-    std::size_t got = 0;
-    while (got < n) {
-        const ssize_t r = ::read(fd, to + got, n - got);
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
-        if (r == 0)
-            break;
-        got += static_cast<std::size_t>(r);
-    }
-    return static_cast<ssize_t>(got);
-}
-
 void trouble(FolderRecord& r, bool in_new, int error) noexcept
 {
     r.status = PairStatus::trouble;
@@ -237,76 +244,49 @@ void trouble(FolderRecord& r, bool in_new, int error) noexcept
     r.error_new = in_new;
 }
 
-// Opens a regular file of the walk for reading. Should it have been replaced since it was
-// looked at, the open still never waits for a FIFO's writer, follows a link or takes a
-// terminal; what is read is compared for the length it had.
-int open_file(int dir, const char* name, const EntrySide& seen, bool follow, int& error) noexcept
-{
-    const int fd = ::openat(dir, name, O_RDONLY | (follow ? 0 : O_NOFOLLOW) | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        return -1;
-    }
-    if (seen.size >= compare_window)
-        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return fd;
-}
-
-class Buffers {
-public:
-    Buffers() : bytes_(new unsigned char[2 * compare_window]) {}
-    unsigned char* old_bytes() noexcept { return bytes_.get(); }
-    unsigned char* new_bytes() noexcept { return bytes_.get() + compare_window; }
-
-private:
-    std::unique_ptr<unsigned char[]> bytes_;
+// The two windows in which a thread reads the files it compares, kept from pair to pair.
+struct Windows {
+    FileWindow files[2] = {FileWindow(compare_window), FileWindow(compare_window)};
 };
 
-// Compares the contents of two regular files of the same size.
-void compare_contents(Slot& s, Buffers& buffers, const std::atomic<bool>& stop, FolderProgress* progress)
+// Compares the contents of two regular files of the same size, each opened by its name in
+// its folder. Should one have been replaced since it was looked at, the open still never
+// waits for a FIFO's writer, follows a link or takes a terminal: what is not a regular
+// file is trouble. A file that shrinks while it is read differs.
+void read_contents(Slot& s, FileWindow (&files)[2], const std::atomic<bool>& stop, FolderProgress* progress)
 {
     FolderRecord& r = s.record;
-    int error = 0;
-    const int a = open_file(s.dir[0]->fd, s.name_on(0), r.old_side, s.follow, error);
-    if (a < 0) {
-        trouble(r, false, error);
+    for (int i = 0; i < 2; ++i) {
+        int error = 0;
+        if (!files[i].open_at(s.dir[i]->fd, s.name_on(i), s.follow, error)) {
+            trouble(r, i == 1, error);
+            return;
+        }
+    }
+    const BytesResult same = compare_bytes(files[0], files[1], &stop, progress != nullptr ? &progress->bytes : nullptr);
+    switch (same.end) {
+    case BytesEnd::same:
+        r.status = PairStatus::identical;
+        return;
+    case BytesEnd::differ:
+    case BytesEnd::changed:
+        r.status = PairStatus::differ;
+        return;
+    case BytesEnd::old_failed:
+    case BytesEnd::new_failed:
+        trouble(r, same.end == BytesEnd::new_failed, same.error);
+        return;
+    case BytesEnd::stopped:
+        s.stopped = true;
         return;
     }
-    const int b = open_file(s.dir[1]->fd, s.name_on(1), r.new_side, s.follow, error);
-    if (b < 0) {
-        ::close(a);
-        trouble(r, true, error);
-        return;
-    }
-    r.status = PairStatus::identical;
-    for (std::uint64_t left = r.old_side.size; left > 0;) {
-        if (stop.load(std::memory_order_relaxed)) {
-            s.stopped = true;
-            break;
-        }
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, compare_window));
-        const ssize_t na = read_full(a, buffers.old_bytes(), want);
-        if (na < 0) {
-            trouble(r, false, errno);
-            break;
-        }
-        const ssize_t nb = read_full(b, buffers.new_bytes(), want);
-        if (nb < 0) {
-            trouble(r, true, errno);
-            break;
-        }
-        if (progress != nullptr)
-            progress->bytes.fetch_add(static_cast<std::uint64_t>(na + nb), std::memory_order_relaxed);
-        if (na != nb || std::memcmp(buffers.old_bytes(), buffers.new_bytes(), static_cast<std::size_t>(na)) != 0) {
-            r.status = PairStatus::differ;
-            break;
-        }
-        if (static_cast<std::size_t>(na) < want)
-            break; // both shorter than they were, alike so far
-        left -= want;
-    }
-    ::close(a);
-    ::close(b);
+}
+
+void compare_contents(Slot& s, Windows& windows, const std::atomic<bool>& stop, FolderProgress* progress)
+{
+    read_contents(s, windows.files, stop, progress);
+    windows.files[0].close();
+    windows.files[1].close();
 }
 
 bool read_link(int dir, const char* name, std::string& target, int& error)
@@ -329,7 +309,7 @@ bool read_link(int dir, const char* name, std::string& target, int& error)
 
 // Everything about a pair that is not a pair of folders: the sides' kinds and sizes,
 // and for two files of the same size or two links, their comparison.
-void settle(Slot& s, Buffers& buffers, const std::atomic<bool>& stop, FolderProgress* progress)
+void settle(Slot& s, Windows& windows, const std::atomic<bool>& stop, FolderProgress* progress)
 {
     FolderRecord& r = s.record;
     EntrySide* sides[2] = {&r.old_side, &r.new_side};
@@ -363,7 +343,7 @@ void settle(Slot& s, Buffers& buffers, const std::atomic<bool>& stop, FolderProg
         else if (r.old_side.size == 0 || (st[0].st_dev == st[1].st_dev && st[0].st_ino == st[1].st_ino))
             r.status = PairStatus::identical; // nothing to read, or one file on both sides
         else
-            compare_contents(s, buffers, stop, progress);
+            compare_contents(s, windows, stop, progress);
         return;
     case EntryKind::link: {
         std::string targets[2];
@@ -415,7 +395,7 @@ public:
 
 private:
     void work();
-    void take_job(std::unique_lock<std::mutex>& lock, Buffers& buffers);
+    void take_job(std::unique_lock<std::mutex>& lock, Windows& windows);
     bool stopped() const noexcept { return stop_.load(std::memory_order_relaxed); }
     void step(Frame& f);
     void folder_pair(Frame& f, std::unique_ptr<Slot> slot);
@@ -442,13 +422,13 @@ private:
     bool closing_ = false;
     unsigned idle_ = 0;          // workers waiting for a job
     bool walker_waits_ = false;  // for the first pending record
-    std::unique_ptr<Buffers> buffers_; // the walk's own, when it lends a hand
+    std::unique_ptr<Windows> windows_; // the walk's own, when it lends a hand
     std::vector<std::thread> workers_;
 };
 
 void Walk::work()
 {
-    Buffers buffers;
+    Windows windows;
     std::unique_lock lock(mutex_);
     for (;;) {
         ++idle_;
@@ -456,17 +436,17 @@ void Walk::work()
         --idle_;
         if (jobs_.empty())
             return;
-        take_job(lock, buffers);
+        take_job(lock, windows);
     }
 }
 
 // Settles the next job, the lock let go meanwhile.
-void Walk::take_job(std::unique_lock<std::mutex>& lock, Buffers& buffers)
+void Walk::take_job(std::unique_lock<std::mutex>& lock, Windows& windows)
 {
     Slot* s = jobs_.front();
     jobs_.pop_front();
     lock.unlock();
-    settle(*s, buffers, stop_, progress_);
+    settle(*s, windows, stop_, progress_);
     s->dir[0].reset();
     s->dir[1].reset();
     lock.lock();
@@ -516,9 +496,9 @@ void Walk::deliver(bool all)
             return;
         if (!jobs_.empty()) {
             // Rather than wait, the walk lends a hand.
-            if (!buffers_)
-                buffers_ = std::make_unique<Buffers>();
-            take_job(lock, *buffers_);
+            if (!windows_)
+                windows_ = std::make_unique<Windows>();
+            take_job(lock, *windows_);
             continue;
         }
         walker_waits_ = true;
@@ -745,8 +725,8 @@ FolderRecord compare_entries(const char* old_path, const char* new_path, const s
     s.present[0] = s.present[1] = true;
     s.dir[0] = s.dir[1] = std::make_shared<Dir>(AT_FDCWD);
     s.record.path = new_path;
-    Buffers buffers;
-    settle(s, buffers, stop, nullptr);
+    Windows windows;
+    settle(s, windows, stop, nullptr);
     return s.record;
 }
 

@@ -132,6 +132,21 @@ FolderResult compare_folders(const char* old_folder, const char* new_folder, con
 // `folder` and `file` as diff pairs them: the file of the same last name in the folder.
 [[nodiscard]] std::string same_name_in(const std::string& folder, const std::string& file);
 
+// The two names that a comparison of the two names given compares: where one names a
+// folder and the other does not, the folder's entry of the other's last name (as diff
+// pairs them) takes the folder's place. Two folders, or two names neither of which is a
+// folder, stay as they are.
+struct NamedPair {
+    std::string old_name;
+    std::string new_name;
+    // A folder that holds no entry of the file's name: the path looked for. The names
+    // above are then those given, and the folder is refused where a file is read (as a
+    // directory); a walk of folders names this path as missing.
+    std::string missing;
+    int error = 0; // why `missing` could not be looked at (errno)
+};
+[[nodiscard]] NamedPair resolve_pair(const std::string& old_name, const std::string& new_name);
+
 // `folder` and a path below it joined with one '/' (none added after a folder that ends
 // in one).
 [[nodiscard]] std::string joined(std::string_view folder, std::string_view path);

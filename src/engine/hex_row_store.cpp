@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/hex_row_store.hpp"
 
+#include "engine/reader.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -169,17 +171,10 @@ bool HexRowStore::get(std::uint64_t row, StoredRow& out) const noexcept
         const std::uint64_t n = std::min<std::uint64_t>(cached_rows, tail_first_ - record);
         const std::size_t length = static_cast<std::size_t>(n) * sizeof(StoredRow);
         auto* bytes = reinterpret_cast<unsigned char*>(cache_.get());
-        const auto at = static_cast<off_t>(record * sizeof(StoredRow));
-        std::size_t got = 0;
-        while (got < length) {
-            const ssize_t r = ::pread(fd_, bytes + got, length - got, at + static_cast<off_t>(got));
-            if (r > 0)
-                got += static_cast<std::size_t>(r);
-            else if (r == 0 || errno != EINTR)
-                break;
-        }
+        int error = 0;
+        const std::int64_t got = read_fully_at(fd_, bytes, length, record * sizeof(StoredRow), error);
         cache_first_ = record;
-        cache_count_ = got / sizeof(StoredRow);
+        cache_count_ = got > 0 ? static_cast<std::uint64_t>(got) / sizeof(StoredRow) : 0;
         if (cache_count_ == 0)
             return false;
     }

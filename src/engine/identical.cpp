@@ -1,23 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/identical.hpp"
 
-#include "engine/file_descriptor.hpp"
+#include "engine/file_window.hpp"
 
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
-#include <fcntl.h>
-#include <memory>
-#include <new>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace verodyne::engine {
 
 namespace {
 
-constexpr std::size_t block_size = std::size_t{1} << 18;
+// The window of the identical check.
+constexpr std::uint64_t block_size = std::uint64_t{1} << 18;
 
-using Fd = FileDescriptor;
+bool stopped(const std::atomic<bool>* stop) noexcept
+{
+    return stop != nullptr && stop->load(std::memory_order_relaxed);
+}
 
 // A regular file of a known size, by its name, without opening anything else.
 bool regular(const char* name, struct stat& st) noexcept
@@ -25,39 +25,53 @@ bool regular(const char* name, struct stat& st) noexcept
     return name != nullptr && ::stat(name, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
 }
 
-// Opens a file that was found regular; a file put in its place meanwhile is refused
-// (never waited on: the open does not block).
-int open_regular(const char* name, const struct stat& seen) noexcept
-{
-    const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return -1;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_ino != seen.st_ino || st.st_dev != seen.st_dev ||
-        st.st_size != seen.st_size) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// Reads `n` bytes at `offset`, all of them or false.
-bool read_fully(int fd, unsigned char* into, std::size_t n, std::uint64_t offset) noexcept
-{
-    while (n > 0) {
-        const ssize_t got = ::pread(fd, into, n, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        into += got;
-        n -= static_cast<std::size_t>(got);
-        offset += static_cast<std::uint64_t>(got);
-    }
-    return true;
-}
-
 } // namespace
+
+BytesResult compare_bytes(FileWindow& old_file, FileWindow& new_file, const std::atomic<bool>* stop,
+                          std::atomic<std::uint64_t>* bytes_read) noexcept
+{
+    if (old_file.same_file(new_file))
+        return {BytesEnd::same};
+    if (!old_file.streamed() && !new_file.streamed() && old_file.length() != new_file.length())
+        return {BytesEnd::differ};
+    const std::uint64_t step = std::min(old_file.window_size(), new_file.window_size());
+    for (std::uint64_t at = 0;;) {
+        if (stopped(stop))
+            return {BytesEnd::stopped};
+        std::uint64_t old_got = 0;
+        std::uint64_t new_got = 0;
+        const unsigned char* a = old_file.bytes_at(at, step, old_got);
+        const unsigned char* b = new_file.bytes_at(at, step, new_got);
+        // A stream's read that a stop ended looks like its end.
+        if (stopped(stop))
+            return {BytesEnd::stopped};
+        if (old_file.read_error() != 0)
+            return {BytesEnd::old_failed, old_file.read_error()};
+        if (new_file.read_error() != 0)
+            return {BytesEnd::new_failed, new_file.read_error()};
+        if (old_file.shrank() || new_file.shrank())
+            return {BytesEnd::changed};
+        if (bytes_read != nullptr)
+            bytes_read->fetch_add(old_got + new_got, std::memory_order_relaxed);
+        if (old_got != new_got || std::memcmp(a, b, static_cast<std::size_t>(old_got)) != 0)
+            return {BytesEnd::differ};
+        if (old_got < step)
+            return {BytesEnd::same};
+        at += old_got;
+    }
+}
+
+BytesResult compare_named(const char* old_name, const char* new_name, const std::atomic<bool>* stop) noexcept
+{
+    FileWindow old_file(block_size);
+    FileWindow new_file(block_size);
+    int error = 0;
+    if (!old_file.open_stream(old_name, error, stop))
+        return {BytesEnd::old_failed, error};
+    if (!new_file.open_stream(new_name, error, stop))
+        return {BytesEnd::new_failed, error};
+    return compare_bytes(old_file, new_file, stop);
+}
 
 Sameness same_files(const char* old_name, const char* new_name, const std::atomic<bool>* stop) noexcept
 {
@@ -67,32 +81,19 @@ Sameness same_files(const char* old_name, const char* new_name, const std::atomi
         return Sameness::unknown;
     if (old_st.st_size != new_st.st_size)
         return Sameness::different;
-    const Fd old_fd(open_regular(old_name, old_st));
-    const Fd new_fd(open_regular(new_name, new_st));
-    if (old_fd.get() < 0 || new_fd.get() < 0)
+    FileWindow old_file(block_size);
+    FileWindow new_file(block_size);
+    int error = 0;
+    if (!old_file.open(old_name, error) || !new_file.open(new_name, error))
         return Sameness::unknown;
-    // One file under two names.
-    if (old_st.st_dev == new_st.st_dev && old_st.st_ino == new_st.st_ino)
+    switch (compare_bytes(old_file, new_file, stop).end) {
+    case BytesEnd::same:
         return Sameness::same;
-    const auto length = static_cast<std::uint64_t>(old_st.st_size);
-    const std::size_t room = length < block_size ? static_cast<std::size_t>(length) : block_size;
-    const std::unique_ptr<unsigned char[]> old_block(new (std::nothrow) unsigned char[room]);
-    const std::unique_ptr<unsigned char[]> new_block(new (std::nothrow) unsigned char[room]);
-    if (!old_block || !new_block)
+    case BytesEnd::differ:
+        return Sameness::different;
+    default:
         return Sameness::unknown;
-    ::posix_fadvise(old_fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    ::posix_fadvise(new_fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    for (std::uint64_t at = 0; at < length;) {
-        if (stop != nullptr && stop->load(std::memory_order_relaxed))
-            return Sameness::unknown;
-        const auto n = static_cast<std::size_t>(length - at < room ? length - at : room);
-        if (!read_fully(old_fd.get(), old_block.get(), n, at) || !read_fully(new_fd.get(), new_block.get(), n, at))
-            return Sameness::unknown;
-        if (std::memcmp(old_block.get(), new_block.get(), n) != 0)
-            return Sameness::different;
-        at += n;
     }
-    return Sameness::same;
 }
 
 bool same_bytes(const unsigned char* old_bytes, std::uint64_t old_length, const unsigned char* new_bytes,

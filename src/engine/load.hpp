@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Loading the Old File and the New File whole: read into buffers of their own, or
-// (large regular files) mapped.
+// (large regular files) mapped. They are opened and read as reader.hpp says.
 
 #include "engine/file_buffer.hpp"
 #include "engine/probe.hpp"
+#include "engine/reader.hpp"
 
 #include <atomic>
 #include <cstddef>
@@ -12,28 +13,6 @@
 #include <string>
 
 namespace verodyne::engine {
-
-// The reason given for a file that is a socket: its open fails with ENXIO ("No such
-// device or address"), which says nothing of what the name is.
-inline constexpr int error_is_socket = 0x10000;
-
-// The words for a reason (errno or error_is_socket), as the messages show them.
-[[nodiscard]] const char* reason_text(int error_number) noexcept;
-
-// Opens a file for reading; a directory is refused here (EISDIR), before anything is
-// read, and a socket is told as error_is_socket. With a stop to look at, a FIFO is opened
-// without waiting for its writer and stays non-blocking: its reads then wait in poll(),
-// which a stop can end. The descriptor, or -1 with the reason in `error`.
-[[nodiscard]] int open_for_reading(const char* name, int& error, const std::atomic<bool>* stop) noexcept;
-
-inline constexpr std::int64_t read_failed = -1;
-inline constexpr std::int64_t read_stopped = -2;
-
-// Reads until `want` bytes are in or the file ends; returns the count read, or
-// read_failed (with `error`) or read_stopped. With a stop, each read waits in poll()
-// until the file can be read or the stop is raised, and reads at most 16 MiB.
-[[nodiscard]] std::int64_t read_fully(int fd, unsigned char* to, std::uint64_t want, int& error,
-                                      const std::atomic<bool>* stop) noexcept;
 
 enum class LoadFailure {
     none,

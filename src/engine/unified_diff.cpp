@@ -59,24 +59,67 @@ private:
 
 } // namespace
 
-std::string unified_label(const char* name)
+std::string diff_name(std::string_view name)
 {
-    std::string label(name);
-    struct stat st {};
-    if (::stat(name, &st) != 0)
-        return label;
+    const bool plain = std::all_of(name.begin(), name.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b > ' ' && b < 0x80 && c != '"' && c != '\\';
+    });
+    if (plain)
+        return std::string(name);
+    std::string q = "\"";
+    for (const char c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        static const char letters[] = "abtnvfr";
+        if (c == '"' || c == '\\') {
+            q.push_back('\\');
+            q.push_back(c);
+        } else if (b >= 7 && b <= 13) {
+            q.push_back('\\');
+            q.push_back(letters[b - 7]);
+        } else if (b < ' ' || b >= 0x80) {
+            char octal[8];
+            std::snprintf(octal, sizeof octal, "\\%03o", static_cast<unsigned>(b));
+            q.append(octal);
+        } else {
+            q.push_back(c);
+        }
+    }
+    q.push_back('"');
+    return q;
+}
+
+std::string diff_time(std::int64_t seconds, std::uint32_t nanoseconds)
+{
     std::tm local{};
-    const std::time_t seconds = st.st_mtim.tv_sec;
-    if (::localtime_r(&seconds, &local) == nullptr)
-        return label;
+    const auto t = static_cast<std::time_t>(seconds);
+    if (::localtime_r(&t, &local) == nullptr)
+        return {};
     char when[64];
     char zone[16];
     if (std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local) == 0 ||
         std::strftime(zone, sizeof zone, "%z", &local) == 0)
-        return label;
+        return {};
     char text[128];
-    std::snprintf(text, sizeof text, "\t%s.%09ld %s", when, static_cast<long>(st.st_mtim.tv_nsec), zone);
-    return label + text;
+    std::snprintf(text, sizeof text, "%s.%09u %s", when, static_cast<unsigned>(nanoseconds), zone);
+    return text;
+}
+
+std::string unified_label(std::string_view name, std::int64_t seconds, std::uint32_t nanoseconds)
+{
+    std::string label = diff_name(name);
+    const std::string when = diff_time(seconds, nanoseconds);
+    if (!when.empty())
+        label.append("\t").append(when);
+    return label;
+}
+
+std::string unified_label(const char* name)
+{
+    struct stat st {};
+    if (::stat(name, &st) != 0)
+        return diff_name(name);
+    return unified_label(name, st.st_mtim.tv_sec, static_cast<std::uint32_t>(st.st_mtim.tv_nsec));
 }
 
 UnifiedDiff::UnifiedDiff(std::string old_header, std::string new_header, std::uint64_t context, bool colour,

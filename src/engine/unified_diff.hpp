@@ -14,14 +14,28 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace verodyne::engine {
 
-// A unified diff's label of a file: its name as given, a tab and its time of last
-// change, "2026-12-21 17:47:52.518852137 +0000" in local time, as diff writes it (the
-// name alone when the file cannot be looked at).
+// A file's name as diff writes it in a patch's headings (the "---" and "+++" lines and
+// "diff -ruN OLD NEW"), and patch reads it: as it is, or in double quotes with C's
+// escapes (\" \\ \a \b \t \n \v \f \r, and three octal digits for any other byte
+// below a space or from 0x80 on) where it holds a space, a quote, a backslash or a byte
+// that is not printable ASCII.
+[[nodiscard]] std::string diff_name(std::string_view name);
+
+// A time as diff writes it in those headings: "2026-12-21 17:47:52.518852137 +0000", in
+// local time ("" when the system cannot tell it).
+[[nodiscard]] std::string diff_time(std::int64_t seconds, std::uint32_t nanoseconds);
+
+// A unified diff's label of a file: its name as diff_name writes it, a tab and its time
+// of last change, as diff writes it (the name alone when the file cannot be looked at).
 [[nodiscard]] std::string unified_label(const char* name);
+// The same for a file whose time of last change is known; the time of the epoch for a
+// file that is not there (which tells patch to make or remove it).
+[[nodiscard]] std::string unified_label(std::string_view name, std::int64_t seconds, std::uint32_t nanoseconds);
 
 class UnifiedDiff final : public BlockSink {
 public:

@@ -133,6 +133,9 @@ TEST(CliBadInput, NamesAndFilesThatCannotBeOpenedAreTroubleInEveryMode)
     const std::string missing = (dir.path() / "missing").string();
     const std::string too_long = dir.path().string() + "/" + std::string(5000, 'n');
     const std::string socket_name = (dir.path() / "socket").string();
+    // A folder that holds no file of the other's name (else that file is compared).
+    const std::string empty_folder = (dir.path() / "folder").string();
+    std::filesystem::create_directory(empty_folder);
     const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(listening, 0);
     sockaddr_un address{};
@@ -144,7 +147,7 @@ TEST(CliBadInput, NamesAndFilesThatCannotBeOpenedAreTroubleInEveryMode)
         std::string old_name, new_name, err;
     } trouble[] = {
         {missing, plain, "verodyne-cli: Unable to open Old File: " + missing + ": No such file or directory\n"},
-        {plain, dir.path().string(), "verodyne-cli: Unable to open New File: " + dir.path().string() + ": Is a directory\n"},
+        {plain, empty_folder, "verodyne-cli: Unable to open New File: " + empty_folder + ": Is a directory\n"},
         {"/proc/self/mem", plain, "verodyne-cli: Unable to open Old File: /proc/self/mem: Input/output error\n"},
         {too_long, plain, "verodyne-cli: Unable to open Old File: " + too_long + ": File name too long\n"},
         {missing, too_long, "verodyne-cli: Unable to open Old File: " + missing + ": No such file or directory\n"},

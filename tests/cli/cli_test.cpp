@@ -26,7 +26,13 @@ class Cli : public ::testing::Test {
 protected:
     std::string file(const std::string& name, const std::string& bytes) { return dir_.write(name, bytes); }
     std::string missing(const std::string& name) { return (dir_.path() / name).string(); }
-    std::string folder() { return dir_.path().string(); }
+    // An empty folder: a folder paired with a file compares the file of that name in it,
+    // and this one holds none.
+    std::string folder()
+    {
+        std::filesystem::create_directories(dir_.path() / "folder");
+        return (dir_.path() / "folder").string();
+    }
 
 private:
     TempDir dir_;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -191,6 +192,66 @@ TEST_F(Folders, AFolderAndAFileCompareTheFileOfThatName)
     r = run({"-r", file, dir().write("same", "two\n")});
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 0);
+}
+
+// The header lines of a unified diff ("--- " and "+++ ").
+std::string headers(const std::string& out)
+{
+    std::string h;
+    for (std::size_t at = 0; at < out.size();) {
+        const std::size_t end = std::min(out.find('\n', at), out.size());
+        const std::string line = out.substr(at, end - at);
+        if (line.rfind("--- ", 0) == 0 || line.rfind("+++ ", 0) == 0)
+            h += line + "\n";
+        at = end + 1;
+    }
+    return h;
+}
+
+// A folder and a file, either way round, with and without -r: the file of that name in the
+// folder is compared, as diff compares it. What both programs write alike is compared:
+// the exit status always, the verdicts of -q and -rqs, and the headers of -u. (The default
+// formats differ, and so does the message for a folder without such a file.)
+TEST_F(Folders, AFolderAndAFileAreComparedAsDiffComparesThem)
+{
+    if (::access(diff.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "GNU diff is not installed";
+    const fs::path folder = dir().path() / "folder";
+    put(folder / "notes", "one\ntwo\n");
+    put(folder / "same", "alike\n");
+    const std::string notes = dir().write("notes", "one\nthree\n");
+    const std::string same = dir().write("same", "alike\n");
+    const std::string lone = dir().write("lone", "x\n");
+    enum Compared { status_only, out, header_lines };
+    const struct {
+        std::vector<std::string> options;
+        Compared compared;
+    } formats[] = {
+        {{}, status_only},
+        {{"-q"}, out},
+        {{"-u"}, header_lines},
+        {{"-r"}, status_only},
+        {{"-r", "-q"}, out},
+        {{"-r", "-q", "-s"}, out},
+        {{"-r", "-u"}, header_lines},
+    };
+    for (const std::string& file : {notes, same, lone})
+        for (const auto& f : formats)
+            for (const bool folder_first : {true, false}) {
+                std::vector<std::string> args = f.options;
+                args.push_back(folder_first ? folder.string() : file);
+                args.push_back(folder_first ? file : folder.string());
+                SCOPED_TRACE(shown(args));
+                const ProcessResult mine = run(args);
+                const ProcessResult reference = run(args, diff);
+                EXPECT_EQ(mine.status, reference.status);
+                if (f.compared == out) {
+                    EXPECT_EQ(mine.out, reference.out);
+                } else if (f.compared == header_lines) {
+                    EXPECT_EQ(headers(mine.out), headers(reference.out));
+                    EXPECT_EQ(headers(mine.out).empty(), file != notes);
+                }
+            }
 }
 
 TEST_F(Folders, RowsAfterRStayForTwoFiles)

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 namespace verodyne::test {
 namespace {
@@ -125,6 +128,42 @@ TEST_F(Formats, UnifiedDiffsReadAsDiffWritesThem)
             EXPECT_EQ(ours.out, diff.out) << p.name << " -U " << context;
             EXPECT_EQ(ours.status, diff.status) << p.name;
         }
+}
+
+// Names in the headers as diff writes them: in double quotes with C's escapes where they
+// hold a space, a tab, a byte that is not ASCII, a quote or a backslash; the same with and
+// without -r, and in the heading of each file of a tree.
+TEST_F(Formats, UnifiedHeadersQuoteNamesAsDiffDoes)
+{
+    if (::access("/usr/bin/diff", X_OK) != 0)
+        GTEST_SKIP() << "GNU diff is not installed";
+    ::setenv("LC_ALL", "C", 1);
+    const struct {
+        std::string name;
+        bool quoted;
+    } names[] = {
+        {"plain", false},   {"a b", true},        {"tab\there", true},   {"caf\xc3\xa9", true},
+        {"a \t\xe9", true}, {"say \"hi\"", true}, {"back\\slash", true},
+    };
+    for (const auto& [name, quoted] : names) {
+        SCOPED_TRACE(name);
+        std::filesystem::create_directories(dir_.path() / "old");
+        std::filesystem::create_directories(dir_.path() / "new");
+        const std::string o = file("old/" + name, "one\ntwo\n");
+        const std::string n = file("new/" + name, "one\nthree\n");
+        const ProcessResult ours = run({"-u", o, n});
+        const ProcessResult diff = run_process({"/usr/bin/diff", "-u", o, n});
+        EXPECT_EQ(ours.out, diff.out);
+        EXPECT_EQ(ours.status, diff.status);
+        EXPECT_EQ(ours.out.rfind(quoted ? "--- \"" : "--- /", 0), 0u) << ours.out;
+        const ProcessResult tree = run({"-r", "-u", (dir_.path() / "old").string(), (dir_.path() / "new").string()});
+        const ProcessResult diff_tree =
+            run_process({"/usr/bin/diff", "-ruN", (dir_.path() / "old").string(), (dir_.path() / "new").string()});
+        EXPECT_EQ(tree.out, diff_tree.out);
+        EXPECT_EQ(tree.status, diff_tree.status);
+        std::filesystem::remove_all(dir_.path() / "old");
+        std::filesystem::remove_all(dir_.path() / "new");
+    }
 }
 
 TEST_F(Formats, UnifiedWithIgnoreOptionsShowsEveryLineButMatchesUnderThem)

@@ -415,5 +415,42 @@ TEST(SameNameIn, JoinsAsDiffDoes)
     EXPECT_EQ(engine::joined("/", "b"), "/b");
 }
 
+// The one rule for two names given: a folder and a file compare the folder's entry of the
+// file's name, when it has one; anything else stays as given.
+TEST(SameNameIn, AFolderAndAFileArePairedByTheFilesName)
+{
+    TempDir dir;
+    const std::string folder = (dir.path() / "folder").string();
+    std::filesystem::create_directories(folder + "/sub");
+    const std::string inside = dir.write("folder/notes", "a\n");
+    const std::string notes = dir.write("notes", "b\n");
+    const std::string lone = dir.write("lone", "c\n");
+    ASSERT_EQ(::symlink("nowhere", (folder + "/dangling").c_str()), 0);
+    const std::string dangling = dir.write("dangling", "d\n");
+    const std::string sub = dir.write("sub", "e\n");
+    const struct {
+        const char* what;
+        std::string old_name, new_name;
+        std::string expected_old, expected_new, missing;
+    } cases[] = {
+        {"folder first", folder, notes, inside, notes, ""},
+        {"file first", notes, folder + "/", notes, inside, ""},
+        {"a link is an entry, dangling or not", folder, dangling, folder + "/dangling", dangling, ""},
+        {"an entry that is a folder stands too", sub, folder, sub, folder + "/sub", ""},
+        {"no such entry", lone, folder, lone, folder, folder + "/lone"},
+        {"two folders", folder, folder + "/sub", folder, folder + "/sub", ""},
+        {"two files", notes, lone, notes, lone, ""},
+        {"a name that is not there", folder, "gone", folder, "gone", folder + "/gone"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const engine::NamedPair pair = engine::resolve_pair(c.old_name, c.new_name);
+        EXPECT_EQ(pair.old_name, c.expected_old);
+        EXPECT_EQ(pair.new_name, c.expected_new);
+        EXPECT_EQ(pair.missing, c.missing);
+        EXPECT_EQ(pair.error, c.missing.empty() ? 0 : ENOENT);
+    }
+}
+
 } // namespace
 } // namespace verodyne::test

@@ -744,18 +744,11 @@ void MainWindow::compare()
         return;
     CompareJob job;
     job.mode = selected_mode(settings_);
-    job.old_name = names_[old_side].typed;
-    job.new_name = names_[new_side].typed;
     // A folder and a file: the file against the one of its name in the folder, where
     // the folder has one (else the folder is refused, as it always was).
-    if (is_folder(job.old_name) != is_folder(job.new_name)) {
-        std::string& folder = is_folder(job.old_name) ? job.old_name : job.new_name;
-        const std::string& file = is_folder(job.old_name) ? job.new_name : job.old_name;
-        const std::string inside = engine::same_name_in(folder, file);
-        struct stat st {};
-        if (::lstat(inside.c_str(), &st) == 0)
-            folder = inside;
-    }
+    engine::NamedPair pair = engine::resolve_pair(names_[old_side].typed, names_[new_side].typed);
+    job.old_name = std::move(pair.old_name);
+    job.new_name = std::move(pair.new_name);
     job.text.ignore_leading = settings_.ignore_leading != 0;
     job.text.ignore_trailing = settings_.ignore_trailing != 0;
     job.text.show_all = settings_.asciishowalldata != 0;
