@@ -191,17 +191,6 @@ private:
     std::atomic<bool>& stop_;
 };
 
-bool is_folder(const std::string& name, int& error)
-{
-    struct stat st {};
-    if (::stat(name.c_str(), &st) != 0) {
-        error = errno;
-        return false;
-    }
-    error = 0;
-    return S_ISDIR(st.st_mode);
-}
-
 int finished(Output& out, const Writer& w, int status)
 {
     return finish(out, w.trouble ? 2 : status);
@@ -221,8 +210,8 @@ int compare_folders(const FolderArguments& a)
     Writer writer(a, out, stop);
     int old_error = 0;
     int new_error = 0;
-    const bool old_folder = is_folder(a.old_name, old_error);
-    const bool new_folder = is_folder(a.new_name, new_error);
+    const bool old_folder = engine::is_folder(a.old_name, &old_error);
+    const bool new_folder = engine::is_folder(a.new_name, &new_error);
     if (old_error != 0 || new_error != 0) {
         writer.complain(old_error != 0 ? a.old_name : a.new_name, old_error != 0 ? old_error : new_error);
         return 2;

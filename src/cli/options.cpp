@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/options.hpp"
 
+#include "engine/folder_compare.hpp"
+
 #include "cli/output.hpp"
 #include "verodyne/version.hpp"
 
@@ -141,12 +143,6 @@ bool all_digits(const char* text) noexcept
         if (*text < '0' || *text > '9')
             return false;
     return true;
-}
-
-bool is_folder(const char* name) noexcept
-{
-    struct stat st {};
-    return ::stat(name, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 struct Limits {
@@ -300,7 +296,7 @@ int parse_arguments(int argc, char** argv, Options& a)
     }
     std::vector<char*> names(argv + optind, argv + argc);
     if (rows_after_r != nullptr) {
-        if (names.size() == 2 && !is_folder(names[0]) && !is_folder(names[1])) {
+        if (names.size() == 2 && !engine::is_folder(names[0]) && !engine::is_folder(names[1])) {
             if (!number(rows_after_r, "-r", row_limits, number_given))
                 return 2;
             a.hex.batch_size = static_cast<std::uint32_t>(number_given);

@@ -72,13 +72,18 @@ std::string same_name_in(const std::string& folder, const std::string& file)
     return joined(folder, name);
 }
 
+bool is_folder(const std::string& name, int* error) noexcept
+{
+    struct stat st {};
+    const bool known = ::stat(name.c_str(), &st) == 0;
+    if (error != nullptr)
+        *error = known ? 0 : errno;
+    return known && S_ISDIR(st.st_mode);
+}
+
 NamedPair resolve_pair(const std::string& old_name, const std::string& new_name)
 {
     NamedPair pair{old_name, new_name, {}};
-    const auto is_folder = [](const std::string& name) {
-        struct stat st {};
-        return ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    };
     const bool old_folder = is_folder(old_name);
     if (old_folder == is_folder(new_name))
         return pair;

@@ -129,6 +129,10 @@ FolderResult compare_folders(const char* old_folder, const char* new_folder, con
 // "only-new", "types", "special", "trouble".
 [[nodiscard]] const char* status_word(PairStatus status) noexcept;
 
+// Whether `name` is a folder (a link to one too); where it cannot be looked at, false
+// with the reason in `error` when one is asked for (else 0 there).
+[[nodiscard]] bool is_folder(const std::string& name, int* error = nullptr) noexcept;
+
 // `folder` and `file` as diff pairs them: the file of the same last name in the folder.
 [[nodiscard]] std::string same_name_in(const std::string& folder, const std::string& file);
 

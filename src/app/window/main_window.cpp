@@ -69,12 +69,6 @@ std::string to_name(const QString& text)
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
-bool is_folder(const std::string& name)
-{
-    struct stat st {};
-    return ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // The key of the Folder Filters in the profile: the patterns, one a line.
 const QLatin1String folder_filters_key("VERODYNE/FOLDER_FILTERS");
 
@@ -792,7 +786,7 @@ void MainWindow::compare()
 
 bool MainWindow::compare_folders()
 {
-    if (!is_folder(names_[old_side].typed) || !is_folder(names_[new_side].typed))
+    if (!engine::is_folder(names_[old_side].typed) || !engine::is_folder(names_[new_side].typed))
         return false;
     CompareJob job;
     job.mode = selected_mode(settings_);
