@@ -231,9 +231,9 @@ int run_merge(int argc, char** argv)
     engine::MergeOptions options;
     options.diff3 = a.markers.diff3;
 
-    if (a.quiet) {
-        Nowhere nowhere;
-        engine::MergeWriter writer(a.markers, nowhere);
+    // The merge into `out`: 0 or 1 as it had conflicts, 2 (told) when it could not be made.
+    const auto merge_into = [&](engine::MergeOutput& out) {
+        engine::MergeWriter writer(a.markers, out);
         const engine::MergeOutcome r =
             engine::merge_loaded(load.files[0], load.files[1], load.files[2], options, writer, stop);
         if (r.end == engine::MergeEnd::binary) {
@@ -245,6 +245,11 @@ int run_merge(int argc, char** argv)
             return 2;
         }
         return writer.conflicts() > 0 ? 1 : 0;
+    };
+
+    if (a.quiet) {
+        Nowhere nowhere;
+        return merge_into(nowhere);
     }
 
     std::unique_ptr<engine::FileReplacement> replacement;
@@ -257,18 +262,9 @@ int run_merge(int argc, char** argv)
     }
     Output out(replacement ? replacement->fd() : 1);
     ToOutput to(out);
-    engine::MergeWriter writer(a.markers, to);
-    const engine::MergeOutcome r =
-        engine::merge_loaded(load.files[0], load.files[1], load.files[2], options, writer, stop);
-    if (r.end == engine::MergeEnd::binary) {
-        tell("Cannot merge binary files: " + a.names[static_cast<int>(r.binary_side)]);
+    const int status = merge_into(to);
+    if (status == 2)
         return 2;
-    }
-    if (r.end != engine::MergeEnd::completed) {
-        tell("Not enough memory to merge the files");
-        return 2;
-    }
-    const int status = writer.conflicts() > 0 ? 1 : 0;
     if (!replacement)
         return finish(out, status);
     out.flush();

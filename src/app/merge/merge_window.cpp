@@ -415,26 +415,22 @@ void MergeWindow::set_resolution(std::size_t record, Resolution how)
 
 void MergeWindow::undo()
 {
-    if (done_.empty())
-        return;
-    const Step step = done_.back();
-    done_.pop_back();
-    model_->record_changed(step.record, document_->resolve(step.record, step.before));
-    undone_.push_back(step);
-    select_record(step.record);
-    modified_ = true;
-    show_title();
-    apply_enabled();
+    step_back_or_forward(done_, undone_, true);
 }
 
 void MergeWindow::redo()
 {
-    if (undone_.empty())
+    step_back_or_forward(undone_, done_, false);
+}
+
+void MergeWindow::step_back_or_forward(std::vector<Step>& from, std::vector<Step>& to, bool back)
+{
+    if (from.empty())
         return;
-    const Step step = undone_.back();
-    undone_.pop_back();
-    model_->record_changed(step.record, document_->resolve(step.record, step.after));
-    done_.push_back(step);
+    const Step step = from.back();
+    from.pop_back();
+    model_->record_changed(step.record, document_->resolve(step.record, back ? step.before : step.after));
+    to.push_back(step);
     select_record(step.record);
     modified_ = true;
     show_title();

@@ -126,6 +126,9 @@ private:
     };
     std::vector<Step> done_;
     std::vector<Step> undone_;
+    // Undo (`back`) takes the last step of `from` back, Redo takes it again; it goes on
+    // `to`.
+    void step_back_or_forward(std::vector<Step>& from, std::vector<Step>& to, bool back);
     std::atomic<bool> stop_{false};
     std::jthread worker_;
 };
