@@ -5,12 +5,16 @@
 // mergetool reads.
 
 #include "app/merge/merge_window.hpp"
+#include "app/dialogs/merge_dialog.hpp"
 #include "app/dialogs/message_box.hpp"
 #include "program.hpp"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QLabel>
 #include <QTableView>
 
@@ -181,6 +185,38 @@ TEST(MergeWindow, AFileThatCannotBeReadIsTroubleWithItsReason)
     EXPECT_EQ(w.document(), nullptr);
     ASSERT_FALSE(app::message_box::shown().empty());
     EXPECT_NE(app::message_box::shown().back().text.indexOf(QStringLiteral("No such file")), -1);
+}
+
+TEST(MergeWindow, FileMergeAsksForTheFilesAndOpensTheWindow)
+{
+    Sandbox box;
+    Running p;
+    ASSERT_TRUE(p.choose(CommandId::merge));
+    auto* dialog = p.window().findChild<app::MergeDialog*>(QStringLiteral("merge_dialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->merge_button()->isEnabled()) << "three names first";
+    const std::string texts[] = {mine_text, older_text, yours_text};
+    const char* names[] = {"mine", "older", "yours"};
+    for (int k = 0; k < 3; ++k)
+        dialog->field(k)->setText(QString::fromStdString(box.file(names[k], texts[k])));
+    ASSERT_TRUE(dialog->merge_button()->isEnabled());
+    dialog->merge_button()->click();
+    MergeWindow* w = nullptr;
+    ASSERT_TRUE(wait_until([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<MergeWindow*>(top); m != nullptr && m->document() != nullptr)
+                w = m;
+        return w != nullptr;
+    }));
+    EXPECT_EQ(w->document()->conflicts_left(), 2u);
+    EXPECT_TRUE(w->output().empty()) << "Save asks for the name";
+    w->close(); // the box that asks about the result is answered Discard
+    ASSERT_TRUE(wait_until([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<MergeWindow*>(top) != nullptr)
+                return false;
+        return true;
+    })) << "the window goes when it is closed";
 }
 
 } // namespace

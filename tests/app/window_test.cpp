@@ -101,7 +101,7 @@ TEST(Menu, TheBarIsBuiltFromTheCommandTable)
         file << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(file,
               (QStringList{"&Old...", "&New...", "-", "&Compare", "&Stop", "-", "&Refresh", "&Print", "Save &As...",
-                           "&Back to Folders", "-",
+                           "&Back to Folders", "-", "&Merge...", "-",
                            "E&xit"}));
     // Every command has its action, found by id and by name.
     for (const app::MenuEntry& e : app::menu_table()) {

@@ -14,7 +14,9 @@
 #include "app/results/hex_results.hpp"
 #include "app/results/hex_table.hpp"
 #include "app/settings/profile.hpp"
+#include "app/dialogs/merge_dialog.hpp"
 #include "app/dialogs/message_box.hpp"
+#include "app/merge/merge_window.hpp"
 #include "app/window/file_watch.hpp"
 #include "app/window/name_fields.hpp"
 #include "app/window/result_browser.hpp"
@@ -460,6 +462,7 @@ void MainWindow::run_command(CommandId id)
         {C::go_to, &MainWindow::go_to},
         {C::back_to_folders, &MainWindow::back_to_folders},
         {C::folder_filters, &MainWindow::open_folder_filters},
+        {C::merge, &MainWindow::open_merge},
     };
     for (const auto& [command, run] : runs)
         if (command == id)
@@ -863,6 +866,20 @@ void MainWindow::back_to_folders()
     show_page_status();
     if (!folder_change_text_.isEmpty())
         status_->show_text(folder_change_text_);
+}
+
+void MainWindow::open_merge()
+{
+    auto* dialog = new MergeDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &MergeDialog::merge_asked, this, [dialog] {
+        // A window of its own, beside this one, that goes when it is closed.
+        auto* merge = new MergeWindow(dialog->names(), dialog->output());
+        merge->setAttribute(Qt::WA_DeleteOnClose);
+        show_maximised(*merge);
+        merge->start();
+    });
+    dialog->open();
 }
 
 void MainWindow::open_folder_filters()

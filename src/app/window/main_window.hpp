@@ -136,6 +136,8 @@ private:
     void open_pair(const std::string& path);
     void back_to_folders();
     void open_folder_filters();
+    // File > Merge...: the three files of a merge asked for, then merged in a window.
+    void open_merge();
     void show_folders(bool shown);
     void show_folder_progress();
     void refuse_long_name(std::size_t side);
