@@ -431,9 +431,27 @@ TEST(Names, OneFileDroppedOnAFieldSetsItAndTwoOnTheWindowSetBoth)
     ASSERT_TRUE(wait_until([&] { return p.idle(); }));
 }
 
+// A temporary folder of its own while it lives, so that a sandbox's files are not in it.
+struct OtherTemporaryFolder {
+    explicit OtherTemporaryFolder(const Sandbox& box) : before(qgetenv("TMPDIR"))
+    {
+        std::filesystem::create_directories(box.path("tmp"));
+        qputenv("TMPDIR", QByteArray::fromStdString(box.path("tmp")));
+    }
+    ~OtherTemporaryFolder()
+    {
+        if (before.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", before);
+    }
+    QByteArray before;
+};
+
 TEST(Names, TheNamesUsedAreOfferedAndKeptAcrossARestartOutsideTheRecord)
 {
     Sandbox box;
+    const OtherTemporaryFolder elsewhere(box);
     std::vector<std::string> files;
     for (int i = 0; i < 7; ++i)
         files.push_back(box.file("f" + std::to_string(i), "x\n"));
@@ -493,6 +511,19 @@ TEST(Names, TheNamesUsedAreOfferedAndKeptAcrossARestartOutsideTheRecord)
     EXPECT_EQ(w.names().history(true).back(), QString::fromStdString(files[2]));
     EXPECT_EQ(app::read_history(true), w.names().history(true));
     EXPECT_EQ(app::read_history(false), w.names().history(false));
+}
+
+TEST(Names, NamesInTheTemporaryFolderAreNotKept)
+{
+    Sandbox box;
+    const OtherTemporaryFolder elsewhere(box);
+    const std::string kept = box.file("kept.txt", "a\n");
+    std::filesystem::create_directories(box.path("tmp/git-blob-a1b2c3"));
+    const std::string copy = box.file("tmp/git-blob-a1b2c3/README.md", "b\n");
+    Running p({kept, copy});
+    ASSERT_TRUE(p.compare_and_wait());
+    EXPECT_EQ(p.window().names().history(true), QStringList{QString::fromStdString(kept)});
+    EXPECT_TRUE(p.window().names().history(false).isEmpty()) << "git's copy in the temporary folder";
 }
 
 // Two programs on one profile: each Compare adds its names to the lists the other
@@ -588,6 +619,7 @@ private:
 TEST(Names, RelativeNamesAreCompletedInTheWorkingFolderAndKeptAbsolute)
 {
     Sandbox box;
+    const OtherTemporaryFolder elsewhere(box);
     box.file("rel-one.txt", "a\n");
     box.file("rel-two.txt", "b\n");
     std::filesystem::create_directory(box.path("sub"));

@@ -122,9 +122,12 @@ void NameFields::remember(const QString& old_name, const QString& new_name)
 {
     // What another program on the same profile stored meanwhile stays: the name is
     // added to the stored list, not this window's list written over it.
+    // Names in the temporary folder (the copies git difftool hands over, gone once it
+    // ends) are not kept.
+    const QString temporary = QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/');
     for (const bool old_file : {true, false}) {
         const QString name = absolute_name(old_file ? old_name : new_name);
-        if (name.isEmpty())
+        if (name.isEmpty() || name.startsWith(temporary))
             continue;
         (old_file ? old_history_ : new_history_) = merge_history(history_key(old_file), {name}, history_size);
     }
