@@ -179,11 +179,9 @@ private:
             trouble = true;
             return;
         }
-        if (c.binary) {
-            if (!heading.empty())
-                line(heading);
+        // As diff 3.8 writes it: no heading before a binary pair's verdict.
+        if (c.binary)
             line("Binary files " + o + " and " + n + " differ");
-        }
     }
 
     const FolderArguments& a_;

@@ -313,6 +313,26 @@ TEST_F(Folders, UnifiedPatchOfTheTreeIsDiffsAndPatchAppliesIt)
     }
 }
 
+TEST_F(Folders, UnifiedTreeWithABinaryPairIsDiffsByteForByte)
+{
+    if (::access(diff.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "GNU diff is not installed";
+    TempDir d;
+    fs::create_directories(d.path() / "old");
+    fs::create_directories(d.path() / "new");
+    d.write("old/bin", std::string("x\0y", 3));
+    d.write("new/bin", std::string("x\0z", 3));
+    d.write("old/text", "one\n");
+    d.write("new/text", "two\n");
+    const fs::path was = fs::current_path();
+    fs::current_path(d.path());
+    const ProcessResult mine = run({"-r", "-u", "old", "new"});
+    const ProcessResult reference = run({"-ruN", "old", "new"}, diff);
+    fs::current_path(was);
+    EXPECT_EQ(mine.out, reference.out) << "no heading before a binary pair's verdict";
+    EXPECT_EQ(mine.status, reference.status);
+}
+
 TEST_F(Folders, HelpTellsOfTheFolderOptions)
 {
     const ProcessResult r = run({"--help"});
