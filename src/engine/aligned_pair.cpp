@@ -1215,15 +1215,9 @@ EditOutcome AlignedPair::push_change(std::uint64_t change, FileSide from)
         bytes.push_back('\n');
         return p.store(bytes);
     };
-    // A pushed last line without a line end that lands before other lines takes one.
-    if (b.count(f) > 0 && b.end(t) < p.lines[t] && p.line_view(f, b.end(f) - 1).end == LineEnd::none) {
-        Piece& last = step.inserted.back();
-        const unsigned char* cut = p.start_in(last, last.count - 1);
-        --last.count;
-        last.bytes = static_cast<std::uint64_t>(cut - last.data);
-        step.inserted.push_back(with_line_feed(f, b.end(f) - 1));
-    }
-    // Lines pushed after a last line without a line end: that line takes one.
+    // Lines pushed after a last line without a line end: that line takes one. (A change
+    // ends both sides' texts or neither: pushed lines never end without a line end
+    // before other lines.)
     if (b.count(f) > 0 && b.first(t) == p.lines[t] && b.first(t) > 0 &&
         p.line_view(t, b.first(t) - 1).end == LineEnd::none) {
         --step.line;

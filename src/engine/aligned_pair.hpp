@@ -168,9 +168,9 @@ public:
     [[nodiscard]] bool can_undo(FileSide side) const noexcept;
     [[nodiscard]] bool can_redo(FileSide side) const noexcept;
     // Change `change` (0..changes()-1): the lines of `from` in it, as they stand, replace
-    // the other side's lines of it; one undo step of the other side. A pushed line
-    // without a line end (the last of its side) that lands before other lines gets a
-    // line feed. False done when neither side has lines there.
+    // the other side's lines of it; one undo step of the other side. Lines pushed after
+    // the other side's last line, when that has no line end, give it a line feed. False
+    // done when neither side has lines there.
     EditOutcome push_change(std::uint64_t change, FileSide from);
     // Whether the side's text is not the one loaded or last saved (undone back to it:
     // false again).
