@@ -701,6 +701,114 @@ struct AlignedPair::Parts {
     // Same lines taken on each side of an edit when it is aligned again.
     static constexpr std::uint64_t context_lines = 8;
 
+    // The most lines (of both sides) that an edit aligns again with Best Match.
+    static constexpr std::uint64_t max_realigned_lines = std::uint64_t{1} << 18;
+
+    // The blocks of a region that is not aligned again (too large, or no memory for it):
+    // its first and last lines that are the same byte for byte stay paired (found going
+    // through the bytes once, as a change pushed across makes them; blank lines too, which
+    // Ignore Blank Lines would leave unpaired), the lines between them are one change.
+    // Lines from `lo`, n[s] a side.
+    [[nodiscard]] std::vector<KeptBlock> one_change(const Cut& lo, const std::uint64_t (&n)[2]) const
+    {
+        // Forward from the region's first lines.
+        std::size_t piece[2];
+        const unsigned char* at[2];
+        for (int s = 0; s < 2; ++s) {
+            if (lo.line[s] < lines[s]) {
+                piece[s] = piece_of_line(s, lo.line[s]);
+                at[s] = start_in(pieces[s][piece[s]], lo.line[s] - pieces[s][piece[s]].at);
+            }
+        }
+        const auto next = [&](int s) {
+            while (at[s] == pieces[s][piece[s]].data + pieces[s][piece[s]].bytes) {
+                ++piece[s];
+                at[s] = pieces[s][piece[s]].data;
+            }
+            const unsigned char* end = pieces[s][piece[s]].data + pieces[s][piece[s]].bytes;
+            const auto* stop = std::min(end, reinterpret_cast<const unsigned char*>(
+                                                 ::strchrnul(reinterpret_cast<const char*>(at[s]), '\n')));
+            const std::string_view body(reinterpret_cast<const char*>(at[s]), static_cast<std::size_t>(stop - at[s]));
+            at[s] = stop < end ? stop + 1 : stop;
+            return body;
+        };
+        std::uint64_t head = 0;
+        while (head < n[0] && head < n[1]) {
+            const std::string_view a = next(0);
+            if (a != next(1))
+                break;
+            ++head;
+        }
+        // Back from the region's last lines: `back[s]` is just past the line's last byte.
+        const unsigned char* back[2];
+        std::uint64_t line[2];
+        for (int s = 0; s < 2; ++s) {
+            line[s] = lo.line[s] + n[s];
+            if (n[s] > head) {
+                piece[s] = piece_of_line(s, line[s] - 1);
+                const Piece& p = pieces[s][piece[s]];
+                back[s] = start_in(p, line[s] - p.at);
+            }
+        }
+        const auto previous = [&](int s) {
+            while (back[s] == pieces[s][piece[s]].data) {
+                --piece[s];
+                back[s] = pieces[s][piece[s]].data + pieces[s][piece[s]].bytes;
+            }
+            --line[s];
+            const unsigned char* begin = pieces[s][piece[s]].data;
+            const unsigned char* end = back[s];
+            // Every line but a side's last ends in its line end; that one may have none.
+            if (end[-1] == '\n' || end[-1] == 0)
+                --end;
+            const unsigned char* start = end;
+            while (start > begin && start[-1] != '\n' && start[-1] != 0)
+                --start;
+            back[s] = start;
+            return std::string_view(reinterpret_cast<const char*>(start), static_cast<std::size_t>(end - start));
+        };
+        std::uint64_t tail = 0;
+        while (tail < n[0] - head && tail < n[1] - head) {
+            const std::string_view a = previous(0);
+            if (a != previous(1))
+                break;
+            ++tail;
+        }
+        KeptBlock b{head, n[0] - head - tail, head, n[1] - head - tail, 0, no_line, Block::Kind::changed};
+        if (b.old_count + b.new_count == 0)
+            return {};
+        b.deleted = counted_lines(0, lo.line[0] + b.old_first, b.old_count);
+        b.inserted = counted_lines(1, lo.line[1] + b.new_first, b.new_count);
+        if (b.deleted + b.inserted == 0 && options.ignore_blank_lines)
+            b.kind = Block::Kind::ignored;
+        return {b};
+    }
+
+    // The lines of side s from `from` that count as changed: all but the blank ones that
+    // Ignore Blank Lines takes out.
+    [[nodiscard]] std::uint64_t counted_lines(int s, std::uint64_t from, std::uint64_t count) const
+    {
+        if (!options.ignore_blank_lines)
+            return count;
+        std::uint64_t counted = 0;
+        const bool tabs = within_limits(options).tab_count > 0;
+        each_run(s, from, from + count, [&](const unsigned char* b, std::size_t size) {
+            const unsigned char* at = b;
+            const unsigned char* const end = b + size;
+            while (at < end) {
+                const auto* hit =
+                    reinterpret_cast<const unsigned char*>(::strchrnul(reinterpret_cast<const char*>(at), '\n'));
+                const unsigned char* stop = std::min(hit, end);
+                std::string_view body(reinterpret_cast<const char*>(at), static_cast<std::size_t>(stop - at));
+                if (!body.empty() && body.back() == '\r')
+                    body.remove_suffix(1);
+                counted += text::is_blank(body, tabs) ? 0 : 1;
+                at = stop + 1;
+            }
+        });
+        return counted;
+    }
+
     // Side s's lines [a, old_end) have become [a, new_end) (the side had old_lines):
     // the blocks around them are aligned again, the rest move by the lines gained or lost.
     void realign(int s, std::uint64_t a, std::uint64_t old_end, std::uint64_t new_end, std::uint64_t old_lines)
@@ -720,24 +828,23 @@ struct AlignedPair::Parts {
         Cut new_hi = hi;
         new_hi.line[s] += gained;
 
-        // The region's lines of both sides, aligned afresh.
+        // The region's lines of both sides, aligned afresh, unless there are too many of
+        // them to align in an edit's time.
         std::vector<KeptBlock> found;
-        FileBuffer region[2];
-        bool aligned = buffer_of(s, lo.line[s], new_hi.line[s], region[s]) &&
-                       buffer_of(o, lo.line[o], new_hi.line[o], region[o]);
-        if (aligned) {
-            BlockCollector collector;
-            const std::atomic<bool> stop{false};
-            aligned = align_loaded(region[0], region[1], options, collector, stop) == TextEnd::completed;
-            found = std::move(collector.blocks);
+        const std::uint64_t n[2] = {new_hi.line[0] - lo.line[0], new_hi.line[1] - lo.line[1]};
+        bool aligned = false;
+        if (n[0] + n[1] <= max_realigned_lines) {
+            FileBuffer region[2];
+            if (buffer_of(s, lo.line[s], new_hi.line[s], region[s]) &&
+                buffer_of(o, lo.line[o], new_hi.line[o], region[o])) {
+                BlockCollector collector;
+                const std::atomic<bool> stop{false};
+                aligned = align_loaded(region[0], region[1], options, collector, stop) == TextEnd::completed;
+                found = std::move(collector.blocks);
+            }
         }
-        if (!aligned) {
-            // Without the memory for it, the region stands as one change.
-            found.clear();
-            const std::uint64_t n[2] = {new_hi.line[0] - lo.line[0], new_hi.line[1] - lo.line[1]};
-            if (n[0] + n[1] > 0)
-                found.push_back(KeptBlock{0, n[0], 0, n[1], 0, no_line, Block::Kind::changed, n[0], n[1]});
-        }
+        if (!aligned)
+            found = one_change(lo, n);
 
         // Rows: the region's start, and how many it had and has.
         std::uint64_t row = lo.line[0];

@@ -509,6 +509,41 @@ TEST(PairEdit, RandomEditsAgreeWithAFreshAlignment)
     }
 }
 
+// A change of more lines than an edit aligns again stays one change, its common first
+// and last lines paired.
+TEST(PairEdit, AnEditInAVeryLargeChange)
+{
+    for (const bool blank_lines_out : {false, true}) {
+        TextOptions options;
+        options.ignore_blank_lines = blank_lines_out;
+        const std::string old_bytes = "head\n" + numbered(0, 140000, "old") + "\n";
+        const std::string new_bytes = "head\n" + numbered(0, 140000, "new") + "\n";
+        const auto p = pair_of(old_bytes, new_bytes, options);
+        ASSERT_EQ(p->changes(), 1u);
+        ASSERT_TRUE(p->replace(new_side, {70000, 0}, {70000, 0}, "old 69999\n\n").done);
+        EXPECT_EQ(p->changes(), 1u);
+        EXPECT_EQ(p->change_row(0), 1u);
+        EXPECT_EQ(p->deleted(), 140000u);
+        EXPECT_EQ(p->inserted(), blank_lines_out ? 140001u : 140002u);
+        EXPECT_EQ(p->rows(), 140004u);
+        EXPECT_EQ(row_text(*p, 70000), "* 70001 70001 #0");
+        // The closing blank line stays paired (with blank lines out as well).
+        EXPECT_EQ(row_text(*p, 140003), "= 140002 140004");
+        EXPECT_EQ(p->text(new_side, 70000), "old 69999");
+        EXPECT_EQ(p->text(new_side, 70002), "new 69999");
+        ASSERT_TRUE(p->undo(new_side).done);
+        EXPECT_EQ(side_text(*p, new_side), new_bytes);
+        EXPECT_EQ(p->changes(), 1u);
+        EXPECT_EQ(p->rows(), 140002u);
+        // Pushed across, the change leaves the sides the same.
+        ASSERT_TRUE(p->push_change(0, new_side).done);
+        EXPECT_EQ(p->changes(), 0u);
+        EXPECT_EQ(p->deleted() + p->inserted(), 0u);
+        EXPECT_EQ(side_text(*p, old_side), new_bytes);
+        EXPECT_EQ(row_text(*p, 100000), "= 100001 100001");
+    }
+}
+
 TEST(PairEdit, FindAndTheUnifiedDiffSeeTheTextsAsTheyStand)
 {
     const std::string old_bytes = numbered(0, 600);
