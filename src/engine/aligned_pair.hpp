@@ -136,11 +136,12 @@ public:
                                                 FileSide side, std::size_t after, bool forward) const;
 
     // Whether a mapped file has shrunk since the pair was built: nothing may then be read
-    // (text() is then empty, and find() and write_unified() find nothing).
+    // (text() is then empty, find() and write_unified() find nothing, write_side() writes
+    // nothing, and edits and saves are refused).
     [[nodiscard]] bool damaged() const noexcept;
 
-    // Whether a file holds a zero byte: a line end that a unified diff cannot hold (it
-    // would be written as a line feed). Looks through both files.
+    // Whether a side holds a zero byte: a line end that a unified diff cannot hold (it
+    // would be written as a line feed). Looks through both sides' texts as they stand.
     [[nodiscard]] bool binary() const noexcept;
 
     // The differences as a unified diff (as verodyne-cli -u writes them, `context` lines
@@ -149,7 +150,9 @@ public:
     // blocks and files when the alignment told lines equal only when they are byte for
     // byte the same; else (options that pass over spaces, line ends, tabs or blank lines,
     // or a file with a zero byte) from an exact alignment of the kept files made for it.
-    // Throws std::bad_alloc when the line tables it needs do not fit.
+    // Of an edited pair, the diff of the texts as they stand: an edited side is written
+    // out whole first. Throws std::bad_alloc when the line tables (or the copies of the
+    // edited sides) it needs do not fit.
     void write_unified(std::string& out, const std::string& old_header, const std::string& new_header,
                        std::uint64_t context = 3) const;
 
