@@ -390,15 +390,17 @@ int edit(int argc, char** argv)
     using engine::FileSide;
     using engine::TextPlace;
     std::mt19937_64 rng(seed);
-    const auto pick = [&rng](std::uint64_t n) { return n == 0 ? 0 : std::uniform_int_distribution<std::uint64_t>(0, n - 1)(rng); };
+    const auto pick = [&rng](std::uint64_t n) {
+        return n == 0 ? 0 : std::uniform_int_distribution<std::uint64_t>(0, n - 1)(rng);
+    };
     const auto side = [&] { return pick(2) == 0 ? FileSide::old_file : FileSide::new_file; };
     const auto place = [&](FileSide s) {
         const std::uint64_t line = pick(pair->lines(s));
         return TextPlace{line, static_cast<std::size_t>(pick(pair->text(s, line).size() + 1))};
     };
     enum Kind { keystroke, line_feed, join, paste, push, undo, kinds };
-    const char* names[kinds] = {"keystroke", "line feed typed", "two lines joined", "three lines pasted",
-                                "change pushed", "undo"};
+    const char* names[kinds] = {"keystroke",          "line feed typed", "two lines joined",
+                                "three lines pasted", "change pushed",   "undo"};
     std::vector<double> times[kinds];
     std::vector<double> heap[kinds];
     const std::uint64_t changes_before = pair->changes();
@@ -451,8 +453,8 @@ int edit(int argc, char** argv)
         std::sort(v.begin(), v.end());
         return v.empty() ? 0.0 : v[v.size() / 2];
     };
-    std::printf("%llu rows, %llu changes; pair %.1f ms; %llu rounds\n",
-                static_cast<unsigned long long>(rows_before), static_cast<unsigned long long>(changes_before),
+    std::printf("%llu rows, %llu changes; pair %.1f ms; %llu rounds\n", static_cast<unsigned long long>(rows_before),
+                static_cast<unsigned long long>(changes_before),
                 std::chrono::duration<double, std::milli>(t1 - t0).count(), static_cast<unsigned long long>(rounds));
     std::printf("| edit | median (ms) | worst (ms) | heap added, median (bytes) | heap added, mean (bytes) |\n"
                 "|---|---|---|---|---|\n");

@@ -286,7 +286,7 @@ struct AlignedPair::Parts {
         const int f = p.source;
         const std::uint64_t start = file_line_start(f, p.first + k);
         const std::uint64_t end = file_line_end(f, start);
-        const LineEnd e = end >= file_length(f)  ? LineEnd::none
+        const LineEnd e = end >= file_length(f)     ? LineEnd::none
                           : file_bytes(f)[end] == 0 ? LineEnd::zero
                                                     : LineEnd::line_feed;
         return {file_bytes(f) + start, end - start, e};
@@ -311,7 +311,8 @@ struct AlignedPair::Parts {
             const auto begin = added.begin() + static_cast<std::ptrdiff_t>(p.first);
             const auto end = begin + static_cast<std::ptrdiff_t>(p.count);
             k = static_cast<std::uint64_t>(
-                std::upper_bound(begin, end, at, [](const unsigned char* a, const AddedLine& l) { return a < l.data; }) -
+                std::upper_bound(begin, end, at,
+                                 [](const unsigned char* a, const AddedLine& l) { return a < l.data; }) -
                 begin - 1);
         } else {
             const std::uint64_t line =
@@ -332,8 +333,8 @@ struct AlignedPair::Parts {
             return TextFinder::npos;
         for (std::size_t i = piece_of_offset(s, from); i < v.size() && v[i].offset < limit; ++i) {
             const Piece& p = v[i];
-            const std::uint64_t hit = finder.first(p.data, std::min(limit - p.offset, p.bytes),
-                                                   from > p.offset ? from - p.offset : 0);
+            const std::uint64_t hit =
+                finder.first(p.data, std::min(limit - p.offset, p.bytes), from > p.offset ? from - p.offset : 0);
             if (hit != TextFinder::npos)
                 return p.offset + hit;
         }
@@ -379,9 +380,8 @@ struct AlignedPair::Parts {
 
     void append_lines(int s, std::uint64_t from, std::uint64_t to, std::string& out) const
     {
-        each_run(s, from, to, [&out](const unsigned char* b, std::size_t n) {
-            out.append(reinterpret_cast<const char*>(b), n);
-        });
+        each_run(s, from, to,
+                 [&out](const unsigned char* b, std::size_t n) { out.append(reinterpret_cast<const char*>(b), n); });
     }
 
     // The side's lines [from, to) as a loaded buffer. False when the memory cannot be had.
@@ -420,7 +420,8 @@ struct AlignedPair::Parts {
         const unsigned char* at = p.data;
         const unsigned char* const end = p.data + p.bytes;
         while (at < end) {
-            const auto* hit = reinterpret_cast<const unsigned char*>(::strchrnul(reinterpret_cast<const char*>(at), '\n'));
+            const auto* hit =
+                reinterpret_cast<const unsigned char*>(::strchrnul(reinterpret_cast<const char*>(at), '\n'));
             const unsigned char* stop = std::min(hit, end);
             most = std::max(most, static_cast<std::uint64_t>(stop - at));
             at = stop + 1;
@@ -726,8 +727,8 @@ struct AlignedPair::Parts {
                 at[s] = pieces[s][piece[s]].data;
             }
             const unsigned char* end = pieces[s][piece[s]].data + pieces[s][piece[s]].bytes;
-            const auto* stop = std::min(end, reinterpret_cast<const unsigned char*>(
-                                                 ::strchrnul(reinterpret_cast<const char*>(at[s]), '\n')));
+            const auto* stop = std::min(
+                end, reinterpret_cast<const unsigned char*>(::strchrnul(reinterpret_cast<const char*>(at[s]), '\n')));
             const std::string_view body(reinterpret_cast<const char*>(at[s]), static_cast<std::size_t>(stop - at[s]));
             at[s] = stop < end ? stop + 1 : stop;
             return body;
@@ -1080,7 +1081,8 @@ std::optional<PairMatch> AlignedPair::find(std::string_view needle, bool match_c
             const std::uint64_t length = p.length[i];
             // Round from the other end, up to where the first pass began.
             const std::uint64_t hit =
-                pass == 0 ? (forward ? p.first_hit(searcher, i, bound[i], length) : p.last_hit(searcher, i, bound[i], 0))
+                pass == 0
+                    ? (forward ? p.first_hit(searcher, i, bound[i], length) : p.last_hit(searcher, i, bound[i], 0))
                 : forward ? p.first_hit(searcher, i, 0, std::min(length, bound[i] + needle.size() - 1))
                           : p.last_hit(searcher, i, length, bound[i]);
             if (hit == npos)
