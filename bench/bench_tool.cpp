@@ -30,6 +30,12 @@
 //                                           changes, and print its counts, times and
 //                                           the heap it leaves in use; Find through
 //                                           both files and the unified diff, timed
+//   edit OLD NEW [ROUNDS] [SEED]            build the pair as `pair` does, then edit it
+//                                           as a user would, ROUNDS (default 200) of
+//                                           each: a keystroke, a line feed typed, two
+//                                           lines joined, three lines pasted, a change
+//                                           pushed across, an undo; prints the worst and
+//                                           median time of each and the heap each adds
 
 #include "source_text.hpp"
 
@@ -47,6 +53,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,7 +71,8 @@ int usage()
                "       verodyne-bench-tool identity OLD NEW [-l] [-t] [-a]\n"
                "       verodyne-bench-tool checksum-reference OLD NEW\n"
                "       verodyne-bench-tool merge OLDER MINE YOURS LINES CHANGED\n"
-               "       verodyne-bench-tool pair OLD NEW\n",
+               "       verodyne-bench-tool pair OLD NEW\n"
+               "       verodyne-bench-tool edit OLD NEW [ROUNDS] [SEED]\n",
                stderr);
     return 2;
 }
@@ -399,6 +407,145 @@ int make_merge(int argc, char** argv)
     return 0;
 }
 
+// The heap in use: small blocks and those mapped on their own.
+std::size_t heap_in_use()
+{
+    const struct mallinfo2 m = ::mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+int edit(int argc, char** argv)
+{
+    std::uint64_t rounds = 200;
+    std::uint64_t seed = 1;
+    if (argc < 4 || argc > 6 || (argc > 4 && !parse_size(argv[4], rounds)) || (argc > 5 && !parse_size(argv[5], seed)))
+        return usage();
+    engine::CompareRequest request;
+    request.old_name = argv[2];
+    request.new_name = argv[3];
+    const std::atomic<bool> stop{false};
+    std::shared_ptr<const engine::AlignedPair> shown;
+    const auto t0 = std::chrono::steady_clock::now();
+    const engine::CompareOutcome r = engine::compare_files(request, {.pair = &shown}, {.stop = stop});
+    const auto t1 = std::chrono::steady_clock::now();
+    if (r.end != engine::CompareEnd::completed || !shown) {
+        std::fputs("edit: the comparison did not complete\n", stderr);
+        return 2;
+    }
+    // The pair the window would edit: made editable by the builder, handed over as const.
+    const std::shared_ptr<engine::AlignedPair> pair = std::const_pointer_cast<engine::AlignedPair>(shown);
+    using engine::FileSide;
+    using engine::TextPlace;
+    std::mt19937_64 rng(seed);
+    const auto pick = [&rng](std::uint64_t n) {
+        return n == 0 ? 0 : std::uniform_int_distribution<std::uint64_t>(0, n - 1)(rng);
+    };
+    const auto side = [&] { return pick(2) == 0 ? FileSide::old_file : FileSide::new_file; };
+    const auto place = [&](FileSide s) {
+        const std::uint64_t line = pick(pair->lines(s));
+        return TextPlace{line, static_cast<std::size_t>(pick(pair->text(s, line).size() + 1))};
+    };
+    enum Kind { keystroke, line_feed, join, paste, push, undo, kinds };
+    const char* names[kinds] = {"keystroke",          "line feed typed", "two lines joined",
+                                "three lines pasted", "change pushed",   "undo"};
+    std::vector<double> times[kinds];
+    std::vector<double> heap[kinds];
+    const std::uint64_t changes_before = pair->changes();
+    const std::uint64_t rows_before = pair->rows();
+    const std::size_t heap_before = heap_in_use();
+    for (std::uint64_t k = 0; k < rounds; ++k) {
+        for (int kind = 0; kind < kinds; ++kind) {
+            const FileSide s = side();
+            const std::size_t h0 = heap_in_use();
+            const auto a = std::chrono::steady_clock::now();
+            engine::EditOutcome done;
+            switch (kind) {
+            case keystroke: {
+                const TextPlace at = place(s);
+                done = pair->replace(s, at, at, "x");
+                break;
+            }
+            case line_feed: {
+                const TextPlace at = place(s);
+                done = pair->replace(s, at, at, "\n");
+                break;
+            }
+            case join: {
+                const std::uint64_t line = pick(pair->lines(s) - 1);
+                done = pair->replace(s, {line, pair->text(s, line).size()}, {line + 1, 0}, "");
+                break;
+            }
+            case paste: {
+                const TextPlace at = place(s);
+                done = pair->replace(s, at, at, "pasted one\n    pasted two();\npasted three\n");
+                break;
+            }
+            case push:
+                done = pair->push_change(pick(pair->changes()), s);
+                break;
+            default:
+                done = pair->undo(pair->can_undo(FileSide::old_file) ? FileSide::old_file : FileSide::new_file);
+                break;
+            }
+            const auto b = std::chrono::steady_clock::now();
+            if (!done.done) {
+                std::fprintf(stderr, "edit: %s did nothing\n", names[kind]);
+                return 2;
+            }
+            times[kind].push_back(std::chrono::duration<double, std::milli>(b - a).count());
+            heap[kind].push_back(static_cast<double>(heap_in_use()) - static_cast<double>(h0));
+        }
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    std::printf("%llu rows, %llu changes; pair %.1f ms; %llu rounds\n", static_cast<unsigned long long>(rows_before),
+                static_cast<unsigned long long>(changes_before),
+                std::chrono::duration<double, std::milli>(t1 - t0).count(), static_cast<unsigned long long>(rounds));
+    std::printf("| edit | median (ms) | worst (ms) | heap added, median (bytes) | heap added, mean (bytes) |\n"
+                "|---|---|---|---|---|\n");
+    for (int kind = 0; kind < kinds; ++kind) {
+        double sum = 0;
+        for (const double v : heap[kind])
+            sum += v;
+        std::printf("| %s | %.3f | %.3f | %.0f | %.0f |\n", names[kind], median(times[kind]),
+                    *std::max_element(times[kind].begin(), times[kind].end()), median(heap[kind]),
+                    sum / static_cast<double>(heap[kind].size()));
+    }
+    std::printf("heap added by all %llu edits: %.2f MiB; %llu changes after them\n",
+                static_cast<unsigned long long>(rounds * kinds),
+                static_cast<double>(heap_in_use() - heap_before) / 1048576.0,
+                static_cast<unsigned long long>(pair->changes()));
+    // What the readers cost once the sides are in pieces: a screenful of rows, Find
+    // through both sides, a side written out whole, the unified diff of the texts.
+    const auto r0 = std::chrono::steady_clock::now();
+    std::uint64_t bytes = 0;
+    const std::uint64_t middle = pair->rows() / 2;
+    for (std::uint64_t k = middle; k < std::min(pair->rows(), middle + 60); ++k) {
+        const engine::AlignedRow row = pair->row(k);
+        for (const FileSide s : {FileSide::old_file, FileSide::new_file})
+            if (row.line_of(s) != engine::no_line)
+                bytes += pair->text(s, row.line_of(s)).size();
+    }
+    const auto r1 = std::chrono::steady_clock::now();
+    const bool found =
+        pair->find("NO SUCH TEXT", false, 0, FileSide::old_file, std::string_view::npos, true).has_value();
+    const auto r2 = std::chrono::steady_clock::now();
+    std::string whole;
+    pair->write_side(FileSide::new_file, whole);
+    const auto r3 = std::chrono::steady_clock::now();
+    std::string diff;
+    pair->write_unified(diff, "old", "new");
+    const auto r4 = std::chrono::steady_clock::now();
+    const auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+    std::printf("edited pair: 60 rows %.3f ms (%llu bytes), find nothing %.1f ms%s, New side written out %.1f ms "
+                "(%zu bytes), unified diff %.1f ms (%zu bytes)\n",
+                ms(r0, r1), static_cast<unsigned long long>(bytes), ms(r1, r2), found ? " (FOUND)" : "", ms(r2, r3),
+                whole.size(), ms(r3, r4), diff.size());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -422,5 +569,7 @@ int main(int argc, char** argv)
         return pair(argc, argv);
     if (what == "merge")
         return make_merge(argc, argv);
+    if (what == "edit")
+        return edit(argc, argv);
     return usage();
 }

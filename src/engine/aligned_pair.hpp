@@ -13,8 +13,18 @@
 // taken out by Ignore Blank Lines gives one row a line, facing a filler, and is no change.
 //
 // Built on the comparison's thread (AlignedPairBuilder is a BlockSink), then read on any
-// threads, several at once (the window draws while Save As writes the diff): every call
-// is const and touches only the files and the tables.
+// threads, several at once (the window draws while Save As writes the diff): every const
+// call touches only the files and the tables.
+//
+// Editing: either side's text may be changed (replace, undo, redo, push_change). The
+// files stay as they were loaded; a side's text is a table of pieces, each a run of whole
+// lines that are either lines of a loaded file or lines written anew into an
+// append-only store of the pair, so that memory grows with the edits, not with the files.
+// After every edit the blocks around it are aligned again with Best Match and the rows,
+// changes and counts follow at once. Edits come from one thread only (the window's), and
+// never while another thread reads the pair: the caller sees to that (a pair being
+// written out by another thread is not edited until it is done). A view of a line that
+// text() gave stays valid for as long as the pair lives, edited or not.
 
 #include "engine/best_match.hpp"
 #include "engine/file_buffer.hpp"
@@ -53,6 +63,24 @@ struct AlignedRow {
     }
 };
 
+// A place in a side's text: a line (from 0) and a byte of that line, from 0 to
+// text(side, line).size(). The place after the last line end is {lines(side), 0} (for an
+// empty side {0, 0}); a place past the carriage return of a line that ends in CR LF
+// stands before it, so that the CR LF goes as one.
+struct TextPlace {
+    std::uint64_t line = 0;
+    std::size_t byte = 0;
+    friend constexpr bool operator==(const TextPlace&, const TextPlace&) = default;
+};
+
+// What an edit did: `done` false when nothing changed; `caret` the place after the
+// edit's text, on `side` (after an undo or a redo: where the text undone or redone ends).
+struct EditOutcome {
+    bool done = false;
+    FileSide side = FileSide::old_file;
+    TextPlace caret;
+};
+
 // One hit of Find: a line of one side and the bytes of it that match.
 struct PairMatch {
     std::uint64_t row = 0;
@@ -76,7 +104,8 @@ public:
     // byte_stride bytes at most, and the line itself.
     [[nodiscard]] std::string_view text(FileSide side, std::uint64_t line) const noexcept;
     [[nodiscard]] LineEnd end(FileSide side, std::uint64_t line) const noexcept;
-    // The longest line of a side, in bytes (for the panes' width).
+    // The longest line of a side, in bytes (for the panes' width). Once the side is
+    // edited, the longest it has had: it grows with lines added and never shrinks.
     [[nodiscard]] std::uint64_t longest_line(FileSide side) const noexcept;
     // The row that shows `line` of `side` (line < lines(side)).
     [[nodiscard]] std::uint64_t row_of_line(FileSide side, std::uint64_t line) const noexcept;
@@ -107,11 +136,12 @@ public:
                                                 FileSide side, std::size_t after, bool forward) const;
 
     // Whether a mapped file has shrunk since the pair was built: nothing may then be read
-    // (text() is then empty, and find() and write_unified() find nothing).
+    // (text() is then empty, find() and write_unified() find nothing, write_side() writes
+    // nothing, and edits and saves are refused).
     [[nodiscard]] bool damaged() const noexcept;
 
-    // Whether a file holds a zero byte: a line end that a unified diff cannot hold (it
-    // would be written as a line feed). Looks through both files.
+    // Whether a side holds a zero byte: a line end that a unified diff cannot hold (it
+    // would be written as a line feed). Looks through both sides' texts as they stand.
     [[nodiscard]] bool binary() const noexcept;
 
     // The differences as a unified diff (as verodyne-cli -u writes them, `context` lines
@@ -120,9 +150,43 @@ public:
     // blocks and files when the alignment told lines equal only when they are byte for
     // byte the same; else (options that pass over spaces, line ends, tabs or blank lines,
     // or a file with a zero byte) from an exact alignment of the kept files made for it.
-    // Throws std::bad_alloc when the line tables it needs do not fit.
+    // Of an edited pair, the diff of the texts as they stand: an edited side is written
+    // out whole first. Throws std::bad_alloc when the line tables (or the copies of the
+    // edited sides) it needs do not fit.
     void write_unified(std::string& out, const std::string& old_header, const std::string& new_header,
                        std::uint64_t context = 3) const;
+
+    // Editing (from one thread, never while another reads the pair).
+    //
+    // Replaces the text from `from` to `to` (places of `side`, taken in order, each within
+    // the side's text) by `text`. A line feed in `text`, or a CR LF, becomes the side's
+    // line end: CR LF when the side's loaded file ends its first line that has an end
+    // with CR LF, else a line feed; a carriage return alone is kept as a byte, and a zero
+    // byte ends a line as it does in a file. A last line without a line end keeps that
+    // unless the text put at the very end ends in a line feed. One step of the side's
+    // undo. Refused (done false) when the pair is damaged().
+    EditOutcome replace(FileSide side, TextPlace from, TextPlace to, std::string_view text);
+    EditOutcome undo(FileSide side);
+    EditOutcome redo(FileSide side);
+    [[nodiscard]] bool can_undo(FileSide side) const noexcept;
+    [[nodiscard]] bool can_redo(FileSide side) const noexcept;
+    // Change `change` (0..changes()-1): the lines of `from` in it, as they stand, replace
+    // the other side's lines of it; one undo step of the other side. Lines pushed after
+    // the other side's last line, when that has no line end, give it a line feed. False
+    // done when neither side has lines there.
+    EditOutcome push_change(std::uint64_t change, FileSide from);
+    // Whether the side's text is not the one loaded or last saved (undone back to it:
+    // false again).
+    [[nodiscard]] bool edited(FileSide side) const noexcept;
+    // The side's whole text as it stands, byte for byte, appended to `out`.
+    void write_side(FileSide side, std::string& out) const;
+    // Writes the side into `name` through a temporary file in name's folder: written,
+    // flushed to the disk, then renamed over `name`, with the old file's permission bits
+    // (and its owner and group when run as root); the folder is flushed after the rename.
+    // A symbolic link is written through to the file it names. On success the side counts
+    // as saved (edited() false). False, with the system's reason, on failure: `name` is
+    // then left as it was.
+    bool save_side(FileSide side, const std::string& name, std::string& reason);
 
     // How the pair's numbers are reached, and its files (defined in aligned_pair.cpp).
     struct Parts;
@@ -146,7 +210,7 @@ public:
     void take_files(FileBuffer&& old_file, FileBuffer&& new_file) override;
 
     // The pair, once the alignment has completed; else null. Once only.
-    [[nodiscard]] std::shared_ptr<const AlignedPair> take();
+    [[nodiscard]] std::shared_ptr<AlignedPair> take();
 
 private:
     std::unique_ptr<AlignedPair::Parts> parts_;
