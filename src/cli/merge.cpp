@@ -2,7 +2,7 @@
 #include "cli/merge.hpp"
 
 #include "cli/output.hpp"
-#include "engine/file_replacement.hpp"
+#include "engine/file_save.hpp"
 #include "engine/load.hpp"
 #include "engine/merge.hpp"
 
@@ -252,28 +252,31 @@ int run_merge(int argc, char** argv)
         return merge_into(nowhere);
     }
 
-    std::unique_ptr<engine::FileReplacement> replacement;
-    if (!a.output.empty()) {
-        replacement = std::make_unique<engine::FileReplacement>(a.output);
-        if (replacement->fd() < 0) {
-            tell("cannot write " + a.output + ": " + std::strerror(replacement->error()));
-            return 2;
-        }
+    if (a.output.empty()) {
+        Output out(1);
+        ToOutput to(out);
+        const int status = merge_into(to);
+        return status == 2 ? 2 : finish(out, status);
     }
-    Output out(replacement ? replacement->fd() : 1);
-    ToOutput to(out);
-    const int status = merge_into(to);
-    if (status == 2)
-        return 2;
-    if (!replacement)
-        return finish(out, status);
-    out.flush();
-    if (out.error() != 0) {
-        tell("cannot write " + a.output + ": " + std::strerror(out.error()));
-        return 2;
-    }
-    if (!replacement->commit()) {
-        tell("cannot write " + a.output + ": " + std::strerror(replacement->error()));
+    // -o: the file is whole, old or new; a merge that cannot be made leaves it as it was.
+    int status = 2;
+    bool merged = false; // the merge ran (else the file could not even be begun)
+    std::string reason;
+    const bool saved = engine::save_through_temporary(
+        a.output,
+        [&](int fd) {
+            Output out(fd);
+            ToOutput to(out);
+            status = merge_into(to);
+            merged = true;
+            if (status == 2)
+                return ECANCELED;
+            out.flush();
+            return out.error();
+        },
+        reason);
+    if (!saved && (!merged || status != 2)) {
+        tell("cannot write " + a.output + ": " + reason);
         return 2;
     }
     return status;

@@ -8,7 +8,7 @@
 #include "app/results/text_codec.hpp"
 #include "app/signal_exit.hpp"
 #include "app/window/title_names.hpp"
-#include "engine/file_replacement.hpp"
+#include "engine/file_save.hpp"
 #include "engine/load.hpp"
 
 #include <QAction>
@@ -509,10 +509,12 @@ bool MergeWindow::save_to(const std::string& name)
     engine::MergeMarkers markers;
     for (int s = 0; s < engine::merge_sides; ++s)
         markers.labels[s] = names_[static_cast<std::size_t>(s)];
-    const int error = engine::replace_file(name, document_->result_text(markers));
-    if (error != 0) {
+    const std::string text = document_->result_text(markers);
+    std::string reason;
+    if (!engine::save_through_temporary(
+            name, [&text](int fd) { return engine::write_all(fd, text.data(), text.size()); }, reason)) {
         message_box::show(this, QMessageBox::Critical, tr("Save Error"),
-                          tr("%1 cannot be written: %2").arg(to_text(name), QString::fromLocal8Bit(std::strerror(error))),
+                          tr("%1 cannot be written: %2").arg(to_text(name), QString::fromLocal8Bit(reason.c_str())),
                           QMessageBox::Ok);
         return false;
     }

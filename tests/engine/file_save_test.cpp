@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A file replaced whole or not at all: the new bytes under the old permissions, a link's
-// target written, and the old file left as it was when the replacement fails or is not
-// committed.
-#include "engine/file_replacement.hpp"
+// A file saved whole or not at all: the new bytes under the old permissions, a link's
+// target written, and the old file left as it was, with the reason, when the save fails.
+#include "engine/file_save.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,11 +17,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FileReplacementTest : public ::testing::Test {
+// Saves `bytes` into `name`: the reason of a failure, empty when it was saved.
+std::string save(const std::string& name, const std::string& bytes)
+{
+    std::string reason;
+    if (save_through_temporary(name, [&](int fd) { return write_all(fd, bytes.data(), bytes.size()); }, reason))
+        return {};
+    return reason.empty() ? "failed without a reason" : reason;
+}
+
+class FileSaveTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder_ = fs::temp_directory_path() / ("verodyne-replace-" + std::to_string(::getpid()));
+        folder_ = fs::temp_directory_path() / ("verodyne-save-" + std::to_string(::getpid()));
         fs::create_directories(folder_);
     }
     void TearDown() override { fs::remove_all(folder_); }
@@ -39,12 +48,12 @@ protected:
     fs::path folder_;
 };
 
-TEST_F(FileReplacementTest, TheNewBytesKeepTheOldPermissions)
+TEST_F(FileSaveTest, TheNewBytesKeepTheOldPermissions)
 {
     const std::string name = path("kept.txt");
     write(name, "old\n");
     ASSERT_EQ(::chmod(name.c_str(), 0640), 0);
-    EXPECT_EQ(replace_file(name, "new\r\nbytes"), 0);
+    EXPECT_EQ(save(name, "new\r\nbytes"), "");
     EXPECT_EQ(read(name), "new\r\nbytes");
     struct stat st {};
     ASSERT_EQ(::stat(name.c_str(), &st), 0);
@@ -52,29 +61,35 @@ TEST_F(FileReplacementTest, TheNewBytesKeepTheOldPermissions)
     EXPECT_EQ(entries(), 1u) << "no temporary file is left behind";
 }
 
-TEST_F(FileReplacementTest, ALinkWritesTheFileItPointsTo)
+TEST_F(FileSaveTest, ALinkWritesTheFileItPointsTo)
 {
     const std::string target = path("target.txt");
     const std::string link = path("link.txt");
     write(target, "old\n");
     fs::create_symlink(target, link);
-    EXPECT_EQ(replace_file(link, "new\n"), 0);
+    EXPECT_EQ(save(link, "new\n"), "");
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(read(target), "new\n");
 }
 
-TEST_F(FileReplacementTest, AFailedOrUncommittedReplacementLeavesTheOldFile)
+TEST_F(FileSaveTest, AFailedSaveLeavesTheOldFileWithTheReason)
 {
-    EXPECT_EQ(replace_file(path("missing/x.txt"), "new\n"), ENOENT) << "the reason is told";
+    EXPECT_EQ(save(path("missing/x.txt"), "new\n"), std::strerror(ENOENT));
     const std::string name = path("whole.txt");
     write(name, "old\n");
-    {
-        FileReplacement r(name);
-        ASSERT_GE(r.fd(), 0);
-        ASSERT_TRUE(r.write("half"));
-    }
+    std::string reason;
+    // The bytes written fail half way: nothing of them reaches the file.
+    EXPECT_FALSE(save_through_temporary(
+        name,
+        [](int fd) {
+            static_cast<void>(write_all(fd, "half", 4));
+            return EIO;
+        },
+        reason));
+    EXPECT_EQ(reason, std::strerror(EIO));
     EXPECT_EQ(read(name), "old\n");
     EXPECT_EQ(entries(), 1u) << "the temporary file is gone";
+    EXPECT_EQ(save(folder_.string(), "x"), std::strerror(EISDIR)) << "a folder is never replaced";
 }
 
 } // namespace
