@@ -314,7 +314,7 @@ int pair(int argc, char** argv)
     request.old_name = argv[2];
     request.new_name = argv[3];
     const std::atomic<bool> stop{false};
-    std::shared_ptr<const engine::AlignedPair> pair;
+    std::shared_ptr<engine::AlignedPair> pair;
     const auto t0 = std::chrono::steady_clock::now();
     const engine::CompareOutcome r = engine::compare_files(request, {.pair = &pair}, {.stop = stop});
     const auto t1 = std::chrono::steady_clock::now();
@@ -424,7 +424,7 @@ int edit(int argc, char** argv)
     request.old_name = argv[2];
     request.new_name = argv[3];
     const std::atomic<bool> stop{false};
-    std::shared_ptr<const engine::AlignedPair> shown;
+    std::shared_ptr<engine::AlignedPair> shown;
     const auto t0 = std::chrono::steady_clock::now();
     const engine::CompareOutcome r = engine::compare_files(request, {.pair = &shown}, {.stop = stop});
     const auto t1 = std::chrono::steady_clock::now();

@@ -170,7 +170,7 @@ void align_pair(LoadResult files, const CompareRequest& request, const CompareRe
                                             : CompareEnd::completed;
     if (outcome.end != CompareEnd::completed)
         return;
-    std::shared_ptr<const AlignedPair> pair = builder.take();
+    std::shared_ptr<AlignedPair> pair = builder.take();
     outcome.deleted = pair->deleted();
     outcome.inserted = pair->inserted();
     *receivers.pair = std::move(pair);

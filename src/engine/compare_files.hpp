@@ -53,7 +53,7 @@ struct CompareReceivers {
     // kept with both files for the two panes side by side; set once the comparison has
     // completed (also for files that are the same), else left null. The outcome counts
     // its deleted and inserted lines.
-    std::shared_ptr<const AlignedPair>* pair = nullptr;
+    std::shared_ptr<AlignedPair>* pair = nullptr;
 };
 
 struct CompareRequest {

@@ -23,14 +23,14 @@ namespace {
 
 struct Heard {
     std::vector<std::string> calls;
-    std::shared_ptr<const engine::AlignedPair> pair;
+    std::shared_ptr<engine::AlignedPair> pair;
     app::CompareOutcome outcome;
 };
 
 void listen(app::CompareSession& session, Heard& heard, QObject& context)
 {
     QObject::connect(&session, &app::CompareSession::aligned, &context,
-                     [&heard](std::shared_ptr<const engine::AlignedPair> pair) {
+                     [&heard](std::shared_ptr<engine::AlignedPair> pair) {
                          heard.calls.push_back("aligned");
                          heard.pair = std::move(pair);
                      });
@@ -124,7 +124,7 @@ TEST(SideBySideSave, TheUnifiedDiffPatchesTheOldFileIntoTheNewFile)
     request.text.ignore_trailing = true;
     request.text.ignore_line_ends = true;
     const std::atomic<bool> stop{false};
-    std::shared_ptr<const engine::AlignedPair> pair;
+    std::shared_ptr<engine::AlignedPair> pair;
     ASSERT_EQ(engine::compare_files(request, {.pair = &pair}, {.stop = stop}).end, engine::CompareEnd::completed);
     ASSERT_NE(pair, nullptr);
     EXPECT_EQ(pair->changes(), 1u) << "the options pass over the spaces and line ends";
@@ -152,7 +152,7 @@ TEST(SideBySideSave, TheUnifiedDiffPatchesTheOldFileIntoTheNewFile)
     // nothing is saved rather than a diff that would make another file.
     const std::string zero_name = box.file("zero.txt", std::string("keep\0new\n", 9));
     request.new_name = zero_name.c_str();
-    std::shared_ptr<const engine::AlignedPair> binary;
+    std::shared_ptr<engine::AlignedPair> binary;
     ASSERT_EQ(engine::compare_files(request, {.pair = &binary}, {.stop = stop}).end, engine::CompareEnd::completed);
     ASSERT_NE(binary, nullptr);
     EXPECT_TRUE(binary->binary());

@@ -29,7 +29,7 @@ using Rows = std::vector<std::string>;
 constexpr FileSide old_side = FileSide::old_file;
 constexpr FileSide new_side = FileSide::new_file;
 
-std::shared_ptr<const AlignedPair> pair_of(const std::string& old_bytes, const std::string& new_bytes,
+std::shared_ptr<AlignedPair> pair_of(const std::string& old_bytes, const std::string& new_bytes,
                                            const TextOptions& options = {})
 {
     engine::AlignedPairBuilder builder(options);
@@ -448,7 +448,7 @@ TEST(AlignedPair, CompareFilesHandsOverThePair)
     engine::CompareRequest request;
     request.old_name = a.c_str();
     request.new_name = b.c_str();
-    std::shared_ptr<const AlignedPair> pair;
+    std::shared_ptr<AlignedPair> pair;
     const engine::CompareOutcome r = engine::compare_files(request, {.pair = &pair}, {.stop = stop});
     EXPECT_EQ(r.end, engine::CompareEnd::completed);
     ASSERT_NE(pair, nullptr);
@@ -459,14 +459,14 @@ TEST(AlignedPair, CompareFilesHandsOverThePair)
     EXPECT_FALSE(pair->damaged());
 
     request.new_name = c.c_str();
-    std::shared_ptr<const AlignedPair> same;
+    std::shared_ptr<AlignedPair> same;
     const engine::CompareOutcome s = engine::compare_files(request, {.pair = &same}, {.stop = stop});
     EXPECT_TRUE(s.identical);
     ASSERT_NE(same, nullptr);
     EXPECT_EQ(rows_of(*same), (Rows{"= 1 1", "= 2 2", "= 3 3"}));
 
     request.new_name = "/nonexistent/file";
-    std::shared_ptr<const AlignedPair> none;
+    std::shared_ptr<AlignedPair> none;
     const engine::CompareOutcome f = engine::compare_files(request, {.pair = &none}, {.stop = stop});
     EXPECT_EQ(f.end, engine::CompareEnd::open_failed);
     EXPECT_EQ(none, nullptr);

@@ -739,13 +739,13 @@ std::size_t files_in(const std::filesystem::path& folder)
 }
 
 // The pair of two named files, as the window has it (mapped when large enough).
-std::shared_ptr<const AlignedPair> compared(const std::string& a, const std::string& b)
+std::shared_ptr<AlignedPair> compared(const std::string& a, const std::string& b)
 {
     const std::atomic<bool> stop{false};
     engine::CompareRequest request;
     request.old_name = a.c_str();
     request.new_name = b.c_str();
-    std::shared_ptr<const AlignedPair> pair;
+    std::shared_ptr<AlignedPair> pair;
     EXPECT_EQ(engine::compare_files(request, {.pair = &pair}, {.stop = stop}).end, engine::CompareEnd::completed);
     return pair;
 }

@@ -121,7 +121,7 @@ QWidget* SideBySideView::change_map() const noexcept
     return map_;
 }
 
-void SideBySideView::set_pair(std::shared_ptr<const engine::AlignedPair> pair)
+void SideBySideView::set_pair(std::shared_ptr<engine::AlignedPair> pair)
 {
     pair_ = std::move(pair);
     ++pair_generation_;

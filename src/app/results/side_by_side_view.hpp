@@ -47,8 +47,8 @@ public:
     ~SideBySideView() override;
 
     // The pair to show (null: empty panes). The view goes back to the top.
-    void set_pair(std::shared_ptr<const engine::AlignedPair> pair);
-    [[nodiscard]] const std::shared_ptr<const engine::AlignedPair>& pair() const noexcept { return pair_; }
+    void set_pair(std::shared_ptr<engine::AlignedPair> pair);
+    [[nodiscard]] const std::shared_ptr<engine::AlignedPair>& pair() const noexcept { return pair_; }
     [[nodiscard]] std::uint64_t rows() const noexcept;
 
     // Spaces as middle dots, tabs as arrows, a carriage return and the line end as marks.
@@ -145,7 +145,7 @@ private:
     // The widest line seen so far, in columns; the sideways range follows it.
     void saw_columns(std::uint64_t columns);
 
-    std::shared_ptr<const engine::AlignedPair> pair_;
+    std::shared_ptr<engine::AlignedPair> pair_;
     std::uint64_t pair_generation_ = 0; // pairs set so far: what the change map was drawn for
     SideBySidePane* panes_[2] = {nullptr, nullptr};
     ChangeMap* map_ = nullptr;

@@ -68,7 +68,7 @@ struct CompareSession::Run {
     Mode mode = Mode::text;
     std::uint32_t hex_batch = 1; // rows per hex batch
     // A side-by-side job's pair, set by the worker before it posts its end.
-    std::shared_ptr<const engine::AlignedPair> pair;
+    std::shared_ptr<engine::AlignedPair> pair;
     std::mutex receiver_mutex;
     CompareSession* receiver;
     TextChannel channel;
@@ -90,7 +90,7 @@ CompareOutcome work(CompareSession::Run& run, const CompareJob& job);
 CompareSession::CompareSession(TextReceiver& text, HexReceiver& hex, QObject* parent)
     : QObject(parent), text_(text), hex_(hex)
 {
-    qRegisterMetaType<std::shared_ptr<const engine::AlignedPair>>();
+    qRegisterMetaType<std::shared_ptr<engine::AlignedPair>>();
 }
 
 CompareSession::~CompareSession()

@@ -29,7 +29,7 @@
 #include <thread>
 #include <vector>
 
-Q_DECLARE_METATYPE(std::shared_ptr<const verodyne::engine::AlignedPair>)
+Q_DECLARE_METATYPE(std::shared_ptr<verodyne::engine::AlignedPair>)
 
 namespace verodyne::app {
 
@@ -81,7 +81,7 @@ signals:
     void finished(const verodyne::app::CompareOutcome& outcome);
     // A side-by-side job's pair, once its comparison has completed: just before
     // `finished`.
-    void aligned(std::shared_ptr<const verodyne::engine::AlignedPair> pair);
+    void aligned(std::shared_ptr<verodyne::engine::AlignedPair> pair);
     // Records of a folder comparison, in path order, before its end.
     void folder_records(const std::vector<verodyne::engine::FolderRecord>& records);
 

@@ -6,7 +6,7 @@
 
 namespace verodyne::app {
 
-void SideBySidePage::show_pair(std::shared_ptr<const engine::AlignedPair> pair, const PairNames& names)
+void SideBySidePage::show_pair(std::shared_ptr<engine::AlignedPair> pair, const PairNames& names)
 {
     names_ = pair ? names : PairNames{};
     view_.set_pair(std::move(pair));

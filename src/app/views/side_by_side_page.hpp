@@ -14,7 +14,7 @@ public:
     explicit SideBySidePage(SideBySideView& view) : view_(view) {}
 
     // The pair of `names` is now shown (null: none).
-    void show_pair(std::shared_ptr<const engine::AlignedPair> pair, const PairNames& names);
+    void show_pair(std::shared_ptr<engine::AlignedPair> pair, const PairNames& names);
 
     [[nodiscard]] QWidget* widget() const override;
     [[nodiscard]] bool lies_over() const override { return true; }

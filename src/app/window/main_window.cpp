@@ -238,7 +238,7 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
 
     session_ = new CompareSession(*text_model_, *hex_model_, this);
     connect(session_, &CompareSession::finished, this, &MainWindow::compare_finished);
-    connect(session_, &CompareSession::aligned, this, [this](std::shared_ptr<const engine::AlignedPair> pair) {
+    connect(session_, &CompareSession::aligned, this, [this](std::shared_ptr<engine::AlignedPair> pair) {
         side_by_side_page_->show_pair(std::move(pair), field_names());
     });
     connect(session_, &CompareSession::folder_records, this,
