@@ -3,6 +3,8 @@
 
 #include "app/results/result_colours.hpp"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPainter>
 
 #include <climits>
@@ -27,7 +29,29 @@ void SideBySidePane::press(QMouseEvent* event, bool moving)
     const int y = std::clamp(static_cast<int>(event->position().y()), 0, std::max(0, height() - 1));
     const std::uint64_t row =
         std::min(view_.top_ + static_cast<std::uint64_t>(y / view_.metrics_.row_height), view_.rows() - 1);
-    view_.move_current(row, moving || (event->modifiers() & Qt::ShiftModifier));
+    const bool extend = moving || (event->modifiers() & Qt::ShiftModifier);
+    view_.move_current(row, extend);
+    // A click puts the caret where it was made.
+    if (!extend) {
+        const std::uint64_t line = line_of(view_.pair_->row(row), side_);
+        if (line != no_line)
+            view_.set_caret(side_, {line, byte_at(line, static_cast<int>(event->position().x()))});
+    }
+}
+
+std::size_t SideBySidePane::byte_at(std::uint64_t line, int x) const
+{
+    const std::string_view text = view_.pair_->text(side_, line);
+    const double cw = view_.metrics_.char_width;
+    const double column = (x - gutter_width() - text_margin + view_.left_) / cw;
+    if (column <= 0)
+        return 0;
+    std::vector<Cell> cells;
+    lay_out_line(text, view_.tab_width_, view_.show_whitespace_, 0, static_cast<std::uint64_t>(column) + 1, cells);
+    for (const Cell& c : cells)
+        if (column < static_cast<double>(c.column) + c.columns)
+            return column - static_cast<double>(c.column) < c.columns / 2.0 ? c.begin : c.end;
+    return text.size();
 }
 
 void SideBySidePane::wheelEvent(QWheelEvent* event)
@@ -47,6 +71,56 @@ void SideBySidePane::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
+bool SideBySidePane::edit_by_key(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Undo)) {
+        view_.undo(side_);
+        return true;
+    }
+    if (event->matches(QKeySequence::Redo) ||
+        (event->key() == Qt::Key_Y && event->modifiers() == Qt::ControlModifier)) {
+        view_.redo(side_);
+        return true;
+    }
+    if (event->matches(QKeySequence::Cut)) {
+        view_.cut(side_);
+        return true;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        const QByteArray text = QGuiApplication::clipboard()->text().toUtf8();
+        view_.type_text(side_, std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+        return true;
+    }
+    // Alt+Right puts the left pane's lines of the current change into the right pane,
+    // Alt+Left the right pane's into the left, from either pane.
+    if (event->modifiers() == Qt::AltModifier && (event->key() == Qt::Key_Right || event->key() == Qt::Key_Left)) {
+        view_.push_current_change(event->key() == Qt::Key_Right ? FileSide::old_file : FileSide::new_file);
+        return true;
+    }
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+        view_.erase(side_, false);
+        return true;
+    case Qt::Key_Delete:
+        view_.erase(side_, true);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        view_.type_text(side_, "\n");
+        return true;
+    default:
+        break;
+    }
+    // A character typed (not a key with Ctrl or Alt held, nor a control character).
+    const QString typed = event->text();
+    if (typed.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0 ||
+        typed.at(0).unicode() < 0x20 || typed.at(0).unicode() == 0x7F)
+        return false;
+    const QByteArray bytes = typed.toUtf8();
+    view_.type_text(side_, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return true;
+}
+
 void SideBySidePane::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Copy)) {
@@ -58,7 +132,13 @@ void SideBySidePane::keyPressEvent(QKeyEvent* event)
         return;
     }
     const std::uint64_t rows = view_.rows();
-    if (!view_.readable() || rows == 0) {
+    if (!view_.readable()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (edit_by_key(event))
+        return;
+    if (rows == 0) {
         QWidget::keyPressEvent(event);
         return;
     }
@@ -82,17 +162,19 @@ void SideBySidePane::keyPressEvent(QKeyEvent* event)
         if (event->modifiers() & Qt::ControlModifier)
             view_.move_current(0, extend);
         else
-            view_.scroll_sideways(-view_.left_);
+            view_.caret_to_line_edge(side_, false);
         return;
     case Qt::Key_End:
         if (event->modifiers() & Qt::ControlModifier)
             view_.move_current(rows - 1, extend);
+        else
+            view_.caret_to_line_edge(side_, true);
         return;
     case Qt::Key_Left:
-        view_.scroll_sideways(static_cast<int>(-4 * view_.metrics_.char_width));
+        view_.move_caret(side_, -1);
         return;
     case Qt::Key_Right:
-        view_.scroll_sideways(static_cast<int>(4 * view_.metrics_.char_width));
+        view_.move_caret(side_, 1);
         return;
     default:
         QWidget::keyPressEvent(event);
@@ -232,6 +314,21 @@ void SideBySidePane::paint_row(QPainter& p, std::uint64_t r, int y, int gutter, 
                     writer.add(end == engine::LineEnd::zero ? zero_end_mark : line_feed_mark, at(*columns));
             }
             writer.flush(marks_now ? faint : ink);
+        }
+    }
+    // The caret, in the pane that has the focus.
+    if (line != no_line && hasFocus() && view_.editable_ && view_.caret(side_).line == line) {
+        const engine::TextPlace c = view_.caret(side_);
+        const double cw = m.char_width;
+        const auto first = static_cast<std::uint64_t>(view_.left_ / cw);
+        std::vector<Cell> before;
+        const std::optional<std::uint64_t> columns =
+            lay_out_line(pair.text(side_, line).substr(0, c.byte), view_.tab_width_, view_.show_whitespace_, 0,
+                         ~std::uint64_t{0}, before);
+        if (columns && *columns >= first) {
+            const int x = gutter + text_margin - view_.left_ +
+                          static_cast<int>(std::lround(static_cast<double>(*columns) * cw));
+            p.fillRect(QRect(x, y + 1, 2, m.row_height - 2), pal.color(QPalette::Text));
         }
     }
     if (view_.current_ && *view_.current_ == r && side_ == view_.side_ && hasFocus()) {

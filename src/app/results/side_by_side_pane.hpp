@@ -72,6 +72,10 @@ protected:
 
 private:
     void press(QMouseEvent* event, bool moving);
+    // The byte of `line` nearest the pane's x coordinate `x`.
+    [[nodiscard]] std::size_t byte_at(std::uint64_t line, int x) const;
+    // The keys that edit the side: true when `event` was one of them.
+    bool edit_by_key(QKeyEvent* event);
     void paint_row(QPainter& p, std::uint64_t r, int y, int gutter, std::vector<side_by_side::Cell>& cells,
                    side_by_side::GridWriter& writer);
 

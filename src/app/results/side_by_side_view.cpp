@@ -130,6 +130,7 @@ void SideBySideView::set_pair(std::shared_ptr<engine::AlignedPair> pair)
     left_ = 0;
     current_.reset();
     anchor_ = 0;
+    carets_[0] = carets_[1] = {};
     match_.reset();
     widest_columns_ = 0;
     if (pair_)
@@ -348,6 +349,7 @@ void SideBySideView::move_current(std::uint64_t row, bool extend)
         scroll_to(row);
     else if (row >= top_ + page)
         scroll_to(row - page + 1);
+    caret_to_current(side_);
     changed_place();
 }
 

@@ -49,6 +49,8 @@ public:
     // The pair to show (null: empty panes). The view goes back to the top.
     void set_pair(std::shared_ptr<engine::AlignedPair> pair);
     [[nodiscard]] const std::shared_ptr<engine::AlignedPair>& pair() const noexcept { return pair_; }
+    // Whether a side's text differs from its file as loaded or last saved.
+    [[nodiscard]] bool edited(engine::FileSide side) const noexcept { return pair_ && pair_->edited(side); }
     [[nodiscard]] std::uint64_t rows() const noexcept;
 
     // Spaces as middle dots, tabs as arrows, a carriage return and the line end as marks.
@@ -92,6 +94,31 @@ public:
     [[nodiscard]] std::string selected_text() const;
     void copy();
 
+    // --- editing --------------------------------------------------------------------------
+    // Both panes take edits while `on` (not while another thread reads the pair, as a
+    // save of its differences does).
+    void set_editable(bool on);
+    [[nodiscard]] bool editable() const noexcept { return editable_; }
+    // Where a side's caret stands (a line of the side and a byte of it).
+    [[nodiscard]] engine::TextPlace caret(engine::FileSide side) const noexcept;
+    // Puts the caret of `side` at `place` and its row in sight.
+    void set_caret(engine::FileSide side, engine::TextPlace place);
+    // The edits, as the keys make them, at the caret of `side`: text typed or pasted (a
+    // line feed ends a line), Backspace (`forward` false) and Delete, the selected rows'
+    // lines cut, and undo and redo of the side's own edits. False when nothing changed.
+    bool type_text(engine::FileSide side, std::string_view text);
+    bool erase(engine::FileSide side, bool forward);
+    bool cut(engine::FileSide side);
+    bool undo(engine::FileSide side);
+    bool redo(engine::FileSide side);
+    // Alt+Right and Alt+Left: the lines of `from` in the change of the current row (or the
+    // change `change`) take the place of the other side's lines there.
+    bool push_current_change(engine::FileSide from);
+    bool push_change(std::uint64_t change, engine::FileSide from);
+    // Moves the caret of `side` a character left or right, or to the line's start or end.
+    void move_caret(engine::FileSide side, int characters);
+    void caret_to_line_edge(engine::FileSide side, bool end);
+
     // --- what is shown ------------------------------------------------------------------
     [[nodiscard]] std::uint64_t top_row() const noexcept { return top_; }
     [[nodiscard]] int left_pixel() const noexcept { return left_; }
@@ -112,6 +139,8 @@ public:
 signals:
     // The status bar's text changed (the changes, or where among them the current row is).
     void status_changed(const QString& text);
+    // A side's text was edited (or an edit undone): what is unsaved may have changed.
+    void edited();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -144,6 +173,15 @@ private:
     [[nodiscard]] const engine::InlineMarks& marks(std::uint64_t row) const;
     // The widest line seen so far, in columns; the sideways range follows it.
     void saw_columns(std::uint64_t columns);
+    // After an edit of `outcome.side`: the marks, the map, the bars, the caret and the
+    // current row follow; false when nothing changed.
+    bool after_edit(const engine::EditOutcome& outcome);
+    // The line of `side` that the caret takes at row `r` (a filler: the side's next line).
+    [[nodiscard]] std::uint64_t caret_line_at(engine::FileSide side, std::uint64_t r) const noexcept;
+    // Scrolls sideways so that the caret of `side` is in sight.
+    void show_caret(engine::FileSide side);
+    // Keeps the caret of the side that has the focus on the current row.
+    void caret_to_current(engine::FileSide side);
 
     std::shared_ptr<engine::AlignedPair> pair_;
     std::uint64_t pair_generation_ = 0; // pairs set so far: what the change map was drawn for
@@ -164,6 +202,8 @@ private:
     bool show_whitespace_ = false;
     int tab_width_ = 8;
     std::optional<engine::PairMatch> match_;
+    bool editable_ = true;
+    engine::TextPlace carets_[2];
     std::string needle_;
     bool match_case_ = false;
     // The in-line marks of the changed rows drawn lately.

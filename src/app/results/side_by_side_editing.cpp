@@ -1,0 +1,248 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Side by Side's edits: the caret of each pane, typing, erasing, cutting and pasting at
+// it, undo and redo of each side's own edits, and changes pushed from one side to the
+// other. The pair takes each edit and aligns the blocks around it again; the view then
+// draws the rows, marks and counts it has.
+#include "app/results/side_by_side_view.hpp"
+
+#include "app/results/side_by_side_layout.hpp"
+#include "app/results/text_codec.hpp"
+
+#include <QApplication>
+#include <QClipboard>
+
+#include <algorithm>
+#include <climits>
+
+namespace verodyne::app {
+
+using engine::EditOutcome;
+using engine::FileSide;
+using engine::no_line;
+using engine::TextPlace;
+
+namespace {
+
+int index_of(FileSide side) noexcept
+{
+    return side == FileSide::old_file ? 0 : 1;
+}
+
+// The byte where the character before (or after) byte `at` of `text` begins.
+std::size_t step(std::string_view text, std::size_t at, bool forward) noexcept
+{
+    if (forward) {
+        if (at >= text.size())
+            return text.size();
+        char32_t cp = 0;
+        const std::size_t n = utf8_char(text, at, cp);
+        return std::min(text.size(), at + std::max<std::size_t>(n, 1));
+    }
+    if (at == 0)
+        return 0;
+    std::size_t back = at - 1;
+    // Back over the continuation bytes of a UTF-8 character.
+    while (back > 0 && (static_cast<unsigned char>(text[back]) & 0xC0) == 0x80 && at - back < 4)
+        --back;
+    char32_t cp = 0;
+    return utf8_char(text, back, cp) == at - back ? back : at - 1;
+}
+
+} // namespace
+
+void SideBySideView::set_editable(bool on)
+{
+    editable_ = on;
+}
+
+TextPlace SideBySideView::caret(FileSide side) const noexcept
+{
+    return carets_[index_of(side)];
+}
+
+std::uint64_t SideBySideView::caret_line_at(FileSide side, std::uint64_t r) const noexcept
+{
+    for (; r < rows(); ++r)
+        if (const std::uint64_t line = side_by_side::line_of(pair_->row(r), side); line != no_line)
+            return line;
+    return pair_->lines(side);
+}
+
+void SideBySideView::caret_to_current(FileSide side)
+{
+    if (!readable() || !current_)
+        return;
+    TextPlace& c = carets_[index_of(side)];
+    const std::uint64_t line = caret_line_at(side, *current_);
+    if (line != c.line) {
+        c.line = line;
+        c.byte = line < pair_->lines(side) ? std::min(c.byte, pair_->text(side, line).size()) : 0;
+    }
+}
+
+void SideBySideView::set_caret(FileSide side, TextPlace place)
+{
+    if (!readable())
+        return;
+    const std::uint64_t lines = pair_->lines(side);
+    place.line = std::min(place.line, lines);
+    place.byte = place.line < lines ? std::min(place.byte, pair_->text(side, place.line).size()) : 0;
+    carets_[index_of(side)] = place;
+    set_side(side);
+    if (rows() > 0) {
+        const std::uint64_t row = place.line < lines ? pair_->row_of_line(side, place.line) : rows() - 1;
+        current_ = row;
+        anchor_ = row;
+        show_row(row);
+    }
+    show_caret(side);
+    repaint_panes();
+    emit status_changed(position_text());
+}
+
+void SideBySideView::show_caret(FileSide side)
+{
+    const TextPlace c = caret(side);
+    if (c.line >= pair_->lines(side))
+        return;
+    std::vector<side_by_side::Cell> cells;
+    const std::optional<std::uint64_t> columns = side_by_side::lay_out_line(
+        pair_->text(side, c.line).substr(0, c.byte), tab_width_, show_whitespace_, 0, ~std::uint64_t{0}, cells);
+    if (!columns)
+        return;
+    const double cw = metrics_.char_width;
+    const int x = static_cast<int>(static_cast<double>(std::min<std::uint64_t>(*columns, INT_MAX / 16)) * cw);
+    const QWidget* pane = this->pane(side);
+    const int width = std::max(0, pane->width() - 8 * static_cast<int>(cw));
+    if (x < left_)
+        scroll_sideways(x - left_ - static_cast<int>(4 * cw));
+    else if (x > left_ + width)
+        scroll_sideways(x - left_ - width + static_cast<int>(4 * cw));
+}
+
+void SideBySideView::move_caret(FileSide side, int characters)
+{
+    if (!readable())
+        return;
+    TextPlace c = caret(side);
+    const std::uint64_t lines = pair_->lines(side);
+    for (int k = 0; k < std::abs(characters); ++k) {
+        const bool forward = characters > 0;
+        const std::string_view text = c.line < lines ? pair_->text(side, c.line) : std::string_view();
+        if (forward && c.byte < text.size())
+            c.byte = step(text, c.byte, true);
+        else if (forward && c.line < lines)
+            c = {c.line + 1, 0};
+        else if (!forward && c.byte > 0)
+            c.byte = step(text, c.byte, false);
+        else if (!forward && c.line > 0)
+            c = {c.line - 1, pair_->text(side, c.line - 1).size()};
+    }
+    set_caret(side, c);
+}
+
+void SideBySideView::caret_to_line_edge(FileSide side, bool end)
+{
+    if (!readable())
+        return;
+    TextPlace c = caret(side);
+    c.byte = end && c.line < pair_->lines(side) ? pair_->text(side, c.line).size() : 0;
+    set_caret(side, c);
+}
+
+bool SideBySideView::after_edit(const EditOutcome& outcome)
+{
+    if (!outcome.done)
+        return false;
+    // Rows come and go with an edit: what was kept for them is let go.
+    marks_.clear();
+    ++pair_generation_;
+    match_.reset();
+    widest_columns_ =
+        std::max(widest_columns_,
+                 std::max(pair_->longest_line(FileSide::old_file), pair_->longest_line(FileSide::new_file)) + 1);
+    fit_bars();
+    set_caret(outcome.side, outcome.caret);
+    emit edited();
+    return true;
+}
+
+bool SideBySideView::type_text(FileSide side, std::string_view text)
+{
+    if (!editable_ || !readable() || text.empty())
+        return false;
+    const TextPlace at = caret(side);
+    return after_edit(pair_->replace(side, at, at, text));
+}
+
+bool SideBySideView::erase(FileSide side, bool forward)
+{
+    if (!editable_ || !readable())
+        return false;
+    const TextPlace at = caret(side);
+    const std::uint64_t lines = pair_->lines(side);
+    TextPlace other = at;
+    const std::string_view text = at.line < lines ? pair_->text(side, at.line) : std::string_view();
+    if (forward) {
+        if (at.byte < text.size())
+            other.byte = step(text, at.byte, true);
+        else if (at.line < lines)
+            other = {at.line + 1, 0}; // the line end: the next line joins this one
+        else
+            return false;
+    } else {
+        if (at.byte > 0)
+            other.byte = step(text, at.byte, false);
+        else if (at.line > 0)
+            other = {at.line - 1, pair_->text(side, at.line - 1).size()};
+        else
+            return false;
+    }
+    return after_edit(forward ? pair_->replace(side, at, other, {}) : pair_->replace(side, other, at, {}));
+}
+
+bool SideBySideView::cut(FileSide side)
+{
+    if (!editable_ || !readable() || !current_ || side != side_)
+        return false;
+    // The selected rows' lines of the side, line ends and all, as Copy takes them.
+    std::uint64_t first = no_line;
+    std::uint64_t last = no_line;
+    for (std::uint64_t r = selection_first(); r <= selection_last(); ++r)
+        if (const std::uint64_t line = side_by_side::line_of(pair_->row(r), side); line != no_line) {
+            if (first == no_line)
+                first = line;
+            last = line;
+        }
+    if (first == no_line)
+        return false;
+    copy();
+    return after_edit(pair_->replace(side, {first, 0}, {last + 1, 0}, {}));
+}
+
+bool SideBySideView::undo(FileSide side)
+{
+    return editable_ && readable() && after_edit(pair_->undo(side));
+}
+
+bool SideBySideView::redo(FileSide side)
+{
+    return editable_ && readable() && after_edit(pair_->redo(side));
+}
+
+bool SideBySideView::push_change(std::uint64_t change, FileSide from)
+{
+    if (!editable_ || !readable() || change >= pair_->changes())
+        return false;
+    return after_edit(pair_->push_change(change, from));
+}
+
+bool SideBySideView::push_current_change(FileSide from)
+{
+    if (!readable() || !current_ || *current_ >= rows())
+        return false;
+    const std::uint64_t change = pair_->row(*current_).change;
+    return change != no_line && push_change(change, from);
+}
+
+} // namespace verodyne::app
