@@ -100,7 +100,8 @@ TEST(Menu, TheBarIsBuiltFromTheCommandTable)
     for (QAction* a : bar[0]->menu()->actions())
         file << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(file,
-              (QStringList{"&Old...", "&New...", "-", "&Compare", "&Stop", "-", "&Refresh", "&Print", "Save &As...",
+              (QStringList{"&Old...", "&New...", "-", "&Compare", "&Stop", "-", "&Refresh", "&Print", "&Save",
+                           "Save &Differences As...",
                            "&Back to Folders", "-", "&Merge...", "-",
                            "E&xit"}));
     // Every command has its action, found by id and by name.

@@ -34,8 +34,10 @@ constexpr MenuEntry table[] = {
      .help = P::file_refresh, .when = idle_with_results},
     {.depth = 1, .id = C::print, .text = VERODYNE_MENU_TEXT("~Print"), .kind = item, .name = "print", .shortcut = "Ctrl+P",
      .help = P::file_print, .when = idle_with_results},
-    {.depth = 1, .id = C::save_as, .text = VERODYNE_MENU_TEXT("Save ~As..."), .kind = item, .name = "save_as", .shortcut = "Ctrl+S",
-     .help = P::file_save_as, .when = idle_with_results},
+    {.depth = 1, .id = C::save, .text = VERODYNE_MENU_TEXT("~Save"), .kind = item, .name = "save", .shortcut = "Ctrl+S",
+     .help = P::file_save, .when = idle_with_edits},
+    {.depth = 1, .id = C::save_as, .text = VERODYNE_MENU_TEXT("Save ~Differences As..."), .kind = item, .name = "save_as",
+     .shortcut = "Ctrl+Shift+S", .help = P::file_save_as, .when = idle_with_results},
     {.depth = 1, .id = C::back_to_folders, .text = VERODYNE_MENU_TEXT("~Back to Folders"), .kind = item, .name = "back_to_folders",
      .shortcut = "Alt+Home", .help = P::back_to_folders, .when = idle_with_folders},
     {.depth = 1, .id = C::none, .text = "", .kind = separator},
@@ -180,9 +182,11 @@ bool choose(const MenuEntry& e, LiveSettings& s) noexcept
     return true;
 }
 
-bool available(const MenuEntry& e, bool comparing, bool results_ready, bool folders_kept) noexcept
+bool available(const MenuEntry& e, bool comparing, bool results_ready, bool folders_kept, bool edited) noexcept
 {
     switch (e.when) {
+    case Availability::idle_with_edits:
+        return !comparing && edited;
     case Availability::idle_with_folders:
         return !comparing && folders_kept;
     case Availability::always:

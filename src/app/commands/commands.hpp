@@ -36,6 +36,7 @@ enum class Availability {
     idle_with_results, // not while a comparison runs, nor before text or hex results came
     comparing,         // only while a comparison runs
     idle_with_folders, // not while a comparison runs, and only with a folder result kept
+    idle_with_edits,   // not while a comparison runs, and only with a file edited and not saved
 };
 
 // A flag of the live settings that a command stands for.
@@ -77,7 +78,7 @@ struct MenuEntry {
     [[nodiscard]] constexpr bool disabled() const noexcept
     {
         return when == Availability::comparing || when == Availability::idle_with_results ||
-               when == Availability::idle_with_folders;
+               when == Availability::idle_with_folders || when == Availability::idle_with_edits;
     }
 };
 
@@ -97,6 +98,6 @@ bool choose(const MenuEntry& e, LiveSettings& s) noexcept;
 // Whether the command can be chosen while a comparison runs or, idle, with or without
 // results to refresh or print.
 [[nodiscard]] bool available(const MenuEntry& e, bool comparing, bool results_ready,
-                             bool folders_kept = false) noexcept;
+                             bool folders_kept = false, bool edited = false) noexcept;
 
 } // namespace verodyne::app

@@ -73,6 +73,7 @@ constexpr Page pages[] = {
     {P::back_to_folders, "file-back-to-folders"},
     {P::file_save_as, "file-save-as"},
     {P::file_merge, "file-merge"},
+    {P::file_save, "file-save"},
     {P::type_ascii_text, "type-ascii-text"},
     {P::type_hex, "type-hex"},
     {P::type_checksum, "type-checksum"},

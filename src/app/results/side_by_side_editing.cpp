@@ -163,7 +163,7 @@ bool SideBySideView::after_edit(const EditOutcome& outcome)
                  std::max(pair_->longest_line(FileSide::old_file), pair_->longest_line(FileSide::new_file)) + 1);
     fit_bars();
     set_caret(outcome.side, outcome.caret);
-    emit edited();
+    emit sides_edited();
     return true;
 }
 
@@ -228,6 +228,15 @@ bool SideBySideView::undo(FileSide side)
 bool SideBySideView::redo(FileSide side)
 {
     return editable_ && readable() && after_edit(pair_->redo(side));
+}
+
+void SideBySideView::discard_edits()
+{
+    if (!readable())
+        return;
+    for (const FileSide side : {FileSide::old_file, FileSide::new_file})
+        while (pair_->edited(side) && pair_->can_undo(side))
+            after_edit(pair_->undo(side));
 }
 
 bool SideBySideView::push_change(std::uint64_t change, FileSide from)

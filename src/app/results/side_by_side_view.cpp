@@ -589,6 +589,8 @@ QString SideBySideView::changes_text() const
 {
     if (!pair_)
         return {};
+    if (pair_->changes() == 0)
+        return SideBySideView::tr("No changes: the two sides are the same");
     return (pair_->changes() == 1 ? SideBySideView::tr("%1 change: %2 deleted, %3 inserted")
                                   : SideBySideView::tr("%1 changes: %2 deleted, %3 inserted"))
         .arg(QLocale::c().toString(static_cast<qulonglong>(pair_->changes())),

@@ -111,6 +111,8 @@ public:
     bool cut(engine::FileSide side);
     bool undo(engine::FileSide side);
     bool redo(engine::FileSide side);
+    // Undoes every edit of both sides that is not saved.
+    void discard_edits();
     // Alt+Right and Alt+Left: the lines of `from` in the change of the current row (or the
     // change `change`) take the place of the other side's lines there.
     bool push_current_change(engine::FileSide from);
@@ -140,7 +142,7 @@ signals:
     // The status bar's text changed (the changes, or where among them the current row is).
     void status_changed(const QString& text);
     // A side's text was edited (or an edit undone): what is unsaved may have changed.
-    void edited();
+    void sides_edited();
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -15,6 +15,8 @@ public:
 
     // The pair of `names` is now shown (null: none).
     void show_pair(std::shared_ptr<engine::AlignedPair> pair, const PairNames& names);
+    // The names the pair shown was compared under (and its edits are saved under).
+    [[nodiscard]] const PairNames& names() const noexcept { return names_; }
 
     [[nodiscard]] QWidget* widget() const override;
     [[nodiscard]] bool lies_over() const override { return true; }

@@ -34,6 +34,7 @@
 #include "engine/load.hpp"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -240,6 +241,7 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
     connect(session_, &CompareSession::finished, this, &MainWindow::compare_finished);
     connect(session_, &CompareSession::aligned, this, [this](std::shared_ptr<engine::AlignedPair> pair) {
         side_by_side_page_->show_pair(std::move(pair), field_names());
+        changed_sides_ = 0;
     });
     connect(session_, &CompareSession::folder_records, this,
             [this](const std::vector<engine::FolderRecord>& records) {
@@ -259,6 +261,7 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
     browser_ = new ResultBrowser(*this, [this]() -> ResultsPage& { return shown_page(); }, *hex_page_);
     browser_->copy_from(text_view_);
     browser_->copy_from(hex_view_->table());
+    connect(side_by_side_, &SideBySideView::sides_edited, this, &MainWindow::text_edited);
     connect(side_by_side_, &SideBySideView::status_changed, this, [this](const QString& text) {
         if (!session_->comparing() && side_by_side_shown())
             status_->show_text(text);
@@ -268,6 +271,8 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
     connect(watch_, &FileWatch::folder_changed, this, &MainWindow::folder_changed);
     unified_save_ = new UnifiedSave(this);
     connect(unified_save_, &UnifiedSave::started, this, [this](const QString& name) {
+        // The save reads the pair on a thread of its own: no edit meanwhile.
+        side_by_side_->set_editable(false);
         status_before_save_ = status_->message();
         if (!session_->comparing())
             status_->show_text(tr("Saving the differences to %1\u2026").arg(name));
@@ -454,6 +459,7 @@ void MainWindow::run_command(CommandId id)
         {C::help_for_help, &MainWindow::show_help_for_help},
         {C::help_index, &MainWindow::show_help_index},
         {C::save_as, &MainWindow::save_as},
+        {C::save, &MainWindow::save_edits},
         {C::find, &MainWindow::open_find},
         {C::find_next, &MainWindow::find_next},
         {C::find_previous, &MainWindow::find_previous},
@@ -579,6 +585,88 @@ void MainWindow::save_as()
     });
 }
 
+void MainWindow::save_edits()
+{
+    save();
+}
+
+bool MainWindow::save()
+{
+    const std::shared_ptr<engine::AlignedPair>& pair = side_by_side_->pair();
+    if (pair == nullptr)
+        return true;
+    const PairNames& compared = side_by_side_page_->names();
+    for (const engine::FileSide side : {engine::FileSide::old_file, engine::FileSide::new_file}) {
+        if (!pair->edited(side))
+            continue;
+        const std::size_t k = side == engine::FileSide::old_file ? old_side : new_side;
+        const std::string& name = k == old_side ? compared.first : compared.second;
+        // A file written by someone else since it was read is not overwritten unasked.
+        if ((changed_sides_ & (1U << k)) != 0 &&
+            message_box::show(this, QMessageBox::Warning, tr("Save"),
+                              tr("%1 has changed on disk since it was read. Save over it?").arg(to_text(name)),
+                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+            return false;
+        // The program's own write is no change on disk to tell of.
+        watch_->clear();
+        std::string reason;
+        const bool saved = pair->save_side(side, name, reason);
+        watch_->watch({compared.first, compared.second});
+        if (!saved) {
+            message_box::show(this, QMessageBox::Critical, tr("Save Error"),
+                              tr("%1 cannot be written: %2").arg(to_text(name), QString::fromLocal8Bit(reason.c_str())),
+                              QMessageBox::Ok);
+            return false;
+        }
+        changed_sides_ &= ~(1U << k);
+        status_->show_text(tr("%1 is saved.").arg(to_text(name)));
+    }
+    text_edited();
+    return true;
+}
+
+bool MainWindow::settle_unsaved(const QString& about)
+{
+    if (!side_by_side_->edited(engine::FileSide::old_file) && !side_by_side_->edited(engine::FileSide::new_file))
+        return true;
+    const QStringList edited = [this] {
+        QStringList names;
+        const PairNames& compared = side_by_side_page_->names();
+        if (side_by_side_->edited(engine::FileSide::old_file))
+            names << to_text(compared.first);
+        if (side_by_side_->edited(engine::FileSide::new_file))
+            names << to_text(compared.second);
+        return names;
+    }();
+    switch (message_box::show(this, QMessageBox::Question, about,
+                              tr("%1 has changes that are not saved. Save them?").arg(edited.join(tr(" and "))),
+                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel)) {
+    case QMessageBox::Save:
+        return save();
+    case QMessageBox::Cancel:
+        return false;
+    default:
+        side_by_side_->discard_edits();
+        return true;
+    }
+}
+
+void MainWindow::text_edited()
+{
+    state_.edited = side_by_side_->edited(engine::FileSide::old_file) || side_by_side_->edited(engine::FileSide::new_file);
+    enter(state_);
+    show_title();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!settle_unsaved(tr("Exit"))) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
 void MainWindow::write_text(const QString& name, const std::string& bytes)
 {
     QString reason;
@@ -606,6 +694,7 @@ bool MainWindow::refuse_second_save()
 
 void MainWindow::unified_saved(const QString& name, bool saved, const QString& reason)
 {
+    side_by_side_->set_editable(true);
     // A save that ran beside the window tells its end where it told its start.
     if (const std::optional<QString> before = std::exchange(status_before_save_, std::nullopt);
         before && !session_->comparing())
@@ -617,6 +706,11 @@ void MainWindow::unified_saved(const QString& name, bool saved, const QString& r
 
 void MainWindow::take_name(std::size_t side, const QString& text)
 {
+    // Another name puts the edits of the pair shown at stake.
+    if (to_name(text) != names_[side].typed && !settle_unsaved(tr("Change the name"))) {
+        entries_[side]->setText(to_text(names_[side].typed));
+        return;
+    }
     if (entries_[side]->text() != text)
         entries_[side]->setText(text);
     names_[side].typed = to_name(text);
@@ -642,7 +736,13 @@ void MainWindow::show_title()
         return;
     }
     const auto [old_shown, new_shown] = title_names(names_[old_side].typed, names_[new_side].typed);
-    setWindowTitle(tr("%1 \u2013 %2 \u2014 Verodyne").arg(to_text(old_shown), to_text(new_shown)));
+    // A side edited and not saved is marked.
+    const auto mark = [this](engine::FileSide side) {
+        return side_by_side_ != nullptr && side_by_side_->edited(side) ? QStringLiteral("*") : QString();
+    };
+    setWindowTitle(tr("%1 \u2013 %2 \u2014 Verodyne")
+                       .arg(mark(engine::FileSide::old_file) + to_text(old_shown),
+                            mark(engine::FileSide::new_file) + to_text(new_shown)));
 }
 
 void MainWindow::choose_file(std::size_t side)
@@ -725,7 +825,7 @@ void MainWindow::refuse_long_names_given()
 
 void MainWindow::compare()
 {
-    if (session_->comparing())
+    if (session_->comparing() || !settle_unsaved(tr("Compare")))
         return;
     // What the fields show is compared, also when a name was typed and F5 (or the menu
     // by its keys) came before the field was left.
@@ -945,6 +1045,8 @@ void MainWindow::show_page_status()
 
 void MainWindow::refresh()
 {
+    if (!settle_unsaved(tr("Refresh")))
+        return;
     // The mode's results go; a folder result in sight stays.
     watch_->clear();
     mode_page().clear();
@@ -1041,6 +1143,7 @@ void MainWindow::compare_finished(const CompareOutcome& outcome)
 
 void MainWindow::file_changed(const QString& name, unsigned sides, std::uint64_t length, bool exists)
 {
+    changed_sides_ |= sides;
     // Hex rows are made from the files whenever they are drawn: none is made any more
     // from a file that is now shorter than it was compared (its lost bytes would read as
     // zeros), and they show blank. A file removed or replaced leaves the compared one

@@ -164,6 +164,15 @@ private:
     // and the pair in the fields is compared again unless that view holds it already.
     void show_chosen_view();
     void save_as();
+    // File > Save: the edited sides of the pair shown side by side into their files;
+    // false when one could not be saved (or the question was answered Cancel).
+    bool save();
+    void save_edits();
+    // Asks what becomes of edits not saved, before they would go: true to go on (saved
+    // or discarded), false for Cancel.
+    bool settle_unsaved(const QString& about);
+    // A side's text was edited: the title, Save and the status follow.
+    void text_edited();
     // A Save As of the pair shown side by side runs: one more is refused, with a box.
     bool refuse_second_save();
     void unified_saved(const QString& name, bool saved, const QString& reason);
@@ -178,6 +187,7 @@ private:
     void compare_finished(const CompareOutcome& outcome);
     // A compared file changed on disk while its results are shown.
     void file_changed(const QString& name, unsigned sides, std::uint64_t length, bool exists);
+    void closeEvent(QCloseEvent* event) override;
     // Something under a compared folder changed while the folder result is kept.
     void folder_changed(const QString& folder);
     // "<name> changed on disk: ...", of a file or a folder.
@@ -230,6 +240,8 @@ private:
     std::unique_ptr<HexPage> hex_page_;
     std::unique_ptr<ChecksumPage> checksum_page_;
     std::unique_ptr<FolderPage> folder_page_;
+    // The compared files that changed on disk since the pair shown was made, a bit a side.
+    unsigned changed_sides_ = 0;
     // What each page's latest comparison ended with, by PageKind.
     std::array<QString, 5> page_status_;
     QTimer folder_timer_;          // the status bar's folder progress

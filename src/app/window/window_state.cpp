@@ -22,7 +22,7 @@ bool enabled(const MenuEntry& e, const WindowState& state, const LiveSettings& s
     if (e.group == RadioGroup::view && settings.do_ascii_compare == 0)
         return false;
     // A folder walk that runs keeps its result in sight but not yet to go back to.
-    return available(e, state.comparing(), state.results, state.folders_to_go_back_to());
+    return available(e, state.comparing(), state.results, state.folders_to_go_back_to(), state.edited);
 }
 
 } // namespace verodyne::app

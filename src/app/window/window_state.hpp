@@ -31,6 +31,8 @@ struct WindowState {
     FolderResult folders = FolderResult::none;
     // A comparison has ended with results: Refresh and Print apply.
     bool results = false;
+    // A file shown side by side is edited and not saved: Save applies.
+    bool edited = false;
 
     [[nodiscard]] bool comparing() const noexcept { return activity != Activity::idle; }
     [[nodiscard]] bool folders_shown() const noexcept { return folders == FolderResult::shown; }
