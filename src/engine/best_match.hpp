@@ -6,8 +6,10 @@
 // proportion to the files). The common first and last lines are taken off before the
 // search; lines are told equal through their keys and then byte by byte, under every
 // text option. Where a search would cost more than its budget (files of very many lines
-// that differ throughout), the best split found so far is taken instead: near-linear,
-// no longer always smallest.
+// that differ throughout, moved blocks, shuffled lines), the files are cut at anchors
+// (lines once in each file, or every kind's lines paired in order) into stretches
+// searched one by one, and only a stretch without anchors takes the best split found
+// within the budget: near-linear, no longer always smallest.
 //
 // The result is a sequence of blocks that covers both files from their first line to
 // their last, in order; each block is reported as soon as it is known. From the blocks
