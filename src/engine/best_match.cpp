@@ -28,7 +28,8 @@ struct Stopped {};
 constexpr FileSide old_side = FileSide::old_file;
 constexpr FileSide new_side = FileSide::new_file;
 
-// Whether two lines count as equal under the options.
+// Whether two lines count as equal under the options; lines are numbered as in the
+// tables.
 class LineEquality {
 public:
     LineEquality(const AlignedFiles& files, const TextOptions& options, bool line_ends_count)
@@ -38,16 +39,18 @@ public:
 
     [[nodiscard]] bool operator()(FileSide a, std::uint64_t i, FileSide b, std::uint64_t j)
     {
-        const std::string_view ta = files_.text(a, i);
-        const std::string_view tb = files_.text(b, j);
-        if (line_ends_count_ && files_.end(a, i) != files_.end(b, j))
-            return false;
-        if (ta == tb)
-            return true;
         const LineTable& la = files_.table(a);
         const LineTable& lb = files_.table(b);
         const Line pa = la.line(i);
         const Line pb = lb.line(j);
+        if (line_ends_count_ && end_of(la, pa) != end_of(lb, pb))
+            return false;
+        const std::string_view ta(reinterpret_cast<const char*>(la.file().bytes() + pa.start),
+                                  static_cast<std::size_t>(pa.end - pa.start));
+        const std::string_view tb(reinterpret_cast<const char*>(lb.file().bytes() + pb.start),
+                                  static_cast<std::size_t>(pb.end - pb.start));
+        if (ta == tb)
+            return true;
         if (!text::ends_match(la.file(), pa, lb.file(), pb, options_))
             return false;
         if (options_.tab_count == 0 || (!la.tabbed(i) && !lb.tabbed(j)))
@@ -62,11 +65,17 @@ public:
         const LineTable& t = files_.table(side);
         std::uint64_t k = line_key(t.file(), t.line(i), options_, text_a_, t.probe());
         if (line_ends_count_)
-            k ^= (static_cast<std::uint64_t>(files_.end(side, i)) + 1) * 0x9E3779B97F4A7C15ull;
+            k ^= (static_cast<std::uint64_t>(end_of(t, t.line(i))) + 1) * 0x9E3779B97F4A7C15ull;
         return k;
     }
 
 private:
+    static LineEnd end_of(const LineTable& t, const Line& l) noexcept
+    {
+        const LineFile& f = t.file();
+        return l.end >= f.length() ? LineEnd::none : f.bytes()[l.end] == 0 ? LineEnd::zero : LineEnd::line_feed;
+    }
+
     const AlignedFiles& files_;
     const TextOptions options_;
     const bool line_ends_count_;
@@ -190,7 +199,7 @@ public:
                 if ((i & 0xFFFF) == 0 && stop_.load(std::memory_order_relaxed))
                     throw Stopped{};
                 const std::uint64_t line = first[s] + i;
-                kind_of[i] = files.ignored(side, line) ? no_kind : kind(side, line, i, s);
+                kind_of[i] = files.ignored(side, files.tabled_from() + line) ? no_kind : kind(side, line, i, s);
             }
         }
         // The table of keys is done with before the counts are made.
@@ -809,11 +818,15 @@ void align(const AlignedFiles& files, const TextOptions& options, const AlignOpt
            const std::atomic<bool>& stop)
 {
     LineEquality equal(files, options, align_options.line_ends_count);
-    const std::uint64_t lines[2] = {files.lines(old_side), files.lines(new_side)};
+    // The lines byte for byte the same at both ends that have no table are paired at
+    // once; the rest are numbered here as in the tables, from h in the files.
+    const std::uint64_t h = files.tabled_from();
+    const std::uint64_t lines[2] = {files.table(old_side).count(), files.table(new_side).count()};
+    blocks.pairs(0, 0, h);
     // Blank lines out of the comparison end the common first and last lines: they are
     // then paired with nothing.
     const auto common = [&](std::uint64_t i, std::uint64_t j) {
-        return !files.ignored(old_side, i) && !files.ignored(new_side, j) && equal(old_side, i, new_side, j);
+        return !files.ignored(old_side, h + i) && !files.ignored(new_side, h + j) && equal(old_side, i, new_side, j);
     };
     std::uint64_t head = 0;
     while (head < lines[0] && head < lines[1] && common(head, head)) {
@@ -827,7 +840,7 @@ void align(const AlignedFiles& files, const TextOptions& options, const AlignOpt
         if ((tail & 0xFFFF) == 0 && stop.load(std::memory_order_relaxed))
             throw Stopped{};
     }
-    blocks.pairs(0, 0, head);
+    blocks.pairs(h, h, head);
     const std::uint64_t first[2] = {head, head};
     const std::uint64_t limits[2] = {lines[0] - tail, lines[1] - tail};
     if (limits[0] > head && limits[1] > head) {
@@ -846,12 +859,13 @@ void align(const AlignedFiles& files, const TextOptions& options, const AlignOpt
                 std::ptrdiff_t e = k + 1;
                 while (e < count && ol[e] == ol[k] + (e - k) && nl[e] == nl[k] + (e - k))
                     ++e;
-                blocks.pairs(head + ol[k], head + nl[k], static_cast<std::uint64_t>(e - k));
+                blocks.pairs(h + head + ol[k], h + head + nl[k], static_cast<std::uint64_t>(e - k));
                 k = e;
             }
         });
     }
-    blocks.pairs(limits[0], limits[1], tail);
+    blocks.pairs(h + limits[0], h + limits[1], tail);
+    blocks.pairs(h + lines[0], h + lines[1], files.lines(old_side) - h - lines[0]);
     blocks.finish();
 }
 
@@ -868,6 +882,78 @@ private:
     RecordSink& to_;
     bool show_same_;
 };
+
+// The lines that both files begin and end with, byte for byte: the bytes of each end and
+// its lines. The ends do not overlap in either file.
+struct ByteEnds {
+    std::uint64_t head_bytes = 0;
+    std::uint64_t head_lines = 0;
+    std::uint64_t tail_bytes = 0;
+    std::uint64_t tail_lines = 0;
+};
+
+[[nodiscard]] bool ends_line(unsigned char c) noexcept
+{
+    return c == '\n' || c == 0;
+}
+
+ByteEnds byte_ends(const FileBuffer& a, const FileBuffer& b, const std::atomic<bool>& stop)
+{
+    const unsigned char* const p = a.data();
+    const unsigned char* const q = b.data();
+    const std::uint64_t n = std::min(a.length(), b.length());
+    constexpr std::uint64_t block = std::uint64_t{1} << 16;
+    const auto check_stop = [&](std::uint64_t done) {
+        if ((done & ((std::uint64_t{1} << 24) - 1)) == 0 && stop.load(std::memory_order_relaxed))
+            throw Stopped{};
+    };
+    ByteEnds e;
+    std::uint64_t same = 0;
+    while (same < n) {
+        const std::uint64_t len = std::min(block, n - same);
+        if (std::memcmp(p + same, q + same, static_cast<std::size_t>(len)) != 0) {
+            while (p[same] == q[same])
+                ++same;
+            break;
+        }
+        same += len;
+        check_stop(same);
+    }
+    // Whole lines: up to the last line end among them.
+    while (same > 0 && !ends_line(p[same - 1]))
+        --same;
+    e.head_bytes = same;
+    bool stopped = false;
+    e.head_lines = text::count_line_ends(p, same, &stop, stopped);
+    if (stopped)
+        throw Stopped{};
+    const std::uint64_t room = n - same;
+    std::uint64_t back = 0;
+    while (back < room) {
+        const std::uint64_t len = std::min(block, room - back);
+        if (std::memcmp(p + a.length() - back - len, q + b.length() - back - len, static_cast<std::size_t>(len)) != 0) {
+            while (p[a.length() - back - 1] == q[b.length() - back - 1])
+                ++back;
+            break;
+        }
+        back += len;
+        check_stop(back);
+    }
+    // Whole lines: from a line that starts in both files.
+    const auto starts_line = [](const FileBuffer& f, std::uint64_t at) {
+        return at == 0 || ends_line(f.data()[at - 1]);
+    };
+    while (back > 0 && !(starts_line(a, a.length() - back) && starts_line(b, b.length() - back)))
+        --back;
+    e.tail_bytes = back;
+    if (back > 0) {
+        const unsigned char* const t = p + a.length() - back;
+        e.tail_lines = text::count_line_ends(t, back, &stop, stopped) + (ends_line(t[back - 1]) ? 0 : 1);
+        if (stopped)
+            throw Stopped{};
+    }
+    return e;
+}
 
 } // namespace
 
@@ -925,13 +1011,19 @@ TextEnd align_loaded(const FileBuffer& old_file, const FileBuffer& new_file, con
     try {
         const LineFile old_lines(old_file.data(), old_file.length());
         const LineFile new_lines(new_file.data(), new_file.length());
-        const LineTable old_table(old_lines, &stop, limited.tab_count > 0, 0, limited.probe);
+        // Blank lines out of the comparison are paired with nothing, also in the ends.
+        const ByteEnds ends = align_options.untabled_ends && !limited.ignore_blank_lines
+                                  ? byte_ends(old_file, new_file, stop)
+                                  : ByteEnds{};
+        const LineTable old_table(old_lines, &stop, limited.tab_count > 0, ends.head_bytes, limited.probe,
+                                  old_file.length() - ends.tail_bytes);
         if (old_table.stopped())
             return TextEnd::stopped;
-        const LineTable new_table(new_lines, &stop, limited.tab_count > 0, 0, limited.probe);
+        const LineTable new_table(new_lines, &stop, limited.tab_count > 0, ends.head_bytes, limited.probe,
+                                  new_file.length() - ends.tail_bytes);
         if (new_table.stopped())
             return TextEnd::stopped;
-        const AlignedFiles files(old_table, new_table, limited.ignore_blank_lines);
+        const AlignedFiles files(old_table, new_table, limited.ignore_blank_lines, ends.head_lines, ends.tail_lines);
         BlockMaker blocks(files, sink, stop, progress);
         align(files, limited, align_options, blocks, stop);
     } catch (const Stopped&) {
@@ -959,7 +1051,9 @@ TextEnd compare_best_match(FileBuffer old_file, FileBuffer new_file, const TextO
                            const std::atomic<bool>& stop, Progress* progress)
 {
     RecordingBlocks blocks(sink, options.show_all);
-    return align_best_match(std::move(old_file), std::move(new_file), options, blocks, stop, progress);
+    AlignOptions align;
+    align.untabled_ends = true;
+    return align_best_match(std::move(old_file), std::move(new_file), options, blocks, stop, progress, align);
 }
 
 } // namespace verodyne::engine

@@ -570,5 +570,64 @@ TEST(TextRecords, TheWalksRecordsGiveItsResultLinesOnTheCorpus)
             }
 }
 
+// The common ends compared as bytes, without line tables, give as many changed lines as
+// the ends compared line by line, and blocks that read the same lines: on the corpus,
+// with every option, and on pairs made to share long ends.
+TEST(BestMatchEnds, UntabledEndsGiveTheSameAnswerAsTabledOnes)
+{
+    auto files = corpus();
+    const std::string shared(files[0]);
+    files.push_back(shared + "x\n" + shared);
+    files.push_back(shared + "y\n" + shared);
+    files.push_back(shared + shared.substr(0, shared.size() / 2));
+    files.push_back("\n" + shared + "last");
+    files.push_back(shared + "last");
+    struct Read final : engine::BlockSink {
+        void put_block(const Block& b, const engine::AlignedFiles& files) override
+        {
+            changed += b.kind == Block::Kind::changed ? b.old_count + b.new_count : 0;
+            // Every line of the block read back, the ends' lines from where the last stood.
+            for (std::uint64_t k = 0; k < b.old_count; ++k)
+                text += std::string(files.text(engine::FileSide::old_file, b.old_first + k)) +
+                        static_cast<char>('0' + static_cast<int>(files.end(engine::FileSide::old_file, b.old_first + k)));
+            for (std::uint64_t k = 0; k < b.new_count; ++k)
+                text += std::string(files.text(engine::FileSide::new_file, b.new_first + k)) +
+                        static_cast<char>('0' + static_cast<int>(files.end(engine::FileSide::new_file, b.new_first + k)));
+            offsets += std::to_string(files.offset(engine::FileSide::old_file, b.old_first)) + " " +
+                       std::to_string(files.offset(engine::FileSide::new_file, b.new_first)) + ";";
+        }
+        std::uint64_t changed = 0;
+        std::string text, offsets;
+    };
+    for (std::size_t i = 0; i < files.size(); ++i)
+        for (std::size_t j = 0; j < files.size(); ++j)
+            for (int bits = 0; bits < 32; bits += 3) {
+                TextOptions o = best();
+                o.ignore_leading = bits & 1;
+                o.ignore_trailing = bits & 2;
+                o.show_all = bits & 4;
+                o.tab_count = bits & 8 ? 4 : 0;
+                o.ignore_line_ends = bits & 16;
+                for (const bool ends_count : {false, true}) {
+                    Read tabled, untabled;
+                    engine::AlignOptions align;
+                    align.line_ends_count = ends_count;
+                    const std::atomic<bool> stop{false};
+                    engine::align_best_match(buffer_of(files[i]), buffer_of(files[j]), o, tabled, stop, nullptr,
+                                             align);
+                    align.untabled_ends = true;
+                    engine::align_best_match(buffer_of(files[i]), buffer_of(files[j]), o, untabled, stop, nullptr,
+                                             align);
+                    ASSERT_EQ(untabled.changed, tabled.changed) << i << " " << j << " " << bits;
+                    // Byte for byte the same lines, so the same where every line is unique
+                    // in its place; the texts of all blocks in order are those of both files.
+                    ASSERT_EQ(untabled.text.size(), tabled.text.size()) << i << " " << j << " " << bits;
+                    if (i == j) {
+                        ASSERT_EQ(untabled.offsets, tabled.offsets);
+                    }
+                }
+            }
+}
+
 } // namespace
 } // namespace verodyne::test
