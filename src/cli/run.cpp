@@ -216,6 +216,8 @@ int run_compare(const Options& o)
     // A unified diff rebuilds the New File: lines equal only when they end alike, and no
     // diff of a file with a zero byte, as diff makes none.
     request.align.line_ends_count = true;
+    // Its sinks read the lines of the common ends only near their edges.
+    request.align.untabled_ends = true;
     request.text_files_only = o.unified && !o.brief;
     if (o.brief)
         request.text.show_all = false;

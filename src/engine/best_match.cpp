@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -27,7 +28,8 @@ using Stopped = SearchStopped;
 constexpr FileSide old_side = FileSide::old_file;
 constexpr FileSide new_side = FileSide::new_file;
 
-// Whether two lines count as equal under the options.
+// Whether two lines count as equal under the options; lines are numbered as in the
+// tables.
 class LineEquality {
 public:
     LineEquality(const AlignedFiles& files, const TextOptions& options, bool line_ends_count)
@@ -37,16 +39,18 @@ public:
 
     [[nodiscard]] bool operator()(FileSide a, std::uint64_t i, FileSide b, std::uint64_t j)
     {
-        const std::string_view ta = files_.text(a, i);
-        const std::string_view tb = files_.text(b, j);
-        if (line_ends_count_ && files_.end(a, i) != files_.end(b, j))
-            return false;
-        if (ta == tb)
-            return true;
         const LineTable& la = files_.table(a);
         const LineTable& lb = files_.table(b);
         const Line pa = la.line(i);
         const Line pb = lb.line(j);
+        if (line_ends_count_ && end_of(la, pa) != end_of(lb, pb))
+            return false;
+        const std::string_view ta(reinterpret_cast<const char*>(la.file().bytes() + pa.start),
+                                  static_cast<std::size_t>(pa.end - pa.start));
+        const std::string_view tb(reinterpret_cast<const char*>(lb.file().bytes() + pb.start),
+                                  static_cast<std::size_t>(pb.end - pb.start));
+        if (ta == tb)
+            return true;
         if (!text::ends_match(la.file(), pa, lb.file(), pb, options_))
             return false;
         if (options_.tab_count == 0 || (!la.tabbed(i) && !lb.tabbed(j)))
@@ -61,11 +65,17 @@ public:
         const LineTable& t = files_.table(side);
         std::uint64_t k = line_key(t.file(), t.line(i), options_, text_a_, t.probe());
         if (line_ends_count_)
-            k ^= (static_cast<std::uint64_t>(files_.end(side, i)) + 1) * 0x9E3779B97F4A7C15ull;
+            k ^= (static_cast<std::uint64_t>(end_of(t, t.line(i))) + 1) * 0x9E3779B97F4A7C15ull;
         return k;
     }
 
 private:
+    static LineEnd end_of(const LineTable& t, const Line& l) noexcept
+    {
+        const LineFile& f = t.file();
+        return l.end >= f.length() ? LineEnd::none : f.bytes()[l.end] == 0 ? LineEnd::zero : LineEnd::line_feed;
+    }
+
     const AlignedFiles& files_;
     const TextOptions options_;
     const bool line_ends_count_;
@@ -156,10 +166,13 @@ private:
 
 // The lines between the common first and last lines, as numbers of their kinds of
 // line: two lines get the same number exactly when they are equal. Lines that are in one
-// file only are left out: they cannot be part of what the files have in common.
+// file only are left out: they cannot be part of what the files have in common. The
+// counts are a column for each file with an entry for every kind, all zero: room for the
+// search to count the kinds of a stretch.
 struct Sequences {
     std::vector<std::uint32_t> kinds[2];
     std::vector<std::uint32_t> lines[2]; // each entry's line, counted from the first line looked at
+    std::vector<std::uint32_t> counts[2];
 };
 
 class Kinds {
@@ -170,71 +183,91 @@ public:
     // its kind, and keeps the lines whose kind is in both files.
     Sequences sequences(const AlignedFiles& files, const std::uint64_t (&first)[2], const std::uint64_t (&limits)[2])
     {
-        std::vector<std::uint32_t> kind_of[2];
+        Sequences q;
+        const std::uint64_t all = (limits[0] - first[0]) + (limits[1] - first[1]);
+        // Reserved, not touched: only the kinds that come take pages.
+        tags_.reserve(static_cast<std::size_t>(all));
+        firsts_.reserve(static_cast<std::size_t>(all));
         for (int s = 0; s < 2; ++s) {
             const auto side = static_cast<FileSide>(s);
             const std::uint64_t n = limits[s] - first[s];
             if (n >= (std::uint64_t{1} << 31) - 8 || !fits_in_memory(n * 16, files.table(side).probe()))
                 throw std::bad_alloc();
-            kind_of[s].resize(static_cast<std::size_t>(n));
+            std::vector<std::uint32_t>& kind_of = q.kinds[s];
+            kind_of.resize(static_cast<std::size_t>(n));
             for (std::uint64_t i = 0; i < n; ++i) {
                 if ((i & 0xFFFF) == 0 && stop_.load(std::memory_order_relaxed))
                     throw Stopped{};
                 const std::uint64_t line = first[s] + i;
-                kind_of[s][i] = files.ignored(side, line) ? no_kind : kind(side, line, s);
+                kind_of[i] = files.ignored(side, files.tabled_from() + line) ? no_kind : kind(side, line, i, s);
             }
         }
-        Sequences q;
+        // The table of keys is done with before the counts are made.
+        slots_ = {};
+        tags_ = {};
+        firsts_ = {};
+        for (std::vector<std::uint32_t>& c : q.counts)
+            c.assign(kinds_, 0);
+        for (int s = 0; s < 2; ++s)
+            for (const std::uint32_t k : q.kinds[s])
+                if (k != no_kind)
+                    ++q.counts[s][k];
+        // Each file's entries kept in place, their lines beside them.
         for (int s = 0; s < 2; ++s) {
-            const std::vector<std::uint32_t>& other = counts_[1 - s];
+            const std::vector<std::uint32_t>& other = q.counts[1 - s];
+            std::vector<std::uint32_t>& kinds = q.kinds[s];
             std::size_t kept = 0;
-            for (const std::uint32_t k : kind_of[s])
+            for (const std::uint32_t k : kinds)
                 kept += k != no_kind && other[k] != 0 ? 1 : 0;
-            q.kinds[s].reserve(kept);
             q.lines[s].reserve(kept);
-            for (std::size_t i = 0; i < kind_of[s].size(); ++i) {
-                const std::uint32_t k = kind_of[s][i];
+            std::size_t at = 0;
+            for (std::size_t i = 0; i < kinds.size(); ++i) {
+                const std::uint32_t k = kinds[i];
                 if (k != no_kind && other[k] != 0) {
-                    q.kinds[s].push_back(k);
+                    kinds[at++] = k;
                     q.lines[s].push_back(static_cast<std::uint32_t>(i));
                 }
             }
+            kinds.resize(at);
         }
+        for (std::vector<std::uint32_t>& c : q.counts)
+            std::fill(c.begin(), c.end(), 0);
         return q;
     }
 
 private:
     static constexpr std::uint32_t no_kind = ~std::uint32_t{0};
+    static constexpr std::uint32_t new_file_bit = std::uint32_t{1} << 31;
 
-    std::uint32_t kind(FileSide side, std::uint64_t line, int s)
+    std::uint32_t kind(FileSide side, std::uint64_t line, std::uint64_t entry, int s)
     {
-        if (slots_.size() < 2 * (keys_.size() + 1))
+        // At most three quarters full.
+        if (4 * (std::size_t{kinds_} + 1) > 3 * slots_.size())
             grow();
-        const std::uint64_t key = equal_.key(side, line);
+        const auto key = static_cast<std::uint32_t>(equal_.key(side, line));
         std::size_t at = slot_of(key);
         for (;;) {
             const std::uint32_t k = slots_[at];
             if (k == 0)
                 break;
-            if (keys_[k - 1] == key && equal_(firsts_[k - 1].side, firsts_[k - 1].line, side, line)) {
-                ++counts_[s][k - 1];
+            const std::uint32_t f = firsts_[k - 1];
+            const FileSide first_side = (f & new_file_bit) != 0 ? new_side : old_side;
+            if (tags_[k - 1] == key &&
+                equal_(first_side, first_[static_cast<int>(first_side)] + (f & ~new_file_bit), side, line))
                 return k - 1;
-            }
             at = (at + 1) & (slots_.size() - 1);
         }
-        const auto k = static_cast<std::uint32_t>(keys_.size());
-        keys_.push_back(key);
-        firsts_.push_back({side, line});
-        counts_[0].push_back(0);
-        counts_[1].push_back(0);
-        ++counts_[s][k];
+        const std::uint32_t k = kinds_++;
+        tags_.push_back(key);
+        first_[s] = line - entry;
+        firsts_.push_back(static_cast<std::uint32_t>(entry) | (s == 1 ? new_file_bit : 0));
         slots_[at] = k + 1;
         return k;
     }
 
-    [[nodiscard]] std::size_t slot_of(std::uint64_t key) const noexcept
+    [[nodiscard]] std::size_t slot_of(std::uint32_t tag) const noexcept
     {
-        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
+        return static_cast<std::size_t>(((tag | std::uint64_t{tag} << 32) * 0x9E3779B97F4A7C15ull) >> shift_);
     }
 
     void grow()
@@ -242,36 +275,558 @@ private:
         const std::size_t size = slots_.empty() ? 1024 : slots_.size() * 2;
         slots_.assign(size, 0);
         shift_ = 64 - std::countr_zero(size);
-        for (std::size_t k = 0; k < keys_.size(); ++k) {
-            std::size_t at = slot_of(keys_[k]);
+        for (std::size_t k = 0; k < tags_.size(); ++k) {
+            std::size_t at = slot_of(tags_[k]);
             while (slots_[at] != 0)
                 at = (at + 1) & (size - 1);
             slots_[at] = static_cast<std::uint32_t>(k + 1);
         }
     }
 
-    struct First {
-        FileSide side;
-        std::uint64_t line;
-    };
     LineEquality& equal_;
     const std::atomic<bool>& stop_;
     std::vector<std::uint32_t> slots_; // kind + 1, or 0 for an empty slot
     int shift_ = 64;
-    std::vector<std::uint64_t> keys_; // each kind's key
-    std::vector<First> firsts_;       // each kind's first line
-    std::vector<std::uint32_t> counts_[2];
+    std::uint32_t kinds_ = 0;
+    std::vector<std::uint32_t> tags_;   // each kind's key, its low half
+    std::vector<std::uint32_t> firsts_; // each kind's first entry, the New File's with the top bit
+    std::uint64_t first_[2] = {0, 0};   // the line of each file's entry 0
+};
+
+// The longest chain of candidate pairs that rise in both files: `count` pairs given in
+// the Old File's order, pair p at New File entry j(p) (patience sorting, each pair's
+// predecessor kept by set_pred(p, q + 1) and read back by pred(p), 0 for none). The
+// chain's pairs, in order, are left in `chain`.
+template <class J, class Pred, class SetPred>
+void longest_rising(std::size_t count, J&& j, Pred&& pred, SetPred&& set_pred, std::vector<std::uint32_t>& chain)
+{
+    chain.clear();
+    for (std::size_t p = 0; p < count; ++p) {
+        const std::uint32_t jp = j(p);
+        std::size_t at = chain.size();
+        if (!chain.empty() && j(chain.back()) >= jp) {
+            std::size_t lo = 0;
+            std::size_t hi = chain.size() - 1;
+            while (lo < hi) {
+                const std::size_t mid = (lo + hi) / 2;
+                if (j(chain[mid]) < jp)
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            at = lo;
+        }
+        set_pred(p, at > 0 ? chain[at - 1] + 1 : 0);
+        if (at == chain.size())
+            chain.push_back(static_cast<std::uint32_t>(p));
+        else
+            chain[at] = static_cast<std::uint32_t>(p);
+    }
+    if (chain.empty())
+        return;
+    std::uint32_t p = chain.back();
+    for (std::size_t t = chain.size(); t-- > 0;) {
+        chain[t] = p;
+        p = pred(p) - 1;
+    }
+}
+
+// The search for the longest common subsequence of two sequences of kinds, in linear
+// space: each range is split at the middle of a shortest edit path through it, found
+// from both ends at once, and the halves are searched in turn, the earlier first, so that
+// the common runs come out in order.
+//
+// A range whose shortest path costs more than the budget is cut by anchors instead: the
+// lines that occur exactly once in each file's part of it, or (where their longest
+// chain is shorter than the lines that one frequent kind could pair, as in a reversed
+// file) every kind's lines paired in order. The longest chain of those pairs that rises
+// in both files splits the range into stretches between them, each searched on its own
+// (and cut again when it, too, costs more); anchors close together stay in one stretch,
+// searched whole. A moved block or a shuffled file is then a matter of its anchors, not
+// of a search through all of it. Only a range without any anchor takes the best split
+// that the search has found within its budget.
+class Search {
+public:
+    Search(Sequences& q, std::uint64_t cost_limit, const std::atomic<bool>& stop, const Probe* probe)
+        : q_(q), stop_(stop), probe_(probe)
+    {
+        const auto n = static_cast<std::ptrdiff_t>(q.kinds[0].size());
+        const auto m = static_cast<std::ptrdiff_t>(q.kinds[1].size());
+        const auto diagonals = static_cast<std::size_t>(n + m + 3);
+        if (cost_limit != 0) {
+            too_expensive_ = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(cost_limit, PTRDIFF_MAX / 4));
+        } else {
+            // About the square root of the number of lines, and at least 4096: files
+            // that differ in fewer lines than that always get a smallest answer.
+            std::ptrdiff_t t = 1;
+            for (std::size_t d = diagonals; d != 0; d >>= 2)
+                t <<= 1;
+            too_expensive_ = std::max<std::ptrdiff_t>(4096, t);
+        }
+        // The diagonals that a search reaches lie within its cost of the corner it
+        // starts from: each direction keeps only those.
+        reach_ = std::min<std::ptrdiff_t>(too_expensive_, n + m) + 2;
+        searched_whole_ = std::min<std::ptrdiff_t>(8192, 2 * too_expensive_);
+        const auto width = static_cast<std::size_t>(2 * reach_ + 1);
+        if (!fits_in_memory(width * 2 * sizeof(std::ptrdiff_t), probe))
+            throw std::bad_alloc();
+        // Left uninitialised: the search writes every entry before it reads it.
+        forward_.reset(new std::ptrdiff_t[width]);
+        backward_.reset(new std::ptrdiff_t[width]);
+        n_ = n;
+        m_ = m;
+    }
+
+    // Calls `common(x, y, count)` for every run of equal entries, in order.
+    template <class Common>
+    void run(Common&& common)
+    {
+        tasks_.push_back({0, static_cast<std::uint32_t>(n_), 0, static_cast<std::uint32_t>(m_), Task::range});
+        while (!tasks_.empty()) {
+            if (stop_.load(std::memory_order_relaxed))
+                throw Stopped{};
+            Task t = tasks_.back();
+            tasks_.pop_back();
+            if (t.what == Task::run) {
+                common(t.xoff, t.yoff, t.xlim);
+                continue;
+            }
+            const std::uint32_t* const x = q_.kinds[0].data();
+            const std::uint32_t* const y = q_.kinds[1].data();
+            std::ptrdiff_t xoff = t.xoff, xlim = t.xlim, yoff = t.yoff, ylim = t.ylim;
+            const std::ptrdiff_t x0 = xoff, y0 = yoff;
+            while (xoff < xlim && yoff < ylim && x[xoff] == y[yoff]) {
+                ++xoff;
+                ++yoff;
+            }
+            if (xoff > x0)
+                common(x0, y0, xoff - x0);
+            const std::ptrdiff_t xl = xlim;
+            while (xoff < xlim && yoff < ylim && x[xlim - 1] == y[ylim - 1]) {
+                --xlim;
+                --ylim;
+            }
+            if (xl > xlim)
+                push(xlim, xl - xlim, ylim, 0, Task::run);
+            if (xoff == xlim || yoff == ylim)
+                continue; // all changed
+            if (t.what == Task::stretch) {
+                // A stretch keeps only the entries whose kind is in both of its parts.
+                keep_common(xoff, xlim, yoff, ylim);
+                push(xoff, xlim, yoff, ylim, Task::range);
+                continue;
+            }
+            std::ptrdiff_t xmid = 0, ymid = 0;
+            if (!split(xoff, xlim, yoff, ylim, xmid, ymid) && anchor(xoff, xlim, yoff, ylim))
+                continue;
+            if ((xmid == xoff && ymid == yoff) || (xmid == xlim && ymid == ylim))
+                continue; // no split to be had: taken as changed throughout
+            push(xmid, xlim, ymid, ylim, Task::range);
+            push(xoff, xmid, yoff, ymid, Task::range);
+        }
+    }
+
+private:
+    struct Task {
+        enum What : std::uint8_t {
+            range,   // to be searched
+            stretch, // between anchors: its entries without a partner in it are left out first
+            run,     // a common run found before: (xoff, yoff) for xlim entries
+        };
+        std::uint32_t xoff, xlim, yoff, ylim;
+        What what;
+    };
+
+    void push(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim, Task::What what)
+    {
+        tasks_.push_back({static_cast<std::uint32_t>(xoff), static_cast<std::uint32_t>(xlim),
+                          static_cast<std::uint32_t>(yoff), static_cast<std::uint32_t>(ylim), what});
+    }
+
+    // Counts the kinds of the range in each file's column (by `by`: 1 to count, 0 to
+    // clear).
+    void count(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim, bool add)
+    {
+        std::uint32_t* const cx = q_.counts[0].data();
+        std::uint32_t* const cy = q_.counts[1].data();
+        const std::uint32_t* const x = q_.kinds[0].data();
+        const std::uint32_t* const y = q_.kinds[1].data();
+        if (add) {
+            for (std::ptrdiff_t i = xoff; i < xlim; ++i)
+                ++cx[x[i]];
+            for (std::ptrdiff_t j = yoff; j < ylim; ++j)
+                ++cy[y[j]];
+        } else {
+            for (std::ptrdiff_t i = xoff; i < xlim; ++i)
+                cx[x[i]] = 0;
+            for (std::ptrdiff_t j = yoff; j < ylim; ++j)
+                cy[y[j]] = 0;
+        }
+    }
+
+    // Moves the entries of the range whose kind is in the other file's part to its front,
+    // in order with their lines; the range ends behind them.
+    void keep_common(std::ptrdiff_t xoff, std::ptrdiff_t& xlim, std::ptrdiff_t yoff, std::ptrdiff_t& ylim)
+    {
+        count(xoff, xlim, yoff, ylim, true);
+        std::ptrdiff_t* const ends[2] = {&xlim, &ylim};
+        const std::ptrdiff_t offs[2] = {xoff, yoff};
+        std::ptrdiff_t kept[2] = {xoff, yoff};
+        for (int s = 0; s < 2; ++s) {
+            std::uint32_t* const kinds = q_.kinds[s].data();
+            std::uint32_t* const lines = q_.lines[s].data();
+            std::uint32_t* const own = q_.counts[s].data();
+            const std::uint32_t* const other = q_.counts[1 - s].data();
+            std::ptrdiff_t at = offs[s];
+            for (std::ptrdiff_t i = offs[s]; i < *ends[s]; ++i) {
+                // A kind left out is in this file's part only: its count goes at once.
+                if (other[kinds[i]] == 0) {
+                    own[kinds[i]] = 0;
+                    continue;
+                }
+                kinds[at] = kinds[i];
+                lines[at] = lines[i];
+                ++at;
+            }
+            kept[s] = at;
+        }
+        count(xoff, kept[0], yoff, kept[1], false);
+        xlim = kept[0];
+        ylim = kept[1];
+    }
+
+    // Cuts the range at its anchors (see the class): pushes its stretches and the runs of
+    // anchors between them. False when it has none.
+    bool anchor(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim)
+    {
+        count(xoff, xlim, yoff, ylim, true);
+        std::uint32_t* const cx = q_.counts[0].data();
+        std::uint32_t* const cy = q_.counts[1].data();
+        const std::uint32_t* const x = q_.kinds[0].data();
+        const std::uint32_t* const y = q_.kinds[1].data();
+        // The most lines that one kind alone could pair.
+        std::uint32_t most = 0;
+        for (std::ptrdiff_t i = xoff; i < xlim; ++i)
+            most = std::max(most, std::min(cx[x[i]], cy[x[i]]));
+        // Lines once in each part: the New File's column holds the entry, marked.
+        std::size_t unique = 0;
+        for (std::ptrdiff_t j = yoff; j < ylim; ++j) {
+            const std::uint32_t k = y[j];
+            if (cx[k] == 1 && cy[k] == 1) {
+                cy[k] = mark | static_cast<std::uint32_t>(j);
+                ++unique;
+            }
+        }
+        bool cut = false;
+        if (unique > 0 && fits_in_memory(unique * 8, probe_)) {
+            pairs_i_.clear();
+            pairs_i_.reserve(unique);
+            for (std::ptrdiff_t i = xoff; i < xlim; ++i)
+                if ((cy[x[i]] & mark) != 0)
+                    pairs_i_.push_back(static_cast<std::uint32_t>(i));
+            // Each pair's predecessor goes in the Old File's column (its count was 1).
+            const auto j_of = [&](std::size_t p) { return cy[x[pairs_i_[p]]] & ~mark; };
+            longest_rising(
+                pairs_i_.size(), j_of, [&](std::size_t p) { return cx[x[pairs_i_[p]]]; },
+                [&](std::size_t p, std::uint32_t v) { cx[x[pairs_i_[p]]] = v; }, chain_);
+            // A chain shorter than the lines of one kind would cut through more than
+            // it keeps (a reversed file has one such anchor).
+            if (chain_.size() >= most)
+                cut = cut_at(xoff, xlim, yoff, ylim, [&](std::size_t t) {
+                    return std::pair{pairs_i_[chain_[t]], j_of(chain_[t])};
+                });
+            if (!cut) {
+                // The counts again, for the pairs of every kind.
+                count(xoff, xlim, yoff, ylim, false);
+                count(xoff, xlim, yoff, ylim, true);
+            }
+        }
+        if (!cut)
+            cut = paired(xoff, xlim, yoff, ylim);
+        count(xoff, xlim, yoff, ylim, false);
+        return cut;
+    }
+
+    // With no chain of lines once in each part worth its cuts (the kinds counted): every
+    // kind's first lines in one part paired in order with its first lines in the other,
+    // as many as the part that has fewer holds, and the longest chain of those pairs.
+    bool paired(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim)
+    {
+        std::uint32_t* const cx = q_.counts[0].data();
+        std::uint32_t* const cy = q_.counts[1].data();
+        const std::uint32_t* const x = q_.kinds[0].data();
+        const std::uint32_t* const y = q_.kinds[1].data();
+        const auto room = static_cast<std::size_t>(2 * std::min(xlim - xoff, ylim - yoff));
+        if (!fits_in_memory(room * 4 * 4, probe_))
+            return false;
+        // The New File's lines of each kind together: at its start the number to pair,
+        // then their entries. The New File's column holds where that is, marked; the Old
+        // File's counts those placed, and then those left to pair.
+        std::unique_ptr<std::uint32_t[]> at_new(new std::uint32_t[room]);
+        std::uint32_t next = 0;
+        for (std::ptrdiff_t j = yoff; j < ylim; ++j) {
+            const std::uint32_t k = y[j];
+            if ((cy[k] & mark) == 0) {
+                const std::uint32_t s = std::min(cx[k], cy[k]);
+                if (s == 0)
+                    continue;
+                cy[k] = mark | next;
+                at_new[next] = s;
+                cx[k] = 0;
+                next += s + 1;
+            }
+            const std::uint32_t b = cy[k] & ~mark;
+            if (cx[k] < at_new[b])
+                at_new[b + 1 + cx[k]++] = static_cast<std::uint32_t>(j);
+        }
+        pairs_i_.clear();
+        pairs_j_.clear();
+        for (std::ptrdiff_t i = xoff; i < xlim; ++i) {
+            const std::uint32_t k = x[i];
+            if ((cy[k] & mark) == 0 || cx[k] == 0)
+                continue;
+            const std::uint32_t b = cy[k] & ~mark;
+            pairs_i_.push_back(static_cast<std::uint32_t>(i));
+            pairs_j_.push_back(at_new[b + 1 + (at_new[b] - cx[k]--)]);
+        }
+        at_new.reset();
+        std::vector<std::uint32_t> pred(pairs_i_.size());
+        longest_rising(
+            pairs_i_.size(), [&](std::size_t p) { return pairs_j_[p]; }, [&](std::size_t p) { return pred[p]; },
+            [&](std::size_t p, std::uint32_t v) { pred[p] = v; }, chain_);
+        return cut_at(xoff, xlim, yoff, ylim,
+                      [&](std::size_t t) { return std::pair{pairs_i_[chain_[t]], pairs_j_[chain_[t]]}; });
+    }
+
+    // Pushes the stretches of the range between the anchors of the chain (anchor t at the
+    // entries anchor(t) gives) and the runs of anchors that follow each other in both.
+    template <class Anchor>
+    bool cut_at(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim, Anchor&& anchor)
+    {
+        std::size_t t = chain_.size();
+        if (t == 0)
+            return false;
+        struct Group {
+            std::ptrdiff_t i, j, length;
+        };
+        // The anchors before t as a run: anchors join it when the entries between them
+        // are equal in both (most often none, or a frequent line such as a blank one).
+        const auto group_before = [&] {
+            auto [i, j] = anchor(--t);
+            std::ptrdiff_t length = 1;
+            while (t > 0) {
+                const auto [pi, pj] = anchor(t - 1);
+                const std::uint32_t gap = i - pi;
+                if (j - pj != gap || !equal_entries(pi + 1, pj + 1, gap - 1))
+                    break;
+                i = pi;
+                j = pj;
+                length += gap;
+                --t;
+            }
+            return Group{i, j, length};
+        };
+        // Runs close together are not cut apart: a stretch of a few entries is searched
+        // whole, anchors and all, and its smallest answer keeps at least as many of its
+        // lines as the anchors in it would. A run is cut at only where the stretch behind
+        // it would grow past that size.
+        std::ptrdiff_t xe = xlim, ye = ylim; // the end of the stretch behind the runs
+        const auto cut = [&](const Group& g) {
+            if (g.i + g.length < xe && g.j + g.length < ye)
+                push(g.i + g.length, xe, g.j + g.length, ye, Task::stretch);
+            push(g.i, g.length, g.j, 0, Task::run);
+            xe = g.i;
+            ye = g.j;
+        };
+        std::optional<Group> held; // the earliest run seen that keeps the stretch small
+        std::optional<Group> next;
+        for (;;) {
+            if (!next && t > 0)
+                next = group_before();
+            if (!next)
+                break;
+            if ((xe - next->i - next->length) + (ye - next->j - next->length) <= searched_whole_) {
+                held = next;
+                next.reset();
+                continue;
+            }
+            if (held) {
+                cut(*held);
+                held.reset();
+                continue; // `next` is looked at again against the new end
+            }
+            cut(*next);
+            next.reset();
+        }
+        if (held)
+            cut(*held);
+        if (xoff < xe && yoff < ye)
+            push(xoff, xe, yoff, ye, Task::stretch);
+        return true;
+    }
+
+    [[nodiscard]] bool equal_entries(std::uint32_t i, std::uint32_t j, std::uint32_t count) const noexcept
+    {
+        const std::uint32_t* const x = q_.kinds[0].data();
+        const std::uint32_t* const y = q_.kinds[1].data();
+        for (std::uint32_t k = 0; k < count; ++k)
+            if (x[i + k] != y[j + k])
+                return false;
+        return true;
+    }
+
+    // Finds the middle of a shortest edit path from (xoff, yoff) to (xlim, ylim): true.
+    // Once the cost passes the budget, false, with the point that the furthest-reaching
+    // path has got to. The ranges are not empty and their first and last entries differ.
+    bool split(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim, std::ptrdiff_t& xmid,
+               std::ptrdiff_t& ymid)
+    {
+        const std::uint32_t* const xv = q_.kinds[0].data();
+        const std::uint32_t* const yv = q_.kinds[1].data();
+        const std::ptrdiff_t dmin = xoff - ylim;
+        const std::ptrdiff_t dmax = xlim - yoff;
+        const std::ptrdiff_t fmid = xoff - yoff;
+        const std::ptrdiff_t bmid = xlim - ylim;
+        // The furthest x reached on diagonal d (x - y), forward at fw[d + fo] and backward
+        // at bw[d + bo].
+        std::ptrdiff_t* const fw = forward_.get();
+        std::ptrdiff_t* const bw = backward_.get();
+        const std::ptrdiff_t fo = reach_ - fmid;
+        const std::ptrdiff_t bo = reach_ - bmid;
+        std::ptrdiff_t fmin = fmid, fmax = fmid;
+        std::ptrdiff_t bmin = bmid, bmax = bmid;
+        const bool odd = ((fmid - bmid) & 1) != 0;
+        fw[fmid + fo] = xoff;
+        bw[bmid + bo] = xlim;
+        for (std::ptrdiff_t c = 1;; ++c) {
+            if (stop_.load(std::memory_order_relaxed))
+                throw Stopped{};
+            // One more edit forward.
+            if (fmin > dmin)
+                fw[--fmin - 1 + fo] = -1;
+            else
+                ++fmin;
+            if (fmax < dmax)
+                fw[++fmax + 1 + fo] = -1;
+            else
+                --fmax;
+            for (std::ptrdiff_t d = fmax; d >= fmin; d -= 2) {
+                const std::ptrdiff_t tlo = fw[d - 1 + fo];
+                const std::ptrdiff_t thi = fw[d + 1 + fo];
+                std::ptrdiff_t x = tlo >= thi ? tlo + 1 : thi;
+                std::ptrdiff_t y = x - d;
+                while (x < xlim && y < ylim && xv[x] == yv[y]) {
+                    ++x;
+                    ++y;
+                }
+                fw[d + fo] = x;
+                if (odd && bmin <= d && d <= bmax && bw[d + bo] <= x) {
+                    xmid = x;
+                    ymid = y;
+                    return true;
+                }
+            }
+            // One more edit backward.
+            if (bmin > dmin)
+                bw[--bmin - 1 + bo] = PTRDIFF_MAX;
+            else
+                ++bmin;
+            if (bmax < dmax)
+                bw[++bmax + 1 + bo] = PTRDIFF_MAX;
+            else
+                --bmax;
+            for (std::ptrdiff_t d = bmax; d >= bmin; d -= 2) {
+                const std::ptrdiff_t tlo = bw[d - 1 + bo];
+                const std::ptrdiff_t thi = bw[d + 1 + bo];
+                std::ptrdiff_t x = tlo < thi ? tlo : thi - 1;
+                std::ptrdiff_t y = x - d;
+                while (xoff < x && yoff < y && xv[x - 1] == yv[y - 1]) {
+                    --x;
+                    --y;
+                }
+                bw[d + bo] = x;
+                if (!odd && fmin <= d && d <= fmax && x <= fw[d + fo]) {
+                    xmid = x;
+                    ymid = y;
+                    return true;
+                }
+            }
+            if (c < too_expensive_)
+                continue;
+            // Past the budget: split where a path from one end has got furthest.
+            std::ptrdiff_t fxybest = -1, fxbest = 0;
+            for (std::ptrdiff_t d = fmax; d >= fmin; d -= 2) {
+                std::ptrdiff_t x = std::min(fw[d + fo], xlim);
+                std::ptrdiff_t y = x - d;
+                if (ylim < y) {
+                    x = ylim + d;
+                    y = ylim;
+                }
+                if (fxybest < x + y) {
+                    fxybest = x + y;
+                    fxbest = x;
+                }
+            }
+            std::ptrdiff_t bxybest = PTRDIFF_MAX, bxbest = 0;
+            for (std::ptrdiff_t d = bmax; d >= bmin; d -= 2) {
+                std::ptrdiff_t x = std::max(xoff, bw[d + bo]);
+                std::ptrdiff_t y = x - d;
+                if (y < yoff) {
+                    x = yoff + d;
+                    y = yoff;
+                }
+                if (x + y < bxybest) {
+                    bxybest = x + y;
+                    bxbest = x;
+                }
+            }
+            if ((xlim + ylim) - bxybest < fxybest - (xoff + yoff)) {
+                xmid = fxbest;
+                ymid = fxybest - fxbest;
+            } else {
+                xmid = bxbest;
+                ymid = bxybest - bxbest;
+            }
+            return false;
+        }
+    }
+
+    // Marks a New File count that holds an entry instead.
+    static constexpr std::uint32_t mark = std::uint32_t{1} << 31;
+
+    Sequences& q_;
+    const std::atomic<bool>& stop_;
+    const Probe* probe_;
+    std::unique_ptr<std::ptrdiff_t[]> forward_;
+    std::unique_ptr<std::ptrdiff_t[]> backward_;
+    std::ptrdiff_t reach_ = 0; // diagonals kept on each side of a search's start
+    // The entries of both files' parts of a stretch that is searched whole though it
+    // holds anchors: twice the budget, so that its search always finds a smallest answer,
+    // and at most 8192 (measured on shuffled and reversed files of a million lines:
+    // fewer changed lines than diff's, in less time than git's histogram method).
+    std::ptrdiff_t searched_whole_ = 0;
+    std::ptrdiff_t too_expensive_ = 0;
+    std::ptrdiff_t n_ = 0;
+    std::ptrdiff_t m_ = 0;
+    std::vector<Task> tasks_;
+    std::vector<std::uint32_t> pairs_i_; // the candidate anchors' entries
+    std::vector<std::uint32_t> pairs_j_;
+    std::vector<std::uint32_t> chain_;
 };
 
 void align(const AlignedFiles& files, const TextOptions& options, const AlignOptions& align_options, BlockMaker& blocks,
            const std::atomic<bool>& stop)
 {
     LineEquality equal(files, options, align_options.line_ends_count);
-    const std::uint64_t lines[2] = {files.lines(old_side), files.lines(new_side)};
+    // The lines byte for byte the same at both ends that have no table are paired at
+    // once; the rest are numbered here as in the tables, from h in the files.
+    const std::uint64_t h = files.tabled_from();
+    const std::uint64_t lines[2] = {files.table(old_side).count(), files.table(new_side).count()};
+    blocks.pairs(0, 0, h);
     // Blank lines out of the comparison end the common first and last lines: they are
     // then paired with nothing.
     const auto common = [&](std::uint64_t i, std::uint64_t j) {
-        return !files.ignored(old_side, i) && !files.ignored(new_side, j) && equal(old_side, i, new_side, j);
+        return !files.ignored(old_side, h + i) && !files.ignored(new_side, h + j) && equal(old_side, i, new_side, j);
     };
     std::uint64_t head = 0;
     while (head < lines[0] && head < lines[1] && common(head, head)) {
@@ -285,7 +840,7 @@ void align(const AlignedFiles& files, const TextOptions& options, const AlignOpt
         if ((tail & 0xFFFF) == 0 && stop.load(std::memory_order_relaxed))
             throw Stopped{};
     }
-    blocks.pairs(0, 0, head);
+    blocks.pairs(h, h, head);
     const std::uint64_t first[2] = {head, head};
     const std::uint64_t limits[2] = {lines[0] - tail, lines[1] - tail};
     if (limits[0] > head && limits[1] > head) {
@@ -294,8 +849,7 @@ void align(const AlignedFiles& files, const TextOptions& options, const AlignOpt
             Kinds kinds(equal, stop);
             q = kinds.sequences(files, first, limits);
         }
-        EditSearch search(q.kinds[0].data(), q.kinds[0].size(), q.kinds[1].data(), q.kinds[1].size(),
-                          align_options.cost_limit, stop, files.table(old_side).probe());
+        Search search(q, align_options.cost_limit, stop, files.table(old_side).probe());
         search.run([&](std::ptrdiff_t x, std::ptrdiff_t y, std::ptrdiff_t count) {
             // The run's pairs, as runs of lines that follow each other in both files.
             const std::uint32_t* ol = q.lines[0].data() + x;
@@ -305,12 +859,13 @@ void align(const AlignedFiles& files, const TextOptions& options, const AlignOpt
                 std::ptrdiff_t e = k + 1;
                 while (e < count && ol[e] == ol[k] + (e - k) && nl[e] == nl[k] + (e - k))
                     ++e;
-                blocks.pairs(head + ol[k], head + nl[k], static_cast<std::uint64_t>(e - k));
+                blocks.pairs(h + head + ol[k], h + head + nl[k], static_cast<std::uint64_t>(e - k));
                 k = e;
             }
         });
     }
-    blocks.pairs(limits[0], limits[1], tail);
+    blocks.pairs(h + limits[0], h + limits[1], tail);
+    blocks.pairs(h + lines[0], h + lines[1], files.lines(old_side) - h - lines[0]);
     blocks.finish();
 }
 
@@ -327,6 +882,78 @@ private:
     RecordSink& to_;
     bool show_same_;
 };
+
+// The lines that both files begin and end with, byte for byte: the bytes of each end and
+// its lines. The ends do not overlap in either file.
+struct ByteEnds {
+    std::uint64_t head_bytes = 0;
+    std::uint64_t head_lines = 0;
+    std::uint64_t tail_bytes = 0;
+    std::uint64_t tail_lines = 0;
+};
+
+[[nodiscard]] bool ends_line(unsigned char c) noexcept
+{
+    return c == '\n' || c == 0;
+}
+
+ByteEnds byte_ends(const FileBuffer& a, const FileBuffer& b, const std::atomic<bool>& stop)
+{
+    const unsigned char* const p = a.data();
+    const unsigned char* const q = b.data();
+    const std::uint64_t n = std::min(a.length(), b.length());
+    constexpr std::uint64_t block = std::uint64_t{1} << 16;
+    const auto check_stop = [&](std::uint64_t done) {
+        if ((done & ((std::uint64_t{1} << 24) - 1)) == 0 && stop.load(std::memory_order_relaxed))
+            throw Stopped{};
+    };
+    ByteEnds e;
+    std::uint64_t same = 0;
+    while (same < n) {
+        const std::uint64_t len = std::min(block, n - same);
+        if (std::memcmp(p + same, q + same, static_cast<std::size_t>(len)) != 0) {
+            while (p[same] == q[same])
+                ++same;
+            break;
+        }
+        same += len;
+        check_stop(same);
+    }
+    // Whole lines: up to the last line end among them.
+    while (same > 0 && !ends_line(p[same - 1]))
+        --same;
+    e.head_bytes = same;
+    bool stopped = false;
+    e.head_lines = text::count_line_ends(p, same, &stop, stopped);
+    if (stopped)
+        throw Stopped{};
+    const std::uint64_t room = n - same;
+    std::uint64_t back = 0;
+    while (back < room) {
+        const std::uint64_t len = std::min(block, room - back);
+        if (std::memcmp(p + a.length() - back - len, q + b.length() - back - len, static_cast<std::size_t>(len)) != 0) {
+            while (p[a.length() - back - 1] == q[b.length() - back - 1])
+                ++back;
+            break;
+        }
+        back += len;
+        check_stop(back);
+    }
+    // Whole lines: from a line that starts in both files.
+    const auto starts_line = [](const FileBuffer& f, std::uint64_t at) {
+        return at == 0 || ends_line(f.data()[at - 1]);
+    };
+    while (back > 0 && !(starts_line(a, a.length() - back) && starts_line(b, b.length() - back)))
+        --back;
+    e.tail_bytes = back;
+    if (back > 0) {
+        const unsigned char* const t = p + a.length() - back;
+        e.tail_lines = text::count_line_ends(t, back, &stop, stopped) + (ends_line(t[back - 1]) ? 0 : 1);
+        if (stopped)
+            throw Stopped{};
+    }
+    return e;
+}
 
 } // namespace
 
@@ -384,13 +1011,19 @@ TextEnd align_loaded(const FileBuffer& old_file, const FileBuffer& new_file, con
     try {
         const LineFile old_lines(old_file.data(), old_file.length());
         const LineFile new_lines(new_file.data(), new_file.length());
-        const LineTable old_table(old_lines, &stop, limited.tab_count > 0, 0, limited.probe);
+        // Blank lines out of the comparison are paired with nothing, also in the ends.
+        const ByteEnds ends = align_options.untabled_ends && !limited.ignore_blank_lines
+                                  ? byte_ends(old_file, new_file, stop)
+                                  : ByteEnds{};
+        const LineTable old_table(old_lines, &stop, limited.tab_count > 0, ends.head_bytes, limited.probe,
+                                  old_file.length() - ends.tail_bytes);
         if (old_table.stopped())
             return TextEnd::stopped;
-        const LineTable new_table(new_lines, &stop, limited.tab_count > 0, 0, limited.probe);
+        const LineTable new_table(new_lines, &stop, limited.tab_count > 0, ends.head_bytes, limited.probe,
+                                  new_file.length() - ends.tail_bytes);
         if (new_table.stopped())
             return TextEnd::stopped;
-        const AlignedFiles files(old_table, new_table, limited.ignore_blank_lines);
+        const AlignedFiles files(old_table, new_table, limited.ignore_blank_lines, ends.head_lines, ends.tail_lines);
         BlockMaker blocks(files, sink, stop, progress);
         align(files, limited, align_options, blocks, stop);
     } catch (const Stopped&) {
@@ -418,7 +1051,9 @@ TextEnd compare_best_match(FileBuffer old_file, FileBuffer new_file, const TextO
                            const std::atomic<bool>& stop, Progress* progress)
 {
     RecordingBlocks blocks(sink, options.show_all);
-    return align_best_match(std::move(old_file), std::move(new_file), options, blocks, stop, progress);
+    AlignOptions align;
+    align.untabled_ends = true;
+    return align_best_match(std::move(old_file), std::move(new_file), options, blocks, stop, progress, align);
 }
 
 } // namespace verodyne::engine

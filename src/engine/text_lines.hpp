@@ -278,13 +278,14 @@ public:
     // partial and stopped() is true. With `tabs_are_spaces` a line of spaces and tabs is
     // blank, and the lines that hold a tab are noted (tabbed()). With `from` (the start of
     // a line) the table holds the lines from there on: line 0 is the one at `from`, and
-    // every start stays an offset in the file. A probe counts the lines tabled and may
-    // set the memory available (here and in count_blanks()).
+    // every start stays an offset in the file. With `until` (just behind a line end) the
+    // table ends there. A probe counts the lines tabled and may set the memory available
+    // (here and in count_blanks()).
     explicit LineTable(const LineFile& file, const std::atomic<bool>* stop = nullptr, bool tabs_are_spaces = false,
-                       std::uint64_t from = 0, Probe* probe = nullptr)
+                       std::uint64_t from = 0, Probe* probe = nullptr, std::uint64_t until = ~std::uint64_t{0})
         : file_(file), probe_(probe)
     {
-        const std::uint64_t length = file.length();
+        const std::uint64_t length = until < file.length() ? until : file.length();
         const std::uint64_t ends = count_line_ends(file.bytes() + from, length - from, stop, stopped_);
         if (stopped_)
             return;
@@ -347,6 +348,8 @@ public:
     // Whether line i holds a tab; known only when the table was built with tabs as spaces.
     [[nodiscard]] bool tabbed(std::uint64_t i) const noexcept { return (tabbed_[i / 64] >> (i % 64) & 1) != 0; }
     [[nodiscard]] std::uint64_t bytes(std::uint64_t i) const noexcept { return start(i + 1) - start(i); }
+    // The offset just behind the table's last line.
+    [[nodiscard]] std::uint64_t tabled_end() const noexcept { return start(count_); }
 
     // Counts the blank lines once, so that blanks_before() answers at once. Throws
     // std::bad_alloc when the counts (one number for 64 lines) do not fit.

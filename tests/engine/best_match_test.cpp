@@ -268,6 +268,154 @@ TEST(BestMatchBudget, PastItsBudgetTheSearchStillPairsOnlyEqualLines)
     }
 }
 
+// The result lines of Best Match with a search budget of `cost_limit`.
+Lines anchored_lines(const std::string& a, const std::string& b, std::uint64_t cost_limit)
+{
+    struct Formatted final : engine::BlockSink {
+        void put_block(const Block& block, const engine::AlignedFiles& files) override
+        {
+            engine::put_records(block, files, records, false);
+        }
+        struct Records final : engine::RecordSink {
+            void put_record(const engine::TextRecord& r) override
+            {
+                std::string line;
+                engine::append_result_line(r, 0, line);
+                lines.push_back(line);
+            }
+            Lines lines;
+        } records;
+    } sink;
+    const std::atomic<bool> stop{false};
+    engine::AlignOptions align;
+    align.cost_limit = cost_limit;
+    EXPECT_EQ(engine::align_best_match(buffer_of(a), buffer_of(b), best(), sink, stop, nullptr, align),
+              engine::TextEnd::completed);
+    return sink.records.lines;
+}
+
+// The number of deleted and inserted lines, with the blocks checked to cover both files.
+std::size_t changed_lines(const std::string& a, const std::string& b, std::uint64_t cost_limit)
+{
+    Collected c;
+    const std::atomic<bool> stop{false};
+    engine::AlignOptions align;
+    align.cost_limit = cost_limit;
+    EXPECT_EQ(engine::align_best_match(buffer_of(a), buffer_of(b), best(), c, stop, nullptr, align),
+              engine::TextEnd::completed);
+    expect_cover(c.blocks, split_lines(a), split_lines(b));
+    return static_cast<std::size_t>(std::count_if(c.records.kinds.begin(), c.records.kinds.end(),
+                                                  [](engine::RecordKind k) { return k != engine::RecordKind::same; }));
+}
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string s;
+    for (const std::string& l : lines)
+        s += l + "\n";
+    return s;
+}
+
+// Past its budget the search cuts the files at anchors. Where every line occurs once in
+// each file, the longest chain of them is a longest common run: the answer stays smallest.
+TEST(BestMatchAnchors, LinesOnceInEachFileKeepTheAnswerSmallest)
+{
+    std::mt19937 rng(23);
+    for (int round = 0; round < 400; ++round) {
+        std::vector<std::string> a;
+        const int n = 1 + static_cast<int>(rng() % 60);
+        for (int i = 0; i < n; ++i)
+            a.push_back("line " + std::to_string(i));
+        std::vector<std::string> b = a;
+        switch (round % 4) {
+        case 0: // shuffled
+            std::shuffle(b.begin(), b.end(), rng);
+            break;
+        case 1: // reversed
+            std::reverse(b.begin(), b.end());
+            break;
+        default: { // blocks moved, some lines dropped and some new ones
+            for (int m = 0; m < 3; ++m) {
+                const std::size_t from = rng() % b.size();
+                const std::size_t count = 1 + rng() % (b.size() - from);
+                std::vector<std::string> block(b.begin() + static_cast<std::ptrdiff_t>(from),
+                                               b.begin() + static_cast<std::ptrdiff_t>(from + count));
+                b.erase(b.begin() + static_cast<std::ptrdiff_t>(from),
+                        b.begin() + static_cast<std::ptrdiff_t>(from + count));
+                b.insert(b.begin() + static_cast<std::ptrdiff_t>(rng() % (b.size() + 1)), block.begin(), block.end());
+            }
+            for (int e = 0; e < 4 && !b.empty(); ++e) {
+                b.erase(b.begin() + static_cast<std::ptrdiff_t>(rng() % b.size()));
+                b.insert(b.begin() + static_cast<std::ptrdiff_t>(rng() % (b.size() + 1)), "new " + std::to_string(e));
+            }
+        }
+        }
+        const std::size_t smallest = a.size() + b.size() - 2 * lcs(a, b);
+        for (const std::uint64_t cost_limit : {std::uint64_t{1}, std::uint64_t{3}, std::uint64_t{0}})
+            ASSERT_EQ(changed_lines(joined(a), joined(b), cost_limit), smallest) << round << " " << cost_limit;
+    }
+}
+
+// With lines that repeat, anchors may give up a few lines of the smallest answer: on
+// small random pairs they stay close to it (measured: within a fifth), and the blocks
+// still pair only equal lines.
+TEST(BestMatchAnchors, RepeatedLinesStayNearTheSmallestAnswer)
+{
+    std::mt19937 rng(29);
+    std::size_t all = 0, smallest_all = 0;
+    for (int round = 0; round < 1500; ++round) {
+        const std::string a = random_file(rng, 40, 3 + round % 12);
+        std::string b = a;
+        for (int e = 0; e < 6; ++e) {
+            const std::size_t at = rng() % (b.size() + 1);
+            b.insert(at, std::string(1, static_cast<char>('a' + rng() % 20)) + "\n");
+        }
+        const auto la = split_lines(a);
+        const auto lb = split_lines(b);
+        const std::size_t smallest = la.size() + lb.size() - 2 * lcs(la, lb);
+        const std::size_t changed = changed_lines(a, b, 1);
+        ASSERT_GE(changed, smallest);
+        all += changed;
+        smallest_all += smallest;
+    }
+    EXPECT_LE(all, smallest_all + smallest_all / 5) << all << " against " << smallest_all;
+}
+
+const struct AnchoredCase {
+    const char* name;
+    const char* old_text;
+    const char* new_text;
+    Lines expected;
+} anchored_cases[] = {
+    {"a block moved up is the shorter run taken out and put back",
+     "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n",
+     "8\n9\n10\n1\n2\n3\n4\n5\n6\n7\n",
+     {"Ins(#0000) 8 ", "Ins(#0001) 9 ", "Ins(#0002) 10 ", "Del(#0007) 8 ", "Del(#0008) 9 ", "Del(#0009) 10 "}},
+    {"two blocks swapped around a line: one block stays",
+     "a\nb\nc\nm\nx\ny\n",
+     "x\ny\nm\na\nb\nc\n",
+     {"Ins(#0000) x ", "Ins(#0001) y ", "Ins(#0002) m ", "Del(#0003) m ", "Del(#0004) x ", "Del(#0005) y "}},
+    {"a reversed file keeps its repeated line in order, not its one anchor",
+     "x\na\nx\nb\nx\n",
+     "x\nb\nx\na\nx\n",
+     {"Del(#0001) a ", "Del(#0002) x ", "Ins(#0002) x ", "Ins(#0003) a "}},
+    {"shuffled lines keep a longest chain",
+     "p\nq\nr\ns\nt\n",
+     "s\np\nt\nq\nr\n",
+     {"Ins(#0000) s ", "Ins(#0002) t ", "Del(#0003) s ", "Del(#0004) t "}},
+};
+
+class BestMatchAnchoredCases : public ::testing::TestWithParam<AnchoredCase> {};
+
+TEST_P(BestMatchAnchoredCases, GiveTheseResultLinesPastTheBudget)
+{
+    const AnchoredCase& c = GetParam();
+    EXPECT_EQ(anchored_lines(c.old_text, c.new_text, 1), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BestMatchAnchoredCases, ::testing::ValuesIn(anchored_cases),
+                         [](const auto& param_info) { return test_name(param_info.param.name); });
+
 TEST(BestMatchBlocks, IgnoredBlankLinesFormBlocksOfTheirOwnAndNoResultLines)
 {
     Collected c;
@@ -418,6 +566,65 @@ TEST(TextRecords, TheWalksRecordsGiveItsResultLinesOnTheCorpus)
                     if (!o.ignore_blank_lines)
                         continue; // the walk passes over blank lines that Best Match reports
                     ASSERT_LE(changed(both.kinds), changed(walk.kinds)) << i << " " << j << " " << bits;
+                }
+            }
+}
+
+// The common ends compared as bytes, without line tables, give as many changed lines as
+// the ends compared line by line, and blocks that read the same lines: on the corpus,
+// with every option, and on pairs made to share long ends.
+TEST(BestMatchEnds, UntabledEndsGiveTheSameAnswerAsTabledOnes)
+{
+    auto files = corpus();
+    const std::string shared(files[0]);
+    files.push_back(shared + "x\n" + shared);
+    files.push_back(shared + "y\n" + shared);
+    files.push_back(shared + shared.substr(0, shared.size() / 2));
+    files.push_back("\n" + shared + "last");
+    files.push_back(shared + "last");
+    struct Read final : engine::BlockSink {
+        void put_block(const Block& b, const engine::AlignedFiles& files) override
+        {
+            changed += b.kind == Block::Kind::changed ? b.old_count + b.new_count : 0;
+            // Every line of the block read back, the ends' lines from where the last stood.
+            for (std::uint64_t k = 0; k < b.old_count; ++k)
+                text += std::string(files.text(engine::FileSide::old_file, b.old_first + k)) +
+                        static_cast<char>('0' + static_cast<int>(files.end(engine::FileSide::old_file, b.old_first + k)));
+            for (std::uint64_t k = 0; k < b.new_count; ++k)
+                text += std::string(files.text(engine::FileSide::new_file, b.new_first + k)) +
+                        static_cast<char>('0' + static_cast<int>(files.end(engine::FileSide::new_file, b.new_first + k)));
+            offsets += std::to_string(files.offset(engine::FileSide::old_file, b.old_first)) + " " +
+                       std::to_string(files.offset(engine::FileSide::new_file, b.new_first)) + ";";
+        }
+        std::uint64_t changed = 0;
+        std::string text, offsets;
+    };
+    for (std::size_t i = 0; i < files.size(); ++i)
+        for (std::size_t j = 0; j < files.size(); ++j)
+            for (int bits = 0; bits < 32; bits += 3) {
+                TextOptions o = best();
+                o.ignore_leading = bits & 1;
+                o.ignore_trailing = bits & 2;
+                o.show_all = bits & 4;
+                o.tab_count = bits & 8 ? 4 : 0;
+                o.ignore_line_ends = bits & 16;
+                for (const bool ends_count : {false, true}) {
+                    Read tabled, untabled;
+                    engine::AlignOptions align;
+                    align.line_ends_count = ends_count;
+                    const std::atomic<bool> stop{false};
+                    engine::align_best_match(buffer_of(files[i]), buffer_of(files[j]), o, tabled, stop, nullptr,
+                                             align);
+                    align.untabled_ends = true;
+                    engine::align_best_match(buffer_of(files[i]), buffer_of(files[j]), o, untabled, stop, nullptr,
+                                             align);
+                    ASSERT_EQ(untabled.changed, tabled.changed) << i << " " << j << " " << bits;
+                    // Byte for byte the same lines, so the same where every line is unique
+                    // in its place; the texts of all blocks in order are those of both files.
+                    ASSERT_EQ(untabled.text.size(), tabled.text.size()) << i << " " << j << " " << bits;
+                    if (i == j) {
+                        ASSERT_EQ(untabled.offsets, tabled.offsets);
+                    }
                 }
             }
 }
