@@ -111,9 +111,21 @@ TEST(SideBySideEditing, PushingEveryChangeOneWayMakesTheSidesTheSame)
     EXPECT_EQ(e.side_text(FileSide::new_file), "a\nb\nc\nd\ne\nf\n");
     EXPECT_FALSE(e.view().edited(FileSide::old_file)) << "the lines went into the right pane";
     EXPECT_EQ(e.status(), QStringLiteral("No changes: the two sides are the same"));
-    // Alt+Left back: a push is one step of undo of the side it went into.
+    // The arrows between the panes push too: the right pane's line back into the left.
     e.pane(FileSide::new_file)->setFocus();
-    e.key(FileSide::new_file, Qt::Key_Z, Qt::ControlModifier);
+    e.key(FileSide::new_file, Qt::Key_Z, Qt::ControlModifier); // the last push undone
+    ASSERT_EQ(e.view().pair()->changes(), 1u);
+    e.view().show_row(0);
+    QWidget* strip = e.view().push_strip();
+    const int y = static_cast<int>(e.view().pair()->change_row(0) - e.view().top_row()) * e.view().row_height() +
+                  e.view().row_height() / 2;
+    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, QPoint(strip->width() - 3, y));
+    EXPECT_EQ(e.view().pair()->changes(), 0u);
+    EXPECT_EQ(e.side_text(FileSide::old_file), "a\nb\nc\nd\ne\nf\ng\n") << "the right pane's line went left";
+    // A push is one step of undo of the side it went into.
+    e.pane(FileSide::old_file)->setFocus();
+    e.key(FileSide::old_file, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(e.side_text(FileSide::old_file), "a\nb\nc\nd\ne\nf\n");
     EXPECT_EQ(e.view().pair()->changes(), 1u);
 }
 
@@ -151,7 +163,9 @@ TEST(SideBySideEditing, EditsNotSavedAreAskedAboutBeforeTheyGo)
     e.pane(FileSide::old_file)->setFocus();
     e.keys(FileSide::old_file, "x");
     ASSERT_TRUE(e.view().edited(FileSide::old_file));
-    const auto* pair = e.view().pair().get();
+    // Kept, so that the pair a comparison makes next cannot take its place in memory.
+    const std::shared_ptr<engine::AlignedPair> kept = e.view().pair();
+    const auto* pair = kept.get();
     // Cancel: Compare, Refresh and Exit do nothing.
     app::message_box::set_next_answer(QMessageBox::Cancel);
     ASSERT_TRUE(e.p.choose(CommandId::compare));

@@ -53,6 +53,7 @@ std::size_t step(std::string_view text, std::size_t at, bool forward) noexcept
 void SideBySideView::set_editable(bool on)
 {
     editable_ = on;
+    repaint_panes();
 }
 
 TextPlace SideBySideView::caret(FileSide side) const noexcept

@@ -2,6 +2,7 @@
 #include "app/results/side_by_side_view.hpp"
 
 #include "app/results/change_map.hpp"
+#include "app/results/push_strip.hpp"
 #include "app/results/side_by_side_pane.hpp"
 
 #include "app/results/result_colours.hpp"
@@ -73,6 +74,7 @@ SideBySideView::SideBySideView(QWidget* parent) : QWidget(parent)
     panes_[0] = new SideBySidePane(*this, FileSide::old_file);
     panes_[1] = new SideBySidePane(*this, FileSide::new_file);
     map_ = new ChangeMap(*this);
+    strip_ = new PushStrip(*this);
     vbar_ = new QScrollBar(Qt::Vertical, this);
     hbar_ = new QScrollBar(Qt::Horizontal, this);
     vbar_->setObjectName(QStringLiteral("side_by_side_vertical"));
@@ -82,12 +84,13 @@ SideBySideView::SideBySideView(QWidget* parent) : QWidget(parent)
     grid->setSpacing(0);
     grid->setHorizontalSpacing(2);
     grid->addWidget(panes_[0], 0, 0);
-    grid->addWidget(panes_[1], 0, 1);
-    grid->addWidget(map_, 0, 2);
-    grid->addWidget(vbar_, 0, 3);
-    grid->addWidget(hbar_, 1, 0, 1, 2);
+    grid->addWidget(strip_, 0, 1);
+    grid->addWidget(panes_[1], 0, 2);
+    grid->addWidget(map_, 0, 3);
+    grid->addWidget(vbar_, 0, 4);
+    grid->addWidget(hbar_, 1, 0, 1, 3);
     grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1);
     setFocusProxy(panes_[0]);
     connect(vbar_, &QScrollBar::valueChanged, this, [this](int value) {
         const std::uint64_t mt = max_top();
@@ -119,6 +122,11 @@ QWidget* SideBySideView::pane(FileSide side) const noexcept
 QWidget* SideBySideView::change_map() const noexcept
 {
     return map_;
+}
+
+QWidget* SideBySideView::push_strip() const noexcept
+{
+    return strip_;
 }
 
 void SideBySideView::set_pair(std::shared_ptr<engine::AlignedPair> pair)
@@ -299,6 +307,7 @@ void SideBySideView::repaint_panes()
     for (QWidget* w : panes_)
         w->update();
     map_->update();
+    strip_->update();
 }
 
 void SideBySideView::scroll_to(std::uint64_t top)

@@ -31,6 +31,7 @@ namespace verodyne::app {
 
 class SideBySidePane;
 class ChangeMap;
+class PushStrip;
 
 // How one side of a row is drawn.
 enum class RowTint : std::uint8_t {
@@ -129,6 +130,8 @@ public:
     // The left (Old File) or right (New File) pane, and the change map.
     [[nodiscard]] QWidget* pane(engine::FileSide side) const noexcept;
     [[nodiscard]] QWidget* change_map() const noexcept;
+    // The strip of arrows between the panes.
+    [[nodiscard]] QWidget* push_strip() const noexcept;
     [[nodiscard]] QScrollBar* vertical_bar() const noexcept { return vbar_; }
     [[nodiscard]] QScrollBar* horizontal_bar() const noexcept { return hbar_; }
     // "N changes: D deleted, I inserted".
@@ -151,6 +154,7 @@ protected:
 private:
     friend class SideBySidePane;
     friend class ChangeMap;
+    friend class PushStrip;
 
     struct Metrics {
         double char_width = 8.0;
@@ -189,6 +193,7 @@ private:
     std::uint64_t pair_generation_ = 0; // pairs set so far: what the change map was drawn for
     SideBySidePane* panes_[2] = {nullptr, nullptr};
     ChangeMap* map_ = nullptr;
+    PushStrip* strip_ = nullptr;
     QScrollBar* vbar_ = nullptr;
     QScrollBar* hbar_ = nullptr;
     Metrics metrics_;
