@@ -2,6 +2,7 @@
 // Two folders in the window: the tree of the result, a pair of files opened from it and
 // the way back, Show all data, the filters, the status bar and the printout.
 
+#include "app/dialogs/message_box.hpp"
 #include "app/results/folder_results.hpp"
 #include "app/results/text_results.hpp"
 #include "app/window/file_watch.hpp"
@@ -14,15 +15,18 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 namespace verodyne::test {
 namespace {
@@ -100,6 +104,61 @@ TEST_F(WindowFolders, TheVerdictAndExitStatusAsVerodyneCliGivesThem)
         ASSERT_TRUE(p.compare_and_wait());
         EXPECT_EQ(p.window().exit_status(), 1);
     }
+}
+
+TEST_F(WindowFolders, EntriesCopiedAcrossOrMovedToTheTrashShowWhatTheyAreAtOnce)
+{
+    // The desktop's trash of the sandbox, not the user's.
+    const QByteArray data_home = qgetenv("XDG_DATA_HOME");
+    fs::create_directories(box_.path("data"));
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(box_.path("data")));
+    Running p({old_dir(), new_dir()});
+    app::MainWindow& w = p.window();
+    ASSERT_TRUE(p.compare_and_wait());
+    QAbstractItemModel* m = w.folder_view()->model();
+    const auto status_of = [&](const QModelIndex& name) { return name.siblingAtColumn(1).data().toString(); };
+    const auto act = [&](const QModelIndex& name, const char* action, QMessageBox::StandardButton answer) {
+        QMenu* menu = w.folder_view()->entry_menu(name);
+        ASSERT_NE(menu, nullptr);
+        QAction* a = menu->findChild<QAction*>(QString::fromLatin1(action));
+        ASSERT_NE(a, nullptr);
+        ASSERT_TRUE(a->isEnabled()) << action;
+        app::message_box::set_next_answer(answer);
+        a->trigger();
+        app::message_box::set_next_answer(QMessageBox::NoButton);
+    };
+    const auto read_file = [](const std::string& name) {
+        std::ifstream f(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    };
+    // No: nothing is done.
+    const QModelIndex sub = child_named(*m, QModelIndex(), "sub");
+    act(child_named(*m, sub, "notes.txt"), "copy_to_new", QMessageBox::No);
+    EXPECT_EQ(read_file(box_.path("new/sub/notes.txt")), "alpha\ngamma\n");
+    // Copy to New: the pair is the same, and says so.
+    act(child_named(*m, sub, "notes.txt"), "copy_to_new", QMessageBox::Yes);
+    EXPECT_EQ(read_file(box_.path("new/sub/notes.txt")), "alpha\nbeta\n");
+    EXPECT_EQ(status_of(child_named(*m, sub, "notes.txt")), QStringLiteral("identical"));
+    // Copy to Old of an entry only in New.
+    act(child_named(*m, QModelIndex(), "added.o"), "copy_to_old", QMessageBox::Yes);
+    EXPECT_EQ(read_file(box_.path("old/added.o")), "a\n");
+    EXPECT_EQ(status_of(child_named(*m, QModelIndex(), "added.o")), QStringLiteral("identical"));
+    // The only side of an entry to the trash: the entry goes.
+    act(child_named(*m, QModelIndex(), "gone.txt"), "trash_old", QMessageBox::Yes);
+    EXPECT_FALSE(fs::exists(box_.path("old/gone.txt")));
+    EXPECT_TRUE(fs::exists(box_.path("data/Trash/files/gone.txt"))) << "in the trash, not lost";
+    EXPECT_FALSE(child_named(*m, QModelIndex(), "gone.txt").isValid());
+    // One side of a pair to the trash: the other side's alone.
+    act(child_named(*m, QModelIndex(), "same.txt"), "trash_new", QMessageBox::Yes);
+    EXPECT_EQ(status_of(child_named(*m, QModelIndex(), "same.txt")), QStringLiteral("only in Old"));
+    EXPECT_EQ(std::count(w.folder_results().lines().begin(), w.folder_results().lines().end(),
+                         std::string("only-old same.txt")),
+              1)
+        << "the printout says the same";
+    if (data_home.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", data_home);
 }
 
 TEST_F(WindowFolders, TheTreeOpeningAPairAndGoingBack)

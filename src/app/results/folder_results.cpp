@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/results/folder_results.hpp"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QDateTime>
+#include <QMenu>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLocale>
@@ -105,6 +108,8 @@ void FolderResultsModel::append(const std::vector<engine::FolderRecord>& records
                            file_pair_role);
         const bool quiet = r.status == PairStatus::identical;
         name_item->setData(quiet, quiet_role);
+        name_item->setData(static_cast<int>(r.old_side.kind), old_kind_role);
+        name_item->setData(static_cast<int>(r.new_side.kind), new_kind_role);
         row << name_item << cell(status_text(r)) << cell(size_text(r.old_side)) << cell(size_text(r.new_side))
             << cell(time_text(r.old_side)) << cell(time_text(r.new_side));
         QStandardItem* parent = r.depth > 0 && r.depth <= folders_.size() ? folders_[r.depth - 1] : nullptr;
@@ -118,6 +123,79 @@ void FolderResultsModel::append(const std::vector<engine::FolderRecord>& records
             folders_.resize(r.depth);
             folders_.push_back(name_item);
         }
+    }
+}
+
+void FolderResultsModel::set_line(const std::string& path, const char* status)
+{
+    for (std::string& line : lines_)
+        if (const std::size_t space = line.find(' '); space != std::string::npos && line.compare(space + 1, std::string::npos, path) == 0) {
+            line = std::string(status) + " " + path;
+            return;
+        }
+}
+
+bool FolderResultsModel::apply(QStandardItem* name_item, Done done)
+{
+    const auto kind_of = [name_item](int role) { return static_cast<EntryKind>(name_item->data(role).toInt()); };
+    EntryKind old_kind = kind_of(old_kind_role);
+    EntryKind new_kind = kind_of(new_kind_role);
+    QStandardItem* parent = name_item->parent();
+    const int row = name_item->row();
+    const auto at = [&](int column) { return parent != nullptr ? parent->child(row, column) : item(row, column); };
+    PairStatus status = PairStatus::identical;
+    switch (done) {
+    case Done::copied_to_new:
+        new_kind = old_kind;
+        at(new_size_column)->setText(at(old_size_column)->text());
+        at(new_time_column)->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        break;
+    case Done::copied_to_old:
+        old_kind = new_kind;
+        at(old_size_column)->setText(at(new_size_column)->text());
+        at(old_time_column)->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        break;
+    case Done::old_deleted:
+        old_kind = EntryKind::none;
+        at(old_size_column)->setText({});
+        at(old_time_column)->setText({});
+        status = PairStatus::only_new;
+        break;
+    case Done::new_deleted:
+        new_kind = EntryKind::none;
+        at(new_size_column)->setText({});
+        at(new_time_column)->setText({});
+        status = PairStatus::only_old;
+        break;
+    }
+    if (old_kind == EntryKind::none && new_kind == EntryKind::none)
+        return false;
+    name_item->setData(static_cast<int>(old_kind), old_kind_role);
+    name_item->setData(static_cast<int>(new_kind), new_kind_role);
+    engine::FolderRecord r;
+    r.status = status;
+    at(status_column)->setText(status_text(r));
+    name_item->setData(status == PairStatus::identical, quiet_role);
+    name_item->setData(status == PairStatus::identical && old_kind == EntryKind::regular, file_pair_role);
+    set_line(name_item->data(path_role).toByteArray().toStdString(), engine::status_word(status));
+    for (int k = name_item->rowCount(); k-- > 0;)
+        if (!apply(name_item->child(k, name_column), done))
+            name_item->removeRow(k);
+    return true;
+}
+
+void FolderResultsModel::entry_done(const QModelIndex& name, Done done)
+{
+    QStandardItem* name_item = itemFromIndex(name.siblingAtColumn(name_column));
+    if (name_item == nullptr)
+        return;
+    if (!apply(name_item, done)) {
+        const std::string path = name_item->data(path_role).toByteArray().toStdString();
+        std::erase_if(lines_, [&path](const std::string& line) {
+            const std::size_t space = line.find(' ');
+            return space != std::string::npos && line.compare(space + 1, std::string::npos, path) == 0;
+        });
+        removeRow(name_item->row(), name.parent());
     }
 }
 
@@ -154,6 +232,45 @@ bool FolderResultsView::file_pair_at(const QModelIndex& index, std::string& path
     const QByteArray bytes = name.data(FolderResultsModel::path_role).toByteArray();
     path.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     return true;
+}
+
+QMenu* FolderResultsView::entry_menu(const QModelIndex& index)
+{
+    delete menu_;
+    const QModelIndex name = index.siblingAtColumn(FolderResultsModel::name_column);
+    if (!name.isValid())
+        return nullptr;
+    const auto old_kind = static_cast<EntryKind>(name.data(FolderResultsModel::old_kind_role).toInt());
+    const auto new_kind = static_cast<EntryKind>(name.data(FolderResultsModel::new_kind_role).toInt());
+    menu_ = new QMenu(this);
+    menu_->setObjectName(QStringLiteral("entry_menu"));
+    const struct {
+        const char* text;
+        const char* name;
+        FolderResultsModel::Done done;
+        bool can;
+    } entries[] = {
+        {QT_TR_NOOP("Copy to &New"), "copy_to_new", FolderResultsModel::Done::copied_to_new, old_kind != EntryKind::none},
+        {QT_TR_NOOP("Copy to &Old"), "copy_to_old", FolderResultsModel::Done::copied_to_old, new_kind != EntryKind::none},
+        {QT_TR_NOOP("Move Old to &Trash"), "trash_old", FolderResultsModel::Done::old_deleted, old_kind != EntryKind::none},
+        {QT_TR_NOOP("Move New to T&rash"), "trash_new", FolderResultsModel::Done::new_deleted, new_kind != EntryKind::none},
+    };
+    for (const auto& e : entries) {
+        QAction* a = menu_->addAction(tr(e.text));
+        a->setObjectName(QString::fromLatin1(e.name));
+        a->setEnabled(e.can);
+        connect(a, &QAction::triggered, this, [this, name = QPersistentModelIndex(name), done = e.done] {
+            if (name.isValid())
+                emit entry_action(name, done);
+        });
+    }
+    return menu_;
+}
+
+void FolderResultsView::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (QMenu* menu = entry_menu(indexAt(event->pos())))
+        menu->popup(event->globalPos());
 }
 
 void FolderResultsView::hide_quiet(const QModelIndex& parent, bool all)

@@ -34,6 +34,7 @@
 #include "engine/load.hpp"
 
 #include <QAction>
+#include <QDateTime>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -51,6 +52,7 @@
 #include <QTimer>
 
 #include <climits>
+#include <filesystem>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -231,6 +233,7 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
     folder_view_ = new FolderResultsView(folder_model_, client_);
     folder_view_->hide();
     connect(folder_view_, &FolderResultsView::open_pair, this, &MainWindow::open_pair);
+    connect(folder_view_, &FolderResultsView::entry_action, this, &MainWindow::folder_entry_action);
     list_page_ = std::make_unique<ListPage>(*text_model_, *text_view_);
     checksum_page_ = std::make_unique<ChecksumPage>(*text_model_, *text_view_);
     side_by_side_page_ = std::make_unique<SideBySidePage>(*side_by_side_);
@@ -982,6 +985,47 @@ void MainWindow::open_merge()
     dialog->open();
 }
 
+void MainWindow::folder_entry_action(const QModelIndex& name, FolderResultsModel::Done done)
+{
+    if (session_->comparing() || !name.isValid())
+        return;
+    const QByteArray bytes = name.data(FolderResultsModel::path_role).toByteArray();
+    const std::string path(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    const PairNames& folders = folder_page_->folders();
+    const std::string old_path = engine::joined(folders.first, path);
+    const std::string new_path = engine::joined(folders.second, path);
+    using Done = FolderResultsModel::Done;
+    const bool copy = done == Done::copied_to_new || done == Done::copied_to_old;
+    const std::string& from = done == Done::copied_to_old || done == Done::new_deleted ? new_path : old_path;
+    const std::string& to = done == Done::copied_to_old ? old_path : new_path;
+    const QString question = copy ? tr("Copy %1 to %2, in place of what is there?").arg(to_text(from), to_text(to))
+                                  : tr("Move %1 to the trash?").arg(to_text(from));
+    if (message_box::show(this, QMessageBox::Question, copy ? tr("Copy") : tr("Move to Trash"), question,
+                          QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    QString reason;
+    if (copy) {
+        std::error_code error;
+        std::filesystem::copy(from, to,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                              error);
+        if (error)
+            reason = QString::fromLocal8Bit(error.message().c_str());
+    } else if (!QFile::moveToTrash(to_text(from))) {
+        reason = tr("the desktop's trash cannot take it");
+    }
+    if (!reason.isEmpty()) {
+        message_box::show(this, QMessageBox::Critical, copy ? tr("Copy Error") : tr("Trash Error"),
+                          tr("%1: %2").arg(to_text(from), reason), QMessageBox::Ok);
+        return;
+    }
+    // The entry shows what it is now at once; the watch's word of the program's own change
+    // is not passed on.
+    folder_model_->entry_done(name, done);
+    ignore_folder_changes_until_ = QDateTime::currentMSecsSinceEpoch() + 1500;
+    folder_view_->show_all(settings_.asciishowalldata != 0);
+}
+
 void MainWindow::open_folder_filters()
 {
     bool ok = false;
@@ -1164,6 +1208,8 @@ void MainWindow::file_changed(const QString& name, unsigned sides, std::uint64_t
 
 void MainWindow::folder_changed(const QString& folder)
 {
+    if (QDateTime::currentMSecsSinceEpoch() < ignore_folder_changes_until_)
+        return;
     // Told while the folder result is in sight (at the end of its walk, if it still
     // runs), else when it is shown again.
     folder_change_text_ = changed_on_disk(folder);

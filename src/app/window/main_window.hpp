@@ -8,6 +8,7 @@
 #include "app/window/layout.hpp"
 #include "app/window/menu_bar.hpp"
 #include "app/window/window_state.hpp"
+#include "app/results/folder_results.hpp"
 #include "app/views/results_page.hpp"
 #include "app/settings/settings.hpp"
 
@@ -136,6 +137,8 @@ private:
     void open_pair(const std::string& path);
     void back_to_folders();
     void open_folder_filters();
+    // Copy to New or Old, or an entry moved to the trash, from the folder tree's menu.
+    void folder_entry_action(const QModelIndex& name, FolderResultsModel::Done done);
     // File > Merge...: the three files of a merge asked for, then merged in a window.
     void open_merge();
     void show_folders(bool shown);
@@ -234,6 +237,7 @@ private:
     FolderResultsModel* folder_model_ = nullptr;
     FolderResultsView* folder_view_ = nullptr;
     QString folder_change_text_;   // what the status says of a change under them (empty: none)
+    qint64 ignore_folder_changes_until_ = 0; // the program's own change of an entry, just made
     // The pages of the results area, one of each kind.
     std::unique_ptr<ListPage> list_page_;
     std::unique_ptr<SideBySidePage> side_by_side_page_;
