@@ -4,9 +4,14 @@
 // the pair, then times frames: scrolling a page and a row at a time, jumping to places
 // anywhere in the pair through the scroll bar, to the next change and to a line.
 //
-//   verodyne_side_by_side_bench OLD NEW [--frames N] [--seed S] [--save FILE]
+//   verodyne_side_by_side_bench OLD NEW [--frames N] [--seed S] [--edits N] [--save FILE]
 //
-// --save FILE: then File > Save As into FILE (the unified diff), timed on stderr: how long
+// --edits N: then N rounds of editing through the panes' keys, each timed to the repaint
+// of the view: a character typed in the New pane, Alt+Right pushing the change of the
+// current row, and Ctrl+Z undoing the push and the keystroke; on stderr the worst and the
+// median of each, and the memory (not file pages) they added.
+//
+// --save FILE: then File > Save Differences As into FILE (the unified diff), timed on stderr: how long
 // the command held the window thread, how long the save took, and the worst gap between
 // the firings of a 10 ms timer meanwhile.
 //
@@ -34,6 +39,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QKeyEvent>
 #include <QApplication>
 #include <QScrollBar>
 #include <QSettings>
@@ -106,6 +112,7 @@ double file_mib(const std::string& name)
 struct Options {
     std::string old_name, new_name;
     int frames = 300;
+    int edits = 0;  // rounds of typing, pushing and undoing (none when 0)
     unsigned seed = 1;
     std::string save; // Save As into this file at the end (none when empty)
 };
@@ -202,10 +209,44 @@ private:
                     *std::max_element(cpu_.begin(), cpu_.end()), median(cpu_), peak_rss_mib(), anon_mib(),
                     file_mib(options_.old_name) + file_mib(options_.new_name));
         ok_ = view_.rows() > 0;
+        if (options_.edits > 0)
+            edits();
         if (options_.save.empty())
             QApplication::quit();
         else
             QTimer::singleShot(0, [this] { save(); });
+    }
+
+    void key(QWidget* pane, int k, Qt::KeyboardModifiers modifiers, const QString& text = {})
+    {
+        QKeyEvent press(QEvent::KeyPress, k, modifiers, text);
+        QApplication::sendEvent(pane, &press);
+    }
+
+    void edits()
+    {
+        QWidget* pane = view_.pane(FileSide::new_file);
+        pane->setFocus(Qt::OtherFocusReason);
+        std::vector<double> typed, pushed, undone;
+        const double anon_before = anon_mib();
+        std::mt19937_64 random(options_.seed + 1);
+        for (int i = 0; i < options_.edits; ++i) {
+            // Somewhere in the pair: a change, its row current.
+            view_.go_to_line(FileSide::new_file, random() % view_.pair()->lines(FileSide::new_file) + 1);
+            view_.go_to_change(true);
+            typed.push_back(frame([&] { key(pane, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")); }));
+            pushed.push_back(frame([&] { key(pane, Qt::Key_Right, Qt::AltModifier); }));
+            undone.push_back(frame([&] { key(pane, Qt::Key_Z, Qt::ControlModifier); }));
+            // The keystroke undone too: nothing is left to save at the end.
+            undone.push_back(frame([&] { key(pane, Qt::Key_Z, Qt::ControlModifier); }));
+        }
+        std::fprintf(stderr,
+                     "edits: keystroke worst %.2f median %.2f ms; push worst %.2f median %.2f ms; undo worst %.2f "
+                     "median %.2f ms; %d rounds added %.1f MiB\n",
+                     *std::max_element(typed.begin(), typed.end()), median(typed),
+                     *std::max_element(pushed.begin(), pushed.end()), median(pushed),
+                     *std::max_element(undone.begin(), undone.end()), median(undone), options_.edits,
+                     anon_mib() - anon_before);
     }
 
     void save()
@@ -248,7 +289,8 @@ private:
 
 int usage()
 {
-    std::fputs("usage: verodyne_side_by_side_bench OLD NEW [--frames N] [--seed S] [--save FILE]\n", stderr);
+    std::fputs("usage: verodyne_side_by_side_bench OLD NEW [--frames N] [--seed S] [--edits N] [--save FILE]\n",
+               stderr);
     return 2;
 }
 
@@ -267,6 +309,8 @@ int main(int argc, char** argv)
             options.frames = std::max(1, std::atoi(argv[i + 1]));
         else if (a == "--seed")
             options.seed = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
+        else if (a == "--edits")
+            options.edits = std::max(0, std::atoi(argv[i + 1]));
         else if (a == "--save")
             options.save = argv[i + 1];
         else

@@ -477,10 +477,16 @@ TEST(MergeBesideGit, SameBytesOnRandomThreeWayCases)
         // Edits often near each other, so that many cases conflict.
         const std::size_t from = rng() % (n + 1);
         const std::size_t to = std::min(n, from + rng() % 8);
-        const std::string mine = random_edit(rng, older, rng() % 2 ? from : 0, rng() % 2 ? to : n,
-                                             static_cast<int>(rng() % 4));
-        const std::string yours = random_edit(rng, older, rng() % 2 ? from : 0, rng() % 2 ? to : n,
-                                              static_cast<int>(rng() % 4));
+        // Each draw in a statement of its own: the order of a call's arguments is the
+        // compiler's, and the cases must be the same under every compiler.
+        const auto edited = [&] {
+            const int edits = static_cast<int>(rng() % 4);
+            const std::size_t last = rng() % 2 ? to : n;
+            const std::size_t first = rng() % 2 ? from : 0;
+            return random_edit(rng, older, first, last, edits);
+        };
+        const std::string mine = edited();
+        const std::string yours = edited();
         ASSERT_TRUE(write_file(dir + "/mine", mine) && write_file(dir + "/older", older) &&
                     write_file(dir + "/yours", yours));
         SCOPED_TRACE("round " + std::to_string(round));
