@@ -11,6 +11,8 @@
 #include "app/window/status_panel.hpp"
 #include "engine/file_save.hpp"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -93,6 +95,36 @@ TEST(SideBySideEditing, TypingAndUndoInEachPaneAlignTheRowsAgain)
     e.key(FileSide::old_file, Qt::Key_Y, Qt::ControlModifier); // nothing to redo
     e.key(FileSide::old_file, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(e.side_text(FileSide::new_file), "one\nWO\nthree\n") << "the other pane's history is its own";
+}
+
+TEST(SideBySideEditing, TextSelectedWithShiftIsCopiedCutAndTypedOver)
+{
+    Sandbox box;
+    Editing e(box, "alpha beta\ngamma\n", "alpha beta\ngamma\ndelta\n");
+    ASSERT_NE(e.view().pair(), nullptr);
+    e.pane(FileSide::old_file)->setFocus();
+    e.view().set_caret(FileSide::old_file, {0, 6});
+    for (int k = 0; k < 4; ++k)
+        e.key(FileSide::old_file, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(e.view().selected_text(), "beta");
+    e.key(FileSide::old_file, Qt::Key_End, Qt::ShiftModifier);
+    e.key(FileSide::old_file, Qt::Key_Right, Qt::ShiftModifier);
+    e.key(FileSide::old_file, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(e.view().selected_text(), "beta\ng") << "across the line end";
+    // Typing takes the selection's place; Ctrl+X cuts it onto the clipboard.
+    e.keys(FileSide::old_file, "B");
+    e.key(FileSide::old_file, Qt::Key_Return);
+    EXPECT_EQ(e.side_text(FileSide::old_file), "alpha B\namma\n");
+    e.key(FileSide::old_file, Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_FALSE(e.view().text_selection(FileSide::old_file)) << "the caret was at the line's start";
+    e.key(FileSide::old_file, Qt::Key_End, Qt::ShiftModifier);
+    e.key(FileSide::old_file, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("amma"));
+    EXPECT_EQ(e.side_text(FileSide::old_file), "alpha B\n\n");
+    // A move without Shift ends the selection: Delete takes one character.
+    e.view().set_caret(FileSide::old_file, {0, 0});
+    e.key(FileSide::old_file, Qt::Key_Delete);
+    EXPECT_EQ(e.side_text(FileSide::old_file), "lpha B\n\n");
 }
 
 TEST(SideBySideEditing, PushingEveryChangeOneWayMakesTheSidesTheSame)

@@ -73,6 +73,7 @@ void SideBySideView::caret_to_current(FileSide side)
 {
     if (!readable() || !current_)
         return;
+    selection_from_[index_of(side)].reset();
     TextPlace& c = carets_[index_of(side)];
     const std::uint64_t line = caret_line_at(side, *current_);
     if (line != c.line) {
@@ -82,6 +83,12 @@ void SideBySideView::caret_to_current(FileSide side)
 }
 
 void SideBySideView::set_caret(FileSide side, TextPlace place)
+{
+    selection_from_[index_of(side)].reset();
+    place_caret(side, place);
+}
+
+void SideBySideView::place_caret(FileSide side, TextPlace place)
 {
     if (!readable())
         return;
@@ -121,10 +128,26 @@ void SideBySideView::show_caret(FileSide side)
         scroll_sideways(x - left_ - width + static_cast<int>(4 * cw));
 }
 
-void SideBySideView::move_caret(FileSide side, int characters)
+std::optional<std::pair<TextPlace, TextPlace>> SideBySideView::text_selection(FileSide side) const noexcept
+{
+    const std::optional<TextPlace>& from = selection_from_[index_of(side)];
+    if (!from || *from == caret(side))
+        return std::nullopt;
+    const TextPlace a = *from;
+    const TextPlace b = caret(side);
+    const bool before = a.line < b.line || (a.line == b.line && a.byte < b.byte);
+    return before ? std::pair{a, b} : std::pair{b, a};
+}
+
+void SideBySideView::move_caret(FileSide side, int characters, bool extend)
 {
     if (!readable())
         return;
+    std::optional<TextPlace>& from = selection_from_[index_of(side)];
+    if (extend && !from)
+        from = caret(side);
+    else if (!extend)
+        from.reset();
     TextPlace c = caret(side);
     const std::uint64_t lines = pair_->lines(side);
     for (int k = 0; k < std::abs(characters); ++k) {
@@ -139,16 +162,21 @@ void SideBySideView::move_caret(FileSide side, int characters)
         else if (!forward && c.line > 0)
             c = {c.line - 1, pair_->text(side, c.line - 1).size()};
     }
-    set_caret(side, c);
+    place_caret(side, c);
 }
 
-void SideBySideView::caret_to_line_edge(FileSide side, bool end)
+void SideBySideView::caret_to_line_edge(FileSide side, bool end, bool extend)
 {
     if (!readable())
         return;
+    std::optional<TextPlace>& from = selection_from_[index_of(side)];
+    if (extend && !from)
+        from = caret(side);
+    else if (!extend)
+        from.reset();
     TextPlace c = caret(side);
     c.byte = end && c.line < pair_->lines(side) ? pair_->text(side, c.line).size() : 0;
-    set_caret(side, c);
+    place_caret(side, c);
 }
 
 bool SideBySideView::after_edit(const EditOutcome& outcome)
@@ -172,6 +200,8 @@ bool SideBySideView::type_text(FileSide side, std::string_view text)
 {
     if (!editable_ || !readable() || text.empty())
         return false;
+    if (const auto selected = text_selection(side))
+        return after_edit(pair_->replace(side, selected->first, selected->second, text));
     const TextPlace at = caret(side);
     return after_edit(pair_->replace(side, at, at, text));
 }
@@ -180,6 +210,8 @@ bool SideBySideView::erase(FileSide side, bool forward)
 {
     if (!editable_ || !readable())
         return false;
+    if (const auto selected = text_selection(side))
+        return after_edit(pair_->replace(side, selected->first, selected->second, {}));
     const TextPlace at = caret(side);
     const std::uint64_t lines = pair_->lines(side);
     TextPlace other = at;
@@ -206,6 +238,10 @@ bool SideBySideView::cut(FileSide side)
 {
     if (!editable_ || !readable() || !current_ || side != side_)
         return false;
+    if (const auto selected = text_selection(side)) {
+        copy();
+        return after_edit(pair_->replace(side, selected->first, selected->second, {}));
+    }
     // The selected rows' lines of the side, line ends and all, as Copy takes them.
     std::uint64_t first = no_line;
     std::uint64_t last = no_line;

@@ -162,19 +162,19 @@ void SideBySidePane::keyPressEvent(QKeyEvent* event)
         if (event->modifiers() & Qt::ControlModifier)
             view_.move_current(0, extend);
         else
-            view_.caret_to_line_edge(side_, false);
+            view_.caret_to_line_edge(side_, false, extend);
         return;
     case Qt::Key_End:
         if (event->modifiers() & Qt::ControlModifier)
             view_.move_current(rows - 1, extend);
         else
-            view_.caret_to_line_edge(side_, true);
+            view_.caret_to_line_edge(side_, true, extend);
         return;
     case Qt::Key_Left:
-        view_.move_caret(side_, -1);
+        view_.move_caret(side_, -1, extend);
         return;
     case Qt::Key_Right:
-        view_.move_caret(side_, 1);
+        view_.move_caret(side_, 1, extend);
         return;
     default:
         QWidget::keyPressEvent(event);
@@ -284,6 +284,17 @@ void SideBySidePane::paint_row(QPainter& p, std::uint64_t r, int y, int gutter, 
             const engine::InlineMarks& marks = view_.marks(r);
             fill_ranges(side_ == FileSide::old_file ? marks.old_marks : marks.new_marks,
                         inline_mark(kind_of(tint), pal));
+        }
+        // The text selected, Shift with the arrow keys.
+        if (const auto chosen = view_.text_selection(side_);
+            chosen && chosen->first.line <= line && line <= chosen->second.line) {
+            const std::size_t from = line == chosen->first.line ? chosen->first.byte : 0;
+            const std::size_t to = line == chosen->second.line ? chosen->second.byte : text.size() + 1;
+            QColor c = pal.color(QPalette::Highlight);
+            c.setAlpha(hasFocus() ? 110 : 60);
+            const int a = x_of_byte(std::min(from, text.size()));
+            const int b = to > text.size() ? x_of_byte(text.size()) + static_cast<int>(cw) : x_of_byte(to);
+            p.fillRect(QRect(a, y, std::max(1, b - a), m.row_height), c);
         }
         // The matches of the latest Find, the current one framed.
         if (!view_.needle_.empty()) {

@@ -139,6 +139,8 @@ void SideBySideView::set_pair(std::shared_ptr<engine::AlignedPair> pair)
     current_.reset();
     anchor_ = 0;
     carets_[0] = carets_[1] = {};
+    selection_from_[0].reset();
+    selection_from_[1].reset();
     match_.reset();
     widest_columns_ = 0;
     if (pair_)
@@ -412,7 +414,22 @@ void SideBySideView::select_all()
 std::string SideBySideView::selected_text() const
 {
     std::string out;
-    if (!readable() || !current_)
+    if (!readable())
+        return out;
+    // Text selected in the side: its bytes, line ends as the file has them.
+    if (const auto selected = text_selection(side_)) {
+        const auto [a, b] = *selected;
+        for (std::uint64_t line = a.line; line <= b.line && line < pair_->lines(side_); ++line) {
+            const std::string_view text = pair_->text(side_, line);
+            const std::size_t from = line == a.line ? std::min(a.byte, text.size()) : 0;
+            const std::size_t to = line == b.line ? std::min(b.byte, text.size()) : text.size();
+            out.append(text.substr(from, to - from));
+            if (line < b.line)
+                out.append(pair_->end(side_, line) == engine::LineEnd::zero ? std::string_view("\0", 1) : "\n");
+        }
+        return out;
+    }
+    if (!current_)
         return out;
     // The side's lines in the selected rows follow each other in the file: they are
     // taken from it in one piece, from the first line's start to the last line's end.

@@ -118,9 +118,14 @@ public:
     // change `change`) take the place of the other side's lines there.
     bool push_current_change(engine::FileSide from);
     bool push_change(std::uint64_t change, engine::FileSide from);
-    // Moves the caret of `side` a character left or right, or to the line's start or end.
-    void move_caret(engine::FileSide side, int characters);
-    void caret_to_line_edge(engine::FileSide side, bool end);
+    // Moves the caret of `side` a character left or right, or to the line's start or end;
+    // with `extend` the text between the caret and where the selection began is selected.
+    void move_caret(engine::FileSide side, int characters, bool extend = false);
+    void caret_to_line_edge(engine::FileSide side, bool end, bool extend = false);
+    // The text selected in `side` (Shift with the arrow keys, Home and End): from one
+    // place to the other, in order; none when the two are the same.
+    [[nodiscard]] std::optional<std::pair<engine::TextPlace, engine::TextPlace>> text_selection(
+        engine::FileSide side) const noexcept;
 
     // --- what is shown ------------------------------------------------------------------
     [[nodiscard]] std::uint64_t top_row() const noexcept { return top_; }
@@ -184,6 +189,8 @@ private:
     bool after_edit(const engine::EditOutcome& outcome);
     // The line of `side` that the caret takes at row `r` (a filler: the side's next line).
     [[nodiscard]] std::uint64_t caret_line_at(engine::FileSide side, std::uint64_t r) const noexcept;
+    // Moves the caret of `side` to `place` as set_caret() does, keeping the selection.
+    void place_caret(engine::FileSide side, engine::TextPlace place);
     // Scrolls sideways so that the caret of `side` is in sight.
     void show_caret(engine::FileSide side);
     // Keeps the caret of the side that has the focus on the current row.
@@ -211,6 +218,9 @@ private:
     std::optional<engine::PairMatch> match_;
     bool editable_ = true;
     engine::TextPlace carets_[2];
+    // Where a side's selection of text began (the caret is its other end); none: no text
+    // selected.
+    std::optional<engine::TextPlace> selection_from_[2];
     std::string needle_;
     bool match_case_ = false;
     // The in-line marks of the changed rows drawn lately.
