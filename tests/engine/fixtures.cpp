@@ -162,6 +162,38 @@ std::string random_bytes(std::mt19937& rng, std::size_t n)
     return s;
 }
 
+std::shared_ptr<engine::AlignedPair> pair_of(const std::string& old_bytes, const std::string& new_bytes,
+                                             const engine::TextOptions& options)
+{
+    engine::AlignedPairBuilder builder(options);
+    const std::atomic<bool> stop{false};
+    EXPECT_EQ(engine::align_best_match(buffer_of(old_bytes), buffer_of(new_bytes), options, builder, stop),
+              engine::TextEnd::completed);
+    auto pair = builder.take();
+    EXPECT_NE(pair, nullptr);
+    return pair;
+}
+
+std::string row_text(const engine::AlignedPair& p, std::uint64_t r)
+{
+    const engine::AlignedRow row = p.row(r);
+    static const char kinds[] = {'=', '-', '+', '*', '~'};
+    std::string s(1, kinds[static_cast<int>(row.kind)]);
+    for (const std::uint64_t line : row.line)
+        s += line == engine::no_line ? std::string(" .") : " " + std::to_string(line + 1);
+    if (row.change != engine::no_line)
+        s += " #" + std::to_string(row.change);
+    return s;
+}
+
+std::vector<std::string> rows_of(const engine::AlignedPair& p)
+{
+    std::vector<std::string> rows;
+    for (std::uint64_t r = 0; r < p.rows(); ++r)
+        rows.push_back(row_text(p, r));
+    return rows;
+}
+
 } // namespace verodyne::test
 
 namespace verodyne::engine {

@@ -3,6 +3,7 @@
 // Small helpers shared by the engine tests: temporary files, loading from bytes, and a
 // sink and a batch provider that record what the engine reports.
 
+#include "engine/aligned_pair.hpp"
 #include "engine/file_buffer.hpp"
 #include "engine/hex_compare.hpp"
 #include "engine/text_compare.hpp"
@@ -63,6 +64,14 @@ private:
 
 // A buffer holding `bytes`, as a load would leave it.
 engine::FileBuffer buffer_of(const std::string& bytes);
+
+// The pair Side by Side draws from, aligned by Best Match under `options`.
+std::shared_ptr<engine::AlignedPair> pair_of(const std::string& old_bytes, const std::string& new_bytes,
+                                             const engine::TextOptions& options = {});
+// A row of a pair as "kind old new change": "= 1 1", "- 2 .", "* 3 3 #0", lines from 1;
+// and every row so.
+std::string row_text(const engine::AlignedPair& p, std::uint64_t r);
+std::vector<std::string> rows_of(const engine::AlignedPair& p);
 
 struct CollectingSink final : engine::TextSink {
     void put_line(std::string_view line) override

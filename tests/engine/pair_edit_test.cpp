@@ -35,38 +35,6 @@ using Rows = std::vector<std::string>;
 constexpr FileSide old_side = FileSide::old_file;
 constexpr FileSide new_side = FileSide::new_file;
 
-std::shared_ptr<AlignedPair> pair_of(const std::string& old_bytes, const std::string& new_bytes,
-                                     const TextOptions& options = {})
-{
-    engine::AlignedPairBuilder builder(options);
-    const std::atomic<bool> stop{false};
-    EXPECT_EQ(engine::align_best_match(buffer_of(old_bytes), buffer_of(new_bytes), options, builder, stop),
-              engine::TextEnd::completed);
-    auto pair = builder.take();
-    EXPECT_NE(pair, nullptr);
-    return pair;
-}
-
-// A row as "kind old new change": "= 1 1", "- 2 .", "* 3 3 #0", with lines from 1.
-std::string row_text(const AlignedPair& p, std::uint64_t r)
-{
-    const engine::AlignedRow row = p.row(r);
-    static const char kinds[] = {'=', '-', '+', '*', '~'};
-    std::string s(1, kinds[static_cast<int>(row.kind)]);
-    for (const std::uint64_t line : row.line)
-        s += line == no_line ? std::string(" .") : " " + std::to_string(line + 1);
-    if (row.change != no_line)
-        s += " #" + std::to_string(row.change);
-    return s;
-}
-
-Rows rows_of(const AlignedPair& p)
-{
-    Rows rows;
-    for (std::uint64_t r = 0; r < p.rows(); ++r)
-        rows.push_back(row_text(p, r));
-    return rows;
-}
 
 std::string side_text(const AlignedPair& p, FileSide side)
 {

@@ -128,6 +128,15 @@ void SideBySideView::show_caret(FileSide side)
         scroll_sideways(x - left_ - width + static_cast<int>(4 * cw));
 }
 
+void SideBySideView::begin_or_end_selection(FileSide side, bool extend)
+{
+    std::optional<TextPlace>& from = selection_from_[index_of(side)];
+    if (extend && !from)
+        from = caret(side);
+    else if (!extend)
+        from.reset();
+}
+
 std::optional<std::pair<TextPlace, TextPlace>> SideBySideView::text_selection(FileSide side) const noexcept
 {
     const std::optional<TextPlace>& from = selection_from_[index_of(side)];
@@ -143,11 +152,7 @@ void SideBySideView::move_caret(FileSide side, int characters, bool extend)
 {
     if (!readable())
         return;
-    std::optional<TextPlace>& from = selection_from_[index_of(side)];
-    if (extend && !from)
-        from = caret(side);
-    else if (!extend)
-        from.reset();
+    begin_or_end_selection(side, extend);
     TextPlace c = caret(side);
     const std::uint64_t lines = pair_->lines(side);
     for (int k = 0; k < std::abs(characters); ++k) {
@@ -169,11 +174,7 @@ void SideBySideView::caret_to_line_edge(FileSide side, bool end, bool extend)
 {
     if (!readable())
         return;
-    std::optional<TextPlace>& from = selection_from_[index_of(side)];
-    if (extend && !from)
-        from = caret(side);
-    else if (!extend)
-        from.reset();
+    begin_or_end_selection(side, extend);
     TextPlace c = caret(side);
     c.byte = end && c.line < pair_->lines(side) ? pair_->text(side, c.line).size() : 0;
     place_caret(side, c);

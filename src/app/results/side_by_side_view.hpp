@@ -189,6 +189,9 @@ private:
     bool after_edit(const engine::EditOutcome& outcome);
     // The line of `side` that the caret takes at row `r` (a filler: the side's next line).
     [[nodiscard]] std::uint64_t caret_line_at(engine::FileSide side, std::uint64_t r) const noexcept;
+    // A move with Shift (`extend`) selects from where the caret stands, one without it
+    // ends the selection.
+    void begin_or_end_selection(engine::FileSide side, bool extend);
     // Moves the caret of `side` to `place` as set_caret() does, keeping the selection.
     void place_caret(engine::FileSide side, engine::TextPlace place);
     // Scrolls sideways so that the caret of `side` is in sight.
