@@ -124,6 +124,7 @@ void FolderResultsModel::append(const std::vector<engine::FolderRecord>& records
 FolderResultsView::FolderResultsView(FolderResultsModel* model, QWidget* parent) : QTreeView(parent), model_(model)
 {
     setObjectName(QStringLiteral("folder_results"));
+    setAccessibleName(tr("Folders"));
     setModel(model);
     setUniformRowHeights(true);
     setAlternatingRowColors(true);

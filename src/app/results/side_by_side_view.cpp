@@ -3,6 +3,7 @@
 
 #include "app/results/change_map.hpp"
 #include "app/results/push_strip.hpp"
+#include "app/results/side_by_side_accessible.hpp"
 #include "app/results/side_by_side_pane.hpp"
 
 #include "app/results/result_colours.hpp"
@@ -68,6 +69,7 @@ SideBySideView::SideBySideView(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("side_by_side"));
     setAccessibleName(SideBySideView::tr("Side by Side"));
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    install_side_by_side_accessibility();
     // The gap between the panes and the corner below the scroll bar are the view's own:
     // painted, so that nothing shown there before (the result list) stays behind.
     setAutoFillBackground(true);
@@ -373,6 +375,7 @@ void SideBySideView::set_side(FileSide side)
 void SideBySideView::changed_place()
 {
     repaint_panes();
+    announce_place();
     emit status_changed(position_text());
 }
 
