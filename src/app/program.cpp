@@ -99,6 +99,7 @@ int verodyne_main(int argc, char** argv)
     QCoreApplication::setApplicationName(QString::fromLatin1(verodyne::app_id));
     QApplication application(argc, argv);
     name_application();
+    const Translations translations;
     // Wayland shells match the window to its entry (and so its icon) by this name.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(verodyne::app_id));
     QApplication::setWindowIcon(program_icon());

@@ -17,6 +17,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     verodyne::app::name_application();
+    // The program's English translation (its plural forms) and the user's, as the program loads them.
+    const verodyne::app::Translations translations;
     // No box is ever left waiting for a person: each is answered at once, and recorded.
     verodyne::app::message_box::set_next_answer(QMessageBox::NoButton);
     std::vector<verodyne::app::message_box::Shown> boxes;
