@@ -71,6 +71,10 @@ if(NOT TARGET verodyne)
 endif()
 
 verodyne_install_program(verodyne window)
+# The translations, where the program looks for them beside its bin folder.
+if(VERODYNE_QM_FILES)
+  install(FILES ${VERODYNE_QM_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/verodyne/translations COMPONENT window)
+endif()
 install(FILES ${_gz}/man/verodyne.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT window)
 install(FILES res/${VERODYNE_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT window)
 configure_file(res/${VERODYNE_APP_ID}.metainfo.xml.in ${VERODYNE_APP_ID}.metainfo.xml @ONLY)

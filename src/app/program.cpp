@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/program.hpp"
 
+#include "app/application.hpp"
 #include "app/arguments.hpp"
 
 #include "app/command_line.hpp"
@@ -97,6 +98,8 @@ int verodyne_main(int argc, char** argv)
     // settings and messages do not use it.)
     QCoreApplication::setApplicationName(QString::fromLatin1(verodyne::app_id));
     QApplication application(argc, argv);
+    name_application();
+    const Translations translations;
     // Wayland shells match the window to its entry (and so its icon) by this name.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(verodyne::app_id));
     QApplication::setWindowIcon(program_icon());

@@ -29,7 +29,7 @@ TEST(CommandTable, EveryCommandStandsOnceUnderASubmenu)
         EXPECT_EQ(find_menu_entry(e.id), &e);
         if (e.kind == MenuItemKind::item) {
             EXPECT_FALSE(e.name.empty()) << e.text;
-            EXPECT_NE(e.text.find('~'), std::string_view::npos) << e.text << " has a mnemonic";
+            EXPECT_NE(e.text.find('&'), std::string_view::npos) << e.text << " has a mnemonic";
         }
     }
     EXPECT_EQ(seen.size(), 46u);
@@ -42,15 +42,15 @@ TEST(CommandTable, AsciiOptionsHoldTheLineEndAndNearestMatchTogglesAfterIgnoreBl
     bool inside = false;
     for (const MenuEntry& e : menu_table()) {
         if (e.kind == MenuItemKind::submenu)
-            inside = e.text == "~Ascii Options";
+            inside = e.text == "&Ascii Options";
         else if (inside) {
             texts.push_back(e.text);
             EXPECT_EQ(e.checkable(), e.id != CommandId::translate_tabs) << e.text;
         }
     }
     EXPECT_EQ(texts, (std::vector<std::string_view>{
-                         "~Show all data", "Ignore ~Leading Spaces", "Ignore ~Trailing Spaces", "Ignore ~Blank Lines",
-                         "Ignore Line ~Ends", "~Nearest Match", "Best ~Match", "T~ranslate Tabs..."}));
+                         "&Show all data", "Ignore &Leading Spaces", "Ignore &Trailing Spaces", "Ignore &Blank Lines",
+                         "Ignore Line &Ends", "&Nearest Match", "Best &Match", "T&ranslate Tabs..."}));
     EXPECT_EQ(find_menu_entry(CommandId::ignore_line_ends)->name, "ignore_line_ends");
     EXPECT_EQ(find_menu_entry(CommandId::nearest_match)->name, "nearest_match");
     EXPECT_EQ(find_menu_entry(CommandId::best_match)->name, "best_match");
@@ -85,8 +85,8 @@ TEST(CommandTable, TheInitialStatesOfTheItems)
         EXPECT_EQ(marked(*e, LiveSettings{}), c.checked) << e->text;
         EXPECT_EQ(e->disabled(), c.disabled) << e->text;
     }
-    EXPECT_EQ(find_menu_entry(CommandId::options_menu)->text, "~Options");
-    EXPECT_EQ(find_menu_entry(CommandId::exit)->text, "E~xit");
+    EXPECT_EQ(find_menu_entry(CommandId::options_menu)->text, "&Options");
+    EXPECT_EQ(find_menu_entry(CommandId::exit)->text, "E&xit");
 }
 
 TEST(CommandTable, ARunningComparisonDisablesTheCommandsThatWouldDisturbIt)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One application object serves every run of the program in this test process.
 
+#include "app/application.hpp"
 #include "app/dialogs/message_box.hpp"
 #include "app/help/help.hpp"
 
@@ -15,6 +16,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    verodyne::app::name_application();
+    // The program's English translation (its plural forms) and the user's, as the program loads them.
+    const verodyne::app::Translations translations;
     // No box is ever left waiting for a person: each is answered at once, and recorded.
     verodyne::app::message_box::set_next_answer(QMessageBox::NoButton);
     std::vector<verodyne::app::message_box::Shown> boxes;

@@ -118,8 +118,11 @@ TEST(Menu, TheBarIsBuiltFromTheCommandTable)
         EXPECT_FALSE(p.enabled(id)) << static_cast<int>(id);
     EXPECT_TRUE(p.checked(CommandId::ascii_text));
     EXPECT_TRUE(p.checked(CommandId::speed_regular));
-    EXPECT_EQ(app::menu_text("T~ranslate Tabs..."), QStringLiteral("T&ranslate Tabs..."));
-    EXPECT_EQ(app::menu_text("A & B"), QStringLiteral("A && B"));
+    // The mnemonics as the table marks them, the same keys as ever.
+    const QAction* tabs = p.window().findChild<QAction*>(QStringLiteral("translate_tabs"));
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->text(), QStringLiteral("T&ranslate Tabs..."));
+    EXPECT_EQ(p.window().findChild<QAction*>(QStringLiteral("exit"))->text(), QStringLiteral("E&xit"));
 }
 
 TEST(Menu, TogglesFollowTheCheckMark)

@@ -55,7 +55,7 @@ inline constexpr Flag own_flag_of = {[](const LiveSettings& s) noexcept { return
                                      [](LiveSettings& s, std::uint32_t v) noexcept { s.own.*field = v; }};
 
 // One line of the menu: its depth (0 for the bar), its command, its text with the
-// mnemonic letter after a '~', and how it starts; then what the command does.
+// mnemonic letter after a '&', as Qt marks it, and how it starts; then what the command does.
 struct MenuEntry {
     int depth;
     CommandId id;

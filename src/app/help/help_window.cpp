@@ -71,7 +71,7 @@ QString search_page(const QString& words)
                          help::page_of(HelpPanel::index).toString());
     else
         page += HelpWindow::tr("<p>%1 found:</p><ul>\n%2</ul>")
-                    .arg(found == 1 ? HelpWindow::tr("One page") : HelpWindow::tr("%1 pages").arg(found), list);
+                    .arg(HelpWindow::tr("%Ln page(s)", nullptr, found), list);
     return page + QStringLiteral("</body></html>");
 }
 

@@ -26,6 +26,8 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace verodyne::app {
@@ -442,9 +444,8 @@ void MergeWindow::show_status()
     if (!document_)
         return;
     const std::size_t left = document_->conflicts_left();
-    QString text = left == 0   ? tr("No conflicts left")
-                   : left == 1 ? tr("1 conflict left")
-                               : tr("%1 conflicts left").arg(left);
+    QString text = left == 0 ? tr("No conflicts left")
+                             : tr("%Ln conflict(s) left", nullptr, static_cast<int>(std::min<std::size_t>(left, INT_MAX)));
     if (document_->conflicts() == 0)
         text = tr("Merged without a conflict");
     status_->setText(text);
@@ -500,10 +501,8 @@ bool MergeWindow::save_to(const std::string& name)
 {
     const std::size_t left = document_->conflicts_left();
     if (left > 0 && message_box::show(this, QMessageBox::Question, tr("Save"),
-                                      (left == 1 ? tr("1 conflict is left. Save the result with its conflict markers?")
-                                                 : tr("%1 conflicts are left. Save the result with their conflict "
-                                                      "markers?")
-                                                       .arg(left)),
+                                      tr("%Ln conflict(s) left. Save the result with the conflict markers?", nullptr,
+                                         static_cast<int>(std::min<std::size_t>(left, INT_MAX))),
                                       QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return false;
     engine::MergeMarkers markers;

@@ -37,6 +37,7 @@ public:
     explicit ChangeMap(SideBySideView& view) : QWidget(&view), view_(view)
     {
         setObjectName(QStringLiteral("change_map"));
+        setAccessibleName(SideBySideView::tr("Change map"));
         setFixedWidth(change_map::width);
         setCursor(Qt::PointingHandCursor);
         setToolTip(SideBySideView::tr("Where the changes are: click one to go to it"));
@@ -66,6 +67,8 @@ public:
             return next;
         return std::nullopt;
     }
+
+    [[nodiscard]] SideBySideView& view() const noexcept { return view_; }
 
 protected:
     void paintEvent(QPaintEvent*) override

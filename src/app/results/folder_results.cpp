@@ -202,6 +202,7 @@ void FolderResultsModel::entry_done(const QModelIndex& name, Done done)
 FolderResultsView::FolderResultsView(FolderResultsModel* model, QWidget* parent) : QTreeView(parent), model_(model)
 {
     setObjectName(QStringLiteral("folder_results"));
+    setAccessibleName(tr("Folders"));
     setModel(model);
     setUniformRowHeights(true);
     setAlternatingRowColors(true);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/results/hex_table_accessible.hpp"
 
+#include "app/results/hex_results.hpp"
 #include "app/results/hex_table.hpp"
 
 #include <QAccessible>
@@ -110,6 +111,13 @@ public:
         if (t == QAccessible::TableInterface)
             return static_cast<QAccessibleTableInterface*>(this);
         return QAccessibleWidget::interface_cast(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (out_of_sight(view()))
+            s.invisible = true;
+        return s;
     }
 
     // --- the cells as children, row by row ------------------------------------------
@@ -267,8 +275,24 @@ QAccessibleInterface* CellAccess::table() const
     return table_;
 }
 
+// The frame of the hex table, with its title.
+class FrameAccess final : public QAccessibleWidget {
+public:
+    explicit FrameAccess(QWidget* frame) : QAccessibleWidget(frame, QAccessible::Grouping) {}
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (out_of_sight(widget()))
+            s.invisible = true;
+        return s;
+    }
+};
+
 QAccessibleInterface* hex_table_access(const QString& class_name, QObject* object)
 {
+    if (class_name == QLatin1String(HexResultsView::staticMetaObject.className()))
+        if (auto* frame = qobject_cast<HexResultsView*>(object))
+            return new FrameAccess(frame);
     if (class_name != QLatin1String(HexTable::staticMetaObject.className()))
         return nullptr;
     auto* view = qobject_cast<HexTable*>(object);
@@ -276,6 +300,14 @@ QAccessibleInterface* hex_table_access(const QString& class_name, QObject* objec
 }
 
 } // namespace
+
+bool out_of_sight(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w != nullptr; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (!w->isVisible() || w->width() <= 1 || w->height() <= 1)
+            return true;
+    return false;
+}
 
 void install_hex_table_accessibility()
 {

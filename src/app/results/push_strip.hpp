@@ -45,6 +45,8 @@ public:
         return std::pair{change, x < width() / 2 ? engine::FileSide::old_file : engine::FileSide::new_file};
     }
 
+    [[nodiscard]] SideBySideView& view() const noexcept { return view_; }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {

@@ -43,6 +43,8 @@ public:
         return static_cast<int>(std::ceil((std::max(digits, 3) + 2) * view_.metrics_.char_width));
     }
     [[nodiscard]] int text_width() const { return std::max(0, width() - gutter_width() - side_by_side::text_margin); }
+    [[nodiscard]] SideBySideView& view() const noexcept { return view_; }
+    [[nodiscard]] engine::FileSide side() const noexcept { return side_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

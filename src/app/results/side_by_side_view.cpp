@@ -3,6 +3,7 @@
 
 #include "app/results/change_map.hpp"
 #include "app/results/push_strip.hpp"
+#include "app/results/side_by_side_accessible.hpp"
 #include "app/results/side_by_side_pane.hpp"
 
 #include "app/results/result_colours.hpp"
@@ -54,6 +55,13 @@ constexpr std::uint64_t bar_steps = static_cast<std::uint64_t>(INT_MAX / 2);
 // In-line marks are kept for this many rows at most (the rows drawn lately).
 constexpr std::size_t kept_marks = 4096;
 
+// The count a translation's plural forms are chosen by: the count itself within an int's
+// range, past it one with the same last two digits (which is what plural rules look at).
+int plural_count(std::uint64_t n) noexcept
+{
+    return n <= static_cast<std::uint64_t>(INT_MAX) ? static_cast<int>(n) : 1000000000 + static_cast<int>(n % 100);
+}
+
 int side_index(FileSide side) noexcept
 {
     return side == FileSide::old_file ? 0 : 1;
@@ -68,6 +76,7 @@ SideBySideView::SideBySideView(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("side_by_side"));
     setAccessibleName(SideBySideView::tr("Side by Side"));
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    install_side_by_side_accessibility();
     // The gap between the panes and the corner below the scroll bar are the view's own:
     // painted, so that nothing shown there before (the result list) stays behind.
     setAutoFillBackground(true);
@@ -375,6 +384,7 @@ void SideBySideView::set_side(FileSide side)
 void SideBySideView::changed_place()
 {
     repaint_panes();
+    announce_place();
     emit status_changed(position_text());
 }
 
@@ -617,11 +627,12 @@ QString SideBySideView::changes_text() const
         return {};
     if (pair_->changes() == 0)
         return SideBySideView::tr("No changes: the two sides are the same");
-    return (pair_->changes() == 1 ? SideBySideView::tr("%1 change: %2 deleted, %3 inserted")
-                                  : SideBySideView::tr("%1 changes: %2 deleted, %3 inserted"))
-        .arg(QLocale::c().toString(static_cast<qulonglong>(pair_->changes())),
-             QLocale::c().toString(static_cast<qulonglong>(pair_->deleted())),
-             QLocale::c().toString(static_cast<qulonglong>(pair_->inserted())));
+    // Counts as the user's locale writes them; the plural form as the translation chooses
+    // it for the count.
+    return SideBySideView::tr("%1 change(s): %2 deleted, %3 inserted", nullptr, plural_count(pair_->changes()))
+        .arg(QLocale().toString(static_cast<qulonglong>(pair_->changes())),
+             QLocale().toString(static_cast<qulonglong>(pair_->deleted())),
+             QLocale().toString(static_cast<qulonglong>(pair_->inserted())));
 }
 
 QString SideBySideView::position_text() const
@@ -629,8 +640,8 @@ QString SideBySideView::position_text() const
     if (readable() && current_ && *current_ < rows())
         if (const std::uint64_t change = pair_->row(*current_).change; change != no_line)
             return SideBySideView::tr("change %1 of %2")
-                .arg(QLocale::c().toString(static_cast<qulonglong>(change + 1)),
-                     QLocale::c().toString(static_cast<qulonglong>(pair_->changes())));
+                .arg(QLocale().toString(static_cast<qulonglong>(change + 1)),
+                     QLocale().toString(static_cast<qulonglong>(pair_->changes())));
     return changes_text();
 }
 

@@ -143,6 +143,18 @@ public:
     [[nodiscard]] QString changes_text() const;
     // "change k of N" where the current row lies in a change, else the changes' text.
     [[nodiscard]] QString position_text() const;
+    // --- what a screen reader reads (side_by_side_accessible.cpp) -------------------------
+    // What a row of a side is: "same", "deleted", "inserted", "changed" or "filler".
+    [[nodiscard]] QString kind_text(engine::FileSide side, std::uint64_t row) const;
+    // A row of a side: "line 12, deleted: its text", or "filler" where the side has no line.
+    [[nodiscard]] QString accessible_line(engine::FileSide side, std::uint64_t row) const;
+    // The current row of `side`, after "change k of N, " where it lies in a change.
+    [[nodiscard]] QString accessible_current(engine::FileSide side) const;
+    // Where the changes are: the changes' text, then each change's kind and lines.
+    [[nodiscard]] QString changes_places() const;
+    // The changes whose arrows the push strip shows.
+    [[nodiscard]] QString arrows_in_sight() const;
+
     // The match of the latest Find.
     [[nodiscard]] const std::optional<engine::PairMatch>& match() const noexcept { return match_; }
 
@@ -178,6 +190,8 @@ private:
     void select_change(std::uint64_t change);
     void set_side(engine::FileSide side);
     void changed_place();
+    // Tells a screen reader that the current row (or the change it lies in) moved.
+    void announce_place();
     void repaint_panes();
     [[nodiscard]] bool readable() const noexcept;
     [[nodiscard]] std::uint64_t max_top() const noexcept;

@@ -15,19 +15,9 @@ namespace verodyne::app {
 
 QString menu_text(std::string_view untranslated)
 {
-    // ~ marks the mnemonic letter, as & does in Qt; a & of the text itself is doubled.
-    const QString table_text =
-        QCoreApplication::translate("verodyne::app", std::string(untranslated).c_str());
-    QString text;
-    for (const QChar c : table_text) {
-        if (c == QLatin1Char('~'))
-            text += QLatin1Char('&');
-        else if (c == QLatin1Char('&'))
-            text += QStringLiteral("&&");
-        else
-            text += c;
-    }
-    return text;
+    // The table marks the mnemonic letter with '&', as Qt does, so that a translator sees
+    // (and Qt Linguist checks) the mark.
+    return QCoreApplication::translate("verodyne::app", std::string(untranslated).c_str());
 }
 
 CommandActions::CommandActions(QMenuBar* bar, QObject* owner, std::function<void(CommandId)> run)

@@ -28,7 +28,7 @@ private:
     std::map<CommandId, QAction*> actions_;
 };
 
-// "~File" as Qt writes it: "&File" (a literal '&' doubled).
+// A text of the command table ("&File", its mnemonic after the '&'), translated.
 [[nodiscard]] QString menu_text(std::string_view table_text);
 
 } // namespace verodyne::app

@@ -114,6 +114,8 @@ NameFields::NameFields(QWidget& window, QLineEdit* old_entry, QLineEdit* new_ent
         QAction* used = e->addAction(window.style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
         used->setObjectName(QStringLiteral("history"));
         used->setToolTip(tr("Names used before (Down)"));
+        // Its button shows the icon alone; the text is what a screen reader reads.
+        used->setText(tr("Names used before"));
         connect(used, &QAction::triggered, this, [this, e] { offer_history(e); });
     }
 }

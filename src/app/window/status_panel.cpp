@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/window/status_panel.hpp"
 
+#include "app/accessible_events.hpp"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -42,7 +44,7 @@ StatusPanel::StatusPanel(QStatusBar* bar, ProgressQuery progress)
     message_->setObjectName(QStringLiteral("status_message"));
     bar_->setObjectName(QStringLiteral("status_progress"));
     elapsed_->setObjectName(QStringLiteral("status_elapsed"));
-    message_->setAccessibleName(tr("Status"));
+    set_message({});
     bar_->setAccessibleName(tr("Progress"));
     elapsed_->setAccessibleName(tr("Time taken"));
     bar->addWidget(message_, 1);
@@ -56,9 +58,20 @@ StatusPanel::StatusPanel(QStatusBar* bar, ProgressQuery progress)
     connect(&timer_, &QTimer::timeout, this, &StatusPanel::tick);
 }
 
+void StatusPanel::set_message(const QString& text)
+{
+    message_->setText(text);
+    // A screen reader reads the text itself as the label's name (and is told when it
+    // changes); an empty label is still the status.
+    message_->setAccessibleName(text.isEmpty() ? tr("Status") : text);
+    message_->setAccessibleDescription(tr("Status"));
+    QAccessibleEvent renamed(message_, QAccessible::NameChanged);
+    accessible_events::note(renamed);
+}
+
 void StatusPanel::started(Mode mode)
 {
-    message_->setText(mode_text(mode));
+    set_message(mode_text(mode));
     bar_->setValue(0);
     bar_->show();
     clock_.start();
@@ -72,12 +85,12 @@ void StatusPanel::finished(const QString& text)
     bar_->hide();
     if (clock_.isValid())
         elapsed_->setText(time_text(clock_.elapsed()));
-    message_->setText(text);
+    set_message(text);
 }
 
 void StatusPanel::show_text(const QString& text)
 {
-    message_->setText(text);
+    set_message(text);
 }
 
 void StatusPanel::tick()

@@ -39,6 +39,7 @@ public:
 
 private:
     void tick();
+    void set_message(const QString& text);
 
     ProgressQuery progress_;
     QLabel* message_;
