@@ -141,18 +141,17 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
             const std::uint64_t r = p.row_of_line(side, i);
             FUZZ_CHECK(r < p.rows());
             const engine::AlignedRow row = p.row(r);
-            FUZZ_CHECK((side == FileSide::old_file ? row.old_line : row.new_line) == i);
+            FUZZ_CHECK(row.line_of(side) == i);
         }
     }
     // The rows show each file's lines once, in order.
     std::uint64_t next[2] = {0, 0};
     for (std::uint64_t r = 0; r < p.rows(); ++r) {
         const engine::AlignedRow row = p.row(r);
-        FUZZ_CHECK(row.old_line != engine::no_line || row.new_line != engine::no_line);
-        if (row.old_line != engine::no_line)
-            FUZZ_CHECK(row.old_line == next[0]++);
-        if (row.new_line != engine::no_line)
-            FUZZ_CHECK(row.new_line == next[1]++);
+        FUZZ_CHECK(row.line[0] != engine::no_line || row.line[1] != engine::no_line);
+        for (int k = 0; k < 2; ++k)
+            if (row.line[k] != engine::no_line)
+                FUZZ_CHECK(row.line[k] == next[k]++);
         FUZZ_CHECK((row.change != engine::no_line) ==
                    (row.kind != engine::RowKind::same && row.kind != engine::RowKind::ignored));
         static_cast<void>(p.marks(r));
@@ -166,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         if (!hit)
             continue;
         const engine::AlignedRow row = p.row(hit->row);
-        const std::uint64_t line = hit->side == FileSide::old_file ? row.old_line : row.new_line;
+        const std::uint64_t line = row.line_of(hit->side);
         FUZZ_CHECK(line != engine::no_line);
         const std::string_view text = p.text(hit->side, line);
         FUZZ_CHECK(hit->bytes.end <= text.size() && hit->bytes.end - hit->bytes.begin == needle.size());
