@@ -3,7 +3,7 @@
 # Times the window program against verodyne-cli on the same files in the same run, and
 # prints each run, the medians and the ratio window / command line as Markdown.
 #
-#   bench/gui/run.sh [--case text|hex4|hex64|hex1g|hex1g-random|hex1g-all|folders] [--runs N]
+#   bench/gui/run.sh [--case text|hex4|hex64|hex1g|hex1g-random|hex1g-all|hex1g-scattered|folders] [--runs N]
 #                    [--build DIR] [--data DIR] [--lines N] [--anon-limit MIB] [--no-xvfb]
 #                    [--pipes]
 #
@@ -17,6 +17,9 @@
 #                 the window thread's worst lateness throughout
 #          hex1g-random  two random 1 GiB files in hex mode (67,108,865 rows shown)
 #          hex1g-all     two identical 1 GiB files with Show all data (the same rows)
+#          hex1g-scattered  two 1 GiB random files that differ in 1 % of their bytes, one
+#                 byte at a random place in every 100 (about 10M rows shown in about
+#                 9M runs)
 #          folders  two trees of 10,100 folders (100 of 100) and 10,000 small files,
 #                 one file in a hundred differing, against verodyne-cli -r; the window
 #                 watches the folders its walk goes into
@@ -75,8 +78,8 @@ if ! [ "$runs" -ge 5 ] 2>/dev/null; then
     exit 2
 fi
 case "$case" in
-text|hex4|hex64|hex1g|hex1g-random|hex1g-all|folders) ;;
-*) echo "run.sh: --case wants text, hex4, hex64, hex1g, hex1g-random, hex1g-all or folders" >&2; exit 2 ;;
+text|hex4|hex64|hex1g|hex1g-random|hex1g-all|hex1g-scattered|folders) ;;
+*) echo "run.sh: --case wants text, hex4, hex64, hex1g, hex1g-random, hex1g-all, hex1g-scattered or folders" >&2; exit 2 ;;
 esac
 
 cli="$build/src/cli/verodyne-cli"
@@ -150,6 +153,16 @@ hex1g-random)
     done
     cli_args=(-x)
     expected=$(( (1 << 30) / 16 + 1 ))
+    gui_args=(--mode hex --batch 10 ${anon_limit:+--anon-limit $anon_limit})
+    ;;
+hex1g-scattered)
+    old="$data/scattered-1g-a"
+    new="$data/scattered-1g-b"
+    if [ "$(stat -c %s "$new" 2>/dev/null)" != $((1 << 30)) ]; then
+        "$build/bench/verodyne-bench-tool" bytes "$old" "$new" 1G 100 >&2 || exit 2
+    fi
+    cli_args=(-x)
+    expected=$(( $("$cli" -x "$old" "$new" | wc -l) / 2 ))
     gui_args=(--mode hex --batch 10 ${anon_limit:+--anon-limit $anon_limit})
     ;;
 hex1g-all)

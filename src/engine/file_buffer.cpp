@@ -89,9 +89,16 @@ bool FileBuffer::map(int fd, std::uint64_t length) noexcept
         ::munmap(room, size);
         return false;
     }
+    // A mapping that could not be watched would end the program if the file shrank: the
+    // file is read instead.
+    const map_guard::Watch guard = map_guard::watch(room, file_bytes);
+    if (guard == 0) {
+        ::munmap(room, size);
+        return false;
+    }
     bytes_ = static_cast<unsigned char*>(room);
     mapped_size_ = size;
-    guard_ = map_guard::watch(room, file_bytes);
+    guard_ = guard;
     capacity_ = length;
     set_length(length);
     return true;

@@ -14,6 +14,7 @@
 #include <fnmatch.h>
 #include <memory>
 #include <mutex>
+#include <sched.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -103,6 +104,10 @@ namespace {
 
 // The window in which two files of the same size are read and compared.
 constexpr std::size_t compare_window = std::size_t{256} << 10;
+// Files smaller than this are read by the walk itself: a read or two, which would cost
+// less than handing them over to another thread (and the threads would contend for the
+// process's table of open files). Larger ones go to the pool, which reads several at once.
+constexpr std::uint64_t pool_from = compare_window;
 // Records that may wait for their comparisons; bounds memory and open folders.
 constexpr std::size_t pending_limit = 256;
 // Folders of the walk held open on each side; deeper ones above them are let go and
@@ -237,6 +242,7 @@ struct Slot {
     std::string name;
     bool follow = false; // a pair named by the caller: links to files are followed
     const char* paths[2] = {nullptr, nullptr}; // its names
+    bool looked = false; // all but its files' contents settled
     bool done = false;
     bool stopped = false;
 
@@ -312,9 +318,10 @@ bool read_link(int dir, const char* name, std::string& target, int& error)
     }
 }
 
-// Everything about a pair that is not a pair of folders: the sides' kinds and sizes,
-// and for two files of the same size or two links, their comparison.
-void settle(Slot& s, Windows& windows, const std::atomic<bool>& stop, FolderProgress* progress)
+// Everything about a pair that is not a pair of folders but the reading of two files of
+// the same size: the sides' kinds and sizes, and for two links, their comparison. True
+// when the files' contents are still to be compared (the record's sizes tell how much).
+bool look(Slot& s)
 {
     FolderRecord& r = s.record;
     EntrySide* sides[2] = {&r.old_side, &r.new_side};
@@ -331,15 +338,15 @@ void settle(Slot& s, Windows& windows, const std::atomic<bool>& stop, FolderProg
         }
     }
     if (!seen)
-        return;
+        return false;
     if (!s.present[0] || !s.present[1]) {
         r.status = s.present[0] ? PairStatus::only_old : PairStatus::only_new;
-        return;
+        return false;
     }
     const EntryKind k = r.old_side.kind;
     if (k != r.new_side.kind) {
         r.status = PairStatus::types_differ;
-        return;
+        return false;
     }
     switch (k) {
     case EntryKind::regular:
@@ -348,40 +355,53 @@ void settle(Slot& s, Windows& windows, const std::atomic<bool>& stop, FolderProg
         else if (r.old_side.size == 0 || (st[0].st_dev == st[1].st_dev && st[0].st_ino == st[1].st_ino))
             r.status = PairStatus::identical; // nothing to read, or one file on both sides
         else
-            compare_contents(s, windows, stop, progress);
-        return;
+            return true;
+        return false;
     case EntryKind::link: {
         std::string targets[2];
         for (int i = 0; i < 2; ++i) {
             int error = 0;
             if (!read_link(s.dir[i]->fd, s.name_on(i), targets[i], error)) {
                 trouble(r, i == 1, error);
-                return;
+                return false;
             }
         }
         r.status = targets[0] == targets[1] ? PairStatus::identical : PairStatus::differ;
-        return;
+        return false;
     }
     case EntryKind::folder:
         // Listed as something else, a folder by now: not walked.
         trouble(r, false, EISDIR);
-        return;
+        return false;
     default:
         r.status = PairStatus::special;
-        return;
+        return false;
     }
 }
+
+void settle(Slot& s, Windows& windows, const std::atomic<bool>& stop, FolderProgress* progress)
+{
+    if (look(s))
+        compare_contents(s, windows, stop, progress);
+}
+
+// The threads there are CPUs for (those this process may run on), at most 8.
+unsigned pool_size() noexcept
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    unsigned cpus = ::sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<unsigned>(CPU_COUNT(&set))
+                                                                  : std::thread::hardware_concurrency();
+    return std::min(8u, std::max(1u, cpus));
+}
+
 
 class Walk {
 public:
     Walk(const FolderOptions& options, FolderSink& sink, const std::atomic<bool>& stop, FolderProgress* progress)
-        : options_(options), sink_(sink), stop_(stop), progress_(progress)
+        : options_(options), sink_(sink), stop_(stop), progress_(progress),
+          pool_(options.threads != 0 ? options.threads : pool_size())
     {
-        unsigned n = options.threads;
-        if (n == 0)
-            n = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
-        for (unsigned i = 0; i < n; ++i)
-            workers_.emplace_back([this] { work(); });
     }
     ~Walk()
     {
@@ -406,6 +426,8 @@ private:
     void folder_pair(Frame& f, std::unique_ptr<Slot> slot);
     bool enter(Frame& f, Slot& slot, Frame& child);
     void queue(std::unique_ptr<Slot> slot, bool needs_work);
+    void files_pair(std::unique_ptr<Slot> slot);
+    void start_pool();
     void deliver(bool all);
     int reopen(std::size_t level, int side);
     void let_go_above();
@@ -427,7 +449,8 @@ private:
     bool closing_ = false;
     unsigned idle_ = 0;          // workers waiting for a job
     bool walker_waits_ = false;  // for the first pending record
-    std::unique_ptr<Windows> windows_; // the walk's own, when it lends a hand
+    std::unique_ptr<Windows> windows_; // the walk's own, for the files it reads
+    unsigned pool_;                    // threads of the pool, started at the first large pair
     std::vector<std::thread> workers_;
 };
 
@@ -451,7 +474,10 @@ void Walk::take_job(std::unique_lock<std::mutex>& lock, Windows& windows)
     Slot* s = jobs_.front();
     jobs_.pop_front();
     lock.unlock();
-    settle(*s, windows, stop_, progress_);
+    if (s->looked)
+        compare_contents(*s, windows, stop_, progress_);
+    else
+        settle(*s, windows, stop_, progress_);
     s->dir[0].reset();
     s->dir[1].reset();
     lock.lock();
@@ -474,6 +500,34 @@ void Walk::queue(std::unique_ptr<Slot> slot, bool needs_work)
         }
     }
     deliver(false);
+}
+
+// A pair that is not two folders: looked at here, and its files read here too unless
+// they are large and there is more than one CPU to read them on.
+void Walk::files_pair(std::unique_ptr<Slot> slot)
+{
+    if (look(*slot)) {
+        if (slot->record.old_side.size >= pool_from && pool_ > 1) {
+            slot->looked = true;
+            start_pool();
+            queue(std::move(slot), true);
+            return;
+        }
+        if (!windows_)
+            windows_ = std::make_unique<Windows>();
+        compare_contents(*slot, *windows_, stop_, progress_);
+    }
+    slot->dir[0].reset();
+    slot->dir[1].reset();
+    queue(std::move(slot), false);
+}
+
+void Walk::start_pool()
+{
+    if (!workers_.empty())
+        return;
+    for (unsigned i = 0; i < pool_; ++i)
+        workers_.emplace_back([this] { work(); });
 }
 
 // Hands the records whose work is done to the sink, in order. With `all`, waits for
@@ -608,7 +662,7 @@ void Walk::folder_pair(Frame& f, std::unique_ptr<Slot> slot)
             r.status = slot->present[0] ? PairStatus::only_old : PairStatus::only_new;
             queue(std::move(slot), false);
         } else if (!folder[0] && !folder[1]) {
-            queue(std::move(slot), true);
+            files_pair(std::move(slot));
         } else {
             r.status = PairStatus::types_differ;
             queue(std::move(slot), false);
@@ -674,7 +728,7 @@ void Walk::step(Frame& f)
         folder_pair(f, std::move(slot));
         return;
     }
-    queue(std::move(slot), true);
+    files_pair(std::move(slot));
 }
 
 FolderResult Walk::run(const char* old_folder, const char* new_folder)

@@ -5,8 +5,8 @@
 // Both folders are walked together, their names sorted bytewise in each folder, and the
 // entries of the same relative path are paired. Every pair gets a status. Regular files
 // of different sizes differ without being read; files of the same size are read a window
-// at a time, several pairs at once on a small pool of threads, up to their first
-// difference. Symbolic links are compared by their targets and never followed; FIFOs,
+// at a time up to their first difference: small ones by the walk itself, large ones
+// several pairs at once on a small pool of threads. Symbolic links are compared by their targets and never followed; FIFOs,
 // sockets and devices are never opened. The records reach the sink in path order: a
 // folder's record, then its entries, then the entries after it.
 //
@@ -89,7 +89,9 @@ struct FolderOptions {
     // A folder found on one side only is walked too, its entries reported one by one
     // (for a patch that creates or removes them); else only the folder is reported.
     bool walk_lone_folders = false;
-    unsigned threads = 0; // threads that read files; 0: as many as cores, at most 8
+    // Threads that read large files; 0: as many as the CPUs the process may run on, at
+    // most 8. With one, the walk reads every file itself.
+    unsigned threads = 0;
 };
 
 // How far the walk has got, for a reader on another thread.

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -12,8 +13,10 @@ namespace verodyne::engine::map_guard {
 
 namespace {
 
-// A fixed table that the signal handler reads without locks: a slot is in use while
-// its generation is odd.
+// The table that the signal handler reads without locks: blocks of slots, made as the
+// watches need them and kept for the life of the process (a block, once published, never
+// moves or goes, so the handler may walk it at any time). A slot is in use while its
+// generation is odd.
 struct Slot {
     std::atomic<std::uint64_t> generation{0};
     std::atomic<std::uintptr_t> begin{0};
@@ -21,32 +24,50 @@ struct Slot {
     std::atomic<bool> damaged{false};
     std::atomic<std::atomic<bool>*> alarm{nullptr}; // raised along with `damaged`
 };
-// As many as a watch can name (its low byte is the slot + 1): the window keeps the two
-// mappings of every hex compare whose rows it shows, until Refresh, beside the running one.
-constexpr std::size_t slot_count = 255;
-Slot slots[slot_count];
-std::mutex table_mutex; // taken by watch and forget, never by the handler
+constexpr std::size_t block_size = 256;
+struct Block {
+    Slot slots[block_size];
+};
+// A watch names its slot in its low bits (the slot + 1) and the slot's generation above
+// them. The blocks that can be named hold a million slots, far more mappings than the
+// kernel lets one process have (vm.max_map_count; every watched mapping takes at least
+// one); should they all be in use, watch() refuses and the file is read instead.
+constexpr unsigned slot_bits = 24;
+constexpr std::size_t block_limit = 4096;
+constexpr std::size_t slot_limit = block_size * block_limit;
+static_assert(slot_limit < (std::size_t{1} << slot_bits));
+
+std::atomic<Block*> blocks[block_limit];
+std::atomic<std::size_t> block_total{0}; // blocks published, in order
+std::mutex table_mutex;                  // taken by watch and forget, never by the handler
 std::once_flag installed;
 struct sigaction previous {};
 
 Watch make_watch(std::size_t slot, std::uint64_t generation) noexcept
 {
-    return (generation << 8) | (slot + 1);
+    return (generation << slot_bits) | (slot + 1);
+}
+
+Slot& slot_at(std::size_t index) noexcept
+{
+    return blocks[index / block_size].load(std::memory_order_acquire)->slots[index % block_size];
 }
 
 Slot* slot_of(Watch w, std::uint64_t& generation) noexcept
 {
-    const std::size_t slot = (w & 0xFF) - 1;
-    if (w == 0 || slot >= slot_count)
+    const std::size_t slot = static_cast<std::size_t>(w & ((Watch{1} << slot_bits) - 1)) - 1;
+    if (w == 0 || slot >= block_total.load(std::memory_order_acquire) * block_size)
         return nullptr;
-    generation = w >> 8;
-    return &slots[slot];
+    generation = w >> slot_bits;
+    return &slot_at(slot);
 }
 
 void on_sigbus(int signal, siginfo_t* info, void* context)
 {
     const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
-    for (Slot& s : slots) {
+    const std::size_t total = block_total.load(std::memory_order_acquire);
+    for (std::size_t i = 0; i < total * block_size; ++i) {
+        Slot& s = slot_at(i);
         if ((s.generation.load(std::memory_order_acquire) & 1) == 0)
             continue;
         if (address < s.begin.load(std::memory_order_relaxed) || address >= s.end.load(std::memory_order_relaxed))
@@ -89,19 +110,27 @@ Watch watch(const void* begin, std::size_t size) noexcept
 {
     std::call_once(installed, install);
     std::lock_guard lk(table_mutex);
-    for (std::size_t i = 0; i < slot_count; ++i) {
-        Slot& s = slots[i];
-        const std::uint64_t g = s.generation.load(std::memory_order_relaxed);
-        if ((g & 1) != 0)
-            continue;
-        s.begin.store(reinterpret_cast<std::uintptr_t>(begin), std::memory_order_relaxed);
-        s.end.store(reinterpret_cast<std::uintptr_t>(begin) + size, std::memory_order_relaxed);
-        s.damaged.store(false, std::memory_order_relaxed);
-        s.alarm.store(nullptr, std::memory_order_relaxed);
-        s.generation.store(g + 1, std::memory_order_release);
-        return make_watch(i, g + 1);
+    const std::size_t total = block_total.load(std::memory_order_relaxed);
+    std::size_t i = 0;
+    while (i < total * block_size && (slot_at(i).generation.load(std::memory_order_relaxed) & 1) != 0)
+        ++i;
+    if (i == total * block_size) {
+        if (total == block_limit)
+            return 0;
+        Block* block = new (std::nothrow) Block;
+        if (block == nullptr)
+            return 0;
+        blocks[total].store(block, std::memory_order_release);
+        block_total.store(total + 1, std::memory_order_release);
     }
-    return 0;
+    Slot& s = slot_at(i);
+    const std::uint64_t g = s.generation.load(std::memory_order_relaxed);
+    s.begin.store(reinterpret_cast<std::uintptr_t>(begin), std::memory_order_relaxed);
+    s.end.store(reinterpret_cast<std::uintptr_t>(begin) + size, std::memory_order_relaxed);
+    s.damaged.store(false, std::memory_order_relaxed);
+    s.alarm.store(nullptr, std::memory_order_relaxed);
+    s.generation.store(g + 1, std::memory_order_release);
+    return make_watch(i, g + 1);
 }
 
 void forget(Watch w) noexcept

@@ -242,6 +242,33 @@ TEST(HexMode, RefreshEmptiesTheContainerAndKeepsTheTextList)
     EXPECT_EQ(hex_row_count(p), 1);
 }
 
+// Every compare's files stay mapped while its rows are held; however many compares the
+// window holds without a Refresh, a file that shrinks under any of them blanks that
+// compare's rows instead of ending the program.
+TEST(HexMode, ManyComparesWithoutRefreshAreEachGuarded)
+{
+    Sandbox box;
+    constexpr int compares = 300;
+    const std::string bytes((128 << 10) + 5, 'a'); // large enough to be mapped
+    const std::string o = box.file("old", bytes);
+    const std::string n = box.file("new", bytes);
+    store_hex_mode(box, 10);
+    Running p({o, n});
+    for (int k = 0; k < compares; ++k)
+        ASSERT_TRUE(p.compare_and_wait()) << k;
+    ASSERT_EQ(hex_row_count(p), compares) << "identical files: the last row of each";
+    const std::vector<Row> before = hex_rows(p);
+    for (const Row& row : before)
+        ASSERT_EQ(row[2], "aaaaa");
+    std::filesystem::resize_file(o, 4096);
+    const std::vector<Row> after = hex_rows(p);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t k = 0; k < after.size(); ++k) {
+        EXPECT_EQ(after[k][0], before[k][0]) << "compare " << k;
+        EXPECT_EQ(after[k][2].find('a'), std::string::npos) << "compare " << k << " is shown blank";
+    }
+}
+
 TEST(HexMode, PrintWritesTheHeadingAndTwoLinesPerRow)
 {
     Sandbox box;

@@ -212,6 +212,31 @@ TEST_F(Folders, LargeFilesAreComparedUpToTheirFirstDifferenceOnThePool)
     }
 }
 
+// Small files are read by the walk, large ones on the pool: interleaved, the records
+// still come in path order with the same statuses, however many threads there are.
+TEST_F(Folders, SmallAndLargeFilesInterleavedKeepTheirOrder)
+{
+    const std::string large(1u << 20, 'q');
+    std::vector<std::string> old_entries, new_entries, expected;
+    for (int i = 0; i < 24; ++i) {
+        const std::string name = "f" + std::to_string(10 + i);
+        const bool big = i % 4 == 1 || i % 7 == 0;
+        std::string bytes = big ? large : std::string(100 + static_cast<std::size_t>(i), 's');
+        old_entries.push_back(name + "=" + bytes);
+        const bool differs = i % 3 == 0;
+        if (differs)
+            bytes[bytes.size() / 2] = 'x';
+        new_entries.push_back(name + "=" + bytes);
+        expected.push_back(std::string(differs ? "differ" : "identical") + " f f " + name);
+    }
+    trees(old_entries, new_entries);
+    for (unsigned threads : {1u, 4u, 0u}) {
+        engine::FolderOptions options;
+        options.threads = threads;
+        EXPECT_EQ(compare(options), expected) << threads << " threads";
+    }
+}
+
 TEST_F(Folders, FoldersThatCannotBeOpenedEndTheWalk)
 {
     trees({}, {});

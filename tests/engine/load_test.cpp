@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -17,6 +18,7 @@
 #include <thread>
 #include <tuple>
 #include <unistd.h>
+#include <vector>
 
 namespace verodyne::test {
 namespace {
@@ -172,6 +174,39 @@ TEST(Load, AMappedFileThatShrinksReadsAsZerosAndIsReported)
     ::close(fd2);
     EXPECT_EQ(c.data()[3 * page - 1], 'b');
     EXPECT_FALSE(engine::map_guard::damaged(c.guard()));
+}
+
+// Far more mappings at once than any fixed table would hold: each one has a watch of
+// its own, and damage to one is told for that one alone.
+TEST(Load, ThousandsOfMappingsAtOnceAreEachGuarded)
+{
+    TempDir dir;
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::string name = dir.write("many", std::string(2 * page, 'm'));
+    const int fd = ::open(name.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    std::vector<engine::FileBuffer> buffers(2000);
+    for (engine::FileBuffer& b : buffers)
+        ASSERT_TRUE(b.map(fd, 2 * page));
+    ::close(fd);
+    std::vector<engine::map_guard::Watch> guards;
+    for (const engine::FileBuffer& b : buffers)
+        guards.push_back(b.guard());
+    std::sort(guards.begin(), guards.end());
+    EXPECT_NE(guards.front(), 0u);
+    EXPECT_EQ(std::adjacent_find(guards.begin(), guards.end()), guards.end()) << "no two alike";
+    // Slots freed along the way are taken again and still guard.
+    buffers[10].release();
+    buffers[1500].release();
+    const std::string other = dir.write("other", std::string(3 * page, 'o'));
+    const int fd2 = ::open(other.c_str(), O_RDONLY);
+    engine::FileBuffer late;
+    ASSERT_TRUE(late.map(fd2, 3 * page));
+    ::close(fd2);
+    ASSERT_EQ(::truncate(other.c_str(), page), 0);
+    EXPECT_EQ(late.data()[2 * page], 0);
+    EXPECT_TRUE(engine::map_guard::damaged(late.guard()));
+    EXPECT_FALSE(engine::map_guard::damaged(buffers.back().guard()));
 }
 
 TEST(Load, ABufferThatCannotBeAllottedIsAFailureOfItsOwn)

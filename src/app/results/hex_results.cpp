@@ -155,7 +155,7 @@ HexResultsModel::HexResultsModel(QObject* parent) : QAbstractTableModel(parent)
 
 int HexResultsModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(count_);
+    return parent.isValid() ? 0 : static_cast<int>(runs_.size());
 }
 
 int HexResultsModel::columnCount(const QModelIndex& parent) const
@@ -180,18 +180,9 @@ const char* HexResultsModel::text(const engine::HexRowTexts& row, HexColumn colu
     return nullptr;
 }
 
-const HexResultsModel::Run& HexResultsModel::run_of(std::size_t i) const
-{
-    // The last run that starts at or before i.
-    const auto after =
-        std::upper_bound(runs_.begin(), runs_.end(), i, [](std::size_t at, const Run& r) { return at < r.start; });
-    return *(after - 1);
-}
-
 std::uint64_t HexResultsModel::row_number(std::size_t i) const
 {
-    const Run& r = run_of(i);
-    return r.first + (i - r.start);
+    return runs_.at(i).row;
 }
 
 void HexResultsModel::forget_unreadable(std::size_t source) const
@@ -202,21 +193,21 @@ void HexResultsModel::forget_unreadable(std::size_t source) const
 
 engine::HexRow HexResultsModel::row(std::size_t i) const
 {
-    const Run& r = run_of(i);
-    const std::uint64_t n = r.first + (i - r.start);
+    const HexRunList::Place at = runs_.at(i);
+    const std::uint64_t n = at.row;
     const engine::HexRow blank(n, {}, {});
-    const Source& source = sources_[r.source];
+    const Source& source = sources_[at.source];
     if (!source.readable || !source.files)
         return blank;
     // A mapped file that shrank reads as zeros where its pages are gone, and its guard
     // tells; the row is then not shown, nor is any other row of those files.
     if (source.files->damaged()) {
-        forget_unreadable(r.source);
+        forget_unreadable(at.source);
         return blank;
     }
     const engine::HexRow made = source.files->row(n);
     if (source.files->damaged()) {
-        forget_unreadable(r.source);
+        forget_unreadable(at.source);
         return blank;
     }
     return made;
@@ -224,7 +215,7 @@ engine::HexRow HexResultsModel::row(std::size_t i) const
 
 QVariant HexResultsModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || static_cast<std::size_t>(index.row()) >= count_ || index.column() < 0 ||
+    if (!index.isValid() || static_cast<std::size_t>(index.row()) >= runs_.size() || index.column() < 0 ||
         index.column() >= hex_column_count)
         return {};
     const auto column = static_cast<HexColumn>(index.column());
@@ -284,23 +275,18 @@ QVariant HexResultsModel::headerData(int section, Qt::Orientation orientation, i
 
 void HexResultsModel::append(const std::vector<std::uint64_t>& rows)
 {
-    const std::size_t room = static_cast<std::size_t>(std::numeric_limits<int>::max()) - count_;
+    const std::size_t room = static_cast<std::size_t>(std::numeric_limits<int>::max()) - runs_.size();
     const std::size_t n = rows.size() < room ? rows.size() : room;
     if (n == 0)
         return;
     if (sources_.empty())
         sources_.push_back({nullptr, false}); // rows without their files: shown blank
     const std::size_t source = sources_.size() - 1;
-    const int first = static_cast<int>(count_);
+    const int first = static_cast<int>(runs_.size());
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(n) - 1);
-    for (std::size_t k = 0; k < n; ++k) {
-        // A row that follows the last run's last row in the same files lengthens it.
-        const bool follows = !runs_.empty() && runs_.back().source == source &&
-                             runs_.back().first + (count_ - runs_.back().start) == rows[k];
-        if (!follows)
-            runs_.push_back({rows[k], count_, source});
-        ++count_;
-    }
+    // A row that follows the last run's last row in the same files lengthens it.
+    for (std::size_t k = 0; k < n; ++k)
+        runs_.push_back(rows[k], source);
     endInsertRows();
 }
 
@@ -322,8 +308,8 @@ bool HexResultsModel::file_now(bool old_side, std::uint64_t length)
             any = true;
         }
     }
-    if (any && count_ > 0)
-        emit dataChanged(index(0, 0), index(static_cast<int>(count_) - 1, hex_column_count - 1));
+    if (any && runs_.size() > 0)
+        emit dataChanged(index(0, 0), index(static_cast<int>(runs_.size()) - 1, hex_column_count - 1));
     return any;
 }
 
@@ -339,8 +325,7 @@ void HexResultsModel::set_pairs(bool on)
 void HexResultsModel::clear()
 {
     beginResetModel();
-    runs_ = {};
-    count_ = 0;
+    runs_.clear();
     endResetModel();
     sources_ = {};
 }

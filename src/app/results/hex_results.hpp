@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hex results: a table model of the shown rows (five text columns) and the titled
-// table that shows them. The model holds runs of rows (a first row and how many follow)
-// and makes each row's texts from the compare's files when it is asked for them; the
+// table that shows them. The model holds runs of rows (a first row and how many follow,
+// kept compactly) and makes each row's texts from the compare's files when it is asked for them; the
 // files stay open (read or mapped) for as long as their rows are held.
 
+#include "app/results/hex_runs.hpp"
 #include "app/session/results_receiver.hpp"
 #include "engine/hex_compare.hpp"
 
@@ -71,14 +72,15 @@ public:
     void set_pairs(bool on);
     [[nodiscard]] bool pairs() const noexcept { return pairs_; }
 
-    [[nodiscard]] std::size_t count() const noexcept override { return count_; }
+    [[nodiscard]] std::size_t count() const noexcept override { return runs_.size(); }
     // Row i's texts, made from its files; blank (the offset alone) once they cannot be
     // read any more (a file shrank).
     [[nodiscard]] engine::HexRow row(std::size_t i) const;
     // Row i's number in its files (its first offset is 16 times that).
     [[nodiscard]] std::uint64_t row_number(std::size_t i) const;
     // The runs held, for the program's tests and benchmarks.
-    [[nodiscard]] std::size_t run_count() const noexcept { return runs_.size(); }
+    [[nodiscard]] std::size_t run_count() const noexcept { return runs_.run_count(); }
+    [[nodiscard]] std::size_t run_bytes() const noexcept { return runs_.bytes(); }
     [[nodiscard]] static const char* text(const engine::HexRowTexts& row, HexColumn column) noexcept;
     // What a screen reader reads for a cell (Qt::AccessibleTextRole): the offset and the
     // bytes as pairs of digits ("offset 0x30: 26 30 31 ..."), or the characters, and the
@@ -86,23 +88,14 @@ public:
     [[nodiscard]] static QString accessible_text(const engine::HexRowTexts& row, HexColumn column);
 
 private:
-    // `first` and the rows after it up to the next run's start (or count_), the model's
-    // rows from `start` on, made from sources_[source].
-    struct Run {
-        std::uint64_t first;
-        std::uint64_t start;
-        std::size_t source;
-    };
     struct Source {
         std::shared_ptr<const engine::HexFiles> files;
         bool readable = true; // false once a file shrank
     };
-    [[nodiscard]] const Run& run_of(std::size_t i) const;
     void forget_unreadable(std::size_t source) const;
 
-    std::vector<Run> runs_;
+    HexRunList runs_;
     mutable std::vector<Source> sources_;
-    std::size_t count_ = 0;
     bool pairs_ = false;
 };
 
