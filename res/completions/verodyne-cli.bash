@@ -10,6 +10,8 @@
 # The options as they are offered.
 _verodyne_cli_options='-x --hex -c --checksum -a --show-all -l --ignore-leading
     -t --ignore-trailing -B --ignore-blank-lines --tabs= --strip-trailing-cr
+    -i --ignore-case -w --ignore-all-space -b --ignore-space-change
+    -I --ignore-matching-lines=
     -n --nearest --best-match -u --unified= -U -q --brief --color= --rows=
     -s --report-identical-files -r --recursive --exclude= --help --version'
 # Three-way merge: --merge MINE OLDER YOURS, -o FILE for the merged text, -L LABEL (up to
@@ -96,7 +98,7 @@ _verodyne_cli()
         -o)
             _verodyne_cli_files
             return ;;
-        --exclude | -L | --marker-size | --help | --version)
+        --exclude | -I | --ignore-matching-lines | -L | --marker-size | --help | --version)
             return ;;
     esac
 

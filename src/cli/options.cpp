@@ -38,6 +38,13 @@ constexpr const char* usage_text =
     "      --tabs N           text: expand tabs to spaces up to every N-th column,\n"
     "                         0 to 10 (default 0: tabs stay as they are)\n"
     "      --strip-trailing-cr  text: a carriage return at a line's end takes no part\n"
+    "  -i, --ignore-case      text: upper and lower case letters compare equal\n"
+    "  -w, --ignore-all-space  text: white space takes no part\n"
+    "  -b, --ignore-space-change  text: a run of white space compares equal to any\n"
+    "                         other, and none at a line's end\n"
+    "  -I, --ignore-matching-lines=RE  text: pass over the changes whose every line\n"
+    "                         matches the basic regular expression RE (may be given\n"
+    "                         more than once)\n"
     "  -n, --nearest          text: choose between deletion and insertion by the\n"
     "                         nearer match (better on large or much-changed files)\n"
     "      --best-match       text: the fewest deleted and inserted lines (as diff finds\n"
@@ -91,6 +98,10 @@ const option long_options[] = {
     {"ignore-blank-lines", no_argument, nullptr, 'B'},
     {"tabs", required_argument, nullptr, 'T'},
     {"strip-trailing-cr", no_argument, nullptr, 'C'},
+    {"ignore-case", no_argument, nullptr, 'i'},
+    {"ignore-all-space", no_argument, nullptr, 'w'},
+    {"ignore-space-change", no_argument, nullptr, 'b'},
+    {"ignore-matching-lines", required_argument, nullptr, 'I'},
     {"nearest", no_argument, nullptr, 'n'},
     {"best-match", no_argument, nullptr, 'M'},
     {"unified", optional_argument, nullptr, 'u'},
@@ -173,7 +184,7 @@ int parse_arguments(int argc, char** argv, Options& a)
     long number_given = 0;
     for (;;) {
         int long_index = -1;
-        const int c = getopt_long(argc, argv, ":xcaltBnsr::uU:q", long_options, &long_index);
+        const int c = getopt_long(argc, argv, ":xcaltBnsr::uU:qiwbI:", long_options, &long_index);
         if (c == -1)
             break;
         switch (c) {
@@ -199,6 +210,25 @@ int parse_arguments(int argc, char** argv, Options& a)
         case 'C':
             a.text.ignore_line_ends = true;
             break;
+        case 'i':
+            a.text.ignore_case = true;
+            break;
+        case 'w':
+            a.text.ignore_all_space = true;
+            break;
+        case 'b':
+            a.text.ignore_space_change = true;
+            break;
+        case 'I': {
+            if (!a.ignore_lines)
+                a.ignore_lines = std::make_shared<engine::LineFilter>();
+            const std::string why = a.ignore_lines->add(optarg);
+            if (!why.empty())
+                return usage_error("option '" + typed_option(argv, long_index >= 0, 'I') +
+                                   "' wants a basic regular expression: '" + optarg + "': " + why);
+            a.text.ignore_lines = a.ignore_lines.get();
+            break;
+        }
         case 'n':
             a.text.nearest_match = true;
             break;
@@ -332,7 +362,7 @@ std::vector<std::string> parted_groups(int argc, char** argv)
             // A long option's value given apart is not an option.
             const std::string name = arg.substr(2);
             if (name.find('=') == std::string::npos && !name.empty())
-                for (const char* takes : {"tabs", "rows", "exclude"})
+                for (const char* takes : {"tabs", "rows", "exclude", "ignore-matching-lines"})
                     if (std::string_view(takes).substr(0, name.size()) == name) {
                         ++i;
                         break;
@@ -340,7 +370,7 @@ std::vector<std::string> parted_groups(int argc, char** argv)
             continue;
         }
         const std::size_t r = arg.find('r');
-        const std::size_t u = arg.find('U'); // takes the rest, or the next word
+        const std::size_t u = arg.find_first_of("UI"); // takes the rest, or the next word
         if (u != std::string::npos && (r == std::string::npos || u < r)) {
             i += u + 1 == arg.size() ? 1 : 0;
             continue;

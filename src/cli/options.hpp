@@ -4,8 +4,10 @@
 
 #include "cli/formats.hpp"
 #include "engine/compare_files.hpp"
+#include "engine/line_filter.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,9 @@ struct Options {
     bool report = false;    // -s: the verdict on standard error
     bool recursive = false; // -r: two folders entry by entry
     std::vector<std::string> exclude;
+    // -I: the expressions of the lines whose changes are passed over; text.ignore_lines
+    // points at it once one is given.
+    std::shared_ptr<engine::LineFilter> ignore_lines;
     std::string old_name;
     std::string new_name;
 };

@@ -92,17 +92,19 @@ private:
 
 // With --brief: stops the comparison at the first deleted or inserted line (or, for a
 // unified diff, the first changed block).
+// Changes that -I passes over do not count.
 class FirstDifference final : public engine::RecordSink, public engine::BlockSink {
 public:
-    explicit FirstDifference(std::atomic<bool>& stop) : stop_(stop) {}
+    FirstDifference(std::atomic<bool>& stop, const engine::LineFilter* filter) : stop_(stop), filter_(filter) {}
     void put_record(const engine::TextRecord& r) override
     {
-        if (r.kind != engine::RecordKind::same)
+        if (r.kind != engine::RecordKind::same && !r.ignored)
             found();
     }
-    void put_block(const engine::Block& b, const engine::AlignedFiles&) override
+    void put_block(const engine::Block& b, const engine::AlignedFiles& files) override
     {
-        if (b.kind == engine::Block::Kind::changed)
+        if (b.kind == engine::Block::Kind::changed &&
+            (filter_ == nullptr || !engine::matches_throughout(b, files, *filter_)))
             found();
     }
     bool differ = false;
@@ -114,6 +116,7 @@ private:
         stop_.store(true);
     }
     std::atomic<bool>& stop_;
+    const engine::LineFilter* filter_;
 };
 
 int no_memory()
@@ -223,7 +226,7 @@ int run_compare(const Options& o)
         request.text.show_all = false;
 
     Printer printer(out, stop, colour_wanted(o.colour), o.text.tab_count);
-    FirstDifference first(stop);
+    FirstDifference first(stop, o.text.ignore_lines);
     std::optional<engine::UnifiedDiff> diff;
     engine::CompareReceivers receivers;
     receivers.hex = &printer;
@@ -239,6 +242,7 @@ int run_compare(const Options& o)
                          if (out.closed() || out.error() != 0)
                              stop.store(true);
                      });
+        diff->ignore_matching(o.text.ignore_lines);
         receivers.blocks = &*diff;
     } else {
         receivers.records = &printer;
@@ -338,6 +342,7 @@ int run(const Options& options)
             f.unified = options.unified;
             f.context = options.context;
             f.exclude = options.exclude;
+            f.text = options.text;
             return compare_folders(f);
         }
         return run_compare(paired(options));

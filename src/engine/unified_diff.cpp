@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/unified_diff.hpp"
 
+#include "engine/line_filter.hpp"
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -122,6 +124,19 @@ std::string unified_label(const char* name)
     return unified_label(name, st.st_mtim.tv_sec, static_cast<std::uint32_t>(st.st_mtim.tv_nsec));
 }
 
+bool matches_throughout(const Block& block, const AlignedFiles& files, const LineFilter& filter)
+{
+    for (const FileSide side : {FileSide::old_file, FileSide::new_file}) {
+        const bool old = side == FileSide::old_file;
+        const std::uint64_t first = old ? block.old_first : block.new_first;
+        const std::uint64_t count = old ? block.old_count : block.new_count;
+        for (std::uint64_t i = first; i < first + count; ++i)
+            if (!files.ignored(side, i) && !filter.matches(files.text(side, i)))
+                return false;
+    }
+    return true;
+}
+
 UnifiedDiff::UnifiedDiff(std::string old_header, std::string new_header, std::uint64_t context, bool colour,
                          std::string& out, std::function<void()> written)
     : old_header_(std::move(old_header)), new_header_(std::move(new_header)), context_(context), colour_(colour),
@@ -162,14 +177,24 @@ void UnifiedDiff::put_block(const Block& block, const AlignedFiles& files)
         }
         return;
     }
+    const bool passed_over =
+        block.kind == Block::Kind::changed && filter_ != nullptr && matches_throughout(block, files, *filter_);
     if (!open_) {
+        open_hunk();
+    } else if (has_held_ && passed_over && held_.old_count >= context_) {
+        // diff takes a change that it passes over into the hunk before it only when less
+        // than the context lies between them.
+        close_hunk(context_);
+        write_hunk(files);
+        before_ = held_;
+        has_before_ = true;
         open_hunk();
     } else if (has_held_) {
         hunk_.push_back(held_);
         has_held_ = false;
     }
     hunk_.push_back(block);
-    if (block.kind == Block::Kind::changed) {
+    if (block.kind == Block::Kind::changed && !passed_over) {
         has_change_ = true;
         for (std::uint64_t i = block.old_first; i < block.old_first + block.old_count; ++i)
             deleted_ += files.ignored(FileSide::old_file, i) ? 0 : 1;

@@ -37,6 +37,12 @@ namespace verodyne::engine {
 // file that is not there (which tells patch to make or remove it).
 [[nodiscard]] std::string unified_label(std::string_view name, std::int64_t seconds, std::uint32_t nanoseconds);
 
+class LineFilter;
+
+// Whether every line that a block which is not the same deletes or inserts matches the
+// filter (or is a blank line out of the comparison): a change that diff's -I passes over.
+[[nodiscard]] bool matches_throughout(const Block& block, const AlignedFiles& files, const LineFilter& filter);
+
 class UnifiedDiff final : public BlockSink {
 public:
     // `old_header` and `new_header` follow "--- " and "+++ " (a name, a tab and a time,
@@ -45,6 +51,10 @@ public:
     // deleted lines red and inserted lines green (ANSI sequences, as diff --color).
     UnifiedDiff(std::string old_header, std::string new_header, std::uint64_t context, bool colour, std::string& out,
                 std::function<void()> written);
+
+    // As diff's -I: changes whose lines all match `filter` (which outlives the diff) make
+    // no hunk of their own; one joins the hunk before it only within its context.
+    void ignore_matching(const LineFilter* filter) noexcept { filter_ = filter; }
 
     void put_block(const Block& block, const AlignedFiles& files) override;
     void finish(const AlignedFiles& files) override;
@@ -67,6 +77,7 @@ private:
     bool colour_;
     std::string& out_;
     std::function<void()> written_;
+    const LineFilter* filter_ = nullptr;
     bool headers_written_ = false;
     std::uint64_t deleted_ = 0;
     std::uint64_t inserted_ = 0;
