@@ -220,6 +220,29 @@ void UnifiedDiff::close_hunk(std::uint64_t trailing)
     open_ = false;
 }
 
+void UnifiedDiff::append_function(std::uint64_t first, const AlignedFiles& files)
+{
+    const std::uint64_t last_searched = searched_from_;
+    searched_from_ = first;
+    for (std::uint64_t i = first; i > last_searched; --i)
+        if (function_lines_->matches(files.text(FileSide::old_file, i - 1))) {
+            function_line_ = i - 1;
+            break;
+        }
+    if (function_line_ == ~std::uint64_t{0})
+        return;
+    std::string_view line = files.text(FileSide::old_file, function_line_);
+    const auto white = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::size_t from = 0;
+    while (from < line.size() && white(line[from]))
+        ++from;
+    line = line.substr(from, 40);
+    while (!line.empty() && white(line.back()))
+        line.remove_suffix(1);
+    out_.push_back(' ');
+    out_.append(line);
+}
+
 void UnifiedDiff::write_hunk(const AlignedFiles& files)
 {
     const bool shown = has_change_;
@@ -252,6 +275,8 @@ void UnifiedDiff::write_hunk(const AlignedFiles& files)
     out_.append(" +");
     append_range(out_, hunk_.front().new_first, new_count);
     out_.append(" @@");
+    if (function_lines_ != nullptr)
+        append_function(hunk_.front().old_first, files);
     if (colour_)
         out_.append(reset);
     out_.push_back('\n');

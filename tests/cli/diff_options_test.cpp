@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // diff's own options on the command line, run beside GNU diff on the same pairs: the
-// text options (-i -w -b -I) in the unified format and in --brief, and Best Match's and
-// the walk's result lines under -I.
+// text options (-i -w -b -I) in the unified format and in --brief, Best Match's and the
+// walk's result lines under -I, and diff's other formats (--normal, -y with -W and
+// --suppress-common-lines, -p and -F in the headers of -u, --label, -N).
 
 #include "../engine/fixtures.hpp"
 #include "run_process.hpp"
@@ -157,6 +158,81 @@ TEST_F(DiffOptions, FoldersCompareTheirFilesUnderTheTextOptions)
         EXPECT_EQ(ours.out, diff.out) << shown(args);
         EXPECT_EQ(ours.status, diff.status) << shown(args);
     }
+}
+
+// Pairs for the formats: tabs and long lines for the columns of -y, carriage returns, a
+// last line without a line end on either side, functions before the hunks.
+const Pair format_pairs[] = {
+    {"C functions",
+     "int main(void)\n{\n\tint a;\n\tint b;\n\treturn 0;\n}\n\nstatic void f(int x)\n{\n  x++;\n  x--;\n"
+     "  y;\n  z;\n  w;\n}\n",
+     "int main(void)\n{\n\tint a;\n\tlong b;\n\treturn 0;\n}\n\nstatic void f(int x)\n{\n  x++;\n  x -= 1;\n"
+     "  y;\n  z;\n  w;\n}\ntail"},
+    {"tabs and long lines",
+     "a\tb\tc\n" + std::string(150, 'x') + "\n\t\t\t\t\t\t\t\tdeep\nsame\n",
+     "a b c\n" + std::string(70, 'y') + "\tz\n\t\t\t\t\t\t\t\tdeep\nsame\nadded\n"},
+    {"deleted, inserted and changed", "one\ntwo\nthree\nfour\nfive\n", "zero\none\nthree\nFOUR\nfive\nsix\n"},
+    {"carriage returns", "a\r\nb\r\nc\n", "a\r\nB\r\nc\r\n"},
+    {"no final line end on the left", "a\nb", "a\nc\n"},
+    {"no final line end on the right", "a\nb\n", "a\nc"},
+    {"no final line end on either", "a\nb", "a\nc"},
+    {"an empty Old File", "", "x\ny\n"},
+    {"control characters", "a\bb\fc\x01d\n", "a\bb\vc\x02d\n"},
+};
+
+TEST_F(DiffOptions, FormatsAsDiffWritesThem)
+{
+    const std::vector<std::vector<std::string>> formats = {
+        {"--normal"},
+        {"--normal", "-i", "-I", "^$"},
+        {"-y"},
+        {"--side-by-side", "--width=60"},
+        {"-y", "-W", "31"},
+        {"-y", "-W7"},
+        {"-y", "-W", "200", "--suppress-common-lines"},
+        {"-y", "-b", "-I", "x"},
+        {"-u", "-p"},
+        {"-U", "1", "--show-c-function"},
+        {"-u", "-F", "^static"},
+        {"-U0", "--show-function-line=^[a-z]", "-F", "}"},
+        {"-u", "--label", "old name", "--label=new"},
+    };
+    beside_diff(format_pairs, std::size(format_pairs), formats, {});
+}
+
+// -N: a file that is not there compares as an empty one, in every format.
+TEST_F(DiffOptions, AnAbsentFileIsEmptyWithNewFile)
+{
+    const std::string there = file("there", "a\nb\n");
+    const std::string gone = (dir_.path() / "gone").string();
+    for (const std::vector<std::string>& format :
+         std::vector<std::vector<std::string>>{{"-u"}, {"--normal"}, {"-y"}, {"-q"}})
+        for (const auto& [o, n] : {std::pair{there, gone}, std::pair{gone, there}}) {
+            std::vector<std::string> args = format;
+            args.insert(args.end(), {"-N", o, n});
+            const ProcessResult ours = run(args);
+            args.insert(args.begin(), gnu_diff);
+            const ProcessResult diff = run_process(args);
+            EXPECT_EQ(ours.out, diff.out) << shown(args);
+            EXPECT_EQ(ours.status, diff.status) << shown(args);
+        }
+    // Without -N, or with neither file there, it is trouble.
+    EXPECT_EQ(run({"-u", there, gone}).status, 2);
+    EXPECT_EQ(run({"-N", gone, gone + "2"}).status, 2);
+}
+
+TEST_F(DiffOptions, OneOutputFormatAtATime)
+{
+    const std::string o = file("old", "a\n");
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"-u", "-y"}, {"--normal", "-U", "2"}, {"-y", "--normal"}}) {
+        std::vector<std::string> a = args;
+        a.insert(a.end(), {o, o});
+        const ProcessResult r = run(a);
+        EXPECT_EQ(r.status, 2) << shown(a);
+        EXPECT_NE(r.err.find("conflicting output style options"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(run({"--label", "a", "--label", "b", "--label", "c", o, o}).status, 2);
 }
 
 TEST_F(DiffOptions, AnExpressionThatIsNoneIsRefused)
