@@ -10,6 +10,10 @@
 # The options as they are offered.
 _verodyne_cli_options='-x --hex -c --checksum -a --show-all -l --ignore-leading
     -t --ignore-trailing -B --ignore-blank-lines --tabs= --strip-trailing-cr
+    -i --ignore-case -w --ignore-all-space -b --ignore-space-change
+    -I --ignore-matching-lines= -p --show-c-function -F --show-function-line=
+    --normal -y --side-by-side -W --width= --suppress-common-lines --label=
+    -N --new-file
     -n --nearest --best-match -u --unified= -U -q --brief --color= --rows=
     -s --report-identical-files -r --recursive --exclude= --help --version'
 # Three-way merge: --merge MINE OLDER YOURS, -o FILE for the merged text, -L LABEL (up to
@@ -23,6 +27,7 @@ _verodyne_cli_values()
     case $1 in
         --tabs) echo '0 1 2 3 4 5 6 7 8 9 10' ;;
         --rows) echo '1 10 100 1000' ;;
+        --width) echo '80 130 160 200' ;;
         --unified | -U) echo '0 1 2 3 5 10' ;;
         --color) echo 'auto always never' ;;
         *) return 1 ;;
@@ -96,7 +101,7 @@ _verodyne_cli()
         -o)
             _verodyne_cli_files
             return ;;
-        --exclude | -L | --marker-size | --help | --version)
+        --exclude | -I | --ignore-matching-lines | -F | --show-function-line | -W | --width | --label | -L | --marker-size | --help | --version)
             return ;;
     esac
 

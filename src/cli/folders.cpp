@@ -47,6 +47,28 @@ const char* type_words(const EntrySide& s) noexcept
     return "weird file";
 }
 
+// Whether the options can make files whose bytes differ compare the same.
+bool compares_as_text(const engine::TextOptions& t) noexcept
+{
+    return t.ignore_case || t.ignore_all_space || t.ignore_space_change || t.ignore_lines != nullptr;
+}
+
+// Whether a comparison's blocks hold a change that -I does not pass over.
+class Changes final : public engine::BlockSink {
+public:
+    explicit Changes(const engine::LineFilter* filter) : filter_(filter) {}
+    void put_block(const engine::Block& b, const engine::AlignedFiles& files) override
+    {
+        if (b.kind == engine::Block::Kind::changed &&
+            (filter_ == nullptr || !engine::matches_throughout(b, files, *filter_)))
+            found = true;
+    }
+    bool found = false;
+
+private:
+    const engine::LineFilter* filter_;
+};
+
 class Writer final : public engine::FolderSink {
 public:
     Writer(const FolderArguments& a, Output& out, std::atomic<bool>& stop) : a_(a), out_(out), stop_(stop) {}
@@ -66,7 +88,11 @@ public:
                 line("Files " + o + " and " + n + " are identical");
             break;
         case PairStatus::differ:
-            if (r.old_side.kind == EntryKind::link)
+            if (r.old_side.kind != EntryKind::link && !a_.unified && !differ_as_text(o, n)) {
+                ++same_as_text;
+                if (a_.report_identical)
+                    line("Files " + o + " and " + n + " are identical");
+            } else if (r.old_side.kind == EntryKind::link)
                 line("Symbolic links " + o + " and " + n + " differ");
             else if (a_.unified)
                 patch(r, o, n, named);
@@ -108,6 +134,8 @@ public:
     }
 
     bool trouble = false;
+    // Pairs whose bytes differ that the text options compare the same.
+    std::uint64_t same_as_text = 0;
 
 private:
     void line(const std::string& text)
@@ -122,6 +150,28 @@ private:
         out_.written();
         if (out_.closed() || out_.error() != 0)
             stop_.store(true);
+    }
+
+    // Whether two files whose bytes differ still differ as the text options compare
+    // lines (always without such options); trouble reading them counts as a difference.
+    bool differ_as_text(const std::string& o, const std::string& n)
+    {
+        if (!compares_as_text(a_.text))
+            return true;
+        engine::CompareRequest request;
+        request.mode = engine::Mode::text;
+        request.old_name = o.c_str();
+        request.new_name = n.c_str();
+        request.text = a_.text;
+        request.text.show_all = false;
+        request.text.best_match = true;
+        request.align.line_ends_count = true;
+        request.text_files_only = true;
+        Changes changes(a_.text.ignore_lines);
+        engine::CompareReceivers receivers;
+        receivers.blocks = &changes;
+        const engine::CompareOutcome c = engine::compare_files(request, receivers, {.stop = stop_});
+        return c.end != engine::CompareEnd::completed || c.binary || c.changed() || changes.found;
     }
 
     // The hunks that make the New side's file of the Old side's; a missing side is empty,
@@ -156,6 +206,8 @@ private:
         request.new_name = present[1] ? n.c_str() : "/dev/null";
         request.align.line_ends_count = true;
         request.text_files_only = true;
+        request.text = a_.text;
+        diff.ignore_matching(a_.text.ignore_lines);
         engine::CompareReceivers receivers;
         receivers.blocks = &diff;
         const engine::CompareOutcome c = engine::compare_files(request, receivers, {.stop = stop_});
@@ -224,7 +276,7 @@ int compare_folders(const FolderArguments& a)
             writer.complain(r.end == engine::FolderEnd::old_error ? a.old_name : a.new_name, r.error);
             return finished(out, writer, 2);
         }
-        return finished(out, writer, r.differences() > 0 ? 1 : 0);
+        return finished(out, writer, r.differences() > writer.same_as_text ? 1 : 0);
     }
     // A folder and a file: the file against the one of its name in the folder.
     const engine::NamedPair pair = engine::resolve_pair(a.old_name, a.new_name);

@@ -3,6 +3,8 @@
 // verodyne-cli -r: two folders compared entry by entry, written as `diff -rq` writes
 // them, or (with -u) as a patch of the whole tree.
 
+#include "engine/text_options.hpp"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +18,9 @@ struct FolderArguments {
     bool unified = false;          // -u: a patch, new and removed files included
     std::uint64_t context = 3;     // its lines of context
     std::vector<std::string> exclude;
+    // How lines compare (-i -w -b -I): files that differ in their bytes may then still be
+    // the same.
+    engine::TextOptions text;
 };
 
 // Compares and writes the result; returns the exit status (0 the same, 1 differences,

@@ -38,6 +38,13 @@ constexpr const char* usage_text =
     "      --tabs N           text: expand tabs to spaces up to every N-th column,\n"
     "                         0 to 10 (default 0: tabs stay as they are)\n"
     "      --strip-trailing-cr  text: a carriage return at a line's end takes no part\n"
+    "  -i, --ignore-case      text: upper and lower case letters compare equal\n"
+    "  -w, --ignore-all-space  text: white space takes no part\n"
+    "  -b, --ignore-space-change  text: a run of white space compares equal to any\n"
+    "                         other, and none at a line's end\n"
+    "  -I, --ignore-matching-lines=RE  text: pass over the changes whose every line\n"
+    "                         matches the basic regular expression RE (may be given\n"
+    "                         more than once)\n"
     "  -n, --nearest          text: choose between deletion and insertion by the\n"
     "                         nearer match (better on large or much-changed files)\n"
     "      --best-match       text: the fewest deleted and inserted lines (as diff finds\n"
@@ -45,6 +52,17 @@ constexpr const char* usage_text =
     "  -u, --unified[=N]      text: a unified diff with N lines of context (default\n"
     "                         3) from Best Match, as diff -u writes it\n"
     "  -U N                   the same as --unified=N\n"
+    "  -p, --show-c-function  with -u: each hunk's header shows the nearest line\n"
+    "                         before it that starts with a letter, $ or _\n"
+    "  -F, --show-function-line=RE  with -u: the same with lines that match RE\n"
+    "      --normal           text: diff's default format (\"2,3c2\", \"< \", \"---\",\n"
+    "                         \"> \") from Best Match\n"
+    "  -y, --side-by-side     text: the two files side by side, as diff -y writes them\n"
+    "  -W, --width=N          with -y: N columns in all (default 130)\n"
+    "      --suppress-common-lines  with -y: only the lines that differ\n"
+    "      --label=LABEL      the name of a file in the headers of -u (twice: the\n"
+    "                         Old File's, then the New File's)\n"
+    "  -N, --new-file         a file that is not there compares as an empty file\n"
     "  -q, --brief            only tell whether the files differ: \"Files OLD and NEW\n"
     "                         differ\" and the exit status\n"
     "      --color[=WHEN]     colour deleted lines red, inserted lines green and hunk\n"
@@ -82,6 +100,12 @@ int usage_error(const std::string& message)
     return 2;
 }
 
+// The values of long options without a letter.
+constexpr int rows_option = 256;
+constexpr int normal_option = 257;
+constexpr int suppress_option = 258;
+constexpr int label_option = 259;
+
 const option long_options[] = {
     {"hex", no_argument, nullptr, 'x'},
     {"checksum", no_argument, nullptr, 'c'},
@@ -91,12 +115,24 @@ const option long_options[] = {
     {"ignore-blank-lines", no_argument, nullptr, 'B'},
     {"tabs", required_argument, nullptr, 'T'},
     {"strip-trailing-cr", no_argument, nullptr, 'C'},
+    {"ignore-case", no_argument, nullptr, 'i'},
+    {"ignore-all-space", no_argument, nullptr, 'w'},
+    {"ignore-space-change", no_argument, nullptr, 'b'},
+    {"ignore-matching-lines", required_argument, nullptr, 'I'},
     {"nearest", no_argument, nullptr, 'n'},
     {"best-match", no_argument, nullptr, 'M'},
     {"unified", optional_argument, nullptr, 'u'},
     {"brief", no_argument, nullptr, 'q'},
     {"color", optional_argument, nullptr, 'K'},
-    {"rows", required_argument, nullptr, 'W'},
+    {"rows", required_argument, nullptr, rows_option},
+    {"show-c-function", no_argument, nullptr, 'p'},
+    {"show-function-line", required_argument, nullptr, 'F'},
+    {"normal", no_argument, nullptr, normal_option},
+    {"side-by-side", no_argument, nullptr, 'y'},
+    {"width", required_argument, nullptr, 'W'},
+    {"suppress-common-lines", no_argument, nullptr, suppress_option},
+    {"label", required_argument, nullptr, label_option},
+    {"new-file", no_argument, nullptr, 'N'},
     {"recursive", no_argument, nullptr, 'R'},
     {"exclude", required_argument, nullptr, 'E'},
     {"report-identical-files", no_argument, nullptr, 's'},
@@ -151,6 +187,7 @@ struct Limits {
 };
 constexpr Limits row_limits{1, 1000};
 constexpr Limits tab_limits{0, 10};
+constexpr Limits width_limits{1, 1000000};
 
 // The number that `option` was given; false (after the message) when it is not one in
 // the limits.
@@ -173,7 +210,7 @@ int parse_arguments(int argc, char** argv, Options& a)
     long number_given = 0;
     for (;;) {
         int long_index = -1;
-        const int c = getopt_long(argc, argv, ":xcaltBnsr::uU:q", long_options, &long_index);
+        const int c = getopt_long(argc, argv, ":xcaltBnsr::uU:qiwbI:pF:yW:N", long_options, &long_index);
         if (c == -1)
             break;
         switch (c) {
@@ -199,6 +236,25 @@ int parse_arguments(int argc, char** argv, Options& a)
         case 'C':
             a.text.ignore_line_ends = true;
             break;
+        case 'i':
+            a.text.ignore_case = true;
+            break;
+        case 'w':
+            a.text.ignore_all_space = true;
+            break;
+        case 'b':
+            a.text.ignore_space_change = true;
+            break;
+        case 'I': {
+            if (!a.ignore_lines)
+                a.ignore_lines = std::make_shared<engine::LineFilter>();
+            const std::string why = a.ignore_lines->add(optarg);
+            if (!why.empty())
+                return usage_error("option '" + typed_option(argv, long_index >= 0, 'I') +
+                                   "' wants a basic regular expression: '" + optarg + "': " + why);
+            a.text.ignore_lines = a.ignore_lines.get();
+            break;
+        }
         case 'n':
             a.text.nearest_match = true;
             break;
@@ -253,17 +309,49 @@ int parse_arguments(int argc, char** argv, Options& a)
                 break;
             }
             [[fallthrough]]; // -rN
+        case rows_option:
         case 'W':
         case 'T': {
             const std::string name = c == 'r' ? "-r" : typed_option(argv, long_index >= 0, static_cast<char>(c));
-            if (!number(optarg, name, c == 'T' ? tab_limits : row_limits, number_given))
+            if (!number(optarg, name, c == 'T' ? tab_limits : c == 'W' ? width_limits : row_limits, number_given))
                 return 2;
             if (c == 'T')
                 a.text.tab_count = static_cast<unsigned>(number_given);
+            else if (c == 'W')
+                a.width = static_cast<std::uint64_t>(number_given);
             else
                 a.hex.batch_size = static_cast<std::uint32_t>(number_given);
             break;
         }
+        case 'p':
+        case 'F': {
+            if (!a.function_lines)
+                a.function_lines = std::make_shared<engine::LineFilter>();
+            // diff's -p: a line that starts with a letter, a dollar sign or an underscore.
+            const std::string pattern = c == 'p' ? "^[[:alpha:]$_]" : optarg;
+            const std::string why = a.function_lines->add(pattern);
+            if (!why.empty())
+                return usage_error("option '" + typed_option(argv, long_index >= 0, 'F') +
+                                   "' wants a basic regular expression: '" + pattern + "': " + why);
+            break;
+        }
+        case normal_option:
+            a.normal = true;
+            break;
+        case 'y':
+            a.side_by_side = true;
+            break;
+        case suppress_option:
+            a.suppress_common = true;
+            break;
+        case label_option:
+            if (a.labels.size() == 2)
+                return usage_error("option '--label' may be given only twice");
+            a.labels.emplace_back(optarg);
+            break;
+        case 'N':
+            a.new_file = true;
+            break;
         case 'h': {
             Output out;
             out.write(usage_text);
@@ -309,8 +397,13 @@ int parse_arguments(int argc, char** argv, Options& a)
         return usage_error(names.size() < 2 ? "two file names are needed: OLD NEW" : "too many file names");
     if (std::string_view(names[0]) == "-" && std::string_view(names[1]) == "-")
         return usage_error("standard input (-) can be only one of the two files");
+    if (int(a.unified) + int(a.normal) + int(a.side_by_side) > 1)
+        return usage_error("conflicting output style options");
     if (a.unified && a.mode != engine::Mode::text && !a.recursive)
         return usage_error("a unified diff is made of text lines: not with --hex or --checksum");
+    if ((a.normal || a.side_by_side) && (a.mode != engine::Mode::text || a.recursive))
+        return usage_error(std::string("option '") + (a.normal ? "--normal" : "--side-by-side") +
+                           "' is for two text files: not with --hex, --checksum or -r");
     a.old_name = names[0];
     a.new_name = names[1];
     return -1;
@@ -332,7 +425,8 @@ std::vector<std::string> parted_groups(int argc, char** argv)
             // A long option's value given apart is not an option.
             const std::string name = arg.substr(2);
             if (name.find('=') == std::string::npos && !name.empty())
-                for (const char* takes : {"tabs", "rows", "exclude"})
+                for (const char* takes :
+                     {"tabs", "rows", "exclude", "ignore-matching-lines", "show-function-line", "width", "label"})
                     if (std::string_view(takes).substr(0, name.size()) == name) {
                         ++i;
                         break;
@@ -340,7 +434,7 @@ std::vector<std::string> parted_groups(int argc, char** argv)
             continue;
         }
         const std::size_t r = arg.find('r');
-        const std::size_t u = arg.find('U'); // takes the rest, or the next word
+        const std::size_t u = arg.find_first_of("UIFW"); // takes the rest, or the next word
         if (u != std::string::npos && (r == std::string::npos || u < r)) {
             i += u + 1 == arg.size() ? 1 : 0;
             continue;

@@ -4,8 +4,10 @@
 
 #include "cli/formats.hpp"
 #include "engine/compare_files.hpp"
+#include "engine/line_filter.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,11 +19,22 @@ struct Options {
     engine::HexOptions hex;
     bool unified = false;      // -u: a unified diff from Best Match
     std::uint64_t context = 3; // its lines of context
+    // -p, -F: the lines one of which, the nearest before a hunk, its header shows.
+    std::shared_ptr<engine::LineFilter> function_lines;
+    bool normal = false;         // --normal: diff's default format from Best Match
+    bool side_by_side = false;   // -y: diff's side-by-side format from Best Match
+    std::uint64_t width = 130;   // -W: its columns
+    bool suppress_common = false; // --suppress-common-lines: only its changed lines
+    std::vector<std::string> labels; // --label: the names the headers give the files
+    bool new_file = false;       // -N: a file that is not there is taken as empty
     bool brief = false;        // -q: only whether the files differ
     ColourChoice colour = ColourChoice::never;
     bool report = false;    // -s: the verdict on standard error
     bool recursive = false; // -r: two folders entry by entry
     std::vector<std::string> exclude;
+    // -I: the expressions of the lines whose changes are passed over; text.ignore_lines
+    // points at it once one is given.
+    std::shared_ptr<engine::LineFilter> ignore_lines;
     std::string old_name;
     std::string new_name;
 };

@@ -20,6 +20,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace verodyne::cli {
@@ -92,17 +93,19 @@ private:
 
 // With --brief: stops the comparison at the first deleted or inserted line (or, for a
 // unified diff, the first changed block).
+// Changes that -I passes over do not count.
 class FirstDifference final : public engine::RecordSink, public engine::BlockSink {
 public:
-    explicit FirstDifference(std::atomic<bool>& stop) : stop_(stop) {}
+    FirstDifference(std::atomic<bool>& stop, const engine::LineFilter* filter) : stop_(stop), filter_(filter) {}
     void put_record(const engine::TextRecord& r) override
     {
-        if (r.kind != engine::RecordKind::same)
+        if (r.kind != engine::RecordKind::same && !r.ignored)
             found();
     }
-    void put_block(const engine::Block& b, const engine::AlignedFiles&) override
+    void put_block(const engine::Block& b, const engine::AlignedFiles& files) override
     {
-        if (b.kind == engine::Block::Kind::changed)
+        if (b.kind == engine::Block::Kind::changed &&
+            (filter_ == nullptr || !engine::matches_throughout(b, files, *filter_)))
             found();
     }
     bool differ = false;
@@ -114,6 +117,7 @@ private:
         stop_.store(true);
     }
     std::atomic<bool>& stop_;
+    const engine::LineFilter* filter_;
 };
 
 int no_memory()
@@ -127,6 +131,24 @@ int no_memory()
 const char* opened_name(const std::string& name) noexcept
 {
     return name == "-" ? "/dev/stdin" : name.c_str();
+}
+
+bool missing(const std::string& name)
+{
+    struct stat st {};
+    return name != "-" && ::lstat(name.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+// With -N, a file that is not there while the other is: it compares as an empty file.
+bool absent(const Options& o, const std::string& name)
+{
+    return o.new_file && missing(name) && !(missing(o.old_name) && missing(o.new_name));
+}
+
+// The name a file is opened by, with -N's empty file for one that is not there.
+const char* compared_name(const Options& o, const std::string& name)
+{
+    return absent(o, name) ? "/dev/null" : opened_name(name);
 }
 
 const char* which_name(WhichFile file) noexcept
@@ -189,7 +211,7 @@ int brief(const Options& o, Output& out, int status, const std::string& same)
 // Hex with --brief: the files' bytes, up to the first that differs.
 int run_brief_hex(const Options& o)
 {
-    const engine::BytesResult r = engine::compare_named(opened_name(o.old_name), opened_name(o.new_name));
+    const engine::BytesResult r = engine::compare_named(compared_name(o, o.old_name), compared_name(o, o.new_name));
     if (r.end == engine::BytesEnd::old_failed || r.end == engine::BytesEnd::new_failed) {
         CompareOutcome failed;
         failed.end = r.error == ENOMEM ? CompareEnd::no_memory : CompareEnd::open_failed;
@@ -201,6 +223,19 @@ int run_brief_hex(const Options& o)
     return brief(o, out, r.end == engine::BytesEnd::same ? 0 : 1, engine::hex_verdict(true, 0));
 }
 
+// The name of file `side` (0 the Old File) in a unified diff's header: its --label, else
+// its name and time as diff writes them; a file that -N takes as empty has the time of
+// the epoch.
+std::string header_label(const Options& o, std::size_t side)
+{
+    if (side < o.labels.size())
+        return o.labels[side];
+    const std::string& name = side == 0 ? o.old_name : o.new_name;
+    if (name != "-" && absent(o, name))
+        return engine::unified_label(name, 0, 0);
+    return engine::unified_label(opened_name(name));
+}
+
 int run_compare(const Options& o)
 {
     if (o.brief && o.mode == engine::Mode::hex)
@@ -209,8 +244,8 @@ int run_compare(const Options& o)
     std::atomic<bool> stop{false};
     engine::CompareRequest request;
     request.mode = o.mode;
-    request.old_name = opened_name(o.old_name);
-    request.new_name = opened_name(o.new_name);
+    request.old_name = compared_name(o, o.old_name);
+    request.new_name = compared_name(o, o.new_name);
     request.text = o.text;
     request.hex = o.hex;
     // A unified diff rebuilds the New File: lines equal only when they end alike, and no
@@ -218,28 +253,40 @@ int run_compare(const Options& o)
     request.align.line_ends_count = true;
     // Its sinks read the lines of the common ends only near their edges.
     request.align.untabled_ends = true;
-    request.text_files_only = o.unified && !o.brief;
+    const bool diff_format = o.unified || o.normal || o.side_by_side;
+    request.text_files_only = diff_format && !o.brief;
     if (o.brief)
         request.text.show_all = false;
 
     Printer printer(out, stop, colour_wanted(o.colour), o.text.tab_count);
-    FirstDifference first(stop);
+    FirstDifference first(stop, o.text.ignore_lines);
     std::optional<engine::UnifiedDiff> diff;
+    std::optional<NormalDiff> normal;
+    std::optional<SideBySide> side_by_side;
+    const auto written = [&] {
+        out.written();
+        if (out.closed() || out.error() != 0)
+            stop.store(true);
+    };
     engine::CompareReceivers receivers;
     receivers.hex = &printer;
     receivers.hex_rows = &printer;
-    if (o.brief && o.unified) {
+    if (o.brief && diff_format) {
         receivers.blocks = &first;
     } else if (o.brief) {
         receivers.records = &first;
     } else if (o.unified) {
-        diff.emplace(engine::unified_label(o.old_name.c_str()), engine::unified_label(o.new_name.c_str()), o.context,
-                     colour_wanted(o.colour), out.buffer(), [&] {
-                         out.written();
-                         if (out.closed() || out.error() != 0)
-                             stop.store(true);
-                     });
+        diff.emplace(header_label(o, 0), header_label(o, 1), o.context, colour_wanted(o.colour), out.buffer(),
+                     written);
+        diff->ignore_matching(o.text.ignore_lines);
+        diff->show_function(o.function_lines.get());
         receivers.blocks = &*diff;
+    } else if (o.normal) {
+        normal.emplace(o.text.ignore_lines, out.buffer(), written);
+        receivers.blocks = &*normal;
+    } else if (o.side_by_side) {
+        side_by_side.emplace(o.width, o.suppress_common, o.text.ignore_lines, out.buffer(), written);
+        receivers.blocks = &*side_by_side;
     } else {
         receivers.records = &printer;
     }
@@ -272,6 +319,13 @@ int run_compare(const Options& o)
             const int status = finish(out, diff->differ() ? 1 : 0);
             return reported(o, status == 2 ? 2 : checked(o, r, status),
                             engine::text_verdict(diff->deleted(), diff->inserted(), false));
+        }
+        if (normal || side_by_side) {
+            const bool differ = normal ? normal->differ() : side_by_side->differ();
+            const std::uint64_t deleted = normal ? normal->deleted : side_by_side->deleted;
+            const std::uint64_t inserted = normal ? normal->inserted : side_by_side->inserted;
+            const int status = finish(out, differ ? 1 : 0);
+            return reported(o, status == 2 ? 2 : checked(o, r, status), engine::text_verdict(deleted, inserted, false));
         }
         const int status = finish(out, printer.deleted + printer.inserted > 0 ? 1 : 0);
         return reported(o, status == 2 ? 2 : checked(o, r, status),
@@ -338,6 +392,7 @@ int run(const Options& options)
             f.unified = options.unified;
             f.context = options.context;
             f.exclude = options.exclude;
+            f.text = options.text;
             return compare_folders(f);
         }
         return run_compare(paired(options));

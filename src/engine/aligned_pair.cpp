@@ -1110,7 +1110,8 @@ namespace {
 // ends apart.
 bool exact(const TextOptions& o) noexcept
 {
-    return !o.ignore_leading && !o.ignore_trailing && !o.ignore_blank_lines && o.tab_count == 0 && !o.ignore_line_ends;
+    return !o.ignore_leading && !o.ignore_trailing && !o.ignore_blank_lines && o.tab_count == 0 && !o.ignore_line_ends &&
+           !text::folds(o);
 }
 
 } // namespace

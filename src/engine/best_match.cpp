@@ -53,7 +53,7 @@ public:
             return true;
         if (!text::ends_match(la.file(), pa, lb.file(), pb, options_))
             return false;
-        if (options_.tab_count == 0 || (!la.tabbed(i) && !lb.tabbed(j)))
+        if (!text::folds(options_) && (options_.tab_count == 0 || (!la.tabbed(i) && !lb.tabbed(j))))
             return text::compared_body(la.file().body(pa), options_) ==
                    text::compared_body(lb.file().body(pb), options_);
         return text_a_.compared(la.file(), pa) == text_b_.compared(lb.file(), pb);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/text_compare.hpp"
 
+#include "engine/line_filter.hpp"
+
 #include "engine/best_match.hpp"
 #include "engine/line_index.hpp"
 #include "engine/text_lines.hpp"
@@ -241,7 +243,7 @@ private:
     [[nodiscard]] std::string_view compared(const Side& s, std::uint64_t number, text::LineText& room)
     {
         const Line l = s.lines.line(number);
-        if (options_.tab_count == 0 || !s.lines.tabbed(number))
+        if (!text::folds(options_) && (options_.tab_count == 0 || !s.lines.tabbed(number)))
             return text::compared_body(s.file.body(l), options_);
         return room.compared(s.file, l);
     }
@@ -253,7 +255,7 @@ private:
         const Line lb = b.lines.line(j);
         if (!text::ends_match(a.file, la, b.file, lb, options_))
             return false;
-        if (options_.tab_count == 0 || (!a.lines.tabbed(i) && !b.lines.tabbed(j)))
+        if (!text::folds(options_) && (options_.tab_count == 0 || (!a.lines.tabbed(i) && !b.lines.tabbed(j))))
             return text::equal_texts(text::compared_body(a.file.body(la), options_),
                                      text::compared_body(b.file.body(lb), options_));
         return text::equal_texts(compared(a, i, text_a_), compared(b, j, text_b_));
@@ -546,7 +548,8 @@ private:
     const std::atomic<bool>& stop_;
     Progress* progress_;
     // How the walks compare lines, and whether blank lines are out of the comparison.
-    const Match match_ = options_.ignore_leading || options_.ignore_trailing ? Match::general
+    const Match match_ = options_.ignore_leading || options_.ignore_trailing || text::folds(options_)
+                             ? Match::general
                          : options_.tab_count > 0                            ? Match::tabs
                          : options_.ignore_line_ends                         ? Match::bytes_before_cr
                                                                              : Match::bytes;
@@ -590,6 +593,17 @@ TextEnd compare_text(FileBuffer old_file, FileBuffer new_file, const TextOptions
 TextEnd compare_text(FileBuffer old_file, FileBuffer new_file, const TextOptions& options, RecordSink& sink,
                      const std::atomic<bool>& stop, LookAhead look_ahead, Progress* progress)
 {
+    if (options.ignore_lines != nullptr && !options.ignore_lines->empty()) {
+        // The changes whose lines all match are found among the records as they come.
+        MatchedChanges matched(sink, *options.ignore_lines);
+        TextOptions unfiltered = options;
+        unfiltered.ignore_lines = nullptr;
+        const TextEnd end = compare_text(std::move(old_file), std::move(new_file), unfiltered,
+                                         static_cast<RecordSink&>(matched), stop, look_ahead, progress);
+        if (end == TextEnd::completed)
+            matched.finish();
+        return end;
+    }
     if (options.best_match)
         return compare_best_match(std::move(old_file), std::move(new_file), options, sink, stop, progress);
     if (progress != nullptr)

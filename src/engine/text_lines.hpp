@@ -170,11 +170,43 @@ inline void append_expanded(std::string_view body, unsigned tab_count, std::stri
     return body;
 }
 
+// Whether the options compare a line as another text than its bytes (the case of its
+// letters, its white space), made by fold().
+[[nodiscard]] constexpr bool folds(const TextOptions& o) noexcept
+{
+    return o.ignore_case || o.ignore_all_space || o.ignore_space_change;
+}
+
+// White space as diff's -w and -b see it.
+[[nodiscard]] constexpr bool is_white(char c) noexcept
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Appends the text of `body` that is compared under folds(): letters in lower case with
+// ignore_case; no white space with ignore_all_space, else with ignore_space_change each
+// run of it one space and none at the end. A line's closing carriage return is white
+// space here, so it is left out of `body` and the line ends are not judged apart.
+inline void fold(std::string_view body, const TextOptions& o, std::string& out)
+{
+    bool in_space = false;
+    for (const char c : body) {
+        if ((o.ignore_all_space || o.ignore_space_change) && is_white(c)) {
+            in_space = true;
+            continue;
+        }
+        if (in_space && !o.ignore_all_space)
+            out.push_back(' ');
+        in_space = false;
+        out.push_back(o.ignore_case && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    }
+}
+
 // Whether the line ends of two lines let them be equal.
 [[nodiscard]] inline bool ends_match(const LineFile& fa, const Line& a, const LineFile& fb, const Line& b,
                                      const TextOptions& o) noexcept
 {
-    return o.ignore_line_ends || fa.has_cr(a) == fb.has_cr(b);
+    return o.ignore_line_ends || o.ignore_all_space || o.ignore_space_change || fa.has_cr(a) == fb.has_cr(b);
 }
 
 // A line's text as the options make it, with room of its own for a line whose tabs are
@@ -193,15 +225,21 @@ public:
         append_expanded(body, options_.tab_count, expanded_);
         return expanded_;
     }
-    // The part that is compared.
+    // The part that is compared, folded as the options say.
     [[nodiscard]] std::string_view compared(const LineFile& f, const Line& l)
     {
-        return compared_body(shown(f, l), options_);
+        const std::string_view body = compared_body(shown(f, l), options_);
+        if (!folds(options_))
+            return body;
+        folded_.clear();
+        fold(body, options_, folded_);
+        return folded_;
     }
 
 private:
     TextOptions options_;
     std::string expanded_;
+    std::string folded_;
 };
 
 // The line ends of a file one after another from a given start: the offsets of its line

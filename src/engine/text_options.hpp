@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text options: how lines are compared (ignore_leading, ignore_trailing,
-// ignore_blank_lines, tab_count and ignore_line_ends, which the line rules of
-// text_lines.hpp read) and what the text comparison reports. One set for every part of
-// the text comparison, from the line tables to Best Match.
+// ignore_blank_lines, tab_count, ignore_line_ends, ignore_case and the two white space
+// rules, which the line rules of text_lines.hpp read), which changes are passed over
+// (ignore_lines) and what the text comparison reports. One set for every part of the
+// text comparison, from the line tables to Best Match.
 
 #include "engine/probe.hpp"
 
 namespace verodyne::engine {
+
+class LineFilter;
 
 inline constexpr unsigned max_tab_count = 10;
 
@@ -29,6 +32,17 @@ struct TextOptions {
     // The smallest set of deleted and inserted lines (best_match.hpp) in place of the
     // look-ahead walk; the other options keep their meaning.
     bool best_match = false;
+    // As diff's -i, -w and -b: letters compared without their case (ASCII), white space
+    // (space, tab, vertical tab, form feed, carriage return) left out wherever it stands,
+    // or every run of it taken as one space and left out at a line's end. The results
+    // show the lines as they are.
+    bool ignore_case = false;
+    bool ignore_all_space = false;
+    bool ignore_space_change = false;
+    // As diff's -I: a change whose every deleted and inserted line matches one of these
+    // expressions is passed over (line_filter.hpp); the lines still take part in the
+    // comparison. The filter is the caller's and outlives the comparison.
+    const LineFilter* ignore_lines = nullptr;
     // Tests: watches the work and may change how memory is seen (probe.hpp). Null in the
     // program.
     Probe* probe = nullptr;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/unified_diff.hpp"
 
+#include "engine/line_filter.hpp"
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -122,6 +124,19 @@ std::string unified_label(const char* name)
     return unified_label(name, st.st_mtim.tv_sec, static_cast<std::uint32_t>(st.st_mtim.tv_nsec));
 }
 
+bool matches_throughout(const Block& block, const AlignedFiles& files, const LineFilter& filter)
+{
+    for (const FileSide side : {FileSide::old_file, FileSide::new_file}) {
+        const bool old = side == FileSide::old_file;
+        const std::uint64_t first = old ? block.old_first : block.new_first;
+        const std::uint64_t count = old ? block.old_count : block.new_count;
+        for (std::uint64_t i = first; i < first + count; ++i)
+            if (!files.ignored(side, i) && !filter.matches(files.text(side, i)))
+                return false;
+    }
+    return true;
+}
+
 UnifiedDiff::UnifiedDiff(std::string old_header, std::string new_header, std::uint64_t context, bool colour,
                          std::string& out, std::function<void()> written)
     : old_header_(std::move(old_header)), new_header_(std::move(new_header)), context_(context), colour_(colour),
@@ -162,14 +177,24 @@ void UnifiedDiff::put_block(const Block& block, const AlignedFiles& files)
         }
         return;
     }
+    const bool passed_over =
+        block.kind == Block::Kind::changed && filter_ != nullptr && matches_throughout(block, files, *filter_);
     if (!open_) {
+        open_hunk();
+    } else if (has_held_ && passed_over && held_.old_count >= context_) {
+        // diff takes a change that it passes over into the hunk before it only when less
+        // than the context lies between them.
+        close_hunk(context_);
+        write_hunk(files);
+        before_ = held_;
+        has_before_ = true;
         open_hunk();
     } else if (has_held_) {
         hunk_.push_back(held_);
         has_held_ = false;
     }
     hunk_.push_back(block);
-    if (block.kind == Block::Kind::changed) {
+    if (block.kind == Block::Kind::changed && !passed_over) {
         has_change_ = true;
         for (std::uint64_t i = block.old_first; i < block.old_first + block.old_count; ++i)
             deleted_ += files.ignored(FileSide::old_file, i) ? 0 : 1;
@@ -193,6 +218,29 @@ void UnifiedDiff::close_hunk(std::uint64_t trailing)
         hunk_.push_back(Block{Block::Kind::same, held_.old_first, trailing, held_.new_first, trailing});
     has_held_ = false;
     open_ = false;
+}
+
+void UnifiedDiff::append_function(std::uint64_t first, const AlignedFiles& files)
+{
+    const std::uint64_t last_searched = searched_from_;
+    searched_from_ = first;
+    for (std::uint64_t i = first; i > last_searched; --i)
+        if (function_lines_->matches(files.text(FileSide::old_file, i - 1))) {
+            function_line_ = i - 1;
+            break;
+        }
+    if (function_line_ == ~std::uint64_t{0})
+        return;
+    std::string_view line = files.text(FileSide::old_file, function_line_);
+    const auto white = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::size_t from = 0;
+    while (from < line.size() && white(line[from]))
+        ++from;
+    line = line.substr(from, 40);
+    while (!line.empty() && white(line.back()))
+        line.remove_suffix(1);
+    out_.push_back(' ');
+    out_.append(line);
 }
 
 void UnifiedDiff::write_hunk(const AlignedFiles& files)
@@ -227,6 +275,8 @@ void UnifiedDiff::write_hunk(const AlignedFiles& files)
     out_.append(" +");
     append_range(out_, hunk_.front().new_first, new_count);
     out_.append(" @@");
+    if (function_lines_ != nullptr)
+        append_function(hunk_.front().old_first, files);
     if (colour_)
         out_.append(reset);
     out_.push_back('\n');

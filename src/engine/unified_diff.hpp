@@ -37,6 +37,12 @@ namespace verodyne::engine {
 // file that is not there (which tells patch to make or remove it).
 [[nodiscard]] std::string unified_label(std::string_view name, std::int64_t seconds, std::uint32_t nanoseconds);
 
+class LineFilter;
+
+// Whether every line that a block which is not the same deletes or inserts matches the
+// filter (or is a blank line out of the comparison): a change that diff's -I passes over.
+[[nodiscard]] bool matches_throughout(const Block& block, const AlignedFiles& files, const LineFilter& filter);
+
 class UnifiedDiff final : public BlockSink {
 public:
     // `old_header` and `new_header` follow "--- " and "+++ " (a name, a tab and a time,
@@ -45,6 +51,14 @@ public:
     // deleted lines red and inserted lines green (ANSI sequences, as diff --color).
     UnifiedDiff(std::string old_header, std::string new_header, std::uint64_t context, bool colour, std::string& out,
                 std::function<void()> written);
+
+    // As diff's -I: changes whose lines all match `filter` (which outlives the diff) make
+    // no hunk of their own; one joins the hunk before it only within its context.
+    void ignore_matching(const LineFilter* filter) noexcept { filter_ = filter; }
+    // As diff's -p and -F: each hunk's header ends with the nearest line before the hunk
+    // in the Old File that matches `lines` (leading white space and what lies past 40
+    // bytes left out), or with the one found for a hunk before.
+    void show_function(const LineFilter* lines) noexcept { function_lines_ = lines; }
 
     void put_block(const Block& block, const AlignedFiles& files) override;
     void finish(const AlignedFiles& files) override;
@@ -60,6 +74,7 @@ private:
     // Ends the hunk with the first `trailing` lines of the held block.
     void close_hunk(std::uint64_t trailing);
     void write_hunk(const AlignedFiles& files);
+    void append_function(std::uint64_t first, const AlignedFiles& files);
 
     std::string old_header_;
     std::string new_header_;
@@ -67,6 +82,10 @@ private:
     bool colour_;
     std::string& out_;
     std::function<void()> written_;
+    const LineFilter* filter_ = nullptr;
+    const LineFilter* function_lines_ = nullptr;
+    std::uint64_t searched_from_ = 0;          // the Old File's lines before this were looked at
+    std::uint64_t function_line_ = ~std::uint64_t{0}; // the last line found
     bool headers_written_ = false;
     std::uint64_t deleted_ = 0;
     std::uint64_t inserted_ = 0;
