@@ -16,6 +16,7 @@ struct FolderArguments {
     bool unified = false;          // -u: a patch, new and removed files included
     std::uint64_t context = 3;     // its lines of context
     std::vector<std::string> exclude;
+    bool follow_links = true; // links stand for what they lead to, as diff takes them
 };
 
 // Compares and writes the result; returns the exit status (0 the same, 1 differences,

@@ -22,6 +22,7 @@ struct Options {
     bool report = false;    // -s: the verdict on standard error
     bool recursive = false; // -r: two folders entry by entry
     std::vector<std::string> exclude;
+    bool no_dereference = false; // with -r: links compared by their targets, never followed
     std::string old_name;
     std::string new_name;
 };

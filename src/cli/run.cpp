@@ -338,6 +338,7 @@ int run(const Options& options)
             f.unified = options.unified;
             f.context = options.context;
             f.exclude = options.exclude;
+            f.follow_links = !options.no_dereference;
             return compare_folders(f);
         }
         return run_compare(paired(options));

@@ -6,7 +6,9 @@
 // entries of the same relative path are paired. Every pair gets a status. Regular files
 // of different sizes differ without being read; files of the same size are read a window
 // at a time, several pairs at once on a small pool of threads, up to their first
-// difference. Symbolic links are compared by their targets and never followed; FIFOs,
+// difference. Symbolic links are followed as diff follows them (a link to a file is that
+// file, a link to a folder that folder, a folder met again below itself a loop that is
+// never entered), or, when asked, compared by their targets and never followed; FIFOs,
 // sockets and devices are never opened. The records reach the sink in path order: a
 // folder's record, then its entries, then the entries after it.
 //
@@ -62,6 +64,8 @@ struct FolderRecord {
     EntrySide new_side;
     int error = 0;           // trouble: the system's reason (errno)
     bool error_new = false;  // trouble: in the New folder (else the Old)
+    int new_error = 0;       // trouble in both folders: the New folder's reason (`error` the Old's)
+    bool loop = false;       // trouble: a folder that is one of the folders above it (ELOOP)
 
     [[nodiscard]] bool folders() const noexcept
     {
@@ -89,6 +93,9 @@ struct FolderOptions {
     // A folder found on one side only is walked too, its entries reported one by one
     // (for a patch that creates or removes them); else only the folder is reported.
     bool walk_lone_folders = false;
+    // Links stand for what they lead to, as diff takes them unless told not to; else a
+    // link is an entry of its own, compared by its target.
+    bool follow_links = false;
     unsigned threads = 0; // threads that read files; 0: as many as cores, at most 8
 };
 
@@ -116,7 +123,8 @@ struct FolderResult {
 
 // Walks the two folders and reports every pair to `sink`. `stop` is looked at between
 // entries and between the windows of a file; the sink may raise it. Folders are named
-// as they are (a symbolic link to a folder given here is followed; none below it is).
+// as they are (a symbolic link to a folder given here is followed; those below it as
+// `options.follow_links` says).
 FolderResult compare_folders(const char* old_folder, const char* new_folder, const FolderOptions& options,
                              FolderSink& sink, const std::atomic<bool>& stop, FolderProgress* progress = nullptr);
 
@@ -124,6 +132,10 @@ FolderResult compare_folders(const char* old_folder, const char* new_folder, con
 // pair that is not two folders (two folders give trouble: EISDIR).
 [[nodiscard]] FolderRecord compare_entries(const char* old_path, const char* new_path,
                                            const std::atomic<bool>& stop);
+
+// Why a record is trouble, as diff words it: "recursive directory loop", or the system's
+// text for `error` (for the New folder's reason where both failed, `new_error`).
+[[nodiscard]] const char* trouble_text(const FolderRecord& record, int error) noexcept;
 
 // The one word for a status, as a printout shows it: "identical", "differ", "only-old",
 // "only-new", "types", "special", "trouble".

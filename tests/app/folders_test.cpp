@@ -102,6 +102,29 @@ TEST_F(WindowFolders, TheVerdictAndExitStatusAsVerodyneCliGivesThem)
     }
 }
 
+// As git difftool -d hands them over: a folder whose files are links to the real ones.
+// The links are followed, as diff follows them; a link back to its own folder is a loop.
+TEST_F(WindowFolders, LinksAreFollowedAndALoopIsTrouble)
+{
+    const fs::path linked = box_.path("linked");
+    fs::create_directories(linked);
+    for (const auto& e : fs::recursive_directory_iterator(new_dir())) {
+        const fs::path inside = linked / fs::relative(e.path(), new_dir());
+        if (e.is_directory())
+            fs::create_directories(inside);
+        else
+            fs::create_symlink(e.path(), inside);
+    }
+    fs::create_symlink(".", fs::path(old_dir()) / "loop");
+    fs::create_symlink(".", linked / "loop");
+    Running p({old_dir(), linked.string()});
+    ASSERT_TRUE(p.compare_and_wait());
+    EXPECT_EQ(shown(p.window()),
+              (std::vector<std::string>{"added.o|only in New", "gone.txt|only in Old",
+                                        "loop|trouble in Old: recursive directory loop", "sub|holds differences",
+                                        "  notes.txt|differ"}));
+}
+
 TEST_F(WindowFolders, TheTreeOpeningAPairAndGoingBack)
 {
     Running p({old_dir(), new_dir()});
