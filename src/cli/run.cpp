@@ -271,11 +271,11 @@ int run_compare(const Options& o)
         if (diff) {
             const int status = finish(out, diff->differ() ? 1 : 0);
             return reported(o, status == 2 ? 2 : checked(o, r, status),
-                            engine::text_verdict(diff->deleted(), diff->inserted(), false));
+                            engine::text_verdict(diff->deleted(), diff->inserted(), false, r.line_ends_only));
         }
         const int status = finish(out, printer.deleted + printer.inserted > 0 ? 1 : 0);
         return reported(o, status == 2 ? 2 : checked(o, r, status),
-                        engine::text_verdict(printer.deleted, printer.inserted, r.identical));
+                        engine::text_verdict(printer.deleted, printer.inserted, r.identical, r.line_ends_only));
     }
     case engine::Mode::hex: {
         const int status = finish(out, r.identical ? 0 : 1);

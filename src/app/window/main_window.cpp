@@ -1109,9 +1109,11 @@ void MainWindow::compare_finished(const CompareOutcome& outcome)
     if (report.compared && mode != Mode::checksum)
         idle.results = true;
     enter(idle);
-    // Side by Side tells the changes of a pair that differs.
+    // Side by Side tells the changes of a pair that differs (but for line ends only, told
+    // as the list tells them).
     const bool aligned = ran == Activity::aligning;
-    const QString aligned_text = aligned && outcome.compare.end == engine::CompareEnd::completed
+    const QString aligned_text = aligned && outcome.compare.end == engine::CompareEnd::completed &&
+                                         outcome.compare.line_ends_only == engine::LineEndsOnly::no
                                      ? side_by_side_page_->end_text()
                                      : QString();
     const QString end_text = !aligned_text.isEmpty() ? aligned_text : outcome_text(report.status);
