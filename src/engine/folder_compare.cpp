@@ -169,8 +169,9 @@ public:
         return static_cast<unsigned char>(bytes_[starts_[i] - 1]);
     }
 
-    // Reads the listing of the open folder `fd`. False with errno on failure.
-    bool read(int fd, const std::vector<std::string>& exclude)
+    // Reads the listing of the open folder `fd`, the names that `exclude` leaves out into
+    // `left_out`. False with errno on failure.
+    bool read(int fd, const std::vector<std::string>& exclude, std::vector<std::string>& left_out)
     {
         const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
         if (copy < 0)
@@ -192,8 +193,10 @@ public:
             if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
                 continue;
             if (std::any_of(exclude.begin(), exclude.end(),
-                            [&](const std::string& p) { return ::fnmatch(p.c_str(), n, 0) == 0; }))
+                            [&](const std::string& p) { return ::fnmatch(p.c_str(), n, 0) == 0; })) {
+                left_out.emplace_back(n);
                 continue;
+            }
             bytes_.push_back(static_cast<char>(e->d_type));
             starts_.push_back(static_cast<std::uint32_t>(bytes_.size()));
             bytes_.append(n);
@@ -221,6 +224,24 @@ private:
     std::string bytes_;
     std::vector<std::uint32_t> starts_;
 };
+
+// How many entries the patterns left out of one folder on both sides: a name left out on
+// both counts once.
+std::uint64_t left_out_entries(std::vector<std::string> (&names)[2])
+{
+    for (std::vector<std::string>& n : names)
+        std::sort(n.begin(), n.end());
+    std::uint64_t count = 0;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < names[0].size() || j < names[1].size()) {
+        const int c = i == names[0].size() ? 1 : j == names[1].size() ? -1 : names[0][i].compare(names[1][j]);
+        i += c <= 0 ? 1 : 0;
+        j += c >= 0 ? 1 : 0;
+        ++count;
+    }
+    return count;
+}
 
 // One folder of the walk, on both sides.
 struct Frame {
@@ -660,14 +681,16 @@ bool Walk::enter(Frame& f, Slot& slot, Frame& child)
         r.loop = true;
         return false;
     }
+    std::vector<std::string> left_out[2];
     for (int i = 0; i < 2; ++i) {
         if (!child.present[i])
             continue;
-        if (!child.names[i].read(child.dir[i]->fd, options_.exclude)) {
+        if (!child.names[i].read(child.dir[i]->fd, options_.exclude, left_out[i])) {
             trouble(r, i == 1, errno);
             return false;
         }
     }
+    result_.left_out += left_out_entries(left_out);
     return true;
 }
 
@@ -767,6 +790,7 @@ FolderResult Walk::run(const char* old_folder, const char* new_folder)
 {
     Frame top;
     const char* names[2] = {old_folder, new_folder};
+    std::vector<std::string> left_out[2];
     for (int i = 0; i < 2; ++i) {
         const int fd = ::open(names[i], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         struct stat st {};
@@ -781,7 +805,7 @@ FolderResult Walk::run(const char* old_folder, const char* new_folder)
         top.present[i] = true;
         top.dev[i] = st.st_dev;
         top.ino[i] = st.st_ino;
-        if (!top.names[i].read(fd, options_.exclude)) {
+        if (!top.names[i].read(fd, options_.exclude, left_out[i])) {
             result_.end = i == 0 ? FolderEnd::old_error : FolderEnd::new_error;
             result_.error = errno;
             return result_;
@@ -789,6 +813,7 @@ FolderResult Walk::run(const char* old_folder, const char* new_folder)
     }
     if (top.dev[0] == top.dev[1] && top.ino[0] == top.ino[1])
         return result_; // one folder, compared with itself
+    result_.left_out = left_out_entries(left_out);
     ancestors_.add(top);
     frames_.push_back(std::move(top));
     while (!frames_.empty() && !stopped()) {

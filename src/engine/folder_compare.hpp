@@ -116,6 +116,9 @@ struct FolderResult {
     FolderEnd end = FolderEnd::completed;
     int error = 0;
     std::uint64_t counts[pair_status_count] = {}; // records by status
+    // Entries the patterns left out, a name in both folders once (not what a folder left
+    // out holds); of the folders walked.
+    std::uint64_t left_out = 0;
     [[nodiscard]] std::uint64_t count(PairStatus s) const noexcept { return counts[static_cast<int>(s)]; }
     // Records that tell of a difference (all but identical and trouble).
     [[nodiscard]] std::uint64_t differences() const noexcept;

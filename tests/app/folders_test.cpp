@@ -195,7 +195,9 @@ TEST_F(WindowFolders, FiltersLeaveNamesOutAndAFolderWithAFileComparesTheFileOfTh
         EXPECT_EQ(shown(p.window()),
                   (std::vector<std::string>{"gone.txt|only in Old", "same.txt|identical", "sub|holds differences",
                                             "  keep.txt|identical", "  notes.txt|differ"}));
-        EXPECT_EQ(p.window().status().message(), QStringLiteral("1 differs, 1 only in Old, 0 only in New"));
+        // added.o in New, the folder quiet in both: two entries.
+        EXPECT_EQ(p.window().status().message(),
+                  QStringLiteral("1 differs, 1 only in Old, 0 only in New; 2 entries left out by the filters"));
         p.finish();
     }
     QSettings store(QString::fromStdString(box_.profile()), QSettings::IniFormat);

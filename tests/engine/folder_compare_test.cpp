@@ -247,10 +247,18 @@ TEST_F(Folders, ExcludedNamesAndLoneFoldersWalked)
     trees({"keep=1", "skip.o=1", "build/x=1", "lone/a=1", "lone/b/c=1"}, {"keep=2", "other.o=1"});
     engine::FolderOptions options;
     options.exclude = {"*.o", "build"};
-    EXPECT_EQ(compare(options), (std::vector<std::string>{"differ f f keep", "only-old d - lone"}));
+    engine::FolderResult result;
+    EXPECT_EQ(compare(options, &result), (std::vector<std::string>{"differ f f keep", "only-old d - lone"}));
+    EXPECT_EQ(result.left_out, 3u) << "skip.o, other.o and build; not what build holds";
     options.walk_lone_folders = true;
     EXPECT_EQ(compare(options), (std::vector<std::string>{"differ f f keep", "only-old d - lone", "only-old f - lone/a",
                                                           "only-old d - lone/b", "only-old f - lone/b/c"}));
+    // A name left out in both folders counts once; so do those of the folders below.
+    std::filesystem::remove_all(dir().path());
+    trees({"x.o=1", "sub/y.o=1", "sub/z=1"}, {"x.o=2", "sub/y.o=1", "sub/w.o=1", "sub/z=1"});
+    options.walk_lone_folders = false;
+    compare(options, &result);
+    EXPECT_EQ(result.left_out, 3u) << "x.o, sub/y.o, sub/w.o";
 }
 
 TEST_F(Folders, LargeFilesAreComparedUpToTheirFirstDifferenceOnThePool)

@@ -302,6 +302,7 @@ CompareOutcome folder_work(CompareSession::Run& run, const CompareJob& job)
     const engine::FolderResult r = engine::compare_folders(job.old_name.c_str(), job.new_name.c_str(), options, sink,
                                                            run.stop, &run.folder_progress);
     std::copy(std::begin(r.counts), std::end(r.counts), std::begin(outcome.folder_counts));
+    outcome.folder_left_out = r.left_out;
     switch (r.end) {
     case engine::FolderEnd::completed:
         outcome.compare.end = engine::CompareEnd::completed;

@@ -132,8 +132,13 @@ QString folder_end_text(const CompareOutcome& o)
     using S = engine::PairStatus;
     const bool stopped = o.compare.end == engine::CompareEnd::stopped;
     const std::uint64_t differ = folders_differing(o);
+    // What the filters hid is told, so that no entry is left out unseen.
+    const QString left_out = o.folder_left_out == 0 ? QString()
+                             : o.folder_left_out == 1
+                                 ? MainWindow::tr("; 1 entry left out by the filters")
+                                 : MainWindow::tr("; %1 entries left out by the filters").arg(o.folder_left_out);
     if (!stopped && differ + folder_count(o, S::only_old) + folder_count(o, S::only_new) + folder_count(o, S::trouble) == 0)
-        return MainWindow::tr("The folders are identical");
+        return MainWindow::tr("The folders are identical") + left_out;
     QString text = (differ == 1 ? MainWindow::tr("%1 differs, %2 only in Old, %3 only in New")
                                 : MainWindow::tr("%1 differ, %2 only in Old, %3 only in New"))
                        .arg(differ)
@@ -141,6 +146,7 @@ QString folder_end_text(const CompareOutcome& o)
                        .arg(folder_count(o, S::only_new));
     if (folder_count(o, S::trouble) > 0)
         text += MainWindow::tr(", %1 could not be read").arg(folder_count(o, S::trouble));
+    text += left_out;
     if (stopped)
         text += MainWindow::tr(" (stopped)");
     return text;
