@@ -15,7 +15,8 @@ _verodyne_cli_options='-x --hex -c --checksum -a --show-all -l --ignore-leading
     --normal -y --side-by-side -W --width= --suppress-common-lines --label=
     -N --new-file
     -n --nearest --best-match -u --unified= -U -q --brief --color= --rows=
-    -s --report-identical-files -r --recursive --exclude= --help --version'
+    -s --report-identical-files -r --recursive --exclude= --no-dereference --help
+    --version'
 # Three-way merge: --merge MINE OLDER YOURS, -o FILE for the merged text, -L LABEL (up to
 # three times), how conflicts are resolved and written.
 _verodyne_cli_merge_options='--merge -o -L --ours --theirs --union --diff3 --marker-size='

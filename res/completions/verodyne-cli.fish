@@ -42,6 +42,7 @@ complete -c verodyne-cli -l rows -x -a '1 10 100 1000' -d 'hex: records per batc
 complete -c verodyne-cli -s s -l report-identical-files -d 'tell on standard error what was found'
 complete -c verodyne-cli -s r -l recursive -d 'compare two folders and all below them'
 complete -c verodyne-cli -l exclude -x -d 'with -r: leave out names that match the shell pattern'
+complete -c verodyne-cli -l no-dereference -d 'with -r: compare links by their targets, never follow them'
 complete -c verodyne-cli -l help -d 'show the help and exit'
 complete -c verodyne-cli -l version -d 'show the version and exit'
 

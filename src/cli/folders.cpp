@@ -120,16 +120,19 @@ public:
                  type_words(r.new_side));
             break;
         case PairStatus::trouble:
-            complain(r.error_new ? n : o, r.error);
+            complain(r.error_new ? n : o, engine::trouble_text(r, r.error));
+            if (r.new_error != 0)
+                complain(n, engine::trouble_text(r, r.new_error));
             break;
         }
     }
 
-    void complain(const std::string& name, int error)
+    void complain(const std::string& name, int error) { complain(name, std::strerror(error)); }
+    void complain(const std::string& name, const char* reason)
     {
         // What came before goes out first, so the message stands where it belongs.
         out_.flush();
-        tell(name + ": " + std::strerror(error));
+        tell(name + ": " + reason);
         trouble = true;
     }
 
@@ -270,6 +273,7 @@ int compare_folders(const FolderArguments& a)
         engine::FolderOptions options;
         options.exclude = a.exclude;
         options.walk_lone_folders = a.unified;
+        options.follow_links = a.follow_links;
         const engine::FolderResult r =
             engine::compare_folders(a.old_name.c_str(), a.new_name.c_str(), options, writer, stop);
         if (r.end == engine::FolderEnd::old_error || r.end == engine::FolderEnd::new_error) {

@@ -21,6 +21,7 @@ struct FolderArguments {
     // How lines compare (-i -w -b -I): files that differ in their bytes may then still be
     // the same.
     engine::TextOptions text;
+    bool follow_links = true; // links stand for what they lead to, as diff takes them
 };
 
 // Compares and writes the result; returns the exit status (0 the same, 1 differences,

@@ -74,12 +74,14 @@ constexpr const char* usage_text =
     "                         files are identical, or the counts of differences;\n"
     "                         with -r, list identical files as diff -s does\n"
     "  -r, --recursive        compare two folders and all below them as diff -rq\n"
-    "                         does (links are compared, never followed); a folder\n"
-    "                         and a file: the file of that name in the folder;\n"
-    "                         with -u, a patch of the whole tree, new and removed\n"
-    "                         files included, as diff -ruN writes it\n"
+    "                         does (a link stands for the file or folder it leads\n"
+    "                         to); a folder and a file: the file of that name in\n"
+    "                         the folder; with -u, a patch of the whole tree, new\n"
+    "                         and removed files included, as diff -ruN writes it\n"
     "      --exclude=PATTERN  with -r: leave out names that match the shell\n"
     "                         PATTERN (may be given more than once)\n"
+    "      --no-dereference   with -r: compare links by their targets, never\n"
+    "                         follow them\n"
     "      --help             show this help and exit\n"
     "      --version          show the version, the licence and exit\n"
     "\n"
@@ -135,6 +137,7 @@ const option long_options[] = {
     {"new-file", no_argument, nullptr, 'N'},
     {"recursive", no_argument, nullptr, 'R'},
     {"exclude", required_argument, nullptr, 'E'},
+    {"no-dereference", no_argument, nullptr, 'D'},
     {"report-identical-files", no_argument, nullptr, 's'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -295,6 +298,9 @@ int parse_arguments(int argc, char** argv, Options& a)
             break;
         case 'E':
             a.exclude.emplace_back(optarg);
+            break;
+        case 'D':
+            a.no_dereference = true;
             break;
         case 'r':
             if (optarg == nullptr && optind >= argc)

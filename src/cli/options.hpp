@@ -35,6 +35,7 @@ struct Options {
     // -I: the expressions of the lines whose changes are passed over; text.ignore_lines
     // points at it once one is given.
     std::shared_ptr<engine::LineFilter> ignore_lines;
+    bool no_dereference = false; // with -r: links compared by their targets, never followed
     std::string old_name;
     std::string new_name;
 };

@@ -318,7 +318,7 @@ int run_compare(const Options& o)
         if (diff) {
             const int status = finish(out, diff->differ() ? 1 : 0);
             return reported(o, status == 2 ? 2 : checked(o, r, status),
-                            engine::text_verdict(diff->deleted(), diff->inserted(), false));
+                            engine::text_verdict(diff->deleted(), diff->inserted(), false, r.line_ends_only));
         }
         if (normal || side_by_side) {
             const bool differ = normal ? normal->differ() : side_by_side->differ();
@@ -329,7 +329,7 @@ int run_compare(const Options& o)
         }
         const int status = finish(out, printer.deleted + printer.inserted > 0 ? 1 : 0);
         return reported(o, status == 2 ? 2 : checked(o, r, status),
-                        engine::text_verdict(printer.deleted, printer.inserted, r.identical));
+                        engine::text_verdict(printer.deleted, printer.inserted, r.identical, r.line_ends_only));
     }
     case engine::Mode::hex: {
         const int status = finish(out, r.identical ? 0 : 1);
@@ -393,6 +393,7 @@ int run(const Options& options)
             f.context = options.context;
             f.exclude = options.exclude;
             f.text = options.text;
+            f.follow_links = !options.no_dereference;
             return compare_folders(f);
         }
         return run_compare(paired(options));

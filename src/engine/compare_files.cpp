@@ -208,6 +208,9 @@ CompareOutcome compare_loaded(const CompareRequest& request, const CompareReceiv
                            ? Sameness::same
                            : Sameness::different;
         outcome.identical = sameness == Sameness::same;
+        if (!outcome.identical && !request.text.ignore_line_ends)
+            outcome.line_ends_only = line_ends_only(files.old_file.data(), files.old_file.length(),
+                                                    files.new_file.data(), files.new_file.length());
         if (receivers.pair != nullptr) {
             align_pair(std::move(files), request, receivers, control, outcome);
             break;

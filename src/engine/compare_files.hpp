@@ -20,6 +20,7 @@
 
 #include "engine/best_match.hpp"
 #include "engine/hex_compare.hpp"
+#include "engine/line_ends.hpp"
 #include "engine/mode.hpp"
 #include "engine/progress.hpp"
 #include "engine/text_compare.hpp"
@@ -113,6 +114,9 @@ struct CompareOutcome {
     int store_error = 0;
     bool identical = false;           // text and hex: byte for byte the same (when completed)
     bool binary = false;              // text_files_only: a file holds a zero byte; nothing was aligned
+    // Text, files that are not the same, line ends not passed over: whether they differ in
+    // their line ends only (LF in one, CR LF in the other).
+    LineEndsOnly line_ends_only = LineEndsOnly::no;
     std::uint32_t old_sum = 0;        // checksum (when completed)
     std::uint32_t new_sum = 0;
 

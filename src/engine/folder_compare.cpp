@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <sched.h>
+#include <set>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -28,6 +29,11 @@ std::uint64_t FolderResult::differences() const noexcept
         if (i != static_cast<int>(PairStatus::identical) && i != static_cast<int>(PairStatus::trouble))
             n += counts[i];
     return n;
+}
+
+const char* trouble_text(const FolderRecord& record, int error) noexcept
+{
+    return record.loop ? "recursive directory loop" : std::strerror(error);
 }
 
 const char* status_word(PairStatus status) noexcept
@@ -168,8 +174,9 @@ public:
         return static_cast<unsigned char>(bytes_[starts_[i] - 1]);
     }
 
-    // Reads the listing of the open folder `fd`. False with errno on failure.
-    bool read(int fd, const std::vector<std::string>& exclude)
+    // Reads the listing of the open folder `fd`, the names that `exclude` leaves out into
+    // `left_out`. False with errno on failure.
+    bool read(int fd, const std::vector<std::string>& exclude, std::vector<std::string>& left_out)
     {
         const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
         if (copy < 0)
@@ -191,8 +198,10 @@ public:
             if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
                 continue;
             if (std::any_of(exclude.begin(), exclude.end(),
-                            [&](const std::string& p) { return ::fnmatch(p.c_str(), n, 0) == 0; }))
+                            [&](const std::string& p) { return ::fnmatch(p.c_str(), n, 0) == 0; })) {
+                left_out.emplace_back(n);
                 continue;
+            }
             bytes_.push_back(static_cast<char>(e->d_type));
             starts_.push_back(static_cast<std::uint32_t>(bytes_.size()));
             bytes_.append(n);
@@ -221,6 +230,24 @@ private:
     std::vector<std::uint32_t> starts_;
 };
 
+// How many entries the patterns left out of one folder on both sides: a name left out on
+// both counts once.
+std::uint64_t left_out_entries(std::vector<std::string> (&names)[2])
+{
+    for (std::vector<std::string>& n : names)
+        std::sort(n.begin(), n.end());
+    std::uint64_t count = 0;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < names[0].size() || j < names[1].size()) {
+        const int c = i == names[0].size() ? 1 : j == names[1].size() ? -1 : names[0][i].compare(names[1][j]);
+        i += c <= 0 ? 1 : 0;
+        j += c >= 0 ? 1 : 0;
+        ++count;
+    }
+    return count;
+}
+
 // One folder of the walk, on both sides.
 struct Frame {
     std::string name;             // in the folder above ("" for the two folders given)
@@ -234,6 +261,41 @@ struct Frame {
     std::size_t at[2] = {0, 0};
 };
 
+// The folders above the one the walk is in, on each side, by their device and inode:
+// where a followed link leads to one of them, the folder is a loop. Diff walks a folder
+// that loops on one side only (the other side ends the walk), and tells of a loop where
+// every side the pair has loops; so does the walk.
+class Ancestors {
+public:
+    void add(const Frame& f)
+    {
+        for (int i = 0; i < 2; ++i)
+            if (f.present[i])
+                held_[i].emplace(f.dev[i], f.ino[i]);
+    }
+    void remove(const Frame& f)
+    {
+        for (int i = 0; i < 2; ++i)
+            if (f.present[i])
+                held_[i].erase(held_[i].find({f.dev[i], f.ino[i]}));
+    }
+    [[nodiscard]] bool loops(const Frame& f) const
+    {
+        bool any = false;
+        for (int i = 0; i < 2; ++i) {
+            if (!f.present[i])
+                continue;
+            if (held_[i].count({f.dev[i], f.ino[i]}) == 0)
+                return false;
+            any = true;
+        }
+        return any;
+    }
+
+private:
+    std::multiset<std::pair<dev_t, ino_t>> held_[2];
+};
+
 // A record on its way to the sink, with what its comparison needs.
 struct Slot {
     FolderRecord record;
@@ -241,6 +303,8 @@ struct Slot {
     DirRef dir[2];
     std::string name;
     bool follow = false; // a pair named by the caller: links to files are followed
+    bool follow_links = false;    // links of the walk stand for what they lead to
+    bool lone_named_only = false; // an entry of one folder only is only named, not walked
     const char* paths[2] = {nullptr, nullptr}; // its names
     bool looked = false; // all but its files' contents settled
     bool done = false;
@@ -253,6 +317,54 @@ void trouble(FolderRecord& r, bool in_new, int error) noexcept
     r.status = PairStatus::trouble;
     r.error = error;
     r.error_new = in_new;
+}
+
+// Links, as the walk takes them. Followed, a link stands for what it leads to: a file, a
+// folder walked as any other, or trouble where it leads nowhere (dangling, or a chain of
+// links too long). An entry of one folder only that is not walked is only named, so a
+// link there that leads nowhere is the link itself, as diff names it. Not followed, a
+// link is an entry of its own.
+
+// Looks at each side the pair has; false with the record marked as trouble, in both
+// folders where both fail, as diff tells of both. A link that leads nowhere still shows
+// as a link.
+bool look_at_sides(Slot& s, struct stat (&st)[2]) noexcept
+{
+    FolderRecord& r = s.record;
+    EntrySide* sides[2] = {&r.old_side, &r.new_side};
+    const bool follow = s.follow || s.follow_links;
+    const bool named_only = s.lone_named_only && (!s.present[0] || !s.present[1]);
+    bool seen = true;
+    for (int i = 0; i < 2; ++i) {
+        if (!s.present[i])
+            continue;
+        const int dir = s.dir[i]->fd;
+        if (::fstatat(dir, s.name_on(i), &st[i], follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0) {
+            *sides[i] = side_of(st[i]);
+            continue;
+        }
+        const int error = errno;
+        struct stat link {};
+        if (follow && ::fstatat(dir, s.name_on(i), &link, AT_SYMLINK_NOFOLLOW) == 0) {
+            *sides[i] = side_of(link);
+            if (named_only) {
+                st[i] = link;
+                continue;
+            }
+        }
+        if (seen)
+            trouble(r, i == 1, error);
+        else
+            r.new_error = error;
+        seen = false;
+    }
+    return seen;
+}
+
+// The flags that open a folder of the walk by its name in the folder above.
+int folder_open_flags(bool follow_links) noexcept
+{
+    return O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow_links ? 0 : O_NOFOLLOW);
 }
 
 // The two windows in which a thread reads the files it compares, kept from pair to pair.
@@ -269,7 +381,7 @@ void read_contents(Slot& s, FileWindow (&files)[2], const std::atomic<bool>& sto
     FolderRecord& r = s.record;
     for (int i = 0; i < 2; ++i) {
         int error = 0;
-        if (!files[i].open_at(s.dir[i]->fd, s.name_on(i), s.follow, error)) {
+        if (!files[i].open_at(s.dir[i]->fd, s.name_on(i), s.follow || s.follow_links, error)) {
             trouble(r, i == 1, error);
             return;
         }
@@ -324,20 +436,8 @@ bool read_link(int dir, const char* name, std::string& target, int& error)
 bool look(Slot& s)
 {
     FolderRecord& r = s.record;
-    EntrySide* sides[2] = {&r.old_side, &r.new_side};
     struct stat st[2] {};
-    bool seen = true;
-    for (int i = 0; i < 2; ++i) {
-        if (!s.present[i])
-            continue;
-        if (::fstatat(s.dir[i]->fd, s.name_on(i), &st[i], s.follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0) {
-            *sides[i] = side_of(st[i]);
-        } else if (seen) {
-            trouble(r, i == 1, errno);
-            seen = false;
-        }
-    }
-    if (!seen)
+    if (!look_at_sides(s, st))
         return false;
     if (!s.present[0] || !s.present[1]) {
         r.status = s.present[0] ? PairStatus::only_old : PairStatus::only_new;
@@ -438,6 +538,7 @@ private:
     FolderProgress* progress_;
     FolderResult result_;
     std::deque<Frame> frames_;
+    Ancestors ancestors_; // of the frames
     std::string path_;
     std::size_t held_from_ = 1; // frames above this one hold no open folder
 
@@ -575,8 +676,7 @@ int Walk::reopen(std::size_t level, int side)
         --from; // the two folders given stay open
     for (std::size_t i = from + 1; i <= level; ++i) {
         Frame& f = frames_[i];
-        const int fd = ::openat(frames_[i - 1].dir[side]->fd, f.name.c_str(),
-                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int fd = ::openat(frames_[i - 1].dir[side]->fd, f.name.c_str(), folder_open_flags(options_.follow_links));
         if (fd < 0)
             return -1;
         struct stat st {};
@@ -614,7 +714,7 @@ bool Walk::enter(Frame& f, Slot& slot, Frame& child)
     for (int i = 0; i < 2; ++i) {
         if (!slot.present[i])
             continue;
-        const int fd = ::openat(slot.dir[i]->fd, slot.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int fd = ::openat(slot.dir[i]->fd, slot.name.c_str(), folder_open_flags(options_.follow_links));
         if (fd < 0) {
             trouble(r, i == 1, errno);
             return false;
@@ -629,29 +729,33 @@ bool Walk::enter(Frame& f, Slot& slot, Frame& child)
         *sides[i] = side_of(st);
         child.dev[i] = st.st_dev;
         child.ino[i] = st.st_ino;
-        if (!child.names[i].read(fd, options_.exclude)) {
+    }
+    if (ancestors_.loops(child)) {
+        trouble(r, !child.present[0], ELOOP);
+        r.loop = true;
+        return false;
+    }
+    std::vector<std::string> left_out[2];
+    for (int i = 0; i < 2; ++i) {
+        if (!child.present[i])
+            continue;
+        if (!child.names[i].read(child.dir[i]->fd, options_.exclude, left_out[i])) {
             trouble(r, i == 1, errno);
             return false;
         }
     }
+    result_.left_out += left_out_entries(left_out);
     return true;
 }
 
 void Walk::folder_pair(Frame& f, std::unique_ptr<Slot> slot)
 {
     FolderRecord& r = slot->record;
-    EntrySide* sides[2] = {&r.old_side, &r.new_side};
     struct stat st[2] {};
     // Folders are told from the rest here, by a look at each side.
-    for (int i = 0; i < 2; ++i) {
-        if (!slot->present[i])
-            continue;
-        if (::fstatat(slot->dir[i]->fd, slot->name.c_str(), &st[i], AT_SYMLINK_NOFOLLOW) != 0) {
-            trouble(r, i == 1, errno);
-            queue(std::move(slot), false);
-            return;
-        }
-        *sides[i] = side_of(st[i]);
+    if (!look_at_sides(*slot, st)) {
+        queue(std::move(slot), false);
+        return;
     }
     const bool folder[2] = {r.old_side.kind == EntryKind::folder, r.new_side.kind == EntryKind::folder};
     const bool both = slot->present[0] && slot->present[1];
@@ -687,6 +791,7 @@ void Walk::folder_pair(Frame& f, std::unique_ptr<Slot> slot)
     path_.resize(f.path_length);
     path_.append(child.name);
     path_.push_back('/');
+    ancestors_.add(child);
     frames_.push_back(std::move(child));
     let_go_above();
 }
@@ -709,6 +814,8 @@ void Walk::step(Frame& f)
         ++f.at[i];
     }
     slot->name = slot->present[0] ? a : b;
+    slot->follow_links = options_.follow_links;
+    slot->lone_named_only = !options_.walk_lone_folders;
     path_.resize(f.path_length);
     slot->record.path = path_ + slot->name;
     slot->record.depth = f.depth;
@@ -723,7 +830,9 @@ void Walk::step(Frame& f)
         }
         slot->dir[i] = f.dir[i];
     }
-    const auto maybe_folder = [](unsigned char t) { return t == DT_DIR || t == DT_UNKNOWN; };
+    const auto maybe_folder = [&](unsigned char t) {
+        return t == DT_DIR || t == DT_UNKNOWN || (t == DT_LNK && options_.follow_links);
+    };
     if ((slot->present[0] && maybe_folder(types[0])) || (slot->present[1] && maybe_folder(types[1]))) {
         folder_pair(f, std::move(slot));
         return;
@@ -735,6 +844,7 @@ FolderResult Walk::run(const char* old_folder, const char* new_folder)
 {
     Frame top;
     const char* names[2] = {old_folder, new_folder};
+    std::vector<std::string> left_out[2];
     for (int i = 0; i < 2; ++i) {
         const int fd = ::open(names[i], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         struct stat st {};
@@ -749,7 +859,7 @@ FolderResult Walk::run(const char* old_folder, const char* new_folder)
         top.present[i] = true;
         top.dev[i] = st.st_dev;
         top.ino[i] = st.st_ino;
-        if (!top.names[i].read(fd, options_.exclude)) {
+        if (!top.names[i].read(fd, options_.exclude, left_out[i])) {
             result_.end = i == 0 ? FolderEnd::old_error : FolderEnd::new_error;
             result_.error = errno;
             return result_;
@@ -757,10 +867,13 @@ FolderResult Walk::run(const char* old_folder, const char* new_folder)
     }
     if (top.dev[0] == top.dev[1] && top.ino[0] == top.ino[1])
         return result_; // one folder, compared with itself
+    result_.left_out = left_out_entries(left_out);
+    ancestors_.add(top);
     frames_.push_back(std::move(top));
     while (!frames_.empty() && !stopped()) {
         Frame& f = frames_.back();
         if (f.at[0] >= f.names[0].size() && f.at[1] >= f.names[1].size()) {
+            ancestors_.remove(f);
             frames_.pop_back();
             held_from_ = std::min(held_from_, frames_.size());
             continue;

@@ -6,7 +6,10 @@
 // entries of the same relative path are paired. Every pair gets a status. Regular files
 // of different sizes differ without being read; files of the same size are read a window
 // at a time up to their first difference: small ones by the walk itself, large ones
-// several pairs at once on a small pool of threads. Symbolic links are compared by their targets and never followed; FIFOs,
+// several pairs at once on a small pool of threads. Symbolic links are followed as diff
+// follows them (a link to a file is that file, a link to a folder that folder, a folder
+// met again below itself a loop that is never entered), or, when asked, compared by their
+// targets and never followed; FIFOs,
 // sockets and devices are never opened. The records reach the sink in path order: a
 // folder's record, then its entries, then the entries after it.
 //
@@ -62,6 +65,8 @@ struct FolderRecord {
     EntrySide new_side;
     int error = 0;           // trouble: the system's reason (errno)
     bool error_new = false;  // trouble: in the New folder (else the Old)
+    int new_error = 0;       // trouble in both folders: the New folder's reason (`error` the Old's)
+    bool loop = false;       // trouble: a folder that is one of the folders above it (ELOOP)
 
     [[nodiscard]] bool folders() const noexcept
     {
@@ -89,6 +94,9 @@ struct FolderOptions {
     // A folder found on one side only is walked too, its entries reported one by one
     // (for a patch that creates or removes them); else only the folder is reported.
     bool walk_lone_folders = false;
+    // Links stand for what they lead to, as diff takes them unless told not to; else a
+    // link is an entry of its own, compared by its target.
+    bool follow_links = false;
     // Threads that read large files; 0: as many as the CPUs the process may run on, at
     // most 8. With one, the walk reads every file itself.
     unsigned threads = 0;
@@ -111,6 +119,9 @@ struct FolderResult {
     FolderEnd end = FolderEnd::completed;
     int error = 0;
     std::uint64_t counts[pair_status_count] = {}; // records by status
+    // Entries the patterns left out, a name in both folders once (not what a folder left
+    // out holds); of the folders walked.
+    std::uint64_t left_out = 0;
     [[nodiscard]] std::uint64_t count(PairStatus s) const noexcept { return counts[static_cast<int>(s)]; }
     // Records that tell of a difference (all but identical and trouble).
     [[nodiscard]] std::uint64_t differences() const noexcept;
@@ -118,7 +129,8 @@ struct FolderResult {
 
 // Walks the two folders and reports every pair to `sink`. `stop` is looked at between
 // entries and between the windows of a file; the sink may raise it. Folders are named
-// as they are (a symbolic link to a folder given here is followed; none below it is).
+// as they are (a symbolic link to a folder given here is followed; those below it as
+// `options.follow_links` says).
 FolderResult compare_folders(const char* old_folder, const char* new_folder, const FolderOptions& options,
                              FolderSink& sink, const std::atomic<bool>& stop, FolderProgress* progress = nullptr);
 
@@ -126,6 +138,10 @@ FolderResult compare_folders(const char* old_folder, const char* new_folder, con
 // pair that is not two folders (two folders give trouble: EISDIR).
 [[nodiscard]] FolderRecord compare_entries(const char* old_path, const char* new_path,
                                            const std::atomic<bool>& stop);
+
+// Why a record is trouble, as diff words it: "recursive directory loop", or the system's
+// text for `error` (for the New folder's reason where both failed, `new_error`).
+[[nodiscard]] const char* trouble_text(const FolderRecord& record, int error) noexcept;
 
 // The one word for a status, as a printout shows it: "identical", "differ", "only-old",
 // "only-new", "types", "special", "trouble".

@@ -33,11 +33,14 @@ std::string grouped(std::uint64_t n)
     return digits;
 }
 
-std::string text_verdict(std::uint64_t deleted, std::uint64_t inserted, bool identical)
+std::string text_verdict(std::uint64_t deleted, std::uint64_t inserted, bool identical, LineEndsOnly ends)
 {
     if (deleted == 0 && inserted == 0)
         return identical ? "The files are identical"
                          : "No differing lines (the files differ only in what is passed over)";
+    if (ends != LineEndsOnly::no)
+        return std::string("The files differ only in their line ends: ") + old_line_end(ends) + " and " +
+               new_line_end(ends);
     return grouped(deleted) + " deleted, " + grouped(inserted) + " inserted";
 }
 

@@ -5,6 +5,7 @@
 // window's status bar and the command line's -s give.
 
 #include "engine/hex_compare.hpp"
+#include "engine/line_ends.hpp"
 
 #include <cstdint>
 #include <string>
@@ -26,8 +27,11 @@ enum class LineKind { same, deleted, inserted };
 
 // "12 deleted, 7 inserted"; without deleted or inserted lines "The files are identical"
 // when they are byte for byte the same, else "No differing lines (the files differ only
-// in what is passed over)": blank lines, and with the options spaces and line ends.
-[[nodiscard]] std::string text_verdict(std::uint64_t deleted, std::uint64_t inserted, bool identical);
+// in what is passed over)": blank lines, and with the options spaces and line ends. Lines
+// that differ in their line ends only: "The files differ only in their line ends: LF and
+// CR LF" (the Old's, then the New's).
+[[nodiscard]] std::string text_verdict(std::uint64_t deleted, std::uint64_t inserted, bool identical,
+                                       LineEndsOnly ends = LineEndsOnly::no);
 // "The files are identical", else "3,114 rows differ" ("1 row differs").
 [[nodiscard]] std::string hex_verdict(bool identical, std::uint64_t rows_differing);
 // Equal sums do not make the files identical: "The sums are equal" or "The sums differ".

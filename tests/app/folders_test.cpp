@@ -161,6 +161,29 @@ TEST_F(WindowFolders, EntriesCopiedAcrossOrMovedToTheTrashShowWhatTheyAreAtOnce)
         qputenv("XDG_DATA_HOME", data_home);
 }
 
+// As git difftool -d hands them over: a folder whose files are links to the real ones.
+// The links are followed, as diff follows them; a link back to its own folder is a loop.
+TEST_F(WindowFolders, LinksAreFollowedAndALoopIsTrouble)
+{
+    const fs::path linked = box_.path("linked");
+    fs::create_directories(linked);
+    for (const auto& e : fs::recursive_directory_iterator(new_dir())) {
+        const fs::path inside = linked / fs::relative(e.path(), new_dir());
+        if (e.is_directory())
+            fs::create_directories(inside);
+        else
+            fs::create_symlink(e.path(), inside);
+    }
+    fs::create_symlink(".", fs::path(old_dir()) / "loop");
+    fs::create_symlink(".", linked / "loop");
+    Running p({old_dir(), linked.string()});
+    ASSERT_TRUE(p.compare_and_wait());
+    EXPECT_EQ(shown(p.window()),
+              (std::vector<std::string>{"added.o|only in New", "gone.txt|only in Old",
+                                        "loop|trouble in Old: recursive directory loop", "sub|holds differences",
+                                        "  notes.txt|differ"}));
+}
+
 TEST_F(WindowFolders, TheTreeOpeningAPairAndGoingBack)
 {
     Running p({old_dir(), new_dir()});
@@ -231,7 +254,9 @@ TEST_F(WindowFolders, FiltersLeaveNamesOutAndAFolderWithAFileComparesTheFileOfTh
         EXPECT_EQ(shown(p.window()),
                   (std::vector<std::string>{"gone.txt|only in Old", "same.txt|identical", "sub|holds differences",
                                             "  keep.txt|identical", "  notes.txt|differ"}));
-        EXPECT_EQ(p.window().status().message(), QStringLiteral("1 differs, 1 only in Old, 0 only in New"));
+        // added.o in New, the folder quiet in both: two entries.
+        EXPECT_EQ(p.window().status().message(),
+                  QStringLiteral("1 differs, 1 only in Old, 0 only in New; 2 entries left out by the filters"));
         p.finish();
     }
     QSettings store(QString::fromStdString(box_.profile()), QSettings::IniFormat);

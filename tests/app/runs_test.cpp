@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,74 @@ TEST(ResultRuns, NextAndPreviousGoRoundAtTheEnds)
     EXPECT_FALSE(next_run(rows_of(""), std::nullopt, false));
     EXPECT_EQ(next_run(rows_of("a"), 0, true), 0u) << "the only run again";
     EXPECT_EQ(next_run(rows_of("aaa"), 2, false), 0u) << "from inside the only run back to its start";
+}
+
+// Text rows as the list holds them: each a kind ('D' deleted, 'I' inserted, '.' same)
+// with its places in the Old and the New File (from 0; a deleted line's New place is
+// where it would stand, an inserted line's Old place the same).
+struct Row {
+    char kind;
+    std::uint64_t old_line, new_line;
+};
+
+RunRows text_rows(const std::vector<Row>& rows)
+{
+    const auto record = [rows](std::size_t i) {
+        engine::TextRecord r;
+        r.kind = rows[i].kind == 'D'   ? engine::RecordKind::deleted
+                 : rows[i].kind == 'I' ? engine::RecordKind::inserted
+                                       : engine::RecordKind::same;
+        r.old_line = rows[i].old_line;
+        r.new_line = rows[i].new_line;
+        return r;
+    };
+    return {rows.size(), [rows](std::size_t i) { return rows[i].kind != '.'; },
+            [record](std::size_t i) { return continues_text_run(record(i - 1), record(i)); }};
+}
+
+TEST(ResultRuns, TextRunsAreTheChangesThatFollowOnInBothFiles)
+{
+    const struct {
+        const char* description;
+        std::vector<Row> rows;
+        std::vector<std::size_t> starts;
+    } cases[] = {
+        {"two one-line changes, insertions first (as the list gives them)",
+         {{'I', 1, 1}, {'D', 1, 2}, {'I', 4, 4}, {'D', 4, 5}},
+         {0, 2}},
+        {"two one-line changes, deletions first (Best Match)",
+         {{'D', 1, 1}, {'I', 2, 1}, {'D', 4, 4}, {'I', 5, 4}},
+         {0, 2}},
+        {"two lines changed: two deletions, then two insertions", {{'D', 1, 1}, {'D', 2, 1}, {'I', 3, 1}, {'I', 3, 2}}, {0}},
+        {"deletions and insertions interleaved in one change",
+         {{'D', 1, 1}, {'I', 2, 1}, {'D', 2, 2}, {'I', 3, 2}},
+         {0}},
+        {"a change, then a line inserted further on", {{'I', 4, 4}, {'D', 4, 5}, {'I', 6, 6}}, {0, 2}},
+        {"deleted lines that do not follow on", {{'D', 1, 1}, {'D', 3, 2}}, {0, 1}},
+        {"a same row between (Show all data)", {{'D', 1, 1}, {'.', 2, 1}, {'D', 3, 2}}, {0, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        const RunRows rows = text_rows(c.rows);
+        std::vector<std::size_t> starts;
+        for (std::size_t i = 0; i < rows.count; ++i)
+            if (is_run_start(rows, i))
+                starts.push_back(i);
+        EXPECT_EQ(starts, c.starts);
+        // Next Change selects each run in turn, Previous Change each run before, each run
+        // up to the row before the next one's start.
+        const std::size_t n = c.starts.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t start = c.starts[k];
+            std::size_t end = k + 1 < n ? c.starts[k + 1] - 1 : rows.count - 1;
+            while (!rows.is_change(end))
+                --end;
+            EXPECT_EQ(run_last(rows, start), end) << "run " << k;
+            EXPECT_EQ(next_run(rows, start, true), c.starts[(k + 1) % n]) << "after run " << k;
+            EXPECT_EQ(next_run(rows, start, false), c.starts[(k + n - 1) % n]) << "before run " << k;
+            EXPECT_EQ(next_run(rows, end, false), c.starts[(k + n - 1) % n]) << "before run " << k << " from its end";
+        }
+    }
 }
 
 TEST(TitleNames, NamesThatEndAlikeShowTheirPathsUntilTheyDiffer)

@@ -111,6 +111,20 @@ TEST(SideBySide, RowsStandLevelWithFillersAndLineNumbersFromOne)
     EXPECT_EQ(v.line_text(O::old_file, 1), QStringLiteral("two")) << "marks are drawn, not put in the text";
 }
 
+TEST(SideBySide, APairThatDiffersInItsLineEndsOnlyIsToldSo)
+{
+    Sandbox box;
+    {
+        Compared c(box, "one\ntwo\n", "one\r\ntwo\r\n");
+        EXPECT_EQ(c.p.window().status().message(),
+                  QStringLiteral("The files differ only in their line ends: LF and CR LF (Options > Ascii Options > "
+                                 "Ignore Line Ends passes over them)"));
+    }
+    Compared c(box, "one\ntwo\n", "one\r\nTWO\r\n");
+    EXPECT_EQ(c.p.window().status().message(), QStringLiteral("1 change: 2 deleted, 2 inserted"))
+        << "a line that really differs";
+}
+
 TEST(SideBySide, NextAndPreviousChangeGoRoundWithTheirPlaceInTheStatusBar)
 {
     Sandbox box;

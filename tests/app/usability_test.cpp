@@ -282,6 +282,10 @@ TEST(Status, TheEndOfEachModeIsTold)
         {"a", "alpha\nbeta\ngamma\n", "alpha\nbeta\ngamma\n", "The files are identical"},
         {"a", "alpha\nbeta\ngamma\n", "alpha\ngamma\nomega\nepsilon\n", "1 deleted, 2 inserted"},
         {"a", "", "", "The files are identical"},
+        {"a", "alpha\nbeta\n", "alpha\r\nbeta\r\n",
+         "The files differ only in their line ends: LF and CR LF (Options > Ascii Options > Ignore Line Ends passes "
+         "over them)"},
+        {"a", "alpha\nbeta\n", "alpha\r\nBETA\r\n", "2 deleted, 2 inserted"},
         {"h", "0123456789abcdef", "0123456789abcdef", "The files are identical"},
         {"h", std::string(16, 'a') + std::string(16, 'b') + "c", std::string(16, 'a') + std::string(16, 'B'),
          "2 rows differ"},

@@ -190,6 +190,28 @@ TEST(NextChange, GoesFromRunToRunAndRoundAtEitherEnd)
     EXPECT_EQ(current_row(t), starts[0]);
 }
 
+// Without the same lines, the runs of changes stand one beside the other in the list;
+// each is still a run of its own, for Next Change as for Previous Change.
+TEST(NextChange, RunsSideBySideInTheListAreEachARunOfTheirOwn)
+{
+    Sandbox box;
+    store_mode(box, app::Mode::text, false);
+    Running p({box.file("old", runs_old), box.file("new", runs_new)});
+    ASSERT_TRUE(p.compare_and_wait());
+    ASSERT_EQ(p.lines().size(), 7u) << "B C for b c, F for f, I added";
+    QTableView* t = p.window().text_view();
+    const std::vector<int> runs[] = {{0, 1, 2, 3}, {4, 5}, {6}};
+    ASSERT_EQ(current_row(t), 0) << "the list starts on its first row";
+    for (const int k : {1, 2, 0}) {
+        ASSERT_TRUE(p.choose(CommandId::next_change));
+        EXPECT_EQ(selected_rows(t), runs[k]) << "on to run " << k;
+    }
+    for (const int k : {2, 1, 0, 2}) {
+        ASSERT_TRUE(p.choose(CommandId::previous_change));
+        EXPECT_EQ(selected_rows(t), runs[k]) << "back to run " << k;
+    }
+}
+
 TEST(NextChange, HexRowsAtConsecutiveOffsetsAreOneRun)
 {
     Sandbox box;

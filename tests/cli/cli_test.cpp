@@ -96,6 +96,9 @@ TEST_F(Cli, ReportIdenticalFilesTellsTheVerdictOnStandardError)
     const std::string b = file("b", "x\nw\nz\nv\n");
     const std::string big_a = file("big-a", std::string(3 << 20, 'q') + "abc");
     const std::string big_b = file("big-b", std::string(3 << 20, 'q') + "abd");
+    const std::string lf = file("lf", "one\ntwo\nthree\n");
+    const std::string crlf = file("crlf", "one\r\ntwo\r\nthree\r\n");
+    const std::string crlf_changed = file("crlf-changed", "one\r\nTWO\r\nthree\r\n");
     const ErrCase cases[] = {
         {{"-s", a, a}, "verodyne-cli: The files are identical\n", 0},
         {{"--report-identical-files", a, b}, "verodyne-cli: 1 deleted, 2 inserted\n", 1},
@@ -105,6 +108,12 @@ TEST_F(Cli, ReportIdenticalFilesTellsTheVerdictOnStandardError)
         {{"-s", "-x", "-a", big_a, big_b}, "verodyne-cli: 1 row differs\n", 1}, // read a window at a time
         {{"-s", "-c", a, a}, "verodyne-cli: The sums are equal\n", 0},
         {{"-s", "-c", a, b}, "verodyne-cli: The sums differ\n", 1},
+        {{"-s", lf, crlf}, "verodyne-cli: The files differ only in their line ends: LF and CR LF\n", 1},
+        {{"-s", crlf, lf}, "verodyne-cli: The files differ only in their line ends: CR LF and LF\n", 1},
+        {{"-s", "-u", lf, crlf}, "verodyne-cli: The files differ only in their line ends: LF and CR LF\n", 1},
+        {{"-s", lf, crlf_changed}, "verodyne-cli: 3 deleted, 3 inserted\n", 1},
+        {{"-s", "--strip-trailing-cr", lf, crlf},
+         "verodyne-cli: No differing lines (the files differ only in what is passed over)\n", 0},
         {{a, b}, "", 1}, // off by default
         {{"-s", a, file("missing-dir/none", "")}, "verodyne-cli: Unable to open New File", 2},
     };

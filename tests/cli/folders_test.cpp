@@ -110,6 +110,42 @@ void generate(const fs::path& old_root, const fs::path& new_root, TreeShape shap
     }
 }
 
+// Diff's messages on standard error as this program words them: its name in front (diff
+// puts the name it was run by).
+std::string as_ours(const std::string& err)
+{
+    const std::string name = diff + ": ";
+    std::string s;
+    for (std::size_t at = 0; at < err.size();) {
+        std::size_t end = err.find('\n', at);
+        end = end == std::string::npos ? err.size() : end + 1;
+        std::string line = err.substr(at, end - at);
+        if (line.rfind(name, 0) == 0)
+            line = "verodyne-cli: " + line.substr(name.size());
+        s += line;
+        at = end;
+    }
+    return s;
+}
+
+// Entries of a tree as in the tables below: "name/" a folder, "name@target" a link, else
+// a file with the bytes after '='.
+void build(const fs::path& root, const std::vector<std::string>& entries)
+{
+    fs::create_directories(root);
+    for (const std::string& e : entries) {
+        if (e.back() == '/') {
+            fs::create_directories(root / e);
+        } else if (const std::size_t at = e.find('@'); at != std::string::npos) {
+            fs::create_directories((root / e.substr(0, at)).parent_path());
+            fs::create_symlink(e.substr(at + 1), root / e.substr(0, at));
+        } else {
+            const std::size_t eq = e.find('=');
+            put(root / e.substr(0, eq), e.substr(eq + 1));
+        }
+    }
+}
+
 class Folders : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ::setenv("LC_ALL", "C", 1); }
@@ -134,10 +170,15 @@ TEST_F(Folders, RecursiveWritesWhatDiffRqWrites)
         const struct {
             std::vector<std::string> ours, theirs;
         } cases[] = {
-            {{"-r"}, {"-rq", "--no-dereference"}},
-            {{"-rs"}, {"-rqs", "--no-dereference"}},
-            {{"-rq"}, {"-rq", "--no-dereference"}},
-            {{"--recursive", "--exclude=*.o", "--exclude", "a b"}, {"-rq", "--no-dereference", "--exclude=*.o", "--exclude=a b"}},
+            {{"-r", "--no-dereference"}, {"-rq", "--no-dereference"}},
+            {{"-rs", "--no-dereference"}, {"-rqs", "--no-dereference"}},
+            {{"-rq", "--no-dereference"}, {"-rq", "--no-dereference"}},
+            {{"--recursive", "--no-dereference", "--exclude=*.o", "--exclude", "a b"},
+             {"-rq", "--no-dereference", "--exclude=*.o", "--exclude=a b"}},
+            // Links followed: the one to a folder walked, the dangling ones and the one
+            // that leads to itself trouble.
+            {{"-r"}, {"-rq"}},
+            {{"-rs", "--exclude=*.o"}, {"-rqs", "--exclude=*.o"}},
         };
         for (const auto& c : cases) {
             for (const char* slash : {"", "/"}) {
@@ -152,10 +193,67 @@ TEST_F(Folders, RecursiveWritesWhatDiffRqWrites)
                 SCOPED_TRACE(ours.front());
                 EXPECT_EQ(mine.out, reference.out);
                 EXPECT_EQ(mine.status, reference.status);
-                EXPECT_EQ(mine.err, "");
+                EXPECT_EQ(mine.err, as_ours(reference.err));
                 EXPECT_NE(mine.out.find("is a fifo while file"), std::string::npos);
             }
         }
+    }
+}
+
+// Links to files, to folders, dangling and looping: each pair beside diff, with links
+// followed and compared, verdicts, messages and exit status alike.
+TEST_F(Folders, LinksAreTakenAsDiffTakesThem)
+{
+    if (::access(diff.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "GNU diff is not installed";
+    const struct {
+        const char* description;
+        std::vector<std::string> old_entries, new_entries;
+        const char* told; // on standard error with links followed
+    } cases[] = {
+        {"links to files", {"real=same", "lf@real", "lf2@r2", "r2=one\n", "lz@real"},
+         {"real=same", "lf=same", "lf2@r2", "r2=two\n", "lz/"}, ""},
+        {"links to folders", {"sub/f=x\n", "ld@sub", "as@sub", "shared@../shared", "gone@sub"},
+         {"sub/f=y\n", "ld@sub", "as/f=x\n", "shared@../shared", "gone=1"}, ""},
+        {"links that lead nowhere", {"both@nowhere", "dd/", "lone@nowhere", "one@nowhere", "self@self", "lone2@x"},
+         {"both@nowhere", "dd@nowhere", "one=x", "self@self", "lone3@nowhere"}, "old/both: No such file"},
+        {"loops", {"d/x=1\n", "d/L@..", "d/M@..", "d/N@../d", "top@."},
+         {"d/x=2\n", "d/L@..", "d/M/", "d/N@..", "top@."}, "old/d/L: recursive directory loop"},
+    };
+    const struct {
+        std::vector<std::string> ours, theirs;
+    } formats[] = {
+        {{"-r"}, {"-rq"}},
+        {{"-rs"}, {"-rqs"}},
+        {{"-r", "--no-dereference"}, {"-rq", "--no-dereference"}},
+        {{"-r", "-u"}, {"-ruN"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        TempDir d;
+        build(d.path() / "old", c.old_entries);
+        build(d.path() / "new", c.new_entries);
+        put(d.path() / "shared/in", "1\n");
+        const fs::path was = fs::current_path();
+        fs::current_path(d.path());
+        for (const auto& f : formats) {
+            std::vector<std::string> ours = f.ours;
+            std::vector<std::string> theirs = f.theirs;
+            for (auto* v : {&ours, &theirs}) {
+                v->push_back("old");
+                v->push_back("new");
+            }
+            SCOPED_TRACE(shown(ours));
+            const ProcessResult mine = run(ours);
+            const ProcessResult reference = run(theirs, diff);
+            EXPECT_EQ(mine.out, reference.out);
+            EXPECT_EQ(mine.err, as_ours(reference.err));
+            EXPECT_EQ(mine.status, reference.status);
+            if (ours.size() == 3) {
+                EXPECT_NE(mine.err.find(c.told), std::string::npos);
+            }
+        }
+        fs::current_path(was);
     }
 }
 
@@ -336,7 +434,7 @@ TEST_F(Folders, UnifiedTreeWithABinaryPairIsDiffsByteForByte)
 TEST_F(Folders, HelpTellsOfTheFolderOptions)
 {
     const ProcessResult r = run({"--help"});
-    for (const char* option : {"-r, --recursive", "--rows N", "-r N", "-u, --unified", "--exclude=PATTERN"})
+    for (const char* option : {"-r, --recursive", "--rows N", "-r N", "-u, --unified", "--exclude=PATTERN", "--no-dereference"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 

@@ -63,8 +63,12 @@ std::string text_of(const engine::FolderRecord& r)
 {
     std::string s = std::string(engine::status_word(r.status)) + " " + kind_letter(r.old_side.kind) + " " +
                     kind_letter(r.new_side.kind) + " " + r.path;
-    if (r.status == PairStatus::trouble)
-        s += std::string(" (") + (r.error_new ? "new: " : "old: ") + std::strerror(r.error) + ")";
+    if (r.status == PairStatus::trouble) {
+        s += std::string(" (") + (r.error_new ? "new: " : "old: ") + engine::trouble_text(r, r.error);
+        if (r.new_error != 0)
+            s += std::string(", new: ") + engine::trouble_text(r, r.new_error);
+        s += ")";
+    }
     return s;
 }
 
@@ -161,6 +165,67 @@ TEST_F(Folders, SmallTreesGiveTheirRecordsInPathOrder)
     }
 }
 
+TEST_F(Folders, FollowedLinksStandForWhatTheyLeadTo)
+{
+    const struct {
+        TreeCase tree;
+        bool walk_lone_folders;
+    } cases[] = {
+        {{"a link to a file is that file, read through the link",
+          {"real=same", "lf@real", "lf2@r2", "r2=one", "lz@real"},
+          {"real=same", "lf=same", "lf2@r2", "r2=two", "lz/"},
+          {"identical f f lf", "differ f f lf2", "types f d lz", "differ f f r2", "identical f f real"}},
+         false},
+        {{"a link to a folder is that folder, walked",
+          {"sub/f=x", "ld@sub", "same@sub"},
+          {"sub/f=y", "ld@sub", "same/f=x"},
+          {"identical d d ld", "differ f f ld/f", "identical d d same", "identical f f same/f", "identical d d sub",
+           "differ f f sub/f"}},
+         false},
+        {{"links that lead nowhere: trouble on each side, a lone one only named",
+          {"both@nowhere", "dd/", "lone@nowhere", "one@nowhere", "self@self"},
+          {"both@nowhere", "dd@nowhere", "one=x", "self@self"},
+          {"trouble l l both (old: No such file or directory, new: No such file or directory)",
+           "trouble d l dd (new: No such file or directory)", "only-old l - lone",
+           "trouble l f one (old: No such file or directory)",
+           "trouble l l self (old: Too many levels of symbolic links, new: Too many levels of symbolic links)"}},
+         false},
+        {{"a lone link that leads nowhere is trouble where lone folders are walked",
+          {"lone@nowhere", "ld@sub", "sub/f=1"},
+          {"sub/f=1"},
+          {"only-old d - ld", "only-old f - ld/f", "trouble l - lone (old: No such file or directory)",
+           "identical d d sub", "identical f f sub/f"}},
+         true},
+        {{"a loop on both sides is trouble, never entered; on one side only, walked until the other ends",
+          {"d/x=1", "d/L@..", "d/M@.."},
+          {"d/x=2", "d/L@..", "d/M/"},
+          {"identical d d d", "trouble d d d/L (old: recursive directory loop)", "identical d d d/M",
+           "only-old d - d/M/d", "differ f f d/x"}},
+         false},
+        {{"a lone loop where lone folders are walked",
+          {"d/", "d/L@.."},
+          {"d/"},
+          {"identical d d d", "trouble d - d/L (old: recursive directory loop)"}},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tree.description);
+        TempDir d;
+        build(d.path() / "old", c.tree.old_entries);
+        build(d.path() / "new", c.tree.new_entries);
+        Lines sink;
+        std::atomic<bool> stop{false};
+        engine::FolderOptions options;
+        options.follow_links = true;
+        options.walk_lone_folders = c.walk_lone_folders;
+        options.threads = 2;
+        const engine::FolderResult r = engine::compare_folders((d.path() / "old").c_str(), (d.path() / "new").c_str(),
+                                                               options, sink, stop);
+        EXPECT_EQ(r.end, engine::FolderEnd::completed);
+        EXPECT_EQ(sink.lines, c.tree.records);
+    }
+}
+
 TEST_F(Folders, CountsProgressAndSizesThatDifferAreNotRead)
 {
     trees({"big=" + std::string(5000, 'a'), "same=" + std::string(3000, 'b'), "sub/x=1"},
@@ -182,10 +247,18 @@ TEST_F(Folders, ExcludedNamesAndLoneFoldersWalked)
     trees({"keep=1", "skip.o=1", "build/x=1", "lone/a=1", "lone/b/c=1"}, {"keep=2", "other.o=1"});
     engine::FolderOptions options;
     options.exclude = {"*.o", "build"};
-    EXPECT_EQ(compare(options), (std::vector<std::string>{"differ f f keep", "only-old d - lone"}));
+    engine::FolderResult result;
+    EXPECT_EQ(compare(options, &result), (std::vector<std::string>{"differ f f keep", "only-old d - lone"}));
+    EXPECT_EQ(result.left_out, 3u) << "skip.o, other.o and build; not what build holds";
     options.walk_lone_folders = true;
     EXPECT_EQ(compare(options), (std::vector<std::string>{"differ f f keep", "only-old d - lone", "only-old f - lone/a",
                                                           "only-old d - lone/b", "only-old f - lone/b/c"}));
+    // A name left out in both folders counts once; so do those of the folders below.
+    std::filesystem::remove_all(dir().path());
+    trees({"x.o=1", "sub/y.o=1", "sub/z=1"}, {"x.o=2", "sub/y.o=1", "sub/w.o=1", "sub/z=1"});
+    options.walk_lone_folders = false;
+    compare(options, &result);
+    EXPECT_EQ(result.left_out, 3u) << "x.o, sub/y.o, sub/w.o";
 }
 
 TEST_F(Folders, LargeFilesAreComparedUpToTheirFirstDifferenceOnThePool)

@@ -67,6 +67,39 @@ TEST(Verdict, TextsForEachEnd)
     EXPECT_EQ(hex_verdict(false, 3114), "3,114 rows differ");
     EXPECT_EQ(checksum_verdict(5, 5), "The sums are equal");
     EXPECT_EQ(checksum_verdict(5, 6), "The sums differ");
+    EXPECT_EQ(text_verdict(3, 3, false, LineEndsOnly::lf_crlf), "The files differ only in their line ends: LF and CR LF");
+    EXPECT_EQ(text_verdict(1, 1, false, LineEndsOnly::crlf_lf), "The files differ only in their line ends: CR LF and LF");
+    EXPECT_EQ(text_verdict(0, 0, false, LineEndsOnly::lf_crlf),
+              "No differing lines (the files differ only in what is passed over)");
+}
+
+TEST(Verdict, LineEndsOnlyWhereEveryDifferenceIsACarriageReturnBeforeALineFeed)
+{
+    const std::string long_text(1000, 'x');
+    const struct {
+        std::string old_text, new_text;
+        LineEndsOnly ends;
+    } cases[] = {
+        {"a\nb\nc\n", "a\r\nb\r\nc\r\n", LineEndsOnly::lf_crlf},
+        {"a\r\nb\r\n", "a\nb\n", LineEndsOnly::crlf_lf},
+        {"a\nb\r\nc", "a\r\nb\r\nc", LineEndsOnly::lf_crlf}, // a line alike, the last one without an end
+        {long_text + "\n" + long_text + "\n", long_text + "\r\n" + long_text + "\r\n", LineEndsOnly::lf_crlf},
+        {"\n\n", "\r\n\r\n", LineEndsOnly::lf_crlf},
+        {"a\nb\nc\n", "a\r\nB\r\nc\r\n", LineEndsOnly::no},      // one line really differs
+        {"a\nb\n", "a\r\nb\r\nc\r\n", LineEndsOnly::no},          // one line more
+        {"a\r\nb\n", "a\nb\r\n", LineEndsOnly::no},                 // CR LF on both sides, at other lines
+        {"a\n", "a\r", LineEndsOnly::no},                               // a CR without its LF
+        {"a\n", "a\r\r\n", LineEndsOnly::no},
+        {"a\nb", "a\r\nb\r", LineEndsOnly::no},
+        {"same\n", "same\n", LineEndsOnly::no},
+        {"", "", LineEndsOnly::no},
+        {"", "\r\n", LineEndsOnly::no},
+    };
+    for (const auto& c : cases) {
+        const auto* o = reinterpret_cast<const unsigned char*>(c.old_text.data());
+        const auto* n = reinterpret_cast<const unsigned char*>(c.new_text.data());
+        EXPECT_EQ(line_ends_only(o, c.old_text.size(), n, c.new_text.size()), c.ends) << c.old_text << "|" << c.new_text;
+    }
 }
 
 } // namespace

@@ -36,7 +36,7 @@ QString status_text(const engine::FolderRecord& r)
     case PairStatus::trouble:
         return (r.error_new ? FolderResultsModel::tr("trouble in New: %1")
                             : FolderResultsModel::tr("trouble in Old: %1"))
-            .arg(QString::fromLocal8Bit(std::strerror(r.error)));
+            .arg(QString::fromLocal8Bit(engine::trouble_text(r, r.error)));
     }
     return {};
 }

@@ -54,19 +54,6 @@ bool continues_change(engine::LineKind before, std::optional<std::uint64_t> befo
     return before_number && number && *number == *before_number + 1;
 }
 
-engine::LineKind kind_of(engine::RecordKind kind) noexcept
-{
-    return kind == engine::RecordKind::deleted    ? engine::LineKind::deleted
-           : kind == engine::RecordKind::inserted ? engine::LineKind::inserted
-                                                  : engine::LineKind::same;
-}
-
-// The number a record's result line gives (result_line_number).
-std::uint64_t shown_number(const engine::TextRecord& r) noexcept
-{
-    return r.kind == engine::RecordKind::inserted ? r.new_line : r.old_line;
-}
-
 } // namespace
 
 bool continues_text_run(std::string_view previous, std::string_view line) noexcept
@@ -77,7 +64,15 @@ bool continues_text_run(std::string_view previous, std::string_view line) noexce
 
 bool continues_text_run(const engine::TextRecord& previous, const engine::TextRecord& record) noexcept
 {
-    return continues_change(kind_of(previous.kind), shown_number(previous), kind_of(record.kind), shown_number(record));
+    using engine::RecordKind;
+    if (previous.kind == RecordKind::same || record.kind == RecordKind::same)
+        return false;
+    // No line of either file between them: the record stands where the one before it
+    // leaves off, in both files. (Two changes, even of different kinds one beside the
+    // other in the list, have a same line between them.)
+    const std::uint64_t old_after = previous.old_line + (previous.kind == RecordKind::deleted ? 1 : 0);
+    const std::uint64_t new_after = previous.new_line + (previous.kind == RecordKind::inserted ? 1 : 0);
+    return record.old_line == old_after && record.new_line == new_after;
 }
 
 std::optional<std::uint64_t> hex_row_offset(const char* offset_text) noexcept
@@ -92,6 +87,14 @@ bool is_run_start(const RunRows& rows, std::size_t row)
     if (row >= rows.count || !rows.is_change(row))
         return false;
     return row == 0 || !rows.is_change(row - 1) || !rows.continues(row);
+}
+
+std::size_t run_last(const RunRows& rows, std::size_t first)
+{
+    std::size_t last = first;
+    while (last + 1 < rows.count && rows.is_change(last + 1) && rows.continues(last + 1))
+        ++last;
+    return last;
 }
 
 std::optional<std::size_t> next_run(const RunRows& rows, std::optional<std::size_t> current, bool forward)

@@ -25,7 +25,10 @@ namespace verodyne::app {
 // (deletions facing insertions, in either order) or the line is the one after `previous`
 // in its file.
 [[nodiscard]] bool continues_text_run(std::string_view previous, std::string_view line) noexcept;
-// The same for the records of the two lines.
+// The same for the records of the two lines, told by their places in both files: the
+// record stands where the one before it leaves off in the Old File and in the New, so
+// that two changes side by side in the list (a same line between them in the files) are
+// two runs, whatever their kinds.
 [[nodiscard]] bool continues_text_run(const engine::TextRecord& previous, const engine::TextRecord& record) noexcept;
 
 // The offset a hex row's offset text gives ("0000A0\n" is 160); empty when it holds none.
@@ -49,5 +52,8 @@ struct RunRows {
 
 // True when `row` is a change that starts a run.
 [[nodiscard]] bool is_run_start(const RunRows& rows, std::size_t row);
+
+// The last row of the run that starts at `first`.
+[[nodiscard]] std::size_t run_last(const RunRows& rows, std::size_t first);
 
 } // namespace verodyne::app

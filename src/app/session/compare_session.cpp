@@ -298,9 +298,11 @@ CompareOutcome folder_work(CompareSession::Run& run, const CompareJob& job)
     FolderBatches sink(run);
     engine::FolderOptions options;
     options.exclude = job.exclude;
+    options.follow_links = true; // as diff and the other tools take links
     const engine::FolderResult r = engine::compare_folders(job.old_name.c_str(), job.new_name.c_str(), options, sink,
                                                            run.stop, &run.folder_progress);
     std::copy(std::begin(r.counts), std::end(r.counts), std::begin(outcome.folder_counts));
+    outcome.folder_left_out = r.left_out;
     switch (r.end) {
     case engine::FolderEnd::completed:
         outcome.compare.end = engine::CompareEnd::completed;

@@ -36,6 +36,10 @@ Phrase verdict(const engine::CompareOutcome& c)
         return {c.identical
                     ? VERODYNE_OUTCOME_TEXT("The files are identical")
                     : VERODYNE_OUTCOME_TEXT("No differing lines (the files differ only in what is passed over)")};
+    if (c.mode == Mode::text && c.line_ends_only != engine::LineEndsOnly::no)
+        return {VERODYNE_OUTCOME_TEXT("The files differ only in their line ends: %1 and %2 (Options > Ascii Options > "
+                                      "Ignore Line Ends passes over them)"),
+                {engine::old_line_end(c.line_ends_only), engine::new_line_end(c.line_ends_only)}};
     if (c.mode == Mode::text)
         return {VERODYNE_OUTCOME_TEXT("%1 deleted, %2 inserted"),
                 {engine::grouped(c.deleted), engine::grouped(c.inserted)}};

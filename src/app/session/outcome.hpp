@@ -30,6 +30,7 @@ struct CompareOutcome {
     int thread_error = 0;    // no worker thread could be started (errno): nothing was compared
     bool folders = false;    // a folder comparison (compare.end and compare.file tell how it ended)
     std::uint64_t folder_counts[engine::pair_status_count] = {}; // its records by status
+    std::uint64_t folder_left_out = 0; // the entries the folder filters left out
 };
 
 struct OutcomeBox {

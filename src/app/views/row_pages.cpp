@@ -96,10 +96,7 @@ void RowListPage::go_to_change(bool forward)
     const std::optional<std::size_t> first = next_run(rows, current_row(), forward);
     if (!first)
         return;
-    std::size_t last = *first;
-    while (last + 1 < rows.count && rows.is_change(last + 1) && rows.continues(last + 1))
-        ++last;
-    select_rows(*first, last);
+    select_rows(*first, run_last(rows, *first));
 }
 
 std::string RowListPage::selected_text() const

@@ -134,8 +134,13 @@ QString folder_end_text(const CompareOutcome& o)
     using S = engine::PairStatus;
     const bool stopped = o.compare.end == engine::CompareEnd::stopped;
     const std::uint64_t differ = folders_differing(o);
+    // What the filters hid is told, so that no entry is left out unseen.
+    const QString left_out = o.folder_left_out == 0 ? QString()
+                             : o.folder_left_out == 1
+                                 ? MainWindow::tr("; 1 entry left out by the filters")
+                                 : MainWindow::tr("; %1 entries left out by the filters").arg(o.folder_left_out);
     if (!stopped && differ + folder_count(o, S::only_old) + folder_count(o, S::only_new) + folder_count(o, S::trouble) == 0)
-        return MainWindow::tr("The folders are identical");
+        return MainWindow::tr("The folders are identical") + left_out;
     QString text = (differ == 1 ? MainWindow::tr("%1 differs, %2 only in Old, %3 only in New")
                                 : MainWindow::tr("%1 differ, %2 only in Old, %3 only in New"))
                        .arg(differ)
@@ -143,6 +148,7 @@ QString folder_end_text(const CompareOutcome& o)
                        .arg(folder_count(o, S::only_new));
     if (folder_count(o, S::trouble) > 0)
         text += MainWindow::tr(", %1 could not be read").arg(folder_count(o, S::trouble));
+    text += left_out;
     if (stopped)
         text += MainWindow::tr(" (stopped)");
     return text;
@@ -1153,9 +1159,11 @@ void MainWindow::compare_finished(const CompareOutcome& outcome)
     if (report.compared && mode != Mode::checksum)
         idle.results = true;
     enter(idle);
-    // Side by Side tells the changes of a pair that differs.
+    // Side by Side tells the changes of a pair that differs (but for line ends only, told
+    // as the list tells them).
     const bool aligned = ran == Activity::aligning;
-    const QString aligned_text = aligned && outcome.compare.end == engine::CompareEnd::completed
+    const QString aligned_text = aligned && outcome.compare.end == engine::CompareEnd::completed &&
+                                         outcome.compare.line_ends_only == engine::LineEndsOnly::no
                                      ? side_by_side_page_->end_text()
                                      : QString();
     const QString end_text = !aligned_text.isEmpty() ? aligned_text : outcome_text(report.status);
