@@ -12,6 +12,7 @@
 #include "app/results/text_results.hpp"
 #include "app/window/find_bar.hpp"
 #include "app/window/result_browser.hpp"
+#include "app/window/status_panel.hpp"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -467,6 +468,38 @@ TEST(Title, NamesThatEndAlikeShowEnoughOfTheirPaths)
     Running p({box.file("git-blob-a1/src/main.cpp", "x\n"), box.file("work/src/main.cpp", "y\n")});
     EXPECT_EQ(p.window().windowTitle(),
               QString::fromUtf8("git-blob-a1/src/main.cpp \u2013 work/src/main.cpp \u2014 Verodyne"));
+}
+
+} // namespace
+} // namespace verodyne::test
+
+namespace verodyne::test {
+namespace {
+
+// Results accumulate below those of earlier comparisons: the first line of a comparison
+// comes into view as it is shown, and an option changed after it says the results shown
+// were made without it.
+TEST(Accumulated, TheNextComparisonsFirstLineComesIntoViewAndAChangedOptionIsTold)
+{
+    Sandbox box;
+    std::string a, b;
+    for (int i = 0; i < 300; ++i) {
+        a += "old " + std::to_string(i) + "\n";
+        b += "new " + std::to_string(i) + "\n";
+    }
+    Running p({box.file("a", a), box.file("b", b)});
+    ASSERT_TRUE(p.compare_and_wait());
+    const std::size_t first = p.line_count();
+    ASSERT_GT(first, 100u);
+    ASSERT_TRUE(p.compare_and_wait());
+    ASSERT_GT(p.line_count(), first);
+    pump();
+    QTableView* list = p.window().text_view();
+    const QRect shown = list->visualRect(list->model()->index(static_cast<int>(first), 0));
+    EXPECT_TRUE(list->viewport()->rect().intersects(shown)) << "the second comparison's first line is in view";
+    ASSERT_TRUE(p.choose(CommandId::ignore_leading));
+    EXPECT_EQ(p.window().status().message(),
+              QStringLiteral("The results shown were made with other options: press F5 to compare again."));
 }
 
 } // namespace

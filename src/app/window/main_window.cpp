@@ -51,6 +51,7 @@
 #include <QTime>
 #include <QTimer>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <cstring>
@@ -247,6 +248,15 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
     folder_page_ = std::make_unique<FolderPage>(*folder_model_, *folder_view_);
 
     session_ = new CompareSession(*text_model_, *hex_model_, this);
+    for (QAbstractItemModel* m : {static_cast<QAbstractItemModel*>(text_model_), static_cast<QAbstractItemModel*>(hex_model_)})
+        connect(m, &QAbstractItemModel::rowsInserted, this, [this, m] {
+            if (!first_new_row_ || static_cast<std::uint64_t>(m->rowCount()) <= *first_new_row_)
+                return;
+            QAbstractItemView* view = m == text_model_ ? static_cast<QAbstractItemView*>(text_view_)
+                                                       : static_cast<QAbstractItemView*>(hex_view_->table());
+            view->scrollTo(m->index(static_cast<int>(*first_new_row_), 0), QAbstractItemView::PositionAtTop);
+            first_new_row_.reset();
+        });
     connect(session_, &CompareSession::finished, this, &MainWindow::compare_finished);
     connect(session_, &CompareSession::aligned, this, [this](std::shared_ptr<engine::AlignedPair> pair) {
         side_by_side_page_->show_pair(std::move(pair), field_names());
@@ -436,6 +446,14 @@ void MainWindow::run_command(CommandId id)
             text_model_->set_show_whitespace(settings_.own.show_whitespace != 0);
             side_by_side_->set_show_whitespace(settings_.own.show_whitespace != 0);
         }
+        // An option of the comparison itself: the results shown were made without it.
+        using C = CommandId;
+        constexpr CommandId options_of_results[] = {C::ignore_leading,    C::ignore_trailing, C::ignore_blank_lines,
+                                                    C::ascii_show_all,    C::hex_show_all,    C::ignore_line_ends,
+                                                    C::nearest_match,     C::best_match};
+        if (state_.results && !state_.comparing() && std::find(std::begin(options_of_results),
+                                                               std::end(options_of_results), id) != std::end(options_of_results))
+            status_->show_text(tr("The results shown were made with other options: press F5 to compare again."));
         return;
     }
     if (e->group != RadioGroup::none) {
@@ -877,6 +895,10 @@ void MainWindow::compare()
     running.activity = job.side_by_side ? Activity::aligning : Activity::comparing;
     enter(running);
     results_before_ = job.mode == Mode::hex ? hex_model_->count() : text_model_->count();
+    // The first of this comparison's lines or rows is brought into view as it comes,
+    // below those of earlier ones.
+    first_new_row_ = results_before_ > 0 && !job.side_by_side ? std::optional<std::uint64_t>(results_before_)
+                                                              : std::nullopt;
     // Where this comparison's lines begin behind those of earlier ones.
     if (job.mode == Mode::text && !job.side_by_side && results_before_ > 0)
         text_view_->mark_run(static_cast<int>(std::min<std::uint64_t>(results_before_, INT_MAX)),

@@ -223,6 +223,8 @@ private:
     QString change_text_; // what the status says of a file changed during the running comparison
     int exit_status_ = 2;
     std::uint64_t results_before_ = 0; // lines or rows held when the running comparison started
+    // The row of the running comparison's first line or row, to be brought into view.
+    std::optional<std::uint64_t> first_new_row_;
     std::unique_ptr<CommandActions> commands_;
     QPointer<ChecksumDialog> checksum_dialog_;
     QString last_chosen_file_; // where the next file dialog starts
