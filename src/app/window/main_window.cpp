@@ -3,40 +3,40 @@
 
 #include "app/program.hpp"
 
+#include "app/command_line.hpp"
 #include "app/dialogs/about_dialog.hpp"
 #include "app/dialogs/checksum_dialog.hpp"
-#include "app/command_line.hpp"
 #include "app/dialogs/file_dialog.hpp"
 #include "app/dialogs/font_choice.hpp"
+#include "app/dialogs/merge_dialog.hpp"
+#include "app/dialogs/message_box.hpp"
+#include "app/dialogs/option_dialogs.hpp"
 #include "app/help/help.hpp"
 #include "app/help/help_keys.hpp"
+#include "app/merge/merge_window.hpp"
 #include "app/results/folder_results.hpp"
 #include "app/results/hex_results.hpp"
 #include "app/results/hex_table.hpp"
+#include "app/results/printouts.hpp"
+#include "app/results/side_by_side_view.hpp"
+#include "app/results/text_results.hpp"
 #include "app/settings/profile.hpp"
-#include "app/dialogs/merge_dialog.hpp"
-#include "app/dialogs/message_box.hpp"
-#include "app/merge/merge_window.hpp"
+#include "app/views/folder_page.hpp"
+#include "app/views/row_pages.hpp"
+#include "app/views/side_by_side_page.hpp"
 #include "app/window/file_watch.hpp"
 #include "app/window/name_fields.hpp"
 #include "app/window/result_browser.hpp"
 #include "app/window/save_file.hpp"
-#include "app/window/title_names.hpp"
-#include "app/dialogs/option_dialogs.hpp"
-#include "app/results/printouts.hpp"
-#include "app/results/side_by_side_view.hpp"
 #include "app/window/status_panel.hpp"
-#include "app/results/text_results.hpp"
-#include "app/views/folder_page.hpp"
-#include "app/views/row_pages.hpp"
-#include "app/views/side_by_side_page.hpp"
+#include "app/window/title_names.hpp"
 #include "engine/folder_compare.hpp"
 #include "engine/load.hpp"
 
 #include <QAction>
-#include <QDateTime>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,8 +53,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace verodyne::app {
@@ -140,7 +140,8 @@ QString folder_end_text(const CompareOutcome& o)
                              : o.folder_left_out == 1
                                  ? MainWindow::tr("; 1 entry left out by the filters")
                                  : MainWindow::tr("; %1 entries left out by the filters").arg(o.folder_left_out);
-    if (!stopped && differ + folder_count(o, S::only_old) + folder_count(o, S::only_new) + folder_count(o, S::trouble) == 0)
+    if (!stopped &&
+        differ + folder_count(o, S::only_old) + folder_count(o, S::only_new) + folder_count(o, S::trouble) == 0)
         return MainWindow::tr("The folders are identical") + left_out;
     QString text = (differ == 1 ? MainWindow::tr("%1 differs, %2 only in Old, %3 only in New")
                                 : MainWindow::tr("%1 differ, %2 only in Old, %3 only in New"))
@@ -220,9 +221,9 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
         if (action(CommandId::compare)->isEnabled())
             run_command(CommandId::compare);
     });
-    names_fields_ = new NameFields(*this, entries_[old_side], entries_[new_side], [this](bool old_file, const QString& name) {
-        take_name(old_file ? old_side : new_side, name);
-    });
+    names_fields_ =
+        new NameFields(*this, entries_[old_side], entries_[new_side],
+                       [this](bool old_file, const QString& name) { take_name(old_file ? old_side : new_side, name); });
     show_title();
 
     text_model_ = new TextResultsModel(this);
@@ -248,7 +249,8 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
     folder_page_ = std::make_unique<FolderPage>(*folder_model_, *folder_view_);
 
     session_ = new CompareSession(*text_model_, *hex_model_, this);
-    for (QAbstractItemModel* m : {static_cast<QAbstractItemModel*>(text_model_), static_cast<QAbstractItemModel*>(hex_model_)})
+    for (QAbstractItemModel* m :
+         {static_cast<QAbstractItemModel*>(text_model_), static_cast<QAbstractItemModel*>(hex_model_)})
         connect(m, &QAbstractItemModel::rowsInserted, this, [this, m] {
             if (!first_new_row_ || static_cast<std::uint64_t>(m->rowCount()) <= *first_new_row_)
                 return;
@@ -262,11 +264,10 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
         side_by_side_page_->show_pair(std::move(pair), field_names());
         changed_sides_ = 0;
     });
-    connect(session_, &CompareSession::folder_records, this,
-            [this](const std::vector<engine::FolderRecord>& records) {
-                folder_model_->append(records);
-                watch_->add_folders(records);
-            });
+    connect(session_, &CompareSession::folder_records, this, [this](const std::vector<engine::FolderRecord>& records) {
+        folder_model_->append(records);
+        watch_->add_folders(records);
+    });
     folder_timer_.setInterval(200);
     connect(&folder_timer_, &QTimer::timeout, this, &MainWindow::show_folder_progress);
     status_ = new StatusPanel(
@@ -277,7 +278,8 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
     action(CommandId::next_change)->setShortcuts({QKeySequence(QStringLiteral("Alt+Down")), QKeySequence(Qt::Key_F8)});
     action(CommandId::previous_change)
         ->setShortcuts({QKeySequence(QStringLiteral("Alt+Up")), QKeySequence(Qt::SHIFT | Qt::Key_F8)});
-    browser_ = new ResultBrowser(*this, [this]() -> ResultsPage& { return shown_page(); }, *hex_page_);
+    browser_ = new ResultBrowser(
+        *this, [this]() -> ResultsPage& { return shown_page(); }, *hex_page_);
     browser_->copy_from(text_view_);
     browser_->copy_from(hex_view_->table());
     connect(side_by_side_, &SideBySideView::sides_edited, this, &MainWindow::text_edited);
@@ -399,8 +401,8 @@ void MainWindow::lay_out(std::int16_t width, std::int16_t height)
     // The pages that lie over it are in sight only while they are shown.
     ResultsPage& shown = shown_page();
     const TopLeftRect over = to_top_left(l.results, client_height_);
-    for (const PageKind kind : {PageKind::list, PageKind::side_by_side, PageKind::hex, PageKind::checksum,
-                                PageKind::folders}) {
+    for (const PageKind kind :
+         {PageKind::list, PageKind::side_by_side, PageKind::hex, PageKind::checksum, PageKind::folders}) {
         ResultsPage& p = page(kind);
         // Tab goes to the results in sight, never to the view kept a pixel small.
         if (QWidget* stop = p.tab_stop(); stop != nullptr && stop != shown.tab_stop())
@@ -448,11 +450,11 @@ void MainWindow::run_command(CommandId id)
         }
         // An option of the comparison itself: the results shown were made without it.
         using C = CommandId;
-        constexpr CommandId options_of_results[] = {C::ignore_leading,    C::ignore_trailing, C::ignore_blank_lines,
-                                                    C::ascii_show_all,    C::hex_show_all,    C::ignore_line_ends,
-                                                    C::nearest_match,     C::best_match};
-        if (state_.results && !state_.comparing() && std::find(std::begin(options_of_results),
-                                                               std::end(options_of_results), id) != std::end(options_of_results))
+        constexpr CommandId options_of_results[] = {C::ignore_leading, C::ignore_trailing, C::ignore_blank_lines,
+                                                    C::ascii_show_all, C::hex_show_all,    C::ignore_line_ends,
+                                                    C::nearest_match,  C::best_match};
+        if (state_.results && !state_.comparing() && !state_.folders_shown() &&
+            std::find(std::begin(options_of_results), std::end(options_of_results), id) != std::end(options_of_results))
             status_->show_text(tr("The results shown were made with other options: press F5 to compare again."));
         return;
     }
@@ -587,8 +589,7 @@ void MainWindow::show_chosen_view()
     // Once something was compared, the view chosen shows the pair in the fields: compared
     // again unless the view holds its results already.
     take_fields();
-    if (state_.results && !shown.holds(field_names()) && !state_.comparing() &&
-        action(CommandId::compare)->isEnabled())
+    if (state_.results && !shown.holds(field_names()) && !state_.comparing() && action(CommandId::compare)->isEnabled())
         run_command(CommandId::compare);
 }
 
@@ -601,10 +602,9 @@ void MainWindow::save_as()
     if (start.isEmpty())
         start = QDir::currentPath();
     file_dialog::choose_save(this, tr("Save As"), HelpPanel::file_save_as, start, [this, shown](const QString& name) {
-        if (QFileInfo::exists(name) &&
-            message_box::show(this, QMessageBox::Question, tr("Save As"),
-                              tr("%1 already exists. Do you want to replace it?").arg(name),
-                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        if (QFileInfo::exists(name) && message_box::show(this, QMessageBox::Question, tr("Save As"),
+                                                         tr("%1 already exists. Do you want to replace it?").arg(name),
+                                                         QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
             return;
         if (shown->saves_beside() && refuse_second_save())
             return;
@@ -680,7 +680,8 @@ bool MainWindow::settle_unsaved(const QString& about)
 
 void MainWindow::text_edited()
 {
-    state_.edited = side_by_side_->edited(engine::FileSide::old_file) || side_by_side_->edited(engine::FileSide::new_file);
+    state_.edited =
+        side_by_side_->edited(engine::FileSide::old_file) || side_by_side_->edited(engine::FileSide::new_file);
     enter(state_);
     show_title();
 }
@@ -698,8 +699,8 @@ void MainWindow::write_text(const QString& name, const std::string& bytes)
 {
     QString reason;
     if (!save_file(name, bytes, reason))
-        message_box::show(this, QMessageBox::Critical, tr("Save Error"), tr("%1 cannot be written: %2").arg(name, reason),
-                          QMessageBox::Ok);
+        message_box::show(this, QMessageBox::Critical, tr("Save Error"),
+                          tr("%1 cannot be written: %2").arg(name, reason), QMessageBox::Ok);
 }
 
 void MainWindow::write_unified(const QString& name, std::shared_ptr<const engine::AlignedPair> pair,
@@ -897,8 +898,8 @@ void MainWindow::compare()
     results_before_ = job.mode == Mode::hex ? hex_model_->count() : text_model_->count();
     // The first of this comparison's lines or rows is brought into view as it comes,
     // below those of earlier ones.
-    first_new_row_ = results_before_ > 0 && !job.side_by_side ? std::optional<std::uint64_t>(results_before_)
-                                                              : std::nullopt;
+    first_new_row_ =
+        results_before_ > 0 && !job.side_by_side ? std::optional<std::uint64_t>(results_before_) : std::nullopt;
     // Where this comparison's lines begin behind those of earlier ones.
     if (job.mode == Mode::text && !job.side_by_side && results_before_ > 0)
         text_view_->mark_run(static_cast<int>(std::min<std::uint64_t>(results_before_, INT_MAX)),
@@ -1034,9 +1035,9 @@ void MainWindow::folder_entry_action(const QModelIndex& name, FolderResultsModel
     QString reason;
     if (copy) {
         std::error_code error;
-        std::filesystem::copy(from, to,
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
-                              error);
+        std::filesystem::copy(
+            from, to, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+            error);
         if (error)
             reason = QString::fromLocal8Bit(error.message().c_str());
     } else if (!QFile::moveToTrash(to_text(from))) {
@@ -1154,8 +1155,8 @@ void MainWindow::compare_finished(const CompareOutcome& outcome)
     const Activity ran = std::exchange(state_.activity, Activity::idle);
     if (outcome.folders) {
         folder_timer_.stop();
-        const bool walked = outcome.compare.end == engine::CompareEnd::completed ||
-                            outcome.compare.end == engine::CompareEnd::stopped;
+        const bool walked =
+            outcome.compare.end == engine::CompareEnd::completed || outcome.compare.end == engine::CompareEnd::stopped;
         exit_status_ = walked ? folder_exit_status(outcome) : 2;
         if (walked) {
             WindowState idle = state_;
@@ -1189,7 +1190,7 @@ void MainWindow::compare_finished(const CompareOutcome& outcome)
                                      ? side_by_side_page_->end_text()
                                      : QString();
     const QString end_text = !aligned_text.isEmpty() ? aligned_text : outcome_text(report.status);
-    const PageKind ran_on = aligned               ? PageKind::side_by_side
+    const PageKind ran_on = aligned                  ? PageKind::side_by_side
                             : mode == Mode::hex      ? PageKind::hex
                             : mode == Mode::checksum ? PageKind::checksum
                                                      : PageKind::list;
