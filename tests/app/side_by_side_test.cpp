@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -483,6 +484,23 @@ TEST(SideBySide, OpensAtTheFirstChangeAndCountsOneChangeInTheSingular)
     EXPECT_LE(v.top_row(), change);
     EXPECT_LT(change, v.top_row() + v.rows_in_sight()) << "the change is in sight";
     EXPECT_EQ(c.p.window().status().message(), QStringLiteral("1 change: 1 deleted, 1 inserted"));
+}
+
+TEST(SideBySide, NextChangeScrollsSidewaysToWhereALongLineDiffers)
+{
+    Sandbox box;
+    const std::string head(10000, 'a');
+    Compared c(box, "same\n" + head + "OLD tail\nsame\n", "same\n" + head + "NEW tail\nsame\n");
+    SideBySideView& v = c.view();
+    ASSERT_NE(v.pair(), nullptr);
+    v.go_to_change(true);
+    const double column_px = static_cast<double>(v.left_pixel());
+    EXPECT_GT(v.left_pixel(), 0) << "scrolled sideways";
+    // The column where the lines differ is in sight: 10,000 characters in.
+    const double char_width = QFontMetricsF(v.font()).horizontalAdvance(QLatin1Char('a'));
+    const double x = 10000.0 * char_width;
+    EXPECT_LE(column_px, x);
+    EXPECT_LT(x - column_px, v.pane(O::old_file)->width());
 }
 
 } // namespace

@@ -501,6 +501,33 @@ void SideBySideView::select_change(std::uint64_t change)
     const std::uint64_t page = rows_in_sight();
     if (first < top_ || last >= top_ + page)
         show_row(first);
+    // Sideways too, to where the first line of the change begins to differ.
+    std::size_t differs_at = 0;
+    FileSide side = side_;
+    if (const engine::AlignedRow row = pair_->row(first); row.kind == RowKind::changed && row.line[0] != no_line &&
+                                                          row.line[1] != no_line) {
+        // The bytes the two lines begin with alike.
+        const std::string_view a = pair_->text(FileSide::old_file, row.line[0]);
+        const std::string_view b = pair_->text(FileSide::new_file, row.line[1]);
+        differs_at = static_cast<std::size_t>(std::mismatch(a.begin(), a.begin() + std::min(a.size(), b.size()),
+                                                            b.begin())
+                                                  .first -
+                                              a.begin());
+    } else if (line_of(row, side) == no_line) {
+        side = side == FileSide::old_file ? FileSide::new_file : FileSide::old_file;
+    }
+    if (const std::uint64_t line = line_of(pair_->row(first), side); line != no_line) {
+        std::vector<Cell> cells;
+        const std::optional<std::uint64_t> columns = lay_out_line(pair_->text(side, line).substr(0, differs_at),
+                                                                  tab_width_, show_whitespace_, 0, ~std::uint64_t{0},
+                                                                  cells);
+        const int x = columns ? static_cast<int>(static_cast<double>(std::min<std::uint64_t>(*columns, INT_MAX / 16)) *
+                                                 metrics_.char_width)
+                              : 0;
+        const int width = std::max(0, pane(side)->width() - 8 * static_cast<int>(metrics_.char_width));
+        if (x < left_ || x > left_ + width)
+            scroll_sideways(std::max(0, x - width / 4) - left_);
+    }
     changed_place();
 }
 
