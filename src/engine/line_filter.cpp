@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/line_filter.hpp"
 
+#include <new>
+#include <string>
+
 #include <regex.h>
 
 namespace verodyne::engine {
@@ -34,12 +37,21 @@ std::string LineFilter::add(const std::string& pattern)
 
 bool LineFilter::matches(std::string_view line) const noexcept
 {
+    // The line is matched from a copy that ends in a zero byte: the bounds are given too
+    // (REG_STARTEND), but not every reader of the string honours them, and a line of a
+    // file is followed by the next one, not by a zero. One copy a thread, as the folder
+    // walk compares several pairs at once.
+    thread_local std::string room;
+    try {
+        room.assign(line);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     for (const auto& p : patterns_) {
-        // The bounds of the line are given (REG_STARTEND): it need not end in a zero byte.
         regmatch_t bounds[1];
         bounds[0].rm_so = 0;
-        bounds[0].rm_eo = static_cast<regoff_t>(line.size());
-        if (::regexec(&p->compiled, line.data(), 1, bounds, REG_STARTEND) == 0)
+        bounds[0].rm_eo = static_cast<regoff_t>(room.size());
+        if (::regexec(&p->compiled, room.c_str(), 1, bounds, REG_STARTEND) == 0)
             return true;
     }
     return false;
