@@ -281,7 +281,11 @@ bool SideBySideView::push_change(std::uint64_t change, FileSide from)
 {
     if (!editable_ || !readable() || change >= pair_->changes())
         return false;
-    return after_edit(pair_->push_change(change, from));
+    // The pane the push was made from keeps the selection and the keys.
+    const FileSide kept = side_;
+    const bool pushed = after_edit(pair_->push_change(change, from));
+    set_side(kept);
+    return pushed;
 }
 
 bool SideBySideView::push_current_change(FileSide from)
