@@ -9,12 +9,14 @@
 #include "app/dialogs/message_box.hpp"
 #include "app/settings/settings.hpp"
 #include "app/results/text_results.hpp"
+#include "engine/file_save.hpp"
 
 #include <QAction>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSettings>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <chrono>
@@ -390,6 +393,59 @@ TEST(Settings, ASignalToEndIsAnExitThatKeepsTheSettings)
         ASSERT_TRUE(settings.has_value());
         EXPECT_EQ(settings->do_checksum_compare, 1u) << "the mode of this run";
     }
+}
+
+// The profile is written whole through a file beside it: a step that fails (here just
+// before the rename) tells the system's reason and leaves the profile as it was, and
+// what is written is what QSettings writes of the same keys, other keys kept.
+TEST(Settings, AFailedReplaceTellsTheReasonAndTheProfileIsAsQSettingsWritesIt)
+{
+    Sandbox box;
+    {
+        Running p;
+    }
+    {
+        QSettings other(QString::fromStdString(box.profile()), QSettings::IniFormat);
+        other.setValue(QStringLiteral("Other/Names"), QStringList{QStringLiteral("a b"), QStringLiteral("c,d")});
+    }
+    const auto bytes_of = [](const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes_of(box.profile());
+    ASSERT_FALSE(before.empty());
+    {
+        BoxWatch boxes;
+        engine::save_seam::fail_before_rename = EIO;
+        {
+            Running p;
+        }
+        engine::save_seam::fail_before_rename = 0;
+        ASSERT_EQ(boxes.count(), 1u);
+        const auto [text, title] = boxes.texts_and_titles()[0];
+        EXPECT_EQ(title, "Settings Error");
+        EXPECT_EQ(text.substr(text.find(" cannot be written: ")), " cannot be written: Input/output error.") << text;
+        EXPECT_EQ(bytes_of(box.profile()), before);
+    }
+    {
+        BoxWatch boxes;
+        {
+            Running p;
+        }
+        EXPECT_EQ(boxes.count(), 0u);
+    }
+    // The same keys and values written by QSettings into a file of their own.
+    const std::string again = box.path("again.ini");
+    {
+        const QSettings written(QString::fromStdString(box.profile()), QSettings::IniFormat);
+        QSettings copy(QString::fromStdString(again), QSettings::IniFormat);
+        for (const QString& key : written.allKeys())
+            copy.setValue(key, written.value(key));
+    }
+    EXPECT_EQ(bytes_of(box.profile()), bytes_of(again));
+    EXPECT_NE(bytes_of(box.profile()).find("c,d"), std::string::npos) << "the other keys kept";
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(box.profile()).parent_path()))
+        EXPECT_EQ(entry.path().filename(), "verodyne.ini") << "nothing left beside the profile";
 }
 
 // A garbage profile is written over without a word; a profile that cannot be written
