@@ -5,6 +5,7 @@
 #include "program.hpp"
 
 #include "app/results/hex_results.hpp"
+#include "app/window/main_window.hpp"
 #include "app/window/menu_bar.hpp"
 #include "app/dialogs/message_box.hpp"
 #include "app/settings/settings.hpp"
@@ -348,8 +349,9 @@ TEST(Settings, AProfileThatCannotBeWrittenIsReported)
 }
 
 // The signals that ask a program to end (logout, kill, a closed terminal) end the
-// window program as Exit does: status 0, the settings written. The program runs in a
-// process of its own, sent the signal once it has taken it over.
+// window program as Exit does: status 0, the settings written; also while the box of
+// its start (a name too long to open) is shown. The program runs in a process of its
+// own, sent the signal once it has taken it over.
 TEST(Settings, ASignalToEndIsAnExitThatKeepsTheSettings)
 {
     const auto caught = [](pid_t pid, int number) {
@@ -360,14 +362,18 @@ TEST(Settings, ASignalToEndIsAnExitThatKeepsTheSettings)
                 return (std::stoull(line.substr(7), nullptr, 16) >> (number - 1) & 1) != 0;
         return false;
     };
+    for (const bool start_box : {false, true})
     for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(start_box ? "a box at the start" : "the window shown");
         Sandbox box;
+        const std::string old_name = start_box ? box.path(std::string(app::max_name_bytes + 1, 'n')) : box.file("old", "a\n");
+        const std::string new_name = box.file("new", "b\n");
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            ::execl(VERODYNE_WINDOW_PROGRAM, "verodyne", box.file("old", "a\n").c_str(),
-                    box.file("new", "b\n").c_str(), "c", static_cast<char*>(nullptr));
+            ::execl(VERODYNE_WINDOW_PROGRAM, "verodyne", old_name.c_str(), new_name.c_str(), "c",
+                    static_cast<char*>(nullptr));
             ::_exit(127);
         }
         const auto waited = [&](int& status) {
@@ -382,7 +388,13 @@ TEST(Settings, ASignalToEndIsAnExitThatKeepsTheSettings)
         };
         for (int i = 0; i < 1000 && !caught(pid, number); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_TRUE(caught(pid, number)) << strsignal(number);
+        if (!caught(pid, number)) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            FAIL() << strsignal(number) << ": not taken over";
+        }
+        if (start_box) // most likely shown by now; the signal is kept for it if not
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ASSERT_EQ(::kill(pid, number), 0);
         int status = 0;
         ASSERT_TRUE(waited(status)) << strsignal(number) << ": the program ends";
