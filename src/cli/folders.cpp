@@ -95,8 +95,6 @@ public:
             break;
         case PairStatus::trouble:
             complain(r.error_new ? n : o, r.error);
-            if (r.also_new != 0)
-                complain(n, r.also_new);
             break;
         }
     }

@@ -244,10 +244,6 @@ struct Slot {
 };
 void trouble(FolderRecord& r, bool in_new, int error) noexcept
 {
-    if (in_new && r.status == PairStatus::trouble && !r.error_new) {
-        r.also_new = error; // the Old side's trouble already told
-        return;
-    }
     r.status = PairStatus::trouble;
     r.error = error;
     r.error_new = in_new;
@@ -265,14 +261,13 @@ struct Windows {
 void read_contents(Slot& s, FileWindow (&files)[2], const std::atomic<bool>& stop, FolderProgress* progress)
 {
     FolderRecord& r = s.record;
-    // Both sides are tried, so that trouble on each is told.
     for (int i = 0; i < 2; ++i) {
         int error = 0;
-        if (!files[i].open_at(s.dir[i]->fd, s.name_on(i), s.follow, error))
+        if (!files[i].open_at(s.dir[i]->fd, s.name_on(i), s.follow, error)) {
             trouble(r, i == 1, error);
+            return;
+        }
     }
-    if (r.status == PairStatus::trouble)
-        return;
     const BytesResult same = compare_bytes(files[0], files[1], &stop, progress != nullptr ? &progress->bytes : nullptr);
     switch (same.end) {
     case BytesEnd::same:
@@ -330,7 +325,7 @@ void settle(Slot& s, Windows& windows, const std::atomic<bool>& stop, FolderProg
             continue;
         if (::fstatat(s.dir[i]->fd, s.name_on(i), &st[i], s.follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0) {
             *sides[i] = side_of(st[i]);
-        } else {
+        } else if (seen) {
             trouble(r, i == 1, errno);
             seen = false;
         }
@@ -359,11 +354,11 @@ void settle(Slot& s, Windows& windows, const std::atomic<bool>& stop, FolderProg
         std::string targets[2];
         for (int i = 0; i < 2; ++i) {
             int error = 0;
-            if (!read_link(s.dir[i]->fd, s.name_on(i), targets[i], error))
+            if (!read_link(s.dir[i]->fd, s.name_on(i), targets[i], error)) {
                 trouble(r, i == 1, error);
+                return;
+            }
         }
-        if (r.status == PairStatus::trouble)
-            return;
         r.status = targets[0] == targets[1] ? PairStatus::identical : PairStatus::differ;
         return;
     }
@@ -562,29 +557,30 @@ bool Walk::enter(Frame& f, Slot& slot, Frame& child)
     child.path_length = f.path_length + slot.name.size() + 1;
     child.depth = f.depth + 1;
     EntrySide* sides[2] = {&r.old_side, &r.new_side};
-    // Both sides are tried, so that trouble on each is told.
     for (int i = 0; i < 2; ++i) {
         if (!slot.present[i])
             continue;
         const int fd = ::openat(slot.dir[i]->fd, slot.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
             trouble(r, i == 1, errno);
-            continue;
+            return false;
         }
         child.dir[i] = std::make_shared<Dir>(fd);
         child.present[i] = true;
         struct stat st {};
         if (::fstat(fd, &st) != 0) {
             trouble(r, i == 1, errno);
-            continue;
+            return false;
         }
         *sides[i] = side_of(st);
         child.dev[i] = st.st_dev;
         child.ino[i] = st.st_ino;
-        if (!child.names[i].read(fd, options_.exclude))
+        if (!child.names[i].read(fd, options_.exclude)) {
             trouble(r, i == 1, errno);
+            return false;
+        }
     }
-    return r.status != PairStatus::trouble;
+    return true;
 }
 
 void Walk::folder_pair(Frame& f, std::unique_ptr<Slot> slot)
@@ -596,14 +592,12 @@ void Walk::folder_pair(Frame& f, std::unique_ptr<Slot> slot)
     for (int i = 0; i < 2; ++i) {
         if (!slot->present[i])
             continue;
-        if (::fstatat(slot->dir[i]->fd, slot->name.c_str(), &st[i], AT_SYMLINK_NOFOLLOW) != 0)
+        if (::fstatat(slot->dir[i]->fd, slot->name.c_str(), &st[i], AT_SYMLINK_NOFOLLOW) != 0) {
             trouble(r, i == 1, errno);
-        else
-            *sides[i] = side_of(st[i]);
-    }
-    if (r.status == PairStatus::trouble) {
-        queue(std::move(slot), false);
-        return;
+            queue(std::move(slot), false);
+            return;
+        }
+        *sides[i] = side_of(st[i]);
     }
     const bool folder[2] = {r.old_side.kind == EntryKind::folder, r.new_side.kind == EntryKind::folder};
     const bool both = slot->present[0] && slot->present[1];
@@ -668,14 +662,12 @@ void Walk::step(Frame& f)
     for (int i = 0; i < 2; ++i) {
         if (!slot->present[i])
             continue;
-        if (!f.dir[i] && reopen(level, i) < 0)
+        if (!f.dir[i] && reopen(level, i) < 0) {
             trouble(slot->record, i == 1, errno);
-        else
-            slot->dir[i] = f.dir[i];
-    }
-    if (slot->record.status == PairStatus::trouble) {
-        queue(std::move(slot), false);
-        return;
+            queue(std::move(slot), false);
+            return;
+        }
+        slot->dir[i] = f.dir[i];
     }
     const auto maybe_folder = [](unsigned char t) { return t == DT_DIR || t == DT_UNKNOWN; };
     if ((slot->present[0] && maybe_folder(types[0])) || (slot->present[1] && maybe_folder(types[1]))) {

@@ -62,7 +62,6 @@ struct FolderRecord {
     EntrySide new_side;
     int error = 0;           // trouble: the system's reason (errno)
     bool error_new = false;  // trouble: in the New folder (else the Old)
-    int also_new = 0;        // trouble on both sides: the New side's reason (`error` the Old's)
 
     [[nodiscard]] bool folders() const noexcept
     {

@@ -177,55 +177,6 @@ TEST_F(Folders, SameTreesAndTrouble)
     EXPECT_EQ(r.status, 2);
 }
 
-// Entries that cannot be read, on one side or on both, are told as diff -rq tells them:
-// each side's trouble, in the same order, and the walk goes on. Run as a user without
-// rights (the superuser reads anything) where one can be had.
-TEST_F(Folders, TroubleOnEitherSideIsToldAsDiffTellsIt)
-{
-    if (::access(diff.c_str(), X_OK) != 0)
-        GTEST_SKIP() << "GNU diff is not installed";
-    const std::string setpriv = "/usr/bin/setpriv";
-    if (::geteuid() == 0 && ::access(setpriv.c_str(), X_OK) != 0)
-        GTEST_SKIP() << "no way to run as a user without rights here";
-    const fs::path o = old_root();
-    const fs::path n = new_root();
-    for (const fs::path& root : {o, n}) {
-        put(root / "both-locked", root == o ? "12\n" : "13\n");
-        put(root / "folder-locked/x", "x\n");
-        put(root / "old-locked", root == o ? "12\n" : "13\n");
-        put(root / "new-folder-locked/x", "x\n");
-        put(root / "z", root == o ? "1\n" : "2\n");
-    }
-    for (const auto& p : fs::recursive_directory_iterator(dir().path()))
-        ::chmod(p.path().c_str(), p.is_directory() ? 0755 : 0644);
-    ::chmod(dir().path().c_str(), 0755);
-    for (const fs::path& locked : {o / "both-locked", n / "both-locked", o / "folder-locked", n / "folder-locked",
-                                   o / "old-locked", n / "new-folder-locked"})
-        ::chmod(locked.c_str(), 0);
-    const auto as_nobody = [&](const std::string& program) {
-        std::vector<std::string> argv{program, "-rq", o.string(), n.string()};
-        if (program == cli)
-            argv[1] = "-r";
-        if (::geteuid() == 0)
-            argv.insert(argv.begin(), {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"});
-        return run_process(argv);
-    };
-    const ProcessResult mine = as_nobody(cli);
-    const ProcessResult reference = as_nobody(diff);
-    for (const fs::path& locked : {n / "folder-locked", n / "new-folder-locked", o / "folder-locked"})
-        ::chmod(locked.c_str(), 0755);
-    const auto without_names = [](std::string err, const std::string& program) {
-        for (std::size_t at = 0; (at = err.find(program + ": ", at)) != std::string::npos;)
-            err.erase(at, program.size() + 2);
-        return err;
-    };
-    EXPECT_EQ(mine.out, reference.out);
-    EXPECT_EQ(without_names(mine.err, "verodyne-cli"), without_names(reference.err, diff));
-    EXPECT_EQ(mine.status, 2);
-    EXPECT_EQ(reference.status, 2);
-    EXPECT_NE(mine.err.find(n.string() + "/both-locked: Permission denied"), std::string::npos) << mine.err;
-}
-
 TEST_F(Folders, AFolderAndAFileCompareTheFileOfThatName)
 {
     put(old_root() / "notes", "one\n");

@@ -65,8 +65,6 @@ std::string text_of(const engine::FolderRecord& r)
                     kind_letter(r.new_side.kind) + " " + r.path;
     if (r.status == PairStatus::trouble)
         s += std::string(" (") + (r.error_new ? "new: " : "old: ") + std::strerror(r.error) + ")";
-    if (r.also_new != 0)
-        s += std::string(" (new: ") + std::strerror(r.also_new) + ")";
     return s;
 }
 
@@ -382,8 +380,7 @@ std::string as_other_user(const std::function<std::string()>& work, bool& skippe
 
 TEST_F(Folders, UnreadableEntriesAreTroubleWithTheReason)
 {
-    trees({"a=1", "both=12", "closed=12", "locked=12", "shut/x=1", "walled/x=1", "z=1"},
-          {"a=1", "both=13", "closed=123", "locked=13", "shut/x=1", "walled/x=1", "z=2"});
+    trees({"a=1", "closed=12", "locked=12", "shut/x=1", "z=1"}, {"a=1", "closed=123", "locked=13", "shut/x=1", "z=2"});
     for (const auto& p : std::filesystem::recursive_directory_iterator(dir().path()))
         ::chmod(p.path().c_str(), p.is_directory() ? 0755 : 0644);
     ::chmod(dir().path().c_str(), 0755);
@@ -392,10 +389,6 @@ TEST_F(Folders, UnreadableEntriesAreTroubleWithTheReason)
     ::chmod((o / "closed").c_str(), 0);
     ::chmod((o / "locked").c_str(), 0);
     ::chmod((n / "shut").c_str(), 0);
-    for (const std::filesystem::path& root : {o, n}) {
-        ::chmod((root / "both").c_str(), 0);
-        ::chmod((root / "walled").c_str(), 0);
-    }
     bool skipped = false;
     const std::string out = as_other_user(
         [&] {
@@ -405,17 +398,13 @@ TEST_F(Folders, UnreadableEntriesAreTroubleWithTheReason)
             return s;
         },
         skipped);
-    for (const std::filesystem::path& folder : {n / "shut", o / "walled", n / "walled"})
-        ::chmod(folder.c_str(), 0755);
+    ::chmod((n / "shut").c_str(), 0755);
     if (skipped)
         GTEST_SKIP() << "cannot run as another user here";
     // Files of different sizes differ unread; of the same size, one that cannot be
-    // opened is trouble; a folder that cannot be listed too; trouble on both sides is
-    // told for each; the walk goes on.
-    EXPECT_EQ(out, "identical f f a\ntrouble f f both (old: Permission denied) (new: Permission denied)\n"
-                   "differ f f closed\ntrouble f f locked (old: Permission denied)\n"
-                   "trouble d d shut (new: Permission denied)\n"
-                   "trouble d d walled (old: Permission denied) (new: Permission denied)\ndiffer f f z\n");
+    // opened is trouble; a folder that cannot be listed too; the walk goes on.
+    EXPECT_EQ(out, "identical f f a\ndiffer f f closed\ntrouble f f locked (old: Permission denied)\n"
+                   "trouble d d shut (new: Permission denied)\ndiffer f f z\n");
 }
 
 TEST(SameNameIn, JoinsAsDiffDoes)
