@@ -115,13 +115,14 @@ int verodyne_main(int argc, char** argv)
         names.push_back(name.c_str());
     if (arguments.merge)
         return run_merge_window(arguments.names, arguments.output);
+    // Taken over before the settings are read and any box is shown: from then on a signal
+    // to end is an Exit that writes them. One that came while a box of the start was
+    // shown has ended that box's loop, and the program ends without waiting for more.
+    const SignalExit on_signal;
     Program program(static_cast<int>(names.size()), names.data(), arguments.compare, arguments.mode);
-    if (program.start_failed())
+    if (program.start_failed() || on_signal.received() != 0)
         return program.finish();
-    {
-        const SignalExit on_signal;
-        QApplication::exec();
-    }
+    QApplication::exec();
     return program.finish();
 }
 

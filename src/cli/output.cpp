@@ -28,10 +28,9 @@ void Output::flush()
 int finish(Output& out, int status)
 {
     out.flush();
-    if (out.closed())
-        return 2;
-    if (out.error() != 0) {
-        tell(std::string("write error: ") + std::strerror(out.error()));
+    const int error = out.closed() ? EPIPE : out.error();
+    if (error != 0) {
+        tell(std::string("write error: ") + std::strerror(error));
         return 2;
     }
     return status;

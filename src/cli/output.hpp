@@ -44,9 +44,9 @@ private:
 };
 
 // The exit status once the output is done. A comparison whose output did not all get
-// written has no verdict: when the reader went away (and the broken pipe signal is
-// ignored, else it has ended the program already) it is status 2 without a message, as
-// the reader is gone; any other write error is status 2 with the reason.
+// written has no verdict: status 2, and the reason on standard error ("write error:
+// Broken pipe" when the reader went away and the broken pipe signal is ignored, else
+// the signal has ended the program already).
 [[nodiscard]] int finish(Output& out, int status);
 
 // Writes a message to standard error as one line, after the program's name

@@ -78,6 +78,7 @@ void FileWindow::close() noexcept
     stop_ = nullptr;
     shrank_ = false;
     read_error_ = 0;
+    readable_end_ = ~std::uint64_t{0};
 }
 
 bool FileWindow::open(const char* name, int& error) noexcept
@@ -197,8 +198,10 @@ void FileWindow::read_on() noexcept
     const std::int64_t r = read_fully(fd_, bytes_.get() + lead_ + held_, room, error, stop_);
     if (r < 0) {
         ended_ = true;
-        if (r == read_failed)
+        if (r == read_failed) {
             read_error_ = error;
+            unreadable_from(start_ + held_);
+        }
         return;
     }
     held_ += static_cast<std::uint64_t>(r);
@@ -227,8 +230,10 @@ const unsigned char* FileWindow::span(std::uint64_t offset, std::uint64_t n) noe
         read_error_ = error;
     else if (got < held_)
         shrank_ = true;
-    if (got < held_)
+    if (got < held_) {
+        unreadable_from(start_ + got);
         std::memset(bytes_.get() + got, 0, static_cast<std::size_t>(held_ - got));
+    }
     return bytes_.get() + (offset - start_);
 }
 
@@ -243,8 +248,13 @@ std::uint64_t FileWindow::next_data(std::uint64_t offset) noexcept
         return offset;
     // No data from `offset` to the end of the file: a hole, or the file is shorter now.
     struct stat st {};
-    if (::fstat(fd_, &st) != 0 || static_cast<std::uint64_t>(st.st_size) < length_)
+    if (::fstat(fd_, &st) != 0) {
         shrank_ = true;
+        unreadable_from(offset);
+    } else if (static_cast<std::uint64_t>(st.st_size) < length_) {
+        shrank_ = true;
+        unreadable_from(static_cast<std::uint64_t>(st.st_size));
+    }
     return length_;
 }
 

@@ -5,6 +5,7 @@
 // Pipes, FIFOs and devices are read the same way as streams, from their start to their
 // end, however long they go on. Opened and read as reader.hpp says.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -100,6 +101,10 @@ public:
 
     [[nodiscard]] bool shrank() const noexcept { return shrank_; }
     [[nodiscard]] int read_error() const noexcept { return read_error_; }
+    // The first offset found unreadable so far (the file shrank there, or a read from
+    // there failed): bytes from it on were read as zero and are not the file's. The
+    // largest offset while every read got its bytes.
+    [[nodiscard]] std::uint64_t readable_end() const noexcept { return readable_end_; }
 
 private:
     bool adopt(int fd, std::uint64_t room, int& error) noexcept;
@@ -128,6 +133,8 @@ private:
     const std::atomic<bool>* stop_ = nullptr;
     bool shrank_ = false;
     int read_error_ = 0;
+    std::uint64_t readable_end_ = ~std::uint64_t{0};
+    void unreadable_from(std::uint64_t offset) noexcept { readable_end_ = std::min(readable_end_, offset); }
 };
 
 } // namespace verodyne::engine

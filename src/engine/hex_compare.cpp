@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/hex_compare.hpp"
 
+#include "engine/map_guard.hpp"
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -40,6 +42,12 @@ public:
     [[nodiscard]] std::uint64_t window_size() const noexcept { return ~std::uint64_t{0}; }
     const unsigned char* span(std::uint64_t offset, std::uint64_t) const noexcept { return f_.data() + offset; }
     [[nodiscard]] std::uint64_t hole_end(std::uint64_t offset) const noexcept { return offset; }
+    // A mapped file that lost pages reads as zeros where they were: from then on none of
+    // its bytes are trusted, as the pages lost are not known.
+    [[nodiscard]] std::uint64_t readable_end() const noexcept
+    {
+        return f_.mapped() && map_guard::damaged(f_.guard()) ? 0 : ~std::uint64_t{0};
+    }
 
 private:
     const FileBuffer& f_;
@@ -66,8 +74,17 @@ std::uint64_t first_mismatch(const unsigned char* x, const unsigned char* y, std
     return i;
 }
 
+// The first offset that either file could not be read at (it shrank, or a read failed).
+template <class Bytes>
+std::uint64_t readable_end(const Bytes& a, const Bytes& b) noexcept
+{
+    return std::min(a.readable_end(), b.readable_end());
+}
+
 // Offset of the first byte from `from` to `to` where the two files differ, or `to` when
 // they are equal there. Compares in wide blocks; looks at the stop request between them.
+// Where a file could not be read, its bytes read as zero: the offset returned is then no
+// further than the first unreadable one, whose row is not to be shown.
 template <class Bytes>
 std::uint64_t first_difference(Bytes& a, Bytes& b, std::uint64_t from, std::uint64_t to, const std::atomic<bool>& stop,
                                bool& stopped, Progress* progress = nullptr)
@@ -75,6 +92,8 @@ std::uint64_t first_difference(Bytes& a, Bytes& b, std::uint64_t from, std::uint
     const std::uint64_t block = std::min<std::uint64_t>({std::uint64_t{1} << 16, a.window_size(), b.window_size()});
     std::uint64_t pos = from;
     while (pos < to) {
+        if (readable_end(a, b) <= pos)
+            return pos;
         if (stop.load(std::memory_order_acquire)) {
             stopped = true;
             return pos;
@@ -89,11 +108,21 @@ std::uint64_t first_difference(Bytes& a, Bytes& b, std::uint64_t from, std::uint
         }
         const std::uint64_t n = std::min(block, to - pos);
         const std::uint64_t at = first_mismatch(a.span(pos, n), b.span(pos, n), n);
+        if (const std::uint64_t cut = readable_end(a, b); cut < pos + n)
+            return std::max(pos, std::min(pos + at, cut));
         if (at < n)
             return pos + at;
         pos += n;
     }
-    return to;
+    return std::min(to, std::max(from, readable_end(a, b)));
+}
+
+// Whether the bytes of row `row` that lie inside the file were read from it.
+template <class Bytes>
+bool row_readable(const Bytes& f, std::uint64_t row) noexcept
+{
+    const std::uint64_t base = row * 16;
+    return base >= f.length() || std::min(f.length(), base + 16) <= f.readable_end();
 }
 
 // Writes one file's hex text of a row (its bytes in that row are `bytes`) and its
@@ -136,10 +165,12 @@ std::span<const unsigned char> row_bytes(const unsigned char* file, std::uint64_
     return {file + base, static_cast<std::size_t>(std::min<std::uint64_t>(16, length - base))};
 }
 
-// The row scan: every row that is shown goes to `show(row)` in order, which answers
-// false when a stop ended a wait. Rows that lie wholly inside both files are shown only
-// when they differ (or with show all); every row from the one holding the smaller
-// length's offset on differs, and the row past the larger length's end is always shown.
+// The row scan: every row that is shown goes to `show(row, old bytes, new bytes)` in
+// order, which answers false when a stop ended a wait. Rows that lie wholly inside both
+// files are shown only when they differ (or with show all); every row from the one
+// holding the smaller length's offset on differs, and the row past the larger length's
+// end is always shown. The scan ends as lost before the first row that holds a byte
+// either file could not be read at.
 template <class Bytes, class Show>
 HexEnd scan_rows(Bytes& old_bytes, Bytes& new_bytes, bool show_all, const std::atomic<bool>& stop, Show&& show,
                  bool& identical, Progress* progress = nullptr)
@@ -166,7 +197,20 @@ HexEnd scan_rows(Bytes& old_bytes, Bytes& new_bytes, bool show_all, const std::a
             if (shown < inner_rows)
                 mismatch_seen = true;
         }
-        if (!show(shown))
+        // The row's bytes are copied before the files are asked whether they were read:
+        // a mapped file that lost a page says so once the page has been touched.
+        unsigned char old_row[16];
+        unsigned char new_row[16];
+        const auto copied = [&shown](Bytes& f, unsigned char* to) {
+            const std::span<const unsigned char> from = row_bytes(f, shown);
+            std::copy(from.begin(), from.end(), to);
+            return std::span<const unsigned char>(to, from.size());
+        };
+        const std::span<const unsigned char> old_span = copied(old_bytes, old_row);
+        const std::span<const unsigned char> new_span = copied(new_bytes, new_row);
+        if (!row_readable(old_bytes, shown) || !row_readable(new_bytes, shown))
+            return HexEnd::lost;
+        if (!show(shown, old_span, new_span))
             return HexEnd::stopped_in_wait;
         row = shown + 1;
     }
@@ -178,6 +222,8 @@ HexEnd scan_rows(Bytes& old_bytes, Bytes& new_bytes, bool show_all, const std::a
         mismatch_seen = first_difference(old_bytes, new_bytes, scanned, smaller, stop, stopped) != smaller;
         if (stopped)
             return HexEnd::stopped;
+        if (readable_end(old_bytes, new_bytes) < smaller)
+            return HexEnd::lost;
     }
     identical = !mismatch_seen;
     if (progress != nullptr)
@@ -189,7 +235,8 @@ HexEnd scan_rows(Bytes& old_bytes, Bytes& new_bytes, bool show_all, const std::a
 // start: their lengths are known only once they end. Blocks that both files fill are
 // compared (and with show all, shown) row by row; from the first block that one file does
 // not fill on, every row is shown, up to the row past the longer file's end. Each shown
-// row goes to `show(row, old bytes, new bytes)`.
+// row goes to `show(row, old bytes, new bytes)`. The scan ends as lost before the first
+// row that holds a byte either file could not be read at.
 template <class Show>
 HexEnd scan_streams(FileWindow& a, FileWindow& b, bool show_all, const std::atomic<bool>& stop, Show&& show,
                     bool& identical)
@@ -209,10 +256,14 @@ HexEnd scan_streams(FileWindow& a, FileWindow& b, bool show_all, const std::atom
         if (stopped()) // the stop may have cut a read short: that is no end of the file
             return HexEnd::stopped;
         const std::uint64_t whole = std::min(na, nb) & ~std::uint64_t{15};
-        for (std::uint64_t i = 0; i < whole; i += 16) {
+        // Rows up to the first byte either file could not be read at, and no further.
+        const std::uint64_t cut = readable_end(a, b);
+        const bool lost = cut < pos + whole;
+        const std::uint64_t good = !lost ? whole : cut > pos ? (cut - pos) & ~std::uint64_t{15} : 0;
+        for (std::uint64_t i = 0; i < good; i += 16) {
             if (!show_all) {
-                i += first_mismatch(x + i, y + i, whole - i) & ~std::uint64_t{15};
-                if (i == whole)
+                i += first_mismatch(x + i, y + i, good - i) & ~std::uint64_t{15};
+                if (i == good)
                     break;
             }
             mismatch_seen = mismatch_seen || std::memcmp(x + i, y + i, 16) != 0;
@@ -222,6 +273,8 @@ HexEnd scan_streams(FileWindow& a, FileWindow& b, bool show_all, const std::atom
             if (stopped())
                 return HexEnd::stopped;
         }
+        if (lost)
+            return HexEnd::lost;
         pos += whole;
         if (whole < block)
             break;
@@ -233,6 +286,8 @@ HexEnd scan_streams(FileWindow& a, FileWindow& b, bool show_all, const std::atom
         const unsigned char* y = b.bytes_at(row * 16, 16, nb);
         if (stopped())
             return HexEnd::stopped;
+        if (readable_end(a, b) < row * 16 + std::max(na, nb))
+            return HexEnd::lost;
         mismatch_seen = mismatch_seen || na != nb || std::memcmp(x, y, static_cast<std::size_t>(na)) != 0;
         if (!show(row, std::span<const unsigned char>(x, static_cast<std::size_t>(na)),
                   std::span<const unsigned char>(y, static_cast<std::size_t>(nb))))
@@ -320,7 +375,8 @@ public:
 
         result.end = scan_rows(
             old_, new_, options_.show_all, stop_,
-            [this](std::uint64_t row) { return feed_.put(HexRow(row, row_bytes(old_, row), row_bytes(new_, row))); },
+            [this](std::uint64_t row, std::span<const unsigned char> old_bytes,
+                   std::span<const unsigned char> new_bytes) { return feed_.put(HexRow(row, old_bytes, new_bytes)); },
             result.identical, progress_);
         feed_.close(result.end);
         result.rows_shown = feed_.rows_shown();
@@ -459,10 +515,7 @@ HexResult compare_hex(FileWindow& old_file, FileWindow& new_file, bool show_all,
         result.end = scan_streams(old_file, new_file, show_all, stop, put, result.identical);
         return result;
     }
-    result.end = scan_rows(
-        old_file, new_file, show_all, stop,
-        [&](std::uint64_t row) { return put(row, row_bytes(old_file, row), row_bytes(new_file, row)); },
-        result.identical);
+    result.end = scan_rows(old_file, new_file, show_all, stop, put, result.identical);
     return result;
 }
 

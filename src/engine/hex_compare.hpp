@@ -113,6 +113,8 @@ enum class HexEnd {
     stopped_in_wait, // a stop ended a wait for the window's answer
     no_memory,       // memory ran out before any row was shown
     store_failed,    // the rows of streams could not be kept (error_number): they end there
+    lost,            // a file could not be read on (it shrank, or a read failed): the rows
+                     // end before the first that holds a byte of it not read
 };
 
 struct HexResult {
@@ -149,8 +151,9 @@ public:
 
 // The same rows from two open files read a window at a time, each row's texts made in a
 // small buffer of its own: memory stays the same however many rows there are. `stop` is
-// looked at as in the compare above. A file that shrinks meanwhile is compared as if its
-// lost bytes were zero, and its window's shrank() says so. Streams (a pipe, a device)
+// looked at as in the compare above. A file that shrinks meanwhile ends the rows before
+// the first that holds a byte it no longer has (HexEnd::lost), and its window's shrank()
+// says so. Streams (a pipe, a device)
 // are read once from their start to their end, their rows shown as they come.
 HexResult compare_hex(FileWindow& old_file, FileWindow& new_file, bool show_all, HexRowSink& sink,
                       const std::atomic<bool>& stop);

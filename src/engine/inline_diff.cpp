@@ -2,6 +2,7 @@
 #include "engine/inline_diff.hpp"
 
 #include <algorithm>
+#include <new>
 #include <cstdint>
 
 namespace verodyne::engine {
@@ -76,9 +77,8 @@ std::vector<ByteRange> marks_of(std::string_view s, const std::vector<std::size_
     return ranges;
 }
 
-} // namespace
-
-InlineMarks inline_marks(std::string_view old_line, std::string_view new_line)
+// The marks of two lines, which may throw std::bad_alloc.
+InlineMarks marks_of_pair(std::string_view old_line, std::string_view new_line)
 {
     const std::vector<std::size_t> a = char_starts(old_line);
     const std::vector<std::size_t> b = char_starts(new_line);
@@ -127,6 +127,19 @@ InlineMarks inline_marks(std::string_view old_line, std::string_view new_line)
             new_differs[head + j] = true;
     }
     return {marks_of(old_line, a, std::move(old_differs)), marks_of(new_line, b, std::move(new_differs))};
+}
+
+} // namespace
+
+InlineMarks inline_marks(std::string_view old_line, std::string_view new_line) noexcept
+{
+    if (old_line.size() + new_line.size() > inline_marks_bytes)
+        return {};
+    try {
+        return marks_of_pair(old_line, new_line);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
 }
 
 } // namespace verodyne::engine

@@ -27,6 +27,12 @@ struct InlineMarks {
 // compared character by character: their whole differing middle is marked.
 inline constexpr std::size_t inline_diff_limit = 1000;
 
-[[nodiscard]] InlineMarks inline_marks(std::string_view old_line, std::string_view new_line);
+// A pair of lines longer than this many bytes together gets no in-line marks: the row is
+// tinted as a whole. Below it the marks take at most some ten times as many bytes.
+inline constexpr std::size_t inline_marks_bytes = std::size_t{1} << 20;
+
+// The marks of two lines; none for a pair past inline_marks_bytes, or when memory for
+// them cannot be had.
+[[nodiscard]] InlineMarks inline_marks(std::string_view old_line, std::string_view new_line) noexcept;
 
 } // namespace verodyne::engine

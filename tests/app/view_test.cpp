@@ -13,6 +13,7 @@
 #include "app/window/find_bar.hpp"
 #include "app/window/result_browser.hpp"
 #include "app/window/status_panel.hpp"
+#include "engine/file_save.hpp"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -26,9 +27,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 namespace verodyne::test {
@@ -431,6 +435,45 @@ TEST(SaveAs, AWriteThatFailsNamesTheFileAndTheReason)
         EXPECT_GT(text.size(), text.find(':') + 3) << "a reason follows: " << text;
     }
     ::chmod(box.path("locked").c_str(), 0700);
+}
+
+// A save that the system refuses tells the system's reason: a full disk at the write, a
+// failure just before the rename. The file of that name is left as it was.
+TEST(SaveAs, TheSystemsReasonIsToldForEachStepThatFails)
+{
+    Sandbox box;
+    Running p({box.file("old", "a\n"), box.file("new", "b\n")});
+    ASSERT_TRUE(p.compare_and_wait());
+    const auto saved_with = [&](const std::string& name) {
+        BoxWatch boxes;
+        app::file_dialog::set_next_file_name(QString::fromStdString(name));
+        app::message_box::set_next_answer(QMessageBox::Yes); // replacing the file is asked for
+        EXPECT_TRUE(p.choose(CommandId::save_as));
+        app::message_box::set_next_answer(QMessageBox::NoButton);
+        return boxes.count() > 0 ? boxes.texts_and_titles().back() : std::pair<std::string, std::string>{};
+    };
+    const std::string kept = box.file("kept.txt", "as it was\n");
+    engine::save_seam::fail_before_rename = EIO;
+    const auto [text, title] = saved_with(kept);
+    engine::save_seam::fail_before_rename = 0;
+    EXPECT_EQ(title, "Save Error");
+    EXPECT_EQ(text, kept + " cannot be written: Input/output error");
+    std::ifstream in(kept, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "as it was\n");
+
+    const std::filesystem::path full = box.path("full");
+    std::filesystem::create_directory(full);
+    if (::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=4k") != 0)
+        GTEST_SKIP() << "no file system can be mounted here: " << std::strerror(errno);
+    struct Unmount {
+        std::string at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{full.string()};
+    std::ofstream(full / "filler", std::ios::binary) << std::string(4096, 'f');
+    const auto [full_text, full_title] = saved_with((full / "out.txt").string());
+    EXPECT_EQ(full_title, "Save Error");
+    EXPECT_EQ(full_text, (full / "out.txt").string() + " cannot be written: No space left on device");
+    EXPECT_FALSE(std::filesystem::exists(full / "out.txt"));
 }
 
 TEST(CompareAtOnce, TheExitStatusIsTheCommandLineProgramsForTheLatestComparison)

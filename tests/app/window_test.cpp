@@ -5,16 +5,19 @@
 #include "program.hpp"
 
 #include "app/results/hex_results.hpp"
+#include "app/window/main_window.hpp"
 #include "app/window/menu_bar.hpp"
 #include "app/dialogs/message_box.hpp"
 #include "app/settings/settings.hpp"
 #include "app/results/text_results.hpp"
+#include "engine/file_save.hpp"
 
 #include <QAction>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSettings>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -24,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <chrono>
@@ -348,8 +352,9 @@ TEST(Settings, AProfileThatCannotBeWrittenIsReported)
 }
 
 // The signals that ask a program to end (logout, kill, a closed terminal) end the
-// window program as Exit does: status 0, the settings written. The program runs in a
-// process of its own, sent the signal once it has taken it over.
+// window program as Exit does: status 0, the settings written; also while the box of
+// its start (a name too long to open) is shown. The program runs in a process of its
+// own, sent the signal once it has taken it over.
 TEST(Settings, ASignalToEndIsAnExitThatKeepsTheSettings)
 {
     const auto caught = [](pid_t pid, int number) {
@@ -360,14 +365,18 @@ TEST(Settings, ASignalToEndIsAnExitThatKeepsTheSettings)
                 return (std::stoull(line.substr(7), nullptr, 16) >> (number - 1) & 1) != 0;
         return false;
     };
+    for (const bool start_box : {false, true})
     for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(start_box ? "a box at the start" : "the window shown");
         Sandbox box;
+        const std::string old_name = start_box ? box.path(std::string(app::max_name_bytes + 1, 'n')) : box.file("old", "a\n");
+        const std::string new_name = box.file("new", "b\n");
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            ::execl(VERODYNE_WINDOW_PROGRAM, "verodyne", box.file("old", "a\n").c_str(),
-                    box.file("new", "b\n").c_str(), "c", static_cast<char*>(nullptr));
+            ::execl(VERODYNE_WINDOW_PROGRAM, "verodyne", old_name.c_str(), new_name.c_str(), "c",
+                    static_cast<char*>(nullptr));
             ::_exit(127);
         }
         const auto waited = [&](int& status) {
@@ -382,7 +391,13 @@ TEST(Settings, ASignalToEndIsAnExitThatKeepsTheSettings)
         };
         for (int i = 0; i < 1000 && !caught(pid, number); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_TRUE(caught(pid, number)) << strsignal(number);
+        if (!caught(pid, number)) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            FAIL() << strsignal(number) << ": not taken over";
+        }
+        if (start_box) // most likely shown by now; the signal is kept for it if not
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ASSERT_EQ(::kill(pid, number), 0);
         int status = 0;
         ASSERT_TRUE(waited(status)) << strsignal(number) << ": the program ends";
@@ -393,6 +408,59 @@ TEST(Settings, ASignalToEndIsAnExitThatKeepsTheSettings)
         ASSERT_TRUE(settings.has_value());
         EXPECT_EQ(settings->do_checksum_compare, 1u) << "the mode of this run";
     }
+}
+
+// The profile is written whole through a file beside it: a step that fails (here just
+// before the rename) tells the system's reason and leaves the profile as it was, and
+// what is written is what QSettings writes of the same keys, other keys kept.
+TEST(Settings, AFailedReplaceTellsTheReasonAndTheProfileIsAsQSettingsWritesIt)
+{
+    Sandbox box;
+    {
+        Running p;
+    }
+    {
+        QSettings other(QString::fromStdString(box.profile()), QSettings::IniFormat);
+        other.setValue(QStringLiteral("Other/Names"), QStringList{QStringLiteral("a b"), QStringLiteral("c,d")});
+    }
+    const auto bytes_of = [](const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes_of(box.profile());
+    ASSERT_FALSE(before.empty());
+    {
+        BoxWatch boxes;
+        engine::save_seam::fail_before_rename = EIO;
+        {
+            Running p;
+        }
+        engine::save_seam::fail_before_rename = 0;
+        ASSERT_EQ(boxes.count(), 1u);
+        const auto [text, title] = boxes.texts_and_titles()[0];
+        EXPECT_EQ(title, "Settings Error");
+        EXPECT_EQ(text.substr(text.find(" cannot be written: ")), " cannot be written: Input/output error.") << text;
+        EXPECT_EQ(bytes_of(box.profile()), before);
+    }
+    {
+        BoxWatch boxes;
+        {
+            Running p;
+        }
+        EXPECT_EQ(boxes.count(), 0u);
+    }
+    // The same keys and values written by QSettings into a file of their own.
+    const std::string again = box.path("again.ini");
+    {
+        const QSettings written(QString::fromStdString(box.profile()), QSettings::IniFormat);
+        QSettings copy(QString::fromStdString(again), QSettings::IniFormat);
+        for (const QString& key : written.allKeys())
+            copy.setValue(key, written.value(key));
+    }
+    EXPECT_EQ(bytes_of(box.profile()), bytes_of(again));
+    EXPECT_NE(bytes_of(box.profile()).find("c,d"), std::string::npos) << "the other keys kept";
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(box.profile()).parent_path()))
+        EXPECT_EQ(entry.path().filename(), "verodyne.ini") << "nothing left beside the profile";
 }
 
 // A garbage profile is written over without a word; a profile that cannot be written

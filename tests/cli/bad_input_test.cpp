@@ -200,6 +200,26 @@ TEST(CliBadInput, AFileThatShrinksWhileReadIsTroubleAndOneThatGrowsIsComparedAsO
             if (shrink) {
                 EXPECT_EQ(r.status, 2) << m.mode;
                 EXPECT_NE(r.err.find("shrank while it was compared"), std::string::npos) << m.mode << ": " << r.err;
+                // Hex rows end before the first one the file no longer has: every row
+                // printed holds the same bytes on both sides, none a zero in place of a
+                // lost byte, and none lies past the window read before the cut.
+                if (std::string(m.mode) == "-x") {
+                    std::uint64_t last = 0;
+                    bool first_line = true;
+                    for (std::size_t at = 0; at < r.out.size();) {
+                        const std::size_t eol = r.out.find('\n', at);
+                        ASSERT_NE(eol, std::string::npos);
+                        const std::string line = r.out.substr(at, eol - at);
+                        // The offset, high digits and characters of both files; then the low digits.
+                        ASSERT_EQ(line.size(), first_line ? 74u : 57u) << line;
+                        ASSERT_EQ(line.substr(7, 16), line.substr(41, 16)) << "a row of bytes the file lost: " << line;
+                        if (first_line)
+                            last = std::stoull(line.substr(0, 6), nullptr, 16);
+                        first_line = !first_line;
+                        at = eol + 1;
+                    }
+                    EXPECT_LT(last, std::uint64_t{1} << 20);
+                }
             } else {
                 EXPECT_EQ(r.status, 0) << m.mode << ": " << r.err;
                 EXPECT_EQ(r.err, "") << m.mode;

@@ -374,13 +374,13 @@ TEST_F(Cli, AClosedPipeGivesNoVerdict)
         EXPECT_EQ(r.signal, SIGPIPE) << "ended as diff and cmp are";
         EXPECT_EQ(r.err, "");
 
-        // Where the signal is ignored, the write error ends it.
+        // Where the signal is ignored, the write error ends it, and is told.
         std::string line = "trap '' PIPE; exec " + cli;
         for (const std::string& arg : args)
             line += " '" + arg + "'";
         r = run_process({"/bin/bash", "-c", line}, 100);
         EXPECT_EQ(r.status, 2) << line;
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.err, "verodyne-cli: write error: Broken pipe\n");
     }
 }
 

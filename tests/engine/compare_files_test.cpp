@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <ostream>
 #include <string>
+#include <unistd.h>
 
 namespace verodyne {
 namespace {
@@ -91,6 +92,33 @@ TEST(CompareFiles, HexRowsReadInWindowsAreCountedAsLoadedOnes)
     EXPECT_EQ(loaded.batches.rows.size(), 3u);
     EXPECT_TRUE(loaded.windowed_rows.rows == 0 && windowed.batches.rows.empty());
     EXPECT_FALSE(w.identical || l.identical);
+}
+
+// The window's hex rows come in batches from mapped files: one that shrinks meanwhile
+// ends them before the first row of the pages it lost, and the outcome says which.
+TEST(CompareFiles, HexRowsInBatchesEndAtAMappedFileThatShrank)
+{
+    test::TempDir dir;
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::string bytes(64 * page, 'a');
+    std::string changed = bytes;
+    for (std::size_t at = 0; at < changed.size(); at += 4 * page)
+        changed[at] = 'b';
+    const std::string old_name = dir.write("old", bytes);
+    const std::string new_name = dir.write("new", changed);
+    Comparison c;
+    c.batches.on_fill = [&](std::size_t filled) {
+        if (filled == 1) {
+            ASSERT_EQ(::truncate(old_name.c_str(), static_cast<off_t>(20 * page)), 0);
+        }
+    };
+    const CompareOutcome r = c.compare(Mode::hex, old_name, new_name, false);
+    EXPECT_EQ(r.end, CompareEnd::stopped);
+    EXPECT_TRUE(r.old_file_changed);
+    EXPECT_FALSE(r.new_file_changed);
+    ASSERT_FALSE(c.batches.rows.empty());
+    for (const test::Row& row : c.batches.rows)
+        EXPECT_LT(std::stoull(row.offset, nullptr, 16), 20 * page) << "a row of the lost pages";
 }
 
 TEST(CompareFiles, ChecksumsReadInWindowsAndLoadedAgree)

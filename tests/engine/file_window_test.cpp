@@ -156,31 +156,98 @@ TEST(FileWindow, ChecksumsEqualThoseOfTheLoadedFiles)
     }
 }
 
-TEST(FileWindow, AFileThatShrinksWhileReadIsReportedNotACrash)
+// A file that shrank after it was opened: the rows end before the first that holds a
+// byte it no longer has, every row before it as it was, and the window says so.
+TEST(FileWindow, AFileThatShrinksEndsTheRowsAtTheFirstRowItCannotRead)
 {
     TempDir dir;
     std::mt19937 rng(8);
     const std::string bytes = random_bytes(rng, 10000);
-    const std::string old_name = dir.write("old", bytes);
-    const std::string new_name = dir.write("new", bytes);
-    engine::FileWindow old_file(1024), new_file(1024);
-    int error = 0;
-    ASSERT_TRUE(old_file.open(old_name.c_str(), error) && new_file.open(new_name.c_str(), error));
-    ASSERT_EQ(::truncate(new_name.c_str(), 3000), 0);
-    StreamedRows rows;
-    const std::atomic<bool> stop{false};
-    const engine::HexResult r = engine::compare_hex(old_file, new_file, false, rows, stop);
-    EXPECT_EQ(r.end, engine::HexEnd::completed);
-    EXPECT_FALSE(old_file.shrank());
-    EXPECT_TRUE(new_file.shrank());
-    ASSERT_FALSE(rows.rows.empty());
-    EXPECT_EQ(rows.rows.front().offset, "000BB0\n"); // the first row past 3000 bytes
+    std::string changed = bytes;
+    for (const std::size_t at : {100u, 2990u, 3001u, 5000u})
+        changed[at] = static_cast<char>(changed[at] ^ 0x21);
+    const struct {
+        const char* what;
+        bool old_shrinks;
+        std::uint64_t cut;       // the shrunk file's new length
+        std::uint64_t rows_kept; // rows shown (with show all) before the first unreadable one
+    } cases[] = {
+        {"the New File, inside a row", false, 3000, 187},
+        {"the New File, at a row's end", false, 3008, 188},
+        {"the Old File, to nothing", true, 0, 0},
+        {"the Old File, past a window", true, 2500, 156},
+    };
+    for (const auto& c : cases)
+        for (const bool show_all : {false, true})
+            for (const std::uint64_t window : {1024u, 1u << 20}) {
+                SCOPED_TRACE(testing::Message() << c.what << ", show all " << show_all << ", window " << window);
+                const std::string old_name = dir.write("old", bytes);
+                const std::string new_name = dir.write("new", changed);
+                RecordingProvider loaded;
+                engine::HexOptions o;
+                o.show_all = show_all;
+                (void)compare_rows(bytes, changed, loaded, o);
+                std::vector<Row> expected;
+                for (const Row& r : loaded.rows)
+                    if (std::stoull(r.offset, nullptr, 16) / 16 < c.rows_kept)
+                        expected.push_back(r);
+                engine::FileWindow old_file(window), new_file(window);
+                int error = 0;
+                ASSERT_TRUE(old_file.open(old_name.c_str(), error) && new_file.open(new_name.c_str(), error));
+                ASSERT_EQ(::truncate((c.old_shrinks ? old_name : new_name).c_str(), static_cast<off_t>(c.cut)), 0);
+                StreamedRows rows;
+                const std::atomic<bool> stop{false};
+                const engine::HexResult r = engine::compare_hex(old_file, new_file, show_all, rows, stop);
+                EXPECT_EQ(r.end, engine::HexEnd::lost);
+                EXPECT_EQ(old_file.shrank(), c.old_shrinks);
+                EXPECT_EQ(new_file.shrank(), !c.old_shrinks);
+                EXPECT_EQ(rows.rows, expected);
+            }
     // The checksum of a file that shrank says so too.
+    const std::string old_name = dir.write("old", bytes);
     engine::FileWindow shrunk(1024);
+    int error = 0;
     ASSERT_TRUE(shrunk.open(old_name.c_str(), error));
     ASSERT_EQ(::truncate(old_name.c_str(), 0), 0);
+    const std::atomic<bool> stop{false};
     (void)engine::checksum(shrunk, stop);
     EXPECT_TRUE(shrunk.shrank());
+}
+
+// A mapped file that lost pages: no row is made from the zeros in their place.
+TEST(FileWindow, AMappedFileThatShrinksShowsNoRowOfItsLostPages)
+{
+    TempDir dir;
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::mt19937 rng(9);
+    const std::string bytes = random_bytes(rng, 64 * page);
+    std::string changed = bytes;
+    changed[40 * page] = static_cast<char>(changed[40 * page] ^ 1);
+    for (const bool show_all : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "show all " << show_all);
+        const std::string old_name = dir.write("old", bytes);
+        const std::string new_name = dir.write("new", changed);
+        engine::FileBuffer mapped[2];
+        const std::string* names[] = {&old_name, &new_name};
+        for (int i = 0; i < 2; ++i) {
+            const int fd = ::open(names[i]->c_str(), O_RDONLY);
+            ASSERT_GE(fd, 0);
+            ASSERT_TRUE(mapped[i].map(fd, 64 * page));
+            ::close(fd);
+        }
+        ASSERT_EQ(::truncate(old_name.c_str(), static_cast<off_t>(20 * page)), 0);
+        RecordingProvider provider;
+        engine::HexOptions o;
+        o.show_all = show_all;
+        o.batch_size = 1000;
+        const std::atomic<bool> stop{false};
+        const engine::HexResult r =
+            engine::compare_hex(std::move(mapped[0]), std::move(mapped[1]), o, provider, stop);
+        EXPECT_EQ(r.end, engine::HexEnd::lost);
+        for (const Row& row : provider.rows)
+            ASSERT_LT(std::stoull(row.offset, nullptr, 16), 20 * page) << "a row of the lost pages";
+        EXPECT_LE(provider.rows.size(), show_all ? 20 * page / 16 : 0);
+    }
 }
 
 TEST(FileWindow, OnlyRegularFilesOpen)

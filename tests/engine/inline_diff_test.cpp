@@ -68,5 +68,22 @@ TEST(InlineMarks, LongLinesMarkTheirWholeDifferingMiddle)
     EXPECT_EQ(m.new_marks[0], (ByteRange{1, b.size() - 1}));
 }
 
+// A pair of lines past the size that the marks are made for has none: the row is tinted
+// as a whole. Up to that size the marks are made.
+TEST(InlineMarks, APairOfLinesPastTheirSizeHasNoMarks)
+{
+    const struct {
+        std::size_t each; // bytes of each line
+        bool marked;
+    } cases[] = {{inline_marks_bytes / 2 - 2, true}, {inline_marks_bytes / 2 + 1, false}, {std::size_t{1} << 20, false}};
+    for (const auto& c : cases) {
+        const std::string a = "<" + std::string(c.each - 2, 'a') + ">";
+        const std::string b = "<" + std::string(c.each - 2, 'b') + ">";
+        const InlineMarks m = inline_marks(a, b);
+        EXPECT_EQ(!m.old_marks.empty() && !m.new_marks.empty(), c.marked) << c.each << " bytes each";
+        EXPECT_EQ(m.old_marks.empty() && m.new_marks.empty(), !c.marked) << c.each << " bytes each";
+    }
+}
+
 } // namespace
 } // namespace verodyne::engine

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/settings/profile.hpp"
 
+#include "engine/file_save.hpp"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
 
 namespace verodyne::app {
@@ -81,12 +84,77 @@ QString reason_profile_is_not_writable(const QString& file, const QString& folde
     return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QString();
 }
 
+// The whole of a file: 0, or the errno of the failure.
+int read_file(const std::string& name, std::string& bytes)
+{
+    bytes.clear();
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    char chunk[65536];
+    int error = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n > 0) {
+            bytes.append(chunk, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            error = errno;
+            break;
+        }
+    }
+    ::close(fd);
+    return error;
+}
+
 // Whether the profile now holds what was written: Qt reports a file it could not parse
 // (a garbage profile) as an error even when it has written the new one over it.
 bool holds_record(const QString& file, const QString& digits)
 {
     const QSettings written(file, QSettings::IniFormat);
     return written.status() == QSettings::NoError && written.value(QLatin1String(record_key)).toString() == digits;
+}
+
+// The profile's bytes as QSettings writes them with `settings` stored (its other keys as
+// they are, a garbage profile written over): made on a copy of the profile in its
+// folder, which then goes. False with the errno in `failure` when the copy cannot be
+// made or read, or with `failure` 0 when QSettings could not write it.
+bool ini_with_settings(const QString& file, const QString& folder, const LiveSettings& settings,
+                       const QString& digits, std::string& bytes, int& failure)
+{
+    std::string old_bytes;
+    if (const int error = read_file(QFile::encodeName(file).toStdString(), old_bytes); error != ENOENT && error != 0) {
+        failure = error;
+        return false;
+    }
+    std::string scratch = QFile::encodeName(folder).toStdString() + "/.verodyne.ini.XXXXXX";
+    const int fd = ::mkostemp(scratch.data(), O_CLOEXEC);
+    if (fd < 0) {
+        failure = errno;
+        return false;
+    }
+    int error = engine::write_all(fd, old_bytes.data(), old_bytes.size());
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    bool written = false;
+    if (error == 0) {
+        const QString copy = QFile::decodeName(scratch.c_str());
+        {
+            QSettings store(copy, QSettings::IniFormat);
+            store.setValue(QLatin1String(record_key), digits);
+            for (const OwnKey& k : own_keys)
+                store.setValue(QLatin1String(k.key), settings.own.*k.field != 0);
+            store.sync();
+            written = store.status() == QSettings::NoError ||
+                      (store.status() == QSettings::FormatError && holds_record(copy, digits));
+        }
+        if (written)
+            error = read_file(scratch, bytes);
+    }
+    ::unlink(scratch.c_str());
+    failure = error;
+    return written && error == 0;
 }
 
 } // namespace
@@ -135,23 +203,34 @@ bool write_settings(const LiveSettings& settings, QString& error)
     const SettingsRecord record = to_record(settings);
     const QString digits = QString::fromLatin1(
         QByteArray(reinterpret_cast<const char*>(record.data()), static_cast<qsizetype>(record.size())).toHex());
-    {
-        QSettings store(file, QSettings::IniFormat);
-        store.setValue(QLatin1String(record_key), digits);
-        for (const OwnKey& k : own_keys)
-            store.setValue(QLatin1String(k.key), settings.own.*k.field != 0);
-        // QSettings writes a new file and renames it over the old one.
-        store.sync();
-        if (store.status() == QSettings::NoError)
-            return true;
-        if (store.status() == QSettings::FormatError && holds_record(file, digits))
-            return true;
+    const auto cannot_write = [&](const QString& reason) {
+        error = QCoreApplication::translate("verodyne::app::profile", "%1 cannot be written: %2").arg(file, reason);
+        return false;
+    };
+    // Under the lock QSettings takes for the profile (its name and ".lock"), so that
+    // programs sharing the profile do not write it over each other.
+    QLockFile lock(file + QStringLiteral(".lock"));
+    const bool locked = lock.tryLock(2000);
+    std::string bytes;
+    int failure = 0;
+    if (!ini_with_settings(file, folder, settings, digits, bytes, failure)) {
+        if (locked)
+            lock.unlock();
+        if (failure != 0)
+            return cannot_write(QString::fromLocal8Bit(std::strerror(failure)));
+        const QString reason = reason_profile_is_not_writable(file, folder);
+        return cannot_write(reason.isEmpty() ? QCoreApplication::translate("verodyne::app::profile", "write error")
+                                             : reason);
     }
-    const QString reason = reason_profile_is_not_writable(file, folder);
-    error = QCoreApplication::translate("verodyne::app::profile", "%1 cannot be written: %2")
-                .arg(file,
-                     reason.isEmpty() ? QCoreApplication::translate("verodyne::app::profile", "write error") : reason);
-    return false;
+    // Written whole through a temporary file beside it, synced, renamed over the profile,
+    // and the folder synced: each step that fails tells the system's reason.
+    std::string reason;
+    const bool saved = engine::save_through_temporary(
+        QFile::encodeName(file).toStdString(),
+        [&bytes](int fd) { return engine::write_all(fd, bytes.data(), bytes.size()); }, reason);
+    if (locked)
+        lock.unlock();
+    return saved || cannot_write(QString::fromLocal8Bit(reason.c_str()));
 }
 
 QStringList merge_history(const QString& key, const QStringList& used, int most)

@@ -2,11 +2,12 @@
 #include "app/window/save_file.hpp"
 
 #include "app/results/printouts.hpp"
+#include "engine/file_save.hpp"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QSaveFile>
 
 #include <utility>
 
@@ -18,21 +19,15 @@ bool save_file(const QString& name, const std::string& bytes, QString& reason)
         reason = QCoreApplication::translate("verodyne::app::save_file", "it is a folder");
         return false;
     }
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly)) {
-        reason = file.errorString();
-        return false;
-    }
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        reason = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        reason = file.errorString();
-        return false;
-    }
-    return true;
+    // Through a temporary file beside it, synced and renamed over the name, and the folder
+    // synced after: each step that fails tells the system's reason.
+    std::string why;
+    if (engine::save_through_temporary(
+            QFile::encodeName(name).toStdString(),
+            [&bytes](int fd) { return engine::write_all(fd, bytes.data(), bytes.size()); }, why))
+        return true;
+    reason = QString::fromLocal8Bit(why.c_str());
+    return false;
 }
 
 bool save_unified(const QString& name, const engine::AlignedPair& pair, const std::string& old_name,
