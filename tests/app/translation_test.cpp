@@ -6,12 +6,15 @@
 #include "program.hpp"
 
 #include "app/application.hpp"
+#include "app/help/help.hpp"
+#include "app/help/help_window.hpp"
 #include "app/results/side_by_side_view.hpp"
 #include "app/window/status_panel.hpp"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTextBrowser>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -124,6 +127,15 @@ TEST(Translations, UnderGermanTheWindowSpeaksGerman)
         clashes(p.window().menuBar()->actions(), QStringLiteral("menu bar"), clashing);
         EXPECT_TRUE(clashing.empty()) << clashing.front();
     }
+
+    // The help pages that are translated are shown in German, the others in English.
+    EXPECT_EQ(app::help::page_file(QStringLiteral("contents.html")), QStringLiteral(":/help/de/contents.html"));
+    EXPECT_EQ(app::help::page_file(QStringLiteral("keys.html")), QStringLiteral(":/help/keys.html"));
+    app::help::show_help(app::HelpPanel::contents);
+    ASSERT_NE(app::help::window(), nullptr);
+    const QString shown = app::help::window()->findChild<QTextBrowser*>()->toHtml();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Das Fenster"))) << shown.toStdString();
+    app::help::close_window();
 
     // The verdicts, for one and for many.
     const struct {
