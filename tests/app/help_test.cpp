@@ -135,6 +135,33 @@ TEST(HelpPages, EveryLinkLeadsToAPageAndTheIndexNamesThemAll)
     EXPECT_EQ(of_panels.size(), pages.size()) << "a page each";
 }
 
+// A translated page, res/help/<language>/<name>, stands for the English page of that name;
+// its links use the English names, and lead to pages. In English the English pages are shown.
+TEST(HelpPages, EachTranslatedPageStandsForAPageAndItsLinksLeadToPages)
+{
+    static const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
+    const QStringList languages = QDir(QStringLiteral(":/help")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(languages.contains(QStringLiteral("de")));
+    for (const QString& language : languages) {
+        const QStringList names = QDir(QStringLiteral(":/help/") + language).entryList(QDir::Files);
+        EXPECT_FALSE(names.isEmpty()) << language.toStdString();
+        for (const QString& name : names) {
+            const std::string where = (language + QLatin1Char('/') + name).toStdString();
+            EXPECT_TRUE(QFile::exists(QStringLiteral(":/help/") + name)) << where << " translates no page";
+            EXPECT_EQ(help::page_file(name), QStringLiteral(":/help/") + name) << "English is shown in English";
+            QFile file(QStringLiteral(":/help/%1/%2").arg(language, name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << where;
+            const QString html = QString::fromUtf8(file.readAll());
+            EXPECT_FALSE(app::page_title(html).isEmpty()) << where;
+            for (auto it = href.globalMatch(html); it.hasNext();) {
+                const QString target = it.next().captured(1);
+                const QUrl url = QUrl(QStringLiteral("qrc:/help/") + name).resolved(QUrl(target));
+                EXPECT_TRUE(QFile::exists(QLatin1Char(':') + url.path())) << where << " links to " << target.toStdString();
+            }
+        }
+    }
+}
+
 TEST(Help, TheHelpMenuShowsHelpForHelpAndTheIndex)
 {
     Sandbox box;

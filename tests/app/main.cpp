@@ -15,6 +15,10 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The suite reads the program's English texts whatever the user's language; a test
+    // that runs it again in another language names that one in VERODYNE_TEST_LANGUAGE.
+    const QByteArray language = qgetenv("VERODYNE_TEST_LANGUAGE");
+    qputenv("LANGUAGE", language.isEmpty() ? QByteArray("en") : language);
     QApplication app(argc, argv);
     verodyne::app::name_application();
     // The program's English translation (its plural forms) and the user's, as the program loads them.

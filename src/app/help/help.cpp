@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QPointer>
 #include <QUrl>
 
@@ -156,6 +157,21 @@ HelpPanel panel_of(DialogId dialog) noexcept
 QUrl page_of(HelpPanel panel)
 {
     return QUrl(QStringLiteral("qrc:/help/") + page_name(panel));
+}
+
+QString page_file(const QString& name)
+{
+    // English is the language the pages are written in: a language after it in the
+    // user's list is not looked for.
+    for (const QString& ui : QLocale().uiLanguages()) {
+        const QString language = ui.section(QLatin1Char('-'), 0, 0).toLower();
+        if (language == QLatin1String("en") || language == QLatin1String("c"))
+            break;
+        const QString translated = QStringLiteral(":/help/%1/%2").arg(language, name);
+        if (QFile::exists(translated))
+            return translated;
+    }
+    return QStringLiteral(":/help/") + name;
 }
 
 std::span<const HelpPanel> panels() noexcept

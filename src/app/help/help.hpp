@@ -39,6 +39,10 @@ struct DialogPanel {
 
 // The page of a panel: qrc:/help/<subject>.html.
 [[nodiscard]] QUrl page_of(HelpPanel panel);
+// The file that holds the page `name` ("contents.html") in the user's language: the
+// translated page of the first language of the locale that has one
+// (:/help/<language>/<name>), the English page (:/help/<name>) otherwise.
+[[nodiscard]] QString page_file(const QString& name);
 // Every panel, each with a page (for the index, the search and tests).
 [[nodiscard]] std::span<const HelpPanel> panels() noexcept;
 

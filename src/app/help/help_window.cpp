@@ -53,7 +53,7 @@ QString search_page(const QString& words)
     int found = 0;
     for (HelpPanel panel : help::panels()) {
         const QString page = help::page_of(panel).toString();
-        const QString html = read_page(QLatin1Char(':') + help::page_of(panel).path());
+        const QString html = read_page(help::page_file(help::page_of(panel).fileName()));
         const QString text = page_text(html);
         const bool all = std::all_of(wanted.begin(), wanted.end(),
                                      [&](const QString& w) { return text.contains(w, Qt::CaseInsensitive); });
@@ -85,6 +85,14 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name)
 {
     if (type == QTextDocument::HtmlResource && name.scheme() == QLatin1String("search"))
         return search_page(QUrlQuery(name).queryItemValue(QStringLiteral("words"), QUrl::FullyDecoded));
+    // A page in the user's language where there is one; its links lead to the English
+    // names, which come here again.
+    if (type == QTextDocument::HtmlResource && name.scheme() == QLatin1String("qrc") &&
+        name.path() == QStringLiteral("/help/") + name.fileName()) {
+        const QString file = help::page_file(name.fileName());
+        if (file != QLatin1Char(':') + name.path())
+            return read_page(file);
+    }
     return QTextBrowser::loadResource(type, name);
 }
 
