@@ -130,7 +130,11 @@ TEST(Translations, UnderGermanTheWindowSpeaksGerman)
 
     // The help pages that are translated are shown in German, the others in English.
     EXPECT_EQ(app::help::page_file(QStringLiteral("contents.html")), QStringLiteral(":/help/de/contents.html"));
-    EXPECT_EQ(app::help::page_file(QStringLiteral("keys.html")), QStringLiteral(":/help/keys.html"));
+    EXPECT_EQ(app::help::page_file(QStringLiteral("keys.html")), QStringLiteral(":/help/de/keys.html"));
+    // Every page has its German copy now: a name without one stands for a page added in
+    // English and not yet translated.
+    EXPECT_EQ(app::help::page_file(QStringLiteral("not-translated.html")),
+              QStringLiteral(":/help/not-translated.html"));
     app::help::show_help(app::HelpPanel::contents);
     ASSERT_NE(app::help::window(), nullptr);
     const QString shown = app::help::window()->findChild<QTextBrowser*>()->toHtml();
