@@ -47,45 +47,44 @@
         <source>%1 deleted, %2 inserted</source>
         <translation>%1 gelöscht, %2 eingefügt</translation>
     </message>
-    <message>
-        <source>%1 row differs</source>
-        <translation>%1 Zeile unterscheidet sich</translation>
-    </message>
-    <message>
-        <source>%1 rows differ</source>
-        <translation>%1 Zeilen unterscheiden sich</translation>
+    <message numerus="yes">
+        <source>%1 row(s) differ</source>
+        <translation>
+            <numerusform>%1 Zeile unterscheidet sich</numerusform>
+            <numerusform>%1 Zeilen unterscheiden sich</numerusform>
+        </translation>
     </message>
     <message>
         <source> (some lines are missing: not enough memory)</source>
         <translation> (einige Zeilen fehlen: zu wenig Speicher)</translation>
     </message>
-    <message>
-        <source>Results stopped at %1 lines: not enough memory</source>
-        <translation>Ergebnisse bei %1 Zeilen angehalten: zu wenig Speicher</translation>
+    <message numerus="yes">
+        <source>Results stopped at %1 line(s): not enough memory</source>
+        <translation>
+            <numerusform>Ergebnisse bei %1 Zeile angehalten: zu wenig Speicher</numerusform>
+            <numerusform>Ergebnisse bei %1 Zeilen angehalten: zu wenig Speicher</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>Stopped after %1 row: the rows cannot be kept in the temporary folder (%2)</source>
-        <translation>Angehalten nach %1 Zeile: die Zeilen lassen sich nicht im temporären Ordner ablegen (%2)</translation>
+    <message numerus="yes">
+        <source>Stopped after %1 row(s): the rows cannot be kept in the temporary folder (%2)</source>
+        <translation>
+            <numerusform>Angehalten nach %1 Zeile: die Zeilen lassen sich nicht im temporären Ordner ablegen (%2)</numerusform>
+            <numerusform>Angehalten nach %1 Zeilen: die Zeilen lassen sich nicht im temporären Ordner ablegen (%2)</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>Stopped after %1 rows: the rows cannot be kept in the temporary folder (%2)</source>
-        <translation>Angehalten nach %1 Zeilen: die Zeilen lassen sich nicht im temporären Ordner ablegen (%2)</translation>
+    <message numerus="yes">
+        <source>Stopped after %1 row(s)</source>
+        <translation>
+            <numerusform>Angehalten nach %1 Zeile</numerusform>
+            <numerusform>Angehalten nach %1 Zeilen</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>Stopped after %1 row</source>
-        <translation>Angehalten nach %1 Zeile</translation>
-    </message>
-    <message>
-        <source>Stopped after %1 rows</source>
-        <translation>Angehalten nach %1 Zeilen</translation>
-    </message>
-    <message>
-        <source>Stopped after %1 line</source>
-        <translation>Angehalten nach %1 Zeile</translation>
-    </message>
-    <message>
-        <source>Stopped after %1 lines</source>
-        <translation>Angehalten nach %1 Zeilen</translation>
+    <message numerus="yes">
+        <source>Stopped after %1 line(s)</source>
+        <translation>
+            <numerusform>Angehalten nach %1 Zeile</numerusform>
+            <numerusform>Angehalten nach %1 Zeilen</numerusform>
+        </translation>
     </message>
     <message>
         <source>; a file became shorter while it was compared</source>
@@ -650,29 +649,30 @@ Daten</translation>
 </context>
 <context>
     <name>verodyne::app::MainWindow</name>
-    <message>
-        <source>; 1 entry left out by the filters</source>
-        <translation>; 1 Eintrag von den Filtern ausgelassen</translation>
-    </message>
-    <message>
-        <source>; %1 entries left out by the filters</source>
-        <translation>; %1 Einträge von den Filtern ausgelassen</translation>
+    <message numerus="yes">
+        <source>; %1 entry(s) left out by the filters</source>
+        <translation>
+            <numerusform>; %1 Eintrag von den Filtern ausgelassen</numerusform>
+            <numerusform>; %1 Einträge von den Filtern ausgelassen</numerusform>
+        </translation>
     </message>
     <message>
         <source>The folders are identical</source>
         <translation>Die Ordner sind identisch</translation>
     </message>
-    <message>
-        <source>%1 differs, %2 only in Old, %3 only in New</source>
-        <translation>%1 verschieden, %2 nur in Alt, %3 nur in Neu</translation>
+    <message numerus="yes">
+        <source>%1 differ(s), %2 only in Old, %3 only in New</source>
+        <translation>
+            <numerusform>%1 verschieden, %2 nur in Alt, %3 nur in Neu</numerusform>
+            <numerusform>%1 verschieden, %2 nur in Alt, %3 nur in Neu</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>%1 differ, %2 only in Old, %3 only in New</source>
-        <translation>%1 verschieden, %2 nur in Alt, %3 nur in Neu</translation>
-    </message>
-    <message>
+    <message numerus="yes">
         <source>, %1 could not be read</source>
-        <translation>, %1 nicht lesbar</translation>
+        <translation>
+            <numerusform>, %1 nicht lesbar</numerusform>
+            <numerusform>, %1 nicht lesbar</numerusform>
+        </translation>
     </message>
     <message>
         <source> (stopped)</source>
@@ -786,21 +786,12 @@ Daten</translation>
         <source>%1 – %2, %3</source>
         <translation>%1 – %2, %3</translation>
     </message>
-    <message>
-        <source>%1 entry, %2 byte read</source>
-        <translation>%1 Eintrag, %2 Byte gelesen</translation>
-    </message>
-    <message>
-        <source>%1 entry, %2 bytes read</source>
-        <translation>%1 Eintrag, %2 Bytes gelesen</translation>
-    </message>
-    <message>
-        <source>%1 entries, %2 byte read</source>
-        <translation>%1 Einträge, %2 Byte gelesen</translation>
-    </message>
-    <message>
-        <source>%1 entries, %2 bytes read</source>
-        <translation>%1 Einträge, %2 Bytes gelesen</translation>
+    <message numerus="yes">
+        <source>%1 entry(s), %2 read</source>
+        <translation>
+            <numerusform>%1 Eintrag, %2 gelesen</numerusform>
+            <numerusform>%1 Einträge, %2 gelesen</numerusform>
+        </translation>
     </message>
     <message>
         <source>Copy %1 to %2, in place of what is there?</source>
@@ -857,6 +848,13 @@ Daten</translation>
     <message>
         <source>%1 changed on disk: the results may be out of date. Press F5 to compare again.</source>
         <translation>%1 hat sich auf dem Datenträger geändert: die Ergebnisse sind vielleicht veraltet. Drücken Sie F5, um erneut zu vergleichen.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 byte(s)</source>
+        <translation>
+            <numerusform>%1 Byte</numerusform>
+            <numerusform>%1 Bytes</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLocale>
 
 #include <vector>
 
@@ -20,6 +21,9 @@ int main(int argc, char** argv)
     const QByteArray language = qgetenv("VERODYNE_TEST_LANGUAGE");
     qputenv("LANGUAGE", language.isEmpty() ? QByteArray("en") : language);
     QApplication app(argc, argv);
+    // Its numbers too are written as that language's main locale writes them.
+    QLocale::setDefault(language.isEmpty() ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                           : QLocale(QString::fromLatin1(language)));
     verodyne::app::name_application();
     // The program's English translation (its plural forms) and the user's, as the program loads them.
     const verodyne::app::Translations translations;

@@ -2,6 +2,7 @@
 // The program's translations: counts read in English as they always have, one and many,
 // through the plural forms of the English translation; the menus keep their mnemonics.
 // Under LANGUAGE=de the window speaks German, its counts in place for one and for many.
+// Counts are written as the locale writes them, in English as they always were.
 
 #include "program.hpp"
 
@@ -9,11 +10,14 @@
 #include "app/help/help.hpp"
 #include "app/help/help_window.hpp"
 #include "app/results/side_by_side_view.hpp"
+#include "app/session/outcome.hpp"
+#include "app/window/phrase_text.hpp"
 #include "app/window/status_panel.hpp"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSettings>
 #include <QTextBrowser>
 #include <QTest>
 
@@ -22,6 +26,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -58,6 +66,108 @@ TEST(Translations, TheEnglishTranslationIsFoundFromTheBuildFolder)
     const QAction* exit = p.window().findChild<QAction*>(QStringLiteral("exit"));
     ASSERT_NE(exit, nullptr);
     EXPECT_EQ(exit->text().toStdString(), "E&xit");
+}
+
+// The locale the window writes numbers in, for the life of the object.
+class NumbersIn {
+public:
+    explicit NumbersIn(const char* name) { QLocale::setDefault(QLocale(QString::fromLatin1(name))); }
+    ~NumbersIn() { QLocale::setDefault(kept_); }
+    NumbersIn(const NumbersIn&) = delete;
+    NumbersIn& operator=(const NumbersIn&) = delete;
+
+private:
+    QLocale kept_;
+};
+
+TEST(Translations, CountsAreWrittenAsTheLocaleWritesThemAndInEnglishAsAlways)
+{
+    using app::EnglishCount;
+    const struct {
+        const char* locale;
+        std::uint64_t n;
+        EnglishCount english;
+        const char* text;
+    } cases[] = {
+        {"C", 1234567, EnglishCount::grouped, "1,234,567"},
+        {"C", 1234567, EnglishCount::digits, "1234567"},
+        {"en_US", 3114, EnglishCount::grouped, "3,114"},
+        {"en_US", 4095, EnglishCount::digits, "4095"},
+        // Every English locale as the window always wrote it, not India's grouping.
+        {"en_IN", 1234567, EnglishCount::grouped, "1,234,567"},
+        {"de_DE", 1234567, EnglishCount::grouped, "1.234.567"},
+        {"de_DE", 4095, EnglishCount::digits, "4.095"},
+        {"de_DE", 7, EnglishCount::grouped, "7"},
+        {"de_DE", UINT64_MAX, EnglishCount::grouped, "18.446.744.073.709.551.615"},
+        {"de_CH", 1234567, EnglishCount::digits, "1’234’567"},
+    };
+    for (const auto& c : cases) {
+        const NumbersIn locale(c.locale);
+        EXPECT_EQ(app::count_text(c.n, c.english).toStdString(), c.text) << c.locale << " " << c.n;
+    }
+}
+
+TEST(Translations, ACountPastAnIntChoosesItsFormByItsLastTwoDigits)
+{
+    const struct {
+        std::uint64_t n;
+        int chosen_by;
+    } cases[] = {
+        {0, 0},
+        {1, 1},
+        {2, 2},
+        {INT_MAX, INT_MAX},
+        {std::uint64_t{INT_MAX} + 1, 1000000048},
+        {4294967301, 1000000001}, // ends in 01, and is not one
+        {UINT64_MAX, 1000000015},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(app::plural_count(c.n), c.chosen_by) << c.n;
+    EXPECT_EQ(app::phrase_text(app::with_plural(VERODYNE_COUNT_TEXT("%1 row(s) differ"), "%1 row differs",
+                                                "%1 rows differ", 4294967301))
+                  .toStdString(),
+              "4,294,967,301 rows differ");
+}
+
+// The status texts of a comparison's end as the window shows them.
+std::string shown_status(const app::OutcomeReport& report)
+{
+    QString text;
+    for (const app::Phrase& phrase : report.status)
+        text += app::phrase_text(phrase);
+    return text.toStdString();
+}
+
+app::CompareOutcome ended(engine::Mode mode, engine::CompareEnd end, engine::CompareOutcome c = {})
+{
+    c.mode = mode;
+    c.end = end;
+    return app::CompareOutcome{.compare = c};
+}
+
+// Each text of a comparison's end that tells a count reads in the window, through the
+// English translation's plural forms, as the report words it in English.
+TEST(Translations, TheEndOfAComparisonTellsItsCountsInTheReportsEnglish)
+{
+    using engine::CompareEnd;
+    using engine::Mode;
+    for (const std::uint64_t n : {0ull, 1ull, 2ull, 12000ull, 4294967301ull}) {
+        const struct {
+            const char* name;
+            app::CompareOutcome outcome;
+        } cases[] = {
+            {"rows differ", ended(Mode::hex, CompareEnd::completed, {.rows_differing = n})},
+            {"lines", ended(Mode::text, CompareEnd::completed, {.deleted = n, .inserted = n + 1})},
+            {"stopped, rows", ended(Mode::hex, CompareEnd::stopped)},
+            {"stopped, lines", ended(Mode::text, CompareEnd::stopped)},
+            {"rows not kept", ended(Mode::hex, CompareEnd::stopped, {.store_error = ENOSPC})},
+            {"results full", {.compare = {.mode = Mode::text, .end = CompareEnd::stopped}, .results_full = true}},
+        };
+        for (const auto& c : cases) {
+            const app::OutcomeReport report = report_outcome(c.outcome, n, "old", "new");
+            EXPECT_EQ(shown_status(report), app::english(report.status)) << c.name << " " << n;
+        }
+    }
 }
 
 // The key a menu text marks with '&' (lower case), or none.
@@ -169,6 +279,53 @@ TEST(Translations, UnderGermanTheWindowSpeaksGerman)
         const QString verdict =
             side_by_side ? p.window().side_by_side_view()->changes_text() : p.window().status().message();
         EXPECT_EQ(verdict.toStdString(), c.verdict) << c.mode << " " << c.old_bytes;
+    }
+
+    // Counts in German plural forms, grouped as German groups them.
+    using engine::CompareEnd;
+    using engine::Mode;
+    const struct {
+        app::CompareOutcome outcome;
+        std::uint64_t shown;
+        const char* status;
+    } ends[] = {
+        {ended(Mode::hex, CompareEnd::completed, {.rows_differing = 3114}), 0, "3.114 Zeilen unterscheiden sich"},
+        {ended(Mode::text, CompareEnd::completed, {.deleted = 1234, .inserted = 1}), 0, "1.234 gelöscht, 1 eingefügt"},
+        {ended(Mode::text, CompareEnd::stopped), 1, "Angehalten nach 1 Zeile"},
+        {ended(Mode::hex, CompareEnd::stopped), 12000, "Angehalten nach 12.000 Zeilen"},
+        {{.compare = {.mode = Mode::text, .end = CompareEnd::stopped}, .results_full = true},
+         52190,
+         "Ergebnisse bei 52.190 Zeilen angehalten: zu wenig Speicher"},
+    };
+    for (const auto& e : ends)
+        EXPECT_EQ(shown_status(report_outcome(e.outcome, e.shown, "old", "new")), e.status);
+
+    // A folder comparison's verdict, with what the filters left out: one and many.
+    const struct {
+        std::vector<std::string> left_out;
+        const char* verdict;
+    } folders[] = {
+        {{"a.o"}, "2 verschieden, 1 nur in Alt, 0 nur in Neu; 1 Eintrag von den Filtern ausgelassen"},
+        {{"a.o", "b.o"}, "2 verschieden, 1 nur in Alt, 0 nur in Neu; 2 Einträge von den Filtern ausgelassen"},
+    };
+    for (const auto& f : folders) {
+        const Sandbox box;
+        std::filesystem::create_directories(box.path("old"));
+        std::filesystem::create_directories(box.path("new"));
+        for (const char* name : {"one.txt", "two.txt"}) {
+            box.file(std::string("old/") + name, "x\n");
+            box.file(std::string("new/") + name, "y\n");
+        }
+        box.file("old/gone.txt", "g\n");
+        for (const std::string& name : f.left_out)
+            box.file("new/" + name, "o\n");
+        {
+            QSettings store(QString::fromStdString(box.profile()), QSettings::IniFormat);
+            store.setValue(QStringLiteral("VERODYNE/FOLDER_FILTERS"), QStringList{QStringLiteral("*.o")});
+        }
+        Running p({box.path("old"), box.path("new")});
+        ASSERT_TRUE(p.compare_and_wait());
+        EXPECT_EQ(p.window().status().message().toStdString(), f.verdict);
     }
 }
 

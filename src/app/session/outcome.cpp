@@ -2,8 +2,8 @@
 #include "app/session/outcome.hpp"
 
 #include "engine/checksum.hpp"
+#include "engine/line_ends.hpp"
 #include "engine/load.hpp"
-#include "engine/verdict.hpp" // grouped
 
 #include <cstring>
 
@@ -41,10 +41,8 @@ Phrase verdict(const engine::CompareOutcome& c)
                                       "Ignore Line Ends passes over them)"),
                 {engine::old_line_end(c.line_ends_only), engine::new_line_end(c.line_ends_only)}};
     if (c.mode == Mode::text)
-        return {VERODYNE_OUTCOME_TEXT("%1 deleted, %2 inserted"),
-                {engine::grouped(c.deleted), engine::grouped(c.inserted)}};
-    return {c.rows_differing == 1 ? VERODYNE_OUTCOME_TEXT("%1 row differs") : VERODYNE_OUTCOME_TEXT("%1 rows differ"),
-            {engine::grouped(c.rows_differing)}};
+        return with_counts(VERODYNE_OUTCOME_TEXT("%1 deleted, %2 inserted"), {c.deleted, c.inserted});
+    return with_plural(VERODYNE_COUNT_TEXT("%1 row(s) differ"), "%1 row differs", "%1 rows differ", c.rows_differing);
 }
 
 std::vector<Phrase> status_text(const CompareOutcome& outcome, std::uint64_t shown)
@@ -61,27 +59,25 @@ std::vector<Phrase> status_text(const CompareOutcome& outcome, std::uint64_t sho
         break;
     case CompareEnd::stopped:
         if (outcome.results_full)
-            text.push_back(
-                {VERODYNE_OUTCOME_TEXT("Results stopped at %1 lines: not enough memory"), {engine::grouped(shown)}});
+            text.push_back(with_plural(VERODYNE_COUNT_TEXT("Results stopped at %1 line(s): not enough memory"),
+                                       "Results stopped at %1 line: not enough memory",
+                                       "Results stopped at %1 lines: not enough memory", shown));
         else if (c.mode == Mode::checksum)
             text.push_back({stopped_text});
         else if (c.mode == Mode::hex && c.store_error != 0)
             // The rows of pipes and devices are kept in the temporary folder as they are
             // shown: without room there the comparison ends, its rows so far shown.
-            text.push_back(
-                {shown == 1
-                     ? VERODYNE_OUTCOME_TEXT("Stopped after %1 row: the rows cannot be kept in the temporary folder (%2)")
-                     : VERODYNE_OUTCOME_TEXT(
-                           "Stopped after %1 rows: the rows cannot be kept in the temporary folder (%2)"),
-                 {engine::grouped(shown), engine::reason_text(c.store_error)}});
+            text.push_back(with_plural(
+                VERODYNE_COUNT_TEXT("Stopped after %1 row(s): the rows cannot be kept in the temporary folder (%2)"),
+                "Stopped after %1 row: the rows cannot be kept in the temporary folder (%2)",
+                "Stopped after %1 rows: the rows cannot be kept in the temporary folder (%2)", shown,
+                {engine::reason_text(c.store_error)}));
         else if (c.mode == Mode::hex)
-            text.push_back({shown == 1 ? VERODYNE_OUTCOME_TEXT("Stopped after %1 row")
-                                       : VERODYNE_OUTCOME_TEXT("Stopped after %1 rows"),
-                            {engine::grouped(shown)}});
+            text.push_back(with_plural(VERODYNE_COUNT_TEXT("Stopped after %1 row(s)"), "Stopped after %1 row",
+                                       "Stopped after %1 rows", shown));
         else
-            text.push_back({shown == 1 ? VERODYNE_OUTCOME_TEXT("Stopped after %1 line")
-                                       : VERODYNE_OUTCOME_TEXT("Stopped after %1 lines"),
-                            {engine::grouped(shown)}});
+            text.push_back(with_plural(VERODYNE_COUNT_TEXT("Stopped after %1 line(s)"), "Stopped after %1 line",
+                                       "Stopped after %1 lines", shown));
         break;
     case CompareEnd::open_failed:
     case CompareEnd::read_failed:

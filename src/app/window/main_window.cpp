@@ -26,6 +26,7 @@
 #include "app/views/side_by_side_page.hpp"
 #include "app/window/file_watch.hpp"
 #include "app/window/name_fields.hpp"
+#include "app/window/phrase_text.hpp"
 #include "app/window/result_browser.hpp"
 #include "app/window/save_file.hpp"
 #include "app/window/status_panel.hpp"
@@ -93,20 +94,10 @@ QString outcome_text(const std::string& text)
     return QCoreApplication::translate("verodyne::app", text.c_str());
 }
 
-// A text of the report translated, with its values put in (in one pass, so that a value
-// holding "%1" stays as it is).
+// A text of the report translated, with its values put in.
 QString outcome_text(const Phrase& phrase)
 {
-    const QString text = QCoreApplication::translate("verodyne::app", phrase.source);
-    const auto arg = [&phrase](std::size_t i) { return QString::fromLocal8Bit(phrase.args[i]); };
-    switch (phrase.args.size()) {
-    case 0:
-        return text;
-    case 1:
-        return text.arg(arg(0));
-    default:
-        return text.arg(arg(0), arg(1));
-    }
+    return phrase_text(phrase);
 }
 
 QString outcome_text(const std::vector<Phrase>& phrases)
@@ -136,20 +127,18 @@ QString folder_end_text(const CompareOutcome& o)
     const bool stopped = o.compare.end == engine::CompareEnd::stopped;
     const std::uint64_t differ = folders_differing(o);
     // What the filters hid is told, so that no entry is left out unseen.
-    const QString left_out = o.folder_left_out == 0 ? QString()
-                             : o.folder_left_out == 1
-                                 ? MainWindow::tr("; 1 entry left out by the filters")
-                                 : MainWindow::tr("; %1 entries left out by the filters").arg(o.folder_left_out);
+    const auto count = [](std::uint64_t n) { return count_text(n, EnglishCount::digits); };
+    QString left_out;
+    if (o.folder_left_out > 0)
+        left_out = MainWindow::tr("; %1 entry(s) left out by the filters", nullptr, plural_count(o.folder_left_out))
+                       .arg(count(o.folder_left_out));
     if (!stopped &&
         differ + folder_count(o, S::only_old) + folder_count(o, S::only_new) + folder_count(o, S::trouble) == 0)
         return MainWindow::tr("The folders are identical") + left_out;
-    QString text = (differ == 1 ? MainWindow::tr("%1 differs, %2 only in Old, %3 only in New")
-                                : MainWindow::tr("%1 differ, %2 only in Old, %3 only in New"))
-                       .arg(differ)
-                       .arg(folder_count(o, S::only_old))
-                       .arg(folder_count(o, S::only_new));
-    if (folder_count(o, S::trouble) > 0)
-        text += MainWindow::tr(", %1 could not be read").arg(folder_count(o, S::trouble));
+    QString text = MainWindow::tr("%1 differ(s), %2 only in Old, %3 only in New", nullptr, plural_count(differ))
+                       .arg(count(differ), count(folder_count(o, S::only_old)), count(folder_count(o, S::only_new)));
+    if (const std::uint64_t trouble = folder_count(o, S::trouble); trouble > 0)
+        text += MainWindow::tr(", %1 could not be read", nullptr, plural_count(trouble)).arg(count(trouble));
     text += left_out;
     if (stopped)
         text += MainWindow::tr(" (stopped)");
@@ -837,7 +826,7 @@ void MainWindow::refuse_long_name(std::size_t side)
     message_box::show(this, QMessageBox::Warning, old_file ? tr("Old File Error") : tr("New File Error"),
                       (old_file ? tr("The Old File name is longer than %1 bytes: no such file can be opened.")
                                 : tr("The New File name is longer than %1 bytes: no such file can be opened."))
-                          .arg(max_name_bytes),
+                          .arg(count_text(max_name_bytes, EnglishCount::digits)),
                       QMessageBox::Cancel);
 }
 
@@ -951,11 +940,10 @@ void MainWindow::show_folder_progress()
     std::uint64_t entries = 0;
     std::uint64_t bytes = 0;
     if (state_.activity == Activity::walking_folders && session_->folder_progress(entries, bytes))
-        status_->show_text((entries == 1 ? bytes == 1 ? tr("%1 entry, %2 byte read") : tr("%1 entry, %2 bytes read")
-                            : bytes == 1 ? tr("%1 entries, %2 byte read")
-                                         : tr("%1 entries, %2 bytes read"))
-                               .arg(QLocale::c().toString(static_cast<qulonglong>(entries)),
-                                    QLocale::c().toString(static_cast<qulonglong>(bytes))));
+        status_->show_text(
+            tr("%1 entry(s), %2 read", nullptr, plural_count(entries))
+                .arg(count_text(entries, EnglishCount::digits),
+                     tr("%1 byte(s)", nullptr, plural_count(bytes)).arg(count_text(bytes, EnglishCount::digits))));
 }
 
 void MainWindow::show_folders(bool shown)
