@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTextBrowser>
 #include <QTest>
@@ -279,6 +280,11 @@ TEST(Translations, UnderGermanTheWindowSpeaksGerman)
         const QString verdict =
             side_by_side ? p.window().side_by_side_view()->changes_text() : p.window().status().message();
         EXPECT_EQ(verdict.toStdString(), c.verdict) << c.mode << " " << c.old_bytes;
+        if (!side_by_side) { // the time it took, with a decimal comma
+            const QString took = p.window().status().elapsed();
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+,[0-9] s$")).match(took).hasMatch())
+                << took.toStdString();
+        }
     }
 
     // Counts in German plural forms, grouped as German groups them.

@@ -4,6 +4,7 @@
 #include "app/accessible_events.hpp"
 
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QStatusBar>
 
@@ -30,7 +31,7 @@ QString mode_text(Mode mode)
 QString time_text(qint64 ms)
 {
     if (ms < 60000)
-        return StatusPanel::tr("%1 s").arg(static_cast<double>(ms) / 1000.0, 0, 'f', 1);
+        return StatusPanel::tr("%1 s").arg(QLocale().toString(static_cast<double>(ms) / 1000.0, 'f', 1));
     const qint64 s = ms / 1000;
     return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
 }
