@@ -33,6 +33,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -257,22 +259,42 @@ TEST(Accessible, TheStatusTextIsReadAndToldWhenItChanges)
     }));
 }
 
+// The views kept a pixel small, and the list under Side by Side, are not showing, nor is
+// anything within them; the view in use is, in each mode and view.
 TEST(Accessible, ViewsOutOfSightAreNotShowing)
 {
     Sandbox box;
     Running p({box.file("old", "a\n"), box.file("new", "b\n")});
     app::MainWindow& w = p.window();
-    ASSERT_TRUE(p.compare_and_wait());
-    EXPECT_TRUE(showing(w.findChild<app::TextResultsView*>()));
-    EXPECT_FALSE(showing(w.hex_view())) << "the hex frame, kept a pixel small";
-    EXPECT_FALSE(showing(w.hex_view()->table()));
-    EXPECT_FALSE(showing(w.folder_view()));
-    EXPECT_FALSE(showing(w.side_by_side_view()));
-    EXPECT_FALSE(showing(w.side_by_side_view()->pane(engine::FileSide::old_file)));
-    ASSERT_TRUE(p.choose(CommandId::hex));
-    ASSERT_TRUE(p.compare_and_wait());
-    EXPECT_TRUE(showing(w.hex_view()));
-    EXPECT_TRUE(showing(w.hex_view()->table()));
+    const std::map<std::string, QWidget*> views = {
+        {"list", w.findChild<app::TextResultsView*>()},
+        {"hex frame", w.hex_view()},
+        {"hex title", w.hex_view()->findChild<QLabel*>()},
+        {"hex table", w.hex_view()->table()},
+        {"folder tree", w.folder_view()},
+        {"side by side", w.side_by_side_view()},
+        {"old pane", w.side_by_side_view()->pane(engine::FileSide::old_file)},
+    };
+    const struct {
+        const char* step;
+        CommandId command; // compare after it when it is a mode
+        std::set<std::string> in_sight;
+    } steps[] = {
+        {"text mode", CommandId::ascii_text, {"list"}},
+        {"Side by Side", CommandId::side_by_side, {"side by side", "old pane"}},
+        {"Result List", CommandId::result_list, {"list"}},
+        {"hex mode", CommandId::hex, {"hex frame", "hex title", "hex table"}},
+    };
+    for (const auto& step : steps) {
+        ASSERT_TRUE(p.choose(step.command)) << step.step;
+        if (step.command == CommandId::ascii_text || step.command == CommandId::hex) {
+            ASSERT_TRUE(p.compare_and_wait()) << step.step;
+        }
+        for (const auto& [name, widget] : views) {
+            ASSERT_NE(widget, nullptr) << name;
+            EXPECT_EQ(showing(widget), step.in_sight.contains(name)) << step.step << ": " << name;
+        }
+    }
 }
 
 TEST(Accessible, TheFolderTreeAndItsRowsAndTheHistoryButtonsHaveNames)

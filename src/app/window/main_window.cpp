@@ -405,6 +405,10 @@ void MainWindow::lay_out(std::int16_t width, std::int16_t height)
         stop->setFocusPolicy(Qt::StrongFocus);
     if (shown.lies_over())
         shown.widget()->raise();
+    // A container kept a pixel small, or under a page that lies over it, is out of sight:
+    // hidden, so that a screen reader does not find it either (its place stays).
+    for (QWidget* w : {static_cast<QWidget*>(text_view_), static_cast<QWidget*>(hex_view_)})
+        w->setVisible(w->width() > 1 && w->height() > 1 && !shown.lies_over());
 }
 
 void MainWindow::show_results_view()
