@@ -45,8 +45,10 @@ set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME verodyne)
 # Qt's SVG plugins draw the window icon from the installed SVG (dpkg-shlibdeps cannot see
 # plugins); the libraries it links come from dpkg-shlibdeps.
 set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "libqt6svg6")
-# The command line compares without a window; Wayland sessions want Qt's plugin for it.
-set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS "verodyne-cli, qt6-wayland")
+# The command line compares without a window; Wayland sessions want Qt's plugin for it;
+# in another language than English, Qt's own translations name the keys and the buttons
+# of its dialogs.
+set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS "verodyne-cli, qt6-wayland, qt6-translations-l10n")
 # Printing goes to the print queue through lp.
 set(CPACK_DEBIAN_WINDOW_PACKAGE_SUGGESTS "cups-client")
 # Each package's description holds its own synopsis: no common summary above it.

@@ -1108,7 +1108,7 @@ Daten</translation>
     <name>verodyne::app::NameFields</name>
     <message>
         <source>Names used before (Down)</source>
-        <translation>Früher benutzte Namen (Pfeil nach unten)</translation>
+        <translation>Früher benutzte Namen (Herunter)</translation>
     </message>
     <message>
         <source>Names used before</source>

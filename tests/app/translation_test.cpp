@@ -15,12 +15,16 @@
 #include "app/window/status_panel.hpp"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QTextBrowser>
 #include <QTest>
+#include <QTextBrowser>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -196,31 +200,44 @@ void clashes(const QList<QAction*>& actions, const QString& where, std::vector<s
         if (key.isNull()) {
             out.push_back((where + QStringLiteral(": no key for ") + a->text()).toStdString());
         } else if (const auto [it, fresh] = taken.emplace(key, a->text()); !fresh) {
-            out.push_back((where + QStringLiteral(": ") + it->second + QStringLiteral(" and ") + a->text()).toStdString());
+            out.push_back(
+                (where + QStringLiteral(": ") + it->second + QStringLiteral(" and ") + a->text()).toStdString());
         }
         if (const QMenu* sub = a->menu())
             clashes(sub->actions(), where + QStringLiteral(" > ") + a->text(), out);
     }
 }
 
+// True in the run of the test `name` under LANGUAGE=de, a process of its own started
+// here; false in the run that started it, once that one has ended (and its status is
+// held to be 0).
+bool in_german_run(const char* name)
+{
+    if (qEnvironmentVariable("VERODYNE_TEST_LANGUAGE") == QLatin1String("de"))
+        return true;
+    const std::string filter = std::string("--gtest_filter=Translations.") + name;
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ADD_FAILURE() << "no process for the run under LANGUAGE=de";
+        return false;
+    }
+    if (pid == 0) {
+        ::setenv("VERODYNE_TEST_LANGUAGE", "de", 1);
+        ::execl("/proc/self/exe", "app_tests", filter.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run under LANGUAGE=de: status " << status;
+    return false;
+}
+
 // Run again in a process of its own under LANGUAGE=de, this test looks at the window as
 // a German user starts it: the program's translation and Qt's, chosen by the locale.
 TEST(Translations, UnderGermanTheWindowSpeaksGerman)
 {
-    if (qEnvironmentVariable("VERODYNE_TEST_LANGUAGE") != QLatin1String("de")) {
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::setenv("VERODYNE_TEST_LANGUAGE", "de", 1);
-            ::execl("/proc/self/exe", "app_tests", "--gtest_filter=Translations.UnderGermanTheWindowSpeaksGerman",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run under LANGUAGE=de: status " << status;
+    if (!in_german_run("UnderGermanTheWindowSpeaksGerman"))
         return;
-    }
     ASSERT_EQ(qEnvironmentVariable("LANGUAGE"), QStringLiteral("de"));
     EXPECT_TRUE(app::Translations().found());
 
@@ -333,6 +350,164 @@ TEST(Translations, UnderGermanTheWindowSpeaksGerman)
         ASSERT_TRUE(p.compare_and_wait());
         EXPECT_EQ(p.window().status().message().toStdString(), f.verdict);
     }
+}
+
+// The keys a German text writes: each key as Qt's German translation names it, which is
+// how the menus show their keys ("Strg+Umschalt+S", "Alt+Herunter", "Esc"). Found are
+// every modifier with its key ("Ctrl+X"), the English names and other German spellings
+// of keys wherever they stand, and the bold words that name a key or a modifier
+// ("<b>Umschalt</b>+Klick").
+class GermanKeys {
+public:
+    GermanKeys()
+    {
+        for (const auto& [written, modifier] : modifier_spellings)
+            shown_modifiers_[written] =
+                QKeySequence(modifier | Qt::Key_A).toString(QKeySequence::NativeText).chopped(2);
+    }
+    // The modifiers as the menus show them: Ctrl, Shift, Alt, Meta.
+    [[nodiscard]] QString modifiers() const
+    {
+        return QStringList{shown_modifiers_.at(QStringLiteral("Ctrl")), shown_modifiers_.at(QStringLiteral("Shift")),
+                           shown_modifiers_.at(QStringLiteral("Alt")), shown_modifiers_.at(QStringLiteral("Meta"))}
+            .join(QLatin1Char(' '));
+    }
+
+    // One line for each key of `text` (HTML) written otherwise than the menus show it:
+    // "where: what is written (the menus: what they show)".
+    void check(const QString& text, const std::string& where, std::vector<std::string>& out) const
+    {
+        const auto wrong = [&](const QString& written, const QString& shown) {
+            out.push_back(where + ": " + written.toStdString() + " (the menus: " + shown.toStdString() + ")");
+        };
+        const auto shown_key = [](const QString& written) -> QString {
+            const QKeySequence key = QKeySequence::fromString(written, QKeySequence::NativeText);
+            if (key.count() != 1 || key[0].key() == Qt::Key_unknown)
+                return {};
+            return key.toString(QKeySequence::NativeText);
+        };
+        // What a file or the program shows as it is (<code>Del(#0003)</code>) is no key;
+        // tags apart, so that "<b>Strg</b>+Klick" is a modifier and a click.
+        static const QRegularExpression code(QStringLiteral("<code>.*?</code>"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+        QString html = text;
+        html.replace(code, QStringLiteral("\x01"));
+        QString plain = html;
+        plain.replace(tag, QStringLiteral("\x01"));
+
+        static const QRegularExpression combination(QStringLiteral(
+            "(?<![\\w+])((?:(?:Ctrl|Control|Steuerung|Strg|Shift|Umschalt|Alt|Meta)\\+)+[^\\s,;:.()\\x01]+)"));
+        for (auto it = combination.globalMatch(plain); it.hasNext();) {
+            const QString written = it.next().captured(1);
+            const QString shown = shown_key(written);
+            if (shown != written)
+                wrong(written, shown.isEmpty() ? QStringLiteral("no such key") : shown);
+        }
+        static const QRegularExpression other_spelling(QStringLiteral(
+            "(?<![\\w+])(Escape|Esc-Taste|Eingabetaste|Enter-Taste|Umschalttaste|Strg-Taste|Backspace|Delete|Del|"
+            "Insert|Home|End|Page Up|Page Down|PgUp|PgDown|Up|Down|Left|Right|Ctrl|Control|Shift|Space|"
+            "Pfeil nach (?:oben|unten|links|rechts))(?![\\w+])"));
+        for (auto it = other_spelling.globalMatch(plain); it.hasNext();) {
+            const QString written = it.next().captured(1);
+            const auto modifier = shown_modifiers_.find(written);
+            const QString shown = modifier != shown_modifiers_.end() ? modifier->second : shown_key(written);
+            wrong(written, shown.isEmpty() ? QStringLiteral("another name") : shown);
+        }
+        static const QRegularExpression bold(QStringLiteral("<b>([^<+]+)</b>"));
+        for (auto it = bold.globalMatch(html); it.hasNext();) {
+            const QString written = it.next().captured(1);
+            if (other_spelling.match(written).hasMatch())
+                continue; // told above
+            const auto modifier = shown_modifiers_.find(written);
+            const QString shown = modifier != shown_modifiers_.end() ? modifier->second : shown_key(written);
+            if (!shown.isEmpty() && shown != written)
+                wrong(written, shown);
+        }
+    }
+
+private:
+    inline static const std::map<QString, Qt::Modifier> modifier_spellings = {
+        {QStringLiteral("Ctrl"), Qt::CTRL},      {QStringLiteral("Control"), Qt::CTRL},
+        {QStringLiteral("Steuerung"), Qt::CTRL}, {QStringLiteral("Strg"), Qt::CTRL},
+        {QStringLiteral("Shift"), Qt::SHIFT},    {QStringLiteral("Umschalt"), Qt::SHIFT},
+        {QStringLiteral("Alt"), Qt::ALT},        {QStringLiteral("Meta"), Qt::META},
+    };
+    std::map<QString, QString> shown_modifiers_;
+};
+
+TEST(Translations, GermanTextsWriteEachKeyAsTheMenusShowIt)
+{
+    if (!in_german_run("GermanTextsWriteEachKeyAsTheMenusShowIt"))
+        return;
+    const GermanKeys keys;
+    ASSERT_EQ(keys.modifiers().toStdString(), "Strg Umschalt Alt Meta")
+        << "Qt's German translation, qtbase_de.qm (Debian package qt6-translations-l10n), is not installed";
+
+    // Each kind of key written otherwise is found, and none written as the menus show it.
+    {
+        std::vector<std::string> found;
+        keys.check(QStringLiteral("<b>Ctrl+S</b>, <b>Strg+S</b>, <b>Shift</b>+Klick, <b>Umschalt</b>+Klick, "
+                                  "<b>Steuerung</b>+Klick, <b>Escape</b>, <b>Esc</b>, Alt+Down, Alt+Herunter, "
+                                  "die Eingabetaste, Home und <b>Ende</b>, (Pfeil nach unten), <b>Datei</b>, "
+                                  "Strg+Klick, <b>Return</b>, <b>Bild abwärts</b>, Strg+Umschalt+Z, Page Down, "
+                                  "<code>Del(#0003) Home</code>"),
+                   "sample", found);
+        EXPECT_EQ(found, (std::vector<std::string>{
+                             "sample: Ctrl+S (the menus: Strg+S)",
+                             "sample: Alt+Down (the menus: Alt+Herunter)",
+                             "sample: Strg+Klick (the menus: no such key)",
+                             "sample: Shift (the menus: Umschalt)",
+                             "sample: Escape (the menus: Esc)",
+                             "sample: Eingabetaste (the menus: another name)",
+                             "sample: Home (the menus: Pos1)",
+                             "sample: Pfeil nach unten (the menus: another name)",
+                             "sample: Page Down (the menus: Bild abwärts)",
+                             "sample: Steuerung (the menus: Strg)",
+                         }));
+    }
+
+    std::vector<std::string> found;
+    // Every German help page.
+    const QString folder = QStringLiteral(":/help/de");
+    const QStringList pages = QDir(folder).entryList(QDir::Files);
+    ASSERT_FALSE(pages.isEmpty());
+    for (const QString& name : pages) {
+        QFile page(folder + QLatin1Char('/') + name);
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << name.toStdString();
+        keys.check(QString::fromUtf8(page.readAll()), name.toStdString(), found);
+    }
+    // Every text of the German translation.
+    QFile ts(QStringLiteral(VERODYNE_SOURCE_DIR "/translations/verodyne_de.ts"));
+    ASSERT_TRUE(ts.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&ts);
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement &&
+            (xml.name() == QLatin1String("translation") || xml.name() == QLatin1String("numerusform")))
+            if (const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements); !text.isEmpty())
+                keys.check(text.toHtmlEscaped(), "verodyne_de.ts \"" + text.toStdString() + "\"", found);
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    std::string all;
+    for (const std::string& f : found)
+        all += f + "\n";
+    EXPECT_TRUE(found.empty()) << found.size() << " keys written otherwise than the menus show them:\n" << all;
+
+    // The page of the keys names every key of the menus, as the menus show it.
+    const Sandbox box;
+    Running p({box.file("old", "a\n"), box.file("new", "b\n")});
+    QFile page(QStringLiteral(":/help/de/keys.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString keys_page = QString::fromUtf8(page.readAll());
+    std::vector<std::string> missing;
+    for (const QAction* a : p.window().findChildren<QAction*>())
+        for (const QKeySequence& shortcut : a->shortcuts())
+            if (const QString shown = shortcut.toString(QKeySequence::NativeText);
+                !keys_page.contains(QStringLiteral("<b>") + shown + QStringLiteral("</b>")))
+                missing.push_back(shown.toStdString() + " (" + a->text().toStdString() + ")");
+    std::string all_missing;
+    for (const std::string& m : missing)
+        all_missing += m + "\n";
+    EXPECT_TRUE(missing.empty()) << "keys.html does not name:\n" << all_missing;
 }
 
 } // namespace
