@@ -9,6 +9,7 @@
 #include "app/application.hpp"
 #include "app/help/help.hpp"
 #include "app/help/help_window.hpp"
+#include "app/results/folder_results.hpp"
 #include "app/results/side_by_side_view.hpp"
 #include "app/session/outcome.hpp"
 #include "app/window/phrase_text.hpp"
@@ -339,7 +340,7 @@ TEST(Translations, UnderGermanTheWindowSpeaksGerman)
             box.file(std::string("old/") + name, "x\n");
             box.file(std::string("new/") + name, "y\n");
         }
-        box.file("old/gone.txt", "g\n");
+        box.file("old/gone.txt", std::string(1234, 'g'));
         for (const std::string& name : f.left_out)
             box.file("new/" + name, "o\n");
         {
@@ -349,6 +350,11 @@ TEST(Translations, UnderGermanTheWindowSpeaksGerman)
         Running p({box.path("old"), box.path("new")});
         ASSERT_TRUE(p.compare_and_wait());
         EXPECT_EQ(p.window().status().message().toStdString(), f.verdict);
+        // Sizes too are grouped as German groups numbers.
+        const QAbstractItemModel* m = p.window().folder_view()->model();
+        const QModelIndexList gone = m->match(m->index(0, 0), Qt::DisplayRole, QStringLiteral("gone.txt"));
+        ASSERT_EQ(gone.size(), 1);
+        EXPECT_EQ(m->index(gone[0].row(), 2).data().toString().toStdString(), "1.234");
     }
 }
 

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/results/folder_results.hpp"
 
+#include "app/window/phrase_text.hpp"
+
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QMenu>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QLocale>
 
 #include <cstring>
 
@@ -47,7 +48,7 @@ QString size_text(const engine::EntrySide& s)
         return {};
     if (s.kind == EntryKind::folder)
         return FolderResultsModel::tr("folder");
-    return QLocale::c().toString(static_cast<qulonglong>(s.size));
+    return count_text(s.size, EnglishCount::digits);
 }
 
 QString time_text(const engine::EntrySide& s)
