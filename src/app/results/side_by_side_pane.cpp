@@ -2,6 +2,7 @@
 #include "app/results/side_by_side_pane.hpp"
 
 #include "app/results/result_colours.hpp"
+#include "app/results/text_editing.hpp"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -73,51 +74,40 @@ void SideBySidePane::wheelEvent(QWheelEvent* event)
 
 bool SideBySidePane::edit_by_key(QKeyEvent* event)
 {
-    if (event->matches(QKeySequence::Undo)) {
-        view_.undo(side_);
-        return true;
-    }
-    if (event->matches(QKeySequence::Redo) ||
-        (event->key() == Qt::Key_Y && event->modifiers() == Qt::ControlModifier)) {
-        view_.redo(side_);
-        return true;
-    }
-    if (event->matches(QKeySequence::Cut)) {
-        view_.cut(side_);
-        return true;
-    }
-    if (event->matches(QKeySequence::Paste)) {
-        const QByteArray text = QGuiApplication::clipboard()->text().toUtf8();
-        view_.type_text(side_, std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
-        return true;
-    }
     // Alt+Right puts the left pane's lines of the current change into the right pane,
     // Alt+Left the right pane's into the left, from either pane.
     if (event->modifiers() == Qt::AltModifier && (event->key() == Qt::Key_Right || event->key() == Qt::Key_Left)) {
         view_.push_current_change(event->key() == Qt::Key_Right ? FileSide::old_file : FileSide::new_file);
         return true;
     }
-    switch (event->key()) {
-    case Qt::Key_Backspace:
-        view_.erase(side_, false);
-        return true;
-    case Qt::Key_Delete:
-        view_.erase(side_, true);
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        view_.type_text(side_, "\n");
-        return true;
-    default:
+    const text_edit::KeyAction action = text_edit::edit_of_key(*event);
+    switch (action.edit) {
+    case text_edit::KeyEdit::none:
+        return false;
+    case text_edit::KeyEdit::undo:
+        view_.undo(side_);
+        break;
+    case text_edit::KeyEdit::redo:
+        view_.redo(side_);
+        break;
+    case text_edit::KeyEdit::cut:
+        view_.cut(side_);
+        break;
+    case text_edit::KeyEdit::paste: {
+        const QByteArray text = QGuiApplication::clipboard()->text().toUtf8();
+        view_.type_text(side_, std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
         break;
     }
-    // A character typed (not a key with Ctrl or Alt held, nor a control character).
-    const QString typed = event->text();
-    if (typed.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0 ||
-        typed.at(0).unicode() < 0x20 || typed.at(0).unicode() == 0x7F)
-        return false;
-    const QByteArray bytes = typed.toUtf8();
-    view_.type_text(side_, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    case text_edit::KeyEdit::backspace:
+        view_.erase(side_, false);
+        break;
+    case text_edit::KeyEdit::erase_forward:
+        view_.erase(side_, true);
+        break;
+    case text_edit::KeyEdit::text:
+        view_.type_text(side_, action.text);
+        break;
+    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/results/result_colours.hpp"
 #include "app/results/text_codec.hpp"
+#include "app/results/text_editing.hpp"
 #include "engine/find_text.hpp"
 
 #include <QApplication>
@@ -427,18 +428,8 @@ std::string SideBySideView::selected_text() const
     if (!readable())
         return out;
     // Text selected in the side: its bytes, line ends as the file has them.
-    if (const auto selected = text_selection(side_)) {
-        const auto [a, b] = *selected;
-        for (std::uint64_t line = a.line; line <= b.line && line < pair_->lines(side_); ++line) {
-            const std::string_view text = pair_->text(side_, line);
-            const std::size_t from = line == a.line ? std::min(a.byte, text.size()) : 0;
-            const std::size_t to = line == b.line ? std::min(b.byte, text.size()) : text.size();
-            out.append(text.substr(from, to - from));
-            if (line < b.line)
-                out.append(pair_->end(side_, line) == engine::LineEnd::zero ? std::string_view("\0", 1) : "\n");
-        }
-        return out;
-    }
+    if (const auto selected = text_selection(side_))
+        return text_edit::between(text_edit::PairSide(*pair_, side_), selected->first, selected->second);
     if (!current_)
         return out;
     // The side's lines in the selected rows follow each other in the file: they are
