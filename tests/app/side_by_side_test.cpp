@@ -248,12 +248,16 @@ TEST(SideBySide, CopyTakesTheSelectedLinesOfThePaneWithTheFocus)
     const auto click = [&](FileSide side, int row, Qt::KeyboardModifiers keys = {}) {
         QTest::mouseClick(v.pane(side), Qt::LeftButton, keys, QPoint(60, row * v.row_height() + v.row_height() / 2));
     };
-    click(O::old_file, 2);
-    click(O::old_file, 5, Qt::ShiftModifier);
+    // Rows 2 to 5, selected with Shift and the arrow keys from the row clicked.
+    const auto select_rows = [&](FileSide side) {
+        click(side, 2);
+        for (int k = 0; k < 3; ++k)
+            QTest::keyClick(v.pane(side), Qt::Key_Down, Qt::ShiftModifier);
+    };
+    select_rows(O::old_file);
     QTest::keyClick(v.pane(O::old_file), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("three\nfour\nfive\nsix\n"));
-    click(O::new_file, 2);
-    click(O::new_file, 5, Qt::ShiftModifier);
+    select_rows(O::new_file);
     QTest::keyClick(v.pane(O::new_file), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("three\nfour\nsix\n")) << "a filler has no line";
     QTest::keyClick(v.pane(O::new_file), Qt::Key_A, Qt::ControlModifier);

@@ -69,7 +69,7 @@ void SideBySideView::set_caret(FileSide side, TextPlace place)
     place_caret(side, place);
 }
 
-void SideBySideView::place_caret(FileSide side, TextPlace place)
+void SideBySideView::place_caret(FileSide side, TextPlace place, bool least_scroll)
 {
     if (!readable())
         return;
@@ -82,7 +82,13 @@ void SideBySideView::place_caret(FileSide side, TextPlace place)
         const std::uint64_t row = place.line < lines ? pair_->row_of_line(side, place.line) : rows() - 1;
         current_ = row;
         anchor_ = row;
-        show_row(row);
+        const std::uint64_t page = rows_in_sight();
+        if (!least_scroll)
+            show_row(row);
+        else if (row < top_)
+            scroll_to(row);
+        else if (row >= top_ + page)
+            scroll_to(row - page + 1);
     }
     show_caret(side);
     repaint_panes();
@@ -137,6 +143,14 @@ void SideBySideView::caret_to_line_edge(FileSide side, bool end, bool extend)
         return;
     begin_or_end_selection(side, extend);
     place_caret(side, text_edit::line_edge(text_edit::PairSide(*pair_, side), caret(side), end));
+}
+
+void SideBySideView::select_to(FileSide side, TextPlace place, bool extend)
+{
+    if (!readable())
+        return;
+    begin_or_end_selection(side, extend);
+    place_caret(side, place, true);
 }
 
 bool SideBySideView::after_edit(const EditOutcome& outcome)

@@ -27,20 +27,44 @@ void SideBySidePane::press(QMouseEvent* event, bool moving)
     if (!moving)
         setFocus(Qt::MouseFocusReason);
     view_.set_side(side_);
-    const int y = std::clamp(static_cast<int>(event->position().y()), 0, std::max(0, height() - 1));
-    const std::uint64_t row =
-        std::min(view_.top_ + static_cast<std::uint64_t>(y / view_.metrics_.row_height), view_.rows() - 1);
+    // A drag past the top or the bottom scrolls a row at a time.
+    const int pointer_y = static_cast<int>(event->position().y());
+    if (moving && pointer_y < 0)
+        view_.scroll_by(-1);
+    else if (moving && pointer_y >= height())
+        view_.scroll_by(1);
+    // A press puts the caret where it was made; a drag, or a press with Shift, selects the
+    // text from where the caret stood to there.
     const bool extend = moving || (event->modifiers() & Qt::ShiftModifier);
-    view_.move_current(row, extend);
-    // A click puts the caret where it was made.
-    if (!extend) {
-        const std::uint64_t line = line_of(view_.pair_->row(row), side_);
-        if (line != no_line)
-            view_.set_caret(side_, {line, byte_at(line, static_cast<int>(event->position().x()))});
-    }
+    view_.select_to(side_, place_at(event->position().toPoint()), extend);
 }
 
-std::size_t SideBySidePane::byte_at(std::uint64_t line, int x) const
+void SideBySidePane::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (!view_.readable() || view_.rows() == 0 || event->button() != Qt::LeftButton)
+        return;
+    // The word there, selected.
+    const engine::TextPlace place = place_at(event->position().toPoint(), false);
+    if (place.line >= view_.pair_->lines(side_))
+        return;
+    const auto [begin, end] = text_edit::word_at(view_.pair_->text(side_, place.line), place.byte);
+    view_.select_to(side_, {place.line, begin}, false);
+    view_.select_to(side_, {place.line, end}, true);
+}
+
+engine::TextPlace SideBySidePane::place_at(QPoint at, bool nearest) const
+{
+    const int y = std::clamp(at.y(), 0, std::max(0, height() - 1));
+    const std::uint64_t row =
+        std::min(view_.top_ + static_cast<std::uint64_t>(y / view_.metrics_.row_height), view_.rows() - 1);
+    const std::uint64_t line = line_of(view_.pair_->row(row), side_);
+    // A filler stands before the side's next line.
+    if (line == no_line)
+        return {view_.caret_line_at(side_, row), 0};
+    return {line, byte_at(line, at.x(), nearest)};
+}
+
+std::size_t SideBySidePane::byte_at(std::uint64_t line, int x, bool nearest) const
 {
     const std::string_view text = view_.pair_->text(side_, line);
     const double cw = view_.metrics_.char_width;
@@ -51,7 +75,7 @@ std::size_t SideBySidePane::byte_at(std::uint64_t line, int x) const
     lay_out_line(text, view_.tab_width_, view_.show_whitespace_, 0, static_cast<std::uint64_t>(column) + 1, cells);
     for (const Cell& c : cells)
         if (column < static_cast<double>(c.column) + c.columns)
-            return column - static_cast<double>(c.column) < c.columns / 2.0 ? c.begin : c.end;
+            return !nearest || column - static_cast<double>(c.column) < c.columns / 2.0 ? c.begin : c.end;
     return text.size();
 }
 

@@ -122,6 +122,9 @@ public:
     // with `extend` the text between the caret and where the selection began is selected.
     void move_caret(engine::FileSide side, int characters, bool extend = false);
     void caret_to_line_edge(engine::FileSide side, bool end, bool extend = false);
+    // Puts the caret of `side` at `place`; with `extend` the text from where the
+    // selection began (or the caret stood) to there is selected, as a drag selects it.
+    void select_to(engine::FileSide side, engine::TextPlace place, bool extend);
     // The text selected in `side` (Shift with the arrow keys, Home and End): from one
     // place to the other, in order; none when the two are the same.
     [[nodiscard]] std::optional<std::pair<engine::TextPlace, engine::TextPlace>> text_selection(
@@ -206,8 +209,10 @@ private:
     // A move with Shift (`extend`) selects from where the caret stands, one without it
     // ends the selection.
     void begin_or_end_selection(engine::FileSide side, bool extend);
-    // Moves the caret of `side` to `place` as set_caret() does, keeping the selection.
-    void place_caret(engine::FileSide side, engine::TextPlace place);
+    // Moves the caret of `side` to `place` as set_caret() does, keeping the selection;
+    // with `least_scroll` its row comes into sight by the fewest rows (as a click or a
+    // drag wants), else with the rows before it.
+    void place_caret(engine::FileSide side, engine::TextPlace place, bool least_scroll = false);
     // Scrolls sideways so that the caret of `side` is in sight.
     void show_caret(engine::FileSide side);
     // Keeps the caret of the side that has the focus on the current row.
