@@ -88,7 +88,7 @@ void SideBySideView::place_caret(FileSide side, TextPlace place, bool least_scro
         else if (row < top_)
             scroll_to(row);
         else if (row >= top_ + page)
-            scroll_to(row - page + 1);
+            scroll_to(top_for_bottom(row));
     }
     show_caret(side);
     repaint_panes();
@@ -159,6 +159,7 @@ bool SideBySideView::after_edit(const EditOutcome& outcome)
         return false;
     // Rows come and go with an edit: what was kept for them is let go.
     marks_.clear();
+    row_lines_.clear();
     ++pair_generation_;
     match_.reset();
     widest_columns_ =

@@ -80,11 +80,14 @@ private:
     // side's next line): the boundary between characters nearest it, or with `nearest`
     // false the start of the character under it.
     [[nodiscard]] engine::TextPlace place_at(QPoint at, bool nearest = true) const;
-    [[nodiscard]] std::size_t byte_at(std::uint64_t line, int x, bool nearest = true) const;
+    // `part`: the line of the pane a wrapped line is on there.
+    [[nodiscard]] std::size_t byte_at(std::uint64_t line, int x, bool nearest = true, int part = 0) const;
     // The keys that edit the side: true when `event` was one of them.
     bool edit_by_key(QKeyEvent* event);
     void paint_row(QPainter& p, std::uint64_t r, int y, int gutter, std::vector<side_by_side::Cell>& cells,
                    side_by_side::GridWriter& writer);
+    // The frame round the current row.
+    void paint_current(QPainter& p, std::uint64_t r, const QRect& band);
 
     SideBySideView& view_;
     engine::FileSide side_;

@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 class QScrollBar;
 
@@ -58,6 +59,10 @@ public:
     void set_show_whitespace(bool on);
     // The columns between tab stops.
     void set_tab_width(int columns);
+    // Wrap Lines: a line wider than its pane goes on below, on as many lines as it needs
+    // (a row as tall as the longer of its two sides), and nothing scrolls sideways.
+    void set_wrap_lines(bool on);
+    [[nodiscard]] bool wrap_lines() const noexcept { return wrap_; }
 
     // --- what a row of a side shows ---------------------------------------------------
     // The gutter's text: the line number from 1, empty for a filler.
@@ -134,7 +139,18 @@ public:
     [[nodiscard]] std::uint64_t top_row() const noexcept { return top_; }
     [[nodiscard]] int left_pixel() const noexcept { return left_; }
     [[nodiscard]] int row_height() const noexcept { return metrics_.row_height; }
+    // The rows in sight whole, from the top row (one at least).
     [[nodiscard]] std::uint64_t rows_in_sight() const noexcept;
+    // How many lines of the panes row `r` takes: 1, or with Wrap Lines the lines its
+    // longer side wraps onto.
+    [[nodiscard]] int row_lines(std::uint64_t r) const;
+    // Where row `r` (the top row or after it) begins in the panes, in pixels from their top.
+    [[nodiscard]] int row_y(std::uint64_t r) const;
+    // The row at the panes' y coordinate `y` (clamped to the rows there are) and which of
+    // its lines that is.
+    [[nodiscard]] std::pair<std::uint64_t, int> row_at(int y) const;
+    // The columns a wrapped line takes in a pane before it goes on below.
+    [[nodiscard]] std::uint64_t wrap_columns() const noexcept;
     // The left (Old File) or right (New File) pane, and the change map.
     [[nodiscard]] QWidget* pane(engine::FileSide side) const noexcept;
     [[nodiscard]] QWidget* change_map() const noexcept;
@@ -183,6 +199,10 @@ private:
     };
 
     void fit_metrics();
+    // The rows' heights kept for Wrap Lines are let go (the text, the font or the width changed).
+    void forget_row_lines();
+    // The top row that shows `row` whole at the foot of the panes.
+    [[nodiscard]] std::uint64_t top_for_bottom(std::uint64_t row) const;
     void fit_bars();
     void scroll_to(std::uint64_t top);
     void scroll_by(std::int64_t rows);
@@ -237,6 +257,9 @@ private:
     engine::FileSide side_ = engine::FileSide::old_file;
     bool show_whitespace_ = false;
     int tab_width_ = 8;
+    bool wrap_ = false;
+    std::uint64_t wrapped_at_ = 0; // the wrap columns the kept heights were found for
+    mutable std::unordered_map<std::uint64_t, int> row_lines_; // with Wrap Lines: rows' heights found lately
     std::optional<engine::PairMatch> match_;
     bool editable_ = true;
     engine::TextPlace carets_[2];
