@@ -337,22 +337,32 @@ MergeDocument::Change MergeDocument::put(std::size_t first, std::size_t count, c
     change.done = true;
     change.first_row = row_starts_[first];
     change.old_rows = row_starts_[first + count] - row_starts_[first];
-    const auto at = static_cast<std::ptrdiff_t>(first);
-    const auto n = static_cast<std::ptrdiff_t>(count);
-    records_.erase(records_.begin() + at, records_.begin() + at + n);
-    resolutions_.erase(resolutions_.begin() + at, resolutions_.begin() + at + n);
-    edits_.erase(edits_.begin() + at, edits_.begin() + at + n);
-    std::vector<MergeRecord> records;
-    std::vector<Resolution> resolutions;
-    std::vector<std::shared_ptr<const EditedLines>> edits;
-    for (const State& st : with) {
-        records.push_back(st.record);
-        resolutions.push_back(st.resolution);
-        edits.push_back(st.edit);
+    // In place, the records after them moved only when their number changes.
+    const std::size_t same = std::min(count, with.size());
+    for (std::size_t k = 0; k < same; ++k) {
+        records_[first + k] = with[k].record;
+        resolutions_[first + k] = with[k].resolution;
+        edits_[first + k] = with[k].edit;
     }
-    records_.insert(records_.begin() + at, records.begin(), records.end());
-    resolutions_.insert(resolutions_.begin() + at, resolutions.begin(), resolutions.end());
-    edits_.insert(edits_.begin() + at, edits.begin(), edits.end());
+    const auto at = static_cast<std::ptrdiff_t>(first + same);
+    if (count > same) {
+        const auto n = static_cast<std::ptrdiff_t>(count - same);
+        records_.erase(records_.begin() + at, records_.begin() + at + n);
+        resolutions_.erase(resolutions_.begin() + at, resolutions_.begin() + at + n);
+        edits_.erase(edits_.begin() + at, edits_.begin() + at + n);
+    } else if (with.size() > same) {
+        std::vector<MergeRecord> records;
+        std::vector<Resolution> resolutions;
+        std::vector<std::shared_ptr<const EditedLines>> edits;
+        for (std::size_t k = same; k < with.size(); ++k) {
+            records.push_back(with[k].record);
+            resolutions.push_back(with[k].resolution);
+            edits.push_back(with[k].edit);
+        }
+        records_.insert(records_.begin() + at, records.begin(), records.end());
+        resolutions_.insert(resolutions_.begin() + at, resolutions.begin(), resolutions.end());
+        edits_.insert(edits_.begin() + at, edits.begin(), edits.end());
+    }
     if (count != with.size()) {
         conflicts_.clear();
         for (std::size_t i = 0; i < records_.size(); ++i)

@@ -162,12 +162,12 @@ void MergeModel::rows_changed(const MergeDocument::Change& change)
     const auto first = static_cast<int>(std::min<std::uint64_t>(change.first_row, INT_MAX));
     const auto old_rows = static_cast<int>(std::min<std::uint64_t>(change.old_rows, INT_MAX));
     const auto new_rows = static_cast<int>(std::min<std::uint64_t>(change.new_rows, INT_MAX));
-    if (new_rows > old_rows) {
-        beginInsertRows(QModelIndex(), first + old_rows, first + new_rows - 1);
-        endInsertRows();
-    } else if (new_rows < old_rows) {
-        beginRemoveRows(QModelIndex(), first + new_rows, first + old_rows - 1);
-        endRemoveRows();
+    if (new_rows != old_rows) {
+        // Rows told inserted or removed one by one cost the table's header a walk over
+        // every row; a reset costs it none.
+        beginResetModel();
+        endResetModel();
+        return;
     }
     // The rows of the change, and the result's line numbers after it.
     if (rowCount() > first)
@@ -264,7 +264,9 @@ MergeWindow::MergeWindow(const std::array<std::string, 3>& names, const std::str
     table_->verticalHeader()->setDefaultSectionSize(QFontMetrics(table_->font()).height() + 2);
     QHeaderView* header = table_->horizontalHeader();
     for (int k = 0; k < merge_columns; ++k) {
-        header->setSectionResizeMode(2 * k, QHeaderView::ResizeToContents);
+        // As wide as the longest number (fit_numbers()): measuring the column's cells would
+        // read a thousand rows again at every edit.
+        header->setSectionResizeMode(2 * k, QHeaderView::Fixed);
         header->setSectionResizeMode(2 * k + 1, QHeaderView::Stretch);
     }
     setCentralWidget(table_);
@@ -398,6 +400,7 @@ void MergeWindow::show_document(std::shared_ptr<MergeDocument> document, const M
     }
     document_ = std::move(document);
     model_->set_document(document_.get());
+    fit_numbers();
     apply_enabled();
     // The first conflict is the current one.
     if (const std::optional<std::size_t> first = document_->next_open_conflict(std::nullopt, true))
@@ -487,11 +490,27 @@ void MergeWindow::redo()
         after_change(document_->redo());
 }
 
+void MergeWindow::fit_numbers()
+{
+    // The rows are at least as many as the lines of any column.
+    int digits = 1;
+    for (std::uint64_t n = document_ ? document_->rows() : 0; n >= 10; n /= 10)
+        ++digits;
+    if (digits == number_digits_)
+        return;
+    number_digits_ = digits;
+    const QFontMetrics fm(table_->font());
+    const int margin = 2 * (table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1) + 4;
+    for (int k = 0; k < merge_columns; ++k)
+        table_->horizontalHeader()->resizeSection(2 * k, fm.horizontalAdvance(QString(digits, QLatin1Char('9'))) + margin);
+}
+
 void MergeWindow::after_change(const MergeDocument::Change& change)
 {
     if (!change.done)
         return;
     model_->rows_changed(change);
+    fit_numbers();
     selection_from_.reset();
     set_caret(change.caret, change.record);
     modified_ = true;

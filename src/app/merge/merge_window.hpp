@@ -136,6 +136,8 @@ private:
     void set_resolution(std::size_t record, Resolution how);
     // After a step of the document: the rows, the caret, the title, the counts.
     void after_change(const MergeDocument::Change& change);
+    // The columns of line numbers as wide as the largest number needs.
+    void fit_numbers();
     bool key_press(QKeyEvent* event);
     bool mouse_press(QMouseEvent* event, bool moving, bool twice);
     // The caret's place for a row of the table (and its record, where it has no lines).
@@ -160,6 +162,7 @@ private:
     std::optional<engine::TextPlace> selection_from_;
     bool placing_caret_ = false; // the table's current row follows the caret
     bool dragging_ = false;      // a press in the result's column selects as it moves
+    int number_digits_ = 0;      // the digits the columns of line numbers have room for
     std::atomic<bool> stop_{false};
     std::jthread worker_;
 };
