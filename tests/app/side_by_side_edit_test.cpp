@@ -284,6 +284,19 @@ TEST(SideBySideMouse, ADragSelectsTextAcrossLinesAndCopyTakesItsBytes)
     }
 }
 
+TEST(SideBySideMouse, AClickOnAFillerMakesItsRowCurrentForAPush)
+{
+    Sandbox box;
+    Editing e(box, "a\nb\nc\n", "a\nc\n");
+    SideBySideView& v = e.view();
+    QTest::mouseClick(e.pane(FileSide::new_file), Qt::LeftButton, Qt::NoModifier,
+                      point_of(v, FileSide::new_file, 1, 0));
+    EXPECT_EQ(v.current_row(), std::optional<std::uint64_t>(1)) << "the filler's row";
+    EXPECT_EQ(v.caret(FileSide::new_file), (engine::TextPlace{1, 0})) << "before the side's next line";
+    e.key(FileSide::new_file, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(e.side_text(FileSide::new_file), "a\nb\nc\n");
+}
+
 TEST(SideBySideMouse, ADoubleClickSelectsAWord)
 {
     Sandbox box;

@@ -37,7 +37,13 @@ void SideBySidePane::press(QMouseEvent* event, bool moving)
     // A press puts the caret where it was made; a drag, or a press with Shift, selects the
     // text from where the caret stood to there.
     const bool extend = moving || (event->modifiers() & Qt::ShiftModifier);
-    view_.select_to(side_, place_at(event->position().toPoint()), extend);
+    const QPoint at = event->position().toPoint();
+    view_.select_to(side_, place_at(at), extend);
+    // A filler clicked is the current row (its change is the one Alt+Right and Alt+Left
+    // push); the caret stands at the side's next line.
+    const std::uint64_t row = view_.row_at(std::clamp(at.y(), 0, std::max(0, height() - 1))).first;
+    if (!extend && line_of(view_.pair_->row(row), side_) == no_line)
+        view_.move_current(row, false);
 }
 
 void SideBySidePane::mouseDoubleClickEvent(QMouseEvent* event)
