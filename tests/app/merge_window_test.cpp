@@ -290,6 +290,23 @@ TEST(MergeWindowEditing, TypingIntoAConflictResolvesItAndIsUndoneWithTheTakes)
     EXPECT_EQ(read(m.output), expected);
 }
 
+TEST(MergeWindowEditing, DownFromAnOpenConflictTypesIntoTheLineAfterIt)
+{
+    Sandbox box;
+    Merging m(box);
+    ASSERT_NE(m.window.document(), nullptr);
+    m.window.table()->setFocus();
+    // The first conflict (row 1) has no lines in the result; the row after it is "three".
+    m.key(Qt::Key_Down);
+    m.keys(QStringLiteral("3"));
+    EXPECT_EQ(m.window.table()->model()->index(2, 3).data().toString(), QStringLiteral("3three"));
+    EXPECT_EQ(m.status(), QStringLiteral("2 conflicts left")) << "the conflict was not touched";
+    m.key(Qt::Key_Up);
+    m.keys(QStringLiteral("2"));
+    EXPECT_EQ(m.window.table()->model()->index(1, 3).data().toString(), QStringLiteral("2"));
+    EXPECT_EQ(m.status(), QStringLiteral("1 conflict left"));
+}
+
 TEST(MergeWindowEditing, KeysEditTheResultWhereTheCaretIs)
 {
     // Both conflicts taken from Mine, then keys at a click on row `row`.

@@ -319,9 +319,13 @@ MergeWindow::MergeWindow(const std::array<std::string, 3>& names, const std::str
         if (placing_caret_ || !document_ || !current.isValid())
             return;
         auto [place, record] = place_of_row(static_cast<std::uint64_t>(current.row()));
-        if (place.line == caret_.line)
+        // The caret's row already (a record without lines and the line after it share a
+        // line: the record tells them apart).
+        if (static_cast<std::uint64_t>(current.row()) == caret_row())
             return;
-        if (place.line < document_->result_lines() && place.byte == 0)
+        // On a line of the result the caret keeps its byte as far as the line reaches.
+        const std::uint64_t k = static_cast<std::uint64_t>(current.row()) - document_->first_row(record);
+        if (k < document_->result_line_count(record))
             place.byte = std::min(caret_.byte, document_->text(place.line).size());
         caret_ = place;
         caret_record_ = record;
