@@ -231,6 +231,10 @@
         <translation>&amp;Hex-Paare</translation>
     </message>
     <message>
+        <source>Wrap &amp;Lines</source>
+        <translation>Zeilen &amp;umbrechen</translation>
+    </message>
+    <message>
         <source>&amp;Find...</source>
         <translation>&amp;Suchen...</translation>
     </message>

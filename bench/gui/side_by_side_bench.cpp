@@ -4,7 +4,9 @@
 // the pair, then times frames: scrolling a page and a row at a time, jumping to places
 // anywhere in the pair through the scroll bar, to the next change and to a line.
 //
-//   verodyne_side_by_side_bench OLD NEW [--frames N] [--seed S] [--edits N] [--save FILE]
+//   verodyne_side_by_side_bench OLD NEW [--frames N] [--seed S] [--edits N] [--save FILE] [--wrap 1]
+//
+// --wrap 1: everything with View > Wrap Lines on.
 //
 // --edits N: then N rounds of editing through the panes' keys, each timed to the repaint
 // of the view: a character typed in the New pane, Alt+Right pushing the change of the
@@ -115,6 +117,7 @@ struct Options {
     int edits = 0;  // rounds of typing, pushing and undoing (none when 0)
     unsigned seed = 1;
     std::string save; // Save As into this file at the end (none when empty)
+    bool wrap = false; // with Wrap Lines
 };
 
 class Bench {
@@ -289,7 +292,7 @@ private:
 
 int usage()
 {
-    std::fputs("usage: verodyne_side_by_side_bench OLD NEW [--frames N] [--seed S] [--edits N] [--save FILE]\n",
+    std::fputs("usage: verodyne_side_by_side_bench OLD NEW [--frames N] [--seed S] [--edits N] [--save FILE] [--wrap 1]\n",
                stderr);
     return 2;
 }
@@ -313,6 +316,8 @@ int main(int argc, char** argv)
             options.edits = std::max(0, std::atoi(argv[i + 1]));
         else if (a == "--save")
             options.save = argv[i + 1];
+        else if (a == "--wrap")
+            options.wrap = std::atoi(argv[i + 1]) != 0;
         else
             return usage();
     }
@@ -325,7 +330,8 @@ int main(int argc, char** argv)
     verodyne::app::LiveSettings settings;
     verodyne::app::select_only(settings, verodyne::app::Mode::text);
     const verodyne::bench::ProfileFolder profile("verodyne-sbsbench", settings,
-                                                 {{QStringLiteral("VERODYNE/SideBySide"), true}});
+                                                 {{QStringLiteral("VERODYNE/SideBySide"), true},
+                                                  {QStringLiteral("VERODYNE/WrapLines"), options.wrap}});
     const verodyne::bench::AnsweredBoxes boxes;
 
     const char* program_argv[] = {"verodyne", options.old_name.c_str(), options.new_name.c_str()};

@@ -91,7 +91,7 @@ TEST(HelpPages, EveryPanelTheProgramAsksForHasAPage)
     // Save As and the View menu: Find and its next and previous share a page, as do the
     // next and previous change.
     const std::vector<std::pair<int, int>> view_expected{
-        {142, 1042}, {430, 930},  {431, 931},  {432, 932},  {441, 1041}, {442, 1042}, {443, 1043}, {444, 1044}, {450, 1050}, {451, 1050},
+        {142, 1042}, {430, 930},  {431, 931},  {432, 932},  {441, 1041}, {442, 1042}, {443, 1043}, {444, 1044}, {445, 1045}, {450, 1050}, {451, 1050},
         {452, 1050}, {453, 1053}, {454, 1053}, {455, 1055},
     };
     expected.insert(expected.end(), view_expected.begin(), view_expected.end());

@@ -2,11 +2,13 @@
 // Editing in Side by Side through the keys of its panes and the File menu: typing and
 // undo in each pane with the rows and counts after each step, changes pushed across
 // until the sides are the same, Save through a file that is replaced whole, line ends
-// kept, and the question about edits not saved before they would go.
+// kept, the question about edits not saved before they would go, and text selected with
+// the mouse as in any editor.
 
 #include "program.hpp"
 
 #include "app/dialogs/message_box.hpp"
+#include "app/results/side_by_side_pane.hpp"
 #include "app/results/side_by_side_view.hpp"
 #include "app/window/status_panel.hpp"
 #include "engine/file_save.hpp"
@@ -221,6 +223,95 @@ TEST(SideBySideEditing, EditsNotSavedAreAskedAboutBeforeTheyGo)
     app::message_box::set_next_answer(QMessageBox::NoButton);
     EXPECT_EQ(read(e.old_name), "yone\n");
     EXPECT_EQ(e.view().pair(), nullptr) << "refreshed";
+}
+
+// A point of a pane: row `row` in sight, at the left edge of column `column` of its text.
+QPoint point_of(const SideBySideView& v, FileSide side, int row, double column)
+{
+    const auto* pane = static_cast<const app::SideBySidePane*>(v.pane(side));
+    const double cw = QFontMetricsF(v.font()).horizontalAdvance(QLatin1Char('M'));
+    return {pane->gutter_width() + app::side_by_side::text_margin + static_cast<int>(column * cw) + 1,
+            row * v.row_height() + v.row_height() / 2};
+}
+
+void drag(QWidget* pane, QPoint from, QPoint to)
+{
+    QTest::mousePress(pane, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), pane->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(pane, &move);
+    QTest::mouseRelease(pane, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+TEST(SideBySideMouse, ADragSelectsTextAcrossLinesAndCopyTakesItsBytes)
+{
+    // A CR LF line, a word with an underscore, a line feed line.
+    const std::string o = "alpha beta\r\ngamma_delta, eps\nzeta\n";
+    const struct {
+        int row_from;
+        double column_from;
+        int row_to;
+        double column_to;
+        bool shift_click; // else a drag
+        const char* copied;
+        const char* typed_over; // the text once "X" is typed
+    } cases[] = {
+        {0, 6, 1, 5, false, "beta\r\ngamma", "alpha X_delta, eps\nzeta\n"},
+        {1, 5, 0, 6, false, "beta\r\ngamma", "alpha X_delta, eps\nzeta\n"}, // upwards
+        {0, 0, 2, 2, true, "alpha beta\r\ngamma_delta, eps\nze", "Xta\n"},
+        {2, 1, 2, 40, false, "eta", "alpha beta\r\ngamma_delta, eps\nzX\n"}, // past the line's end
+        {1, 0, 5, 40, false, "gamma_delta, eps\nzeta", "alpha beta\r\nX\n"}, // below the last row
+    };
+    for (const auto& c : cases) {
+        Sandbox box;
+        Editing e(box, o, "alpha\n");
+        SideBySideView& v = e.view();
+        QWidget* pane = e.pane(FileSide::old_file);
+        const QPoint from = point_of(v, FileSide::old_file, c.row_from, c.column_from);
+        const QPoint to = point_of(v, FileSide::old_file, c.row_to, c.column_to);
+        if (c.shift_click) {
+            QTest::mouseClick(pane, Qt::LeftButton, Qt::NoModifier, from);
+            QTest::mouseClick(pane, Qt::LeftButton, Qt::ShiftModifier, to);
+        } else {
+            drag(pane, from, to);
+        }
+        QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
+        const QByteArray copied = QGuiApplication::clipboard()->text().toUtf8();
+        EXPECT_EQ(std::string(copied.constData(), static_cast<std::size_t>(copied.size())), c.copied) << c.copied;
+        // What is typed takes the place of the text selected.
+        e.keys(FileSide::old_file, "X");
+        EXPECT_EQ(e.side_text(FileSide::old_file), c.typed_over) << c.copied;
+    }
+}
+
+TEST(SideBySideMouse, AClickOnAFillerMakesItsRowCurrentForAPush)
+{
+    Sandbox box;
+    Editing e(box, "a\nb\nc\n", "a\nc\n");
+    SideBySideView& v = e.view();
+    QTest::mouseClick(e.pane(FileSide::new_file), Qt::LeftButton, Qt::NoModifier,
+                      point_of(v, FileSide::new_file, 1, 0));
+    EXPECT_EQ(v.current_row(), std::optional<std::uint64_t>(1)) << "the filler's row";
+    EXPECT_EQ(v.caret(FileSide::new_file), (engine::TextPlace{1, 0})) << "before the side's next line";
+    e.key(FileSide::new_file, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(e.side_text(FileSide::new_file), "a\nb\nc\n");
+}
+
+TEST(SideBySideMouse, ADoubleClickSelectsAWord)
+{
+    Sandbox box;
+    Editing e(box, "alpha beta\ngamma_delta, eps\n", "x\n");
+    SideBySideView& v = e.view();
+    QWidget* pane = e.pane(FileSide::old_file);
+    const struct {
+        int row;
+        double column;
+        const char* word;
+    } cases[] = {{0, 7.5, "beta"}, {1, 2.5, "gamma_delta"}, {1, 11.8, ","}, {1, 12.2, " "}, {1, 14, "eps"}};
+    for (const auto& c : cases) {
+        QTest::mouseDClick(pane, Qt::LeftButton, Qt::NoModifier, point_of(v, FileSide::old_file, c.row, c.column));
+        EXPECT_EQ(v.selected_text(), c.word) << c.word;
+    }
 }
 
 } // namespace

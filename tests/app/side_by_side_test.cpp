@@ -9,6 +9,7 @@
 #include "app/dialogs/file_dialog.hpp"
 #include "app/dialogs/message_box.hpp"
 #include "app/help/help.hpp"
+#include "app/results/side_by_side_pane.hpp"
 #include "app/results/side_by_side_view.hpp"
 #include "app/results/text_results.hpp"
 #include "app/window/find_bar.hpp"
@@ -23,6 +24,7 @@
 #include <QDialog>
 #include <QFontMetricsF>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -248,12 +250,16 @@ TEST(SideBySide, CopyTakesTheSelectedLinesOfThePaneWithTheFocus)
     const auto click = [&](FileSide side, int row, Qt::KeyboardModifiers keys = {}) {
         QTest::mouseClick(v.pane(side), Qt::LeftButton, keys, QPoint(60, row * v.row_height() + v.row_height() / 2));
     };
-    click(O::old_file, 2);
-    click(O::old_file, 5, Qt::ShiftModifier);
+    // Rows 2 to 5, selected with Shift and the arrow keys from the row clicked.
+    const auto select_rows = [&](FileSide side) {
+        click(side, 2);
+        for (int k = 0; k < 3; ++k)
+            QTest::keyClick(v.pane(side), Qt::Key_Down, Qt::ShiftModifier);
+    };
+    select_rows(O::old_file);
     QTest::keyClick(v.pane(O::old_file), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("three\nfour\nfive\nsix\n"));
-    click(O::new_file, 2);
-    click(O::new_file, 5, Qt::ShiftModifier);
+    select_rows(O::new_file);
     QTest::keyClick(v.pane(O::new_file), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("three\nfour\nsix\n")) << "a filler has no line";
     QTest::keyClick(v.pane(O::new_file), Qt::Key_A, Qt::ControlModifier);
@@ -501,6 +507,55 @@ TEST(SideBySide, NextChangeScrollsSidewaysToWhereALongLineDiffers)
     const double x = 10000.0 * char_width;
     EXPECT_LE(column_px, x);
     EXPECT_LT(x - column_px, v.pane(O::old_file)->width());
+}
+
+TEST(SideBySide, WrapLinesKeepsTheRowsLevelAndTheCaretTheMouseAndThePushesRight)
+{
+    Sandbox box;
+    // Row 1 a line of 300 characters that differs at its 251st; row 3 a short change.
+    std::string line;
+    for (int k = 0; k < 30; ++k)
+        line += "0123456789";
+    std::string other = line;
+    other[250] = '#';
+    Compared c(box, "one\n" + line + "\nthree\nfour\n", "one\n" + other + "\nthree\nFOUR\n");
+    SideBySideView& v = c.view();
+    ASSERT_NE(v.pair(), nullptr);
+    const std::uint64_t shown_before = v.rows_in_sight();
+    ASSERT_TRUE(c.p.choose(CommandId::wrap_lines));
+    ASSERT_TRUE(v.wrap_lines());
+    const std::uint64_t w = v.wrap_columns();
+    const int rh = v.row_height();
+    ASSERT_LT(w, 300u) << "the panes are narrower than the line";
+    EXPECT_EQ(v.row_lines(1), static_cast<int>((300 + w - 1) / w)) << "both panes as tall as the line needs";
+    EXPECT_EQ(v.row_lines(0), 1);
+    EXPECT_EQ(v.row_y(2), (1 + v.row_lines(1)) * rh);
+    EXPECT_LE(v.rows_in_sight(), shown_before);
+    EXPECT_FALSE(v.horizontal_bar()->isVisible()) << "nothing to scroll sideways";
+    // Next Change goes to the long line's change without scrolling sideways.
+    ASSERT_TRUE(c.p.choose(CommandId::next_change));
+    EXPECT_EQ(v.current_row(), std::optional<std::uint64_t>(1));
+    EXPECT_EQ(v.left_pixel(), 0);
+    // A click on the wrapped line's second line of the pane puts the caret there.
+    const auto* pane = static_cast<const app::SideBySidePane*>(v.pane(O::old_file));
+    const double cw = QFontMetricsF(v.font()).horizontalAdvance(QLatin1Char('M'));
+    const int x = pane->gutter_width() + app::side_by_side::text_margin + static_cast<int>(5 * cw) + 1;
+    QTest::mouseClick(v.pane(O::old_file), Qt::LeftButton, {}, QPoint(x, v.row_y(1) + rh + rh / 2));
+    EXPECT_EQ(v.caret(O::old_file), (engine::TextPlace{1, static_cast<std::size_t>(w + 5)}));
+    QTest::keyClicks(v.pane(O::old_file), QStringLiteral("!"));
+    EXPECT_EQ(v.pair()->text(O::old_file, 1).substr(w + 5, 1), "!");
+    QTest::keyClick(v.pane(O::old_file), Qt::Key_Z, Qt::ControlModifier);
+    // A click on the row after the tall one reaches that row, and its arrow pushes its change.
+    QTest::mouseClick(v.pane(O::new_file), Qt::LeftButton, {}, QPoint(x, v.row_y(3) + rh / 2));
+    EXPECT_EQ(v.current_row(), std::optional<std::uint64_t>(3));
+    QWidget* strip = v.push_strip();
+    QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(strip->width() - 3, v.row_y(3) + rh / 2));
+    EXPECT_EQ(v.pair()->text(O::old_file, 3), "FOUR") << "the change of row 3 was pushed";
+    EXPECT_EQ(v.pair()->changes(), 1u);
+    // Off again: one line a row.
+    ASSERT_TRUE(c.p.choose(CommandId::wrap_lines));
+    EXPECT_EQ(v.row_lines(1), 1);
+    EXPECT_EQ(v.row_y(2), 2 * rh);
 }
 
 } // namespace

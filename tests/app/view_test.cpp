@@ -5,6 +5,8 @@
 
 #include "program.hpp"
 
+#include "app/results/side_by_side_view.hpp"
+
 #include "app/dialogs/file_dialog.hpp"
 #include "app/dialogs/message_box.hpp"
 #include "app/results/hex_results.hpp"
@@ -86,6 +88,7 @@ TEST(ViewMenu, TheChoicesAreKeptUnderKeysOfTheirOwnAndNeverInTheRecord)
         EXPECT_TRUE(p.checked(CommandId::result_list)) << "the list is the default";
         EXPECT_FALSE(p.checked(CommandId::show_whitespace));
         EXPECT_FALSE(p.checked(CommandId::hex_pairs));
+        EXPECT_FALSE(p.checked(CommandId::wrap_lines)) << "lines are not wrapped at first";
         p.finish();
         record_before = box.stored_record();
     }
@@ -93,6 +96,7 @@ TEST(ViewMenu, TheChoicesAreKeptUnderKeysOfTheirOwnAndNeverInTheRecord)
         Running p;
         ASSERT_TRUE(p.choose(CommandId::show_whitespace));
         ASSERT_TRUE(p.choose(CommandId::hex_pairs));
+        ASSERT_TRUE(p.choose(CommandId::wrap_lines));
         EXPECT_TRUE(p.checked(CommandId::show_whitespace));
         EXPECT_TRUE(p.checked(CommandId::hex_pairs));
         EXPECT_TRUE(p.checked(CommandId::result_list));
@@ -101,10 +105,13 @@ TEST(ViewMenu, TheChoicesAreKeptUnderKeysOfTheirOwnAndNeverInTheRecord)
     EXPECT_EQ(box.stored_record(), record_before) << "the 40 bytes stay as they were";
     EXPECT_EQ(stored(box, "VERODYNE/ShowWhitespace"), QStringLiteral("true"));
     EXPECT_EQ(stored(box, "VERODYNE/HexPairs"), QStringLiteral("true"));
+    EXPECT_EQ(stored(box, "VERODYNE/WrapLines"), QStringLiteral("true"));
     EXPECT_EQ(stored(box, "VERODYNE/SideBySide"), QStringLiteral("false"));
     {
         Running p;
         EXPECT_TRUE(p.checked(CommandId::show_whitespace)) << "brought back";
+        EXPECT_TRUE(p.checked(CommandId::wrap_lines));
+        EXPECT_TRUE(p.window().side_by_side_view()->wrap_lines());
         EXPECT_TRUE(p.checked(CommandId::hex_pairs));
         EXPECT_TRUE(p.window().hex_results().pairs());
         ASSERT_TRUE(p.choose(CommandId::hex_pairs));
@@ -371,6 +378,40 @@ TEST(ShowWhitespace, MarksTheSpacesAndTabsOfTheLinesInTheListOnly)
     EXPECT_EQ(box.printed().find("\u00B7"), std::string::npos);
     ASSERT_TRUE(p.choose(CommandId::show_whitespace));
     EXPECT_EQ(shown(), plain) << "off again: the rows as they were";
+}
+
+TEST(WrapLines, ALongLineOfTheListTakesTheRowsItNeedsAndNothingScrollsSideways)
+{
+    Sandbox box;
+    const std::string long_line(2000, 'w');
+    Running p({box.file("old", "a\n" + long_line + "\nc\n"), box.file("new", "a\nb\nc\n")});
+    ASSERT_TRUE(p.compare_and_wait());
+    QTableView* list = p.window().text_view();
+    const QAbstractItemModel& model = p.window().text_results();
+    int long_row = -1;
+    for (int r = 0; r < model.rowCount(); ++r)
+        if (model.index(r, 0).data().toString().contains(QString::fromStdString(long_line)))
+            long_row = r;
+    ASSERT_GE(long_row, 0);
+    const int plain = list->rowHeight(long_row);
+    EXPECT_GT(list->columnWidth(0), list->viewport()->width()) << "unwrapped, the line reaches past the list";
+    ASSERT_TRUE(p.choose(CommandId::wrap_lines));
+    EXPECT_EQ(list->columnWidth(0), list->viewport()->width());
+    // As many lines as 2,000 characters take at the list's width (a line or so more for
+    // the row's line number part).
+    const QFontMetrics fm(list->font());
+    const int per_line = std::max(1, (list->viewport()->width() - 8) / fm.horizontalAdvance(QLatin1Char('w')));
+    const int lines = (list->rowHeight(long_row) - plain) / fm.lineSpacing() + 1;
+    EXPECT_GE(lines, 2000 / per_line);
+    EXPECT_LE(lines, 2000 / per_line + 2);
+    for (int r = 0; r < model.rowCount(); ++r) {
+        if (r != long_row) {
+            EXPECT_EQ(list->rowHeight(r), plain) << "a short line keeps its row";
+        }
+    }
+    ASSERT_TRUE(p.choose(CommandId::wrap_lines));
+    EXPECT_EQ(list->rowHeight(long_row), plain) << "off again: one line a row";
+    EXPECT_GT(list->columnWidth(0), list->viewport()->width());
 }
 
 TEST(SaveAs, SavesTheLinesOrTheRowsAndAsksBeforeReplacing)

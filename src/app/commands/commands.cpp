@@ -65,6 +65,8 @@ constexpr MenuEntry table[] = {
      .flag = own_flag_of<&O::show_whitespace>, .help = P::view_show_whitespace},
     {.depth = 1, .id = C::hex_pairs, .text = VERODYNE_MENU_TEXT("&Hex Pairs"), .kind = item, .name = "hex_pairs",
      .flag = own_flag_of<&O::hex_pairs>, .help = P::view_hex_pairs},
+    {.depth = 1, .id = C::wrap_lines, .text = VERODYNE_MENU_TEXT("Wrap &Lines"), .kind = item, .name = "wrap_lines",
+     .flag = own_flag_of<&O::wrap_lines>, .help = P::view_wrap_lines},
     {.depth = 1, .id = C::none, .text = "", .kind = separator},
     {.depth = 1, .id = C::find, .text = VERODYNE_MENU_TEXT("&Find..."), .kind = item, .name = "find", .shortcut = "Ctrl+F",
      .help = P::view_find},

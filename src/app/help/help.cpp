@@ -92,6 +92,7 @@ constexpr Page pages[] = {
     {P::view_side_by_side, "view-side-by-side"},
     {P::view_show_whitespace, "view-show-whitespace"},
     {P::view_hex_pairs, "view-hex-pairs"},
+    {P::view_wrap_lines, "view-wrap-lines"},
     {P::view_find, "view-find"},
     {P::view_next_change, "view-next-change"},
     {P::view_go_to, "view-go-to"},

@@ -5,7 +5,10 @@
 // already; each conflict is tinted and counted in the status bar until it is resolved:
 // Merge > Take Mine (Alt+Right), Take Yours (Alt+Left) or Take Both, moving from one
 // conflict still open to the next with Next Conflict (Ctrl+J) and Previous Conflict
-// (Ctrl+K). View > Show Older shows OLDER in place of the result. File > Save writes the
+// (Ctrl+K). The result can be typed into as any text (a click in its column puts the
+// caret there); an edit, like a conflict taken, is a step of Undo and Redo, and a
+// conflict whose lines were edited counts as resolved. View > Show Older shows OLDER in
+// place of the result. File > Save writes the
 // result (conflicts still open with markers, after a question) into the output file, as
 // verodyne-cli --merge writes it; the program's exit status then tells git mergetool
 // whether the merge is done.
@@ -24,6 +27,8 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
+class QMouseEvent;
 class QLabel;
 class QTableView;
 
@@ -40,8 +45,8 @@ public:
     // Show Older: the middle column shows OLDER's lines.
     void set_older(bool on);
     [[nodiscard]] bool older() const noexcept { return older_; }
-    // Record `i` was resolved; `rows_moved` when its rows changed in number.
-    void record_changed(std::size_t i, bool rows_moved);
+    // The rows a step of the document changed.
+    void rows_changed(const MergeDocument::Change& change);
 
     // Column 2k is the line number of merge column k, 2k + 1 its text.
     static constexpr int columns = 2 * merge_columns;
@@ -86,9 +91,32 @@ public:
     void take(Resolution how);
     // Merge > Next Conflict and Previous Conflict: the next one still open.
     void go_to_conflict(bool forward);
-    // Edit > Undo and Redo of the resolutions.
+    // Edit > Undo and Redo of the resolutions and the edits of the result.
     void undo();
     void redo();
+
+    // --- the result as text ----------------------------------------------------------------
+    // Where the result's caret stands (a line of the result and a byte of it).
+    [[nodiscard]] engine::TextPlace caret() const noexcept { return caret_; }
+    // Puts the caret at `place` (`record`: the record it stands in, where that has no
+    // lines) and its row in sight; with `extend` the text from where the selection began
+    // is selected.
+    void set_caret(engine::TextPlace place, std::optional<std::size_t> record = std::nullopt, bool extend = false);
+    // The result's text selected: from one place to the other, in order; none when none.
+    [[nodiscard]] std::optional<std::pair<engine::TextPlace, engine::TextPlace>> text_selection() const noexcept;
+    // The edits at the caret, as the keys make them: text typed or pasted (a line feed
+    // ends a line), Backspace (`forward` false) and Delete, the selection cut. False when
+    // nothing changed.
+    bool type_text(std::string_view text);
+    bool erase(bool forward);
+    bool cut();
+    void copy() const;
+    // The row that shows the caret.
+    [[nodiscard]] std::uint64_t caret_row() const noexcept;
+    // The caret's place on screen in the result's text column of row `row`, if it is there.
+    [[nodiscard]] std::optional<int> caret_x(std::uint64_t row, const QRect& cell) const;
+    // The text selected in row `row`, from one x coordinate to the other, if any.
+    [[nodiscard]] std::optional<std::pair<int, int>> selection_x(std::uint64_t row, const QRect& cell) const;
 
 signals:
     // The merge is shown, or could not be made (exit_status() 2).
@@ -96,6 +124,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void show_document(std::shared_ptr<MergeDocument> document, const MergeProblem& problem);
@@ -105,6 +134,16 @@ private:
     void apply_enabled();
     bool save_to(const std::string& name);
     void set_resolution(std::size_t record, Resolution how);
+    // After a step of the document: the rows, the caret, the title, the counts.
+    void after_change(const MergeDocument::Change& change);
+    // The columns of line numbers as wide as the largest number needs.
+    void fit_numbers();
+    bool key_press(QKeyEvent* event);
+    bool mouse_press(QMouseEvent* event, bool moving, bool twice);
+    // The caret's place for a row of the table (and its record, where it has no lines).
+    [[nodiscard]] std::pair<engine::TextPlace, std::size_t> place_of_row(std::uint64_t row) const noexcept;
+    // The byte of result line `line` nearest the x coordinate `x` in `cell`.
+    [[nodiscard]] std::size_t byte_at(std::uint64_t line, int x, const QRect& cell) const;
     QAction* add_action(QMenu* menu, const QString& text, const QString& name, const QKeySequence& key);
 
     std::array<std::string, 3> names_;
@@ -118,17 +157,12 @@ private:
     bool saved_ = false;    // the result was written at least once
     bool modified_ = false; // resolved differently since it was written
     bool close_after_save_ = false;
-    // The resolutions taken, for Undo and Redo: the record and the resolution before.
-    struct Step {
-        std::size_t record;
-        Resolution before;
-        Resolution after;
-    };
-    std::vector<Step> done_;
-    std::vector<Step> undone_;
-    // Undo (`back`) takes the last step of `from` back, Redo takes it again; it goes on
-    // `to`.
-    void step_back_or_forward(std::vector<Step>& from, std::vector<Step>& to, bool back);
+    engine::TextPlace caret_;
+    std::size_t caret_record_ = 0;
+    std::optional<engine::TextPlace> selection_from_;
+    bool placing_caret_ = false; // the table's current row follows the caret
+    bool dragging_ = false;      // a press in the result's column selects as it moves
+    int number_digits_ = 0;      // the digits the columns of line numbers have room for
     std::atomic<bool> stop_{false};
     std::jthread worker_;
 };

@@ -35,9 +35,10 @@ public:
     {
         if (!view_.readable() || !view_.editable())
             return std::nullopt;
-        const int rh = view_.metrics_.row_height;
-        const std::uint64_t row = view_.top_ + static_cast<std::uint64_t>(std::max(0, y) / rh);
-        if (row >= view_.rows())
+        if (view_.rows() == 0)
+            return std::nullopt;
+        const auto [row, part] = view_.row_at(y);
+        if (part != 0 || y >= view_.row_y(row) + view_.metrics_.row_height)
             return std::nullopt;
         const std::uint64_t change = view_.pair_->row(row).change;
         if (change == engine::no_line || view_.pair_->change_row(change) != row)
@@ -59,7 +60,7 @@ protected:
         const int rh = view_.metrics_.row_height;
         const int half = width() / 2;
         std::uint64_t r = view_.top_;
-        for (int y = 0; r < view_.rows() && y < height(); ++r, y += rh) {
+        for (int y = 0; r < view_.rows() && y < height(); y += view_.row_lines(r) * rh, ++r) {
             const std::uint64_t change = view_.pair_->row(r).change;
             if (change == engine::no_line || view_.pair_->change_row(change) != r)
                 continue;

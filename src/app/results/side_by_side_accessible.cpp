@@ -174,8 +174,8 @@ public:
         if (!isValid() || !in_sight())
             return {};
         const SideBySideView& view = pane_->view();
-        const int y = static_cast<int>(row_ - view.top_row()) * view.row_height();
-        return {pane_->mapToGlobal(QPoint(0, y)), QSize(pane_->width(), view.row_height())};
+        const int y = view.row_y(row_);
+        return {pane_->mapToGlobal(QPoint(0, y)), QSize(pane_->width(), view.row_lines(row_) * view.row_height())};
     }
     QAccessible::Role role() const override { return QAccessible::Cell; }
     QAccessible::State state() const override
@@ -262,8 +262,9 @@ public:
         const QPoint at = pane()->mapFromGlobal(QPoint(x, y));
         if (!pane()->rect().contains(at))
             return nullptr;
-        const std::uint64_t row = view().top_row() + static_cast<std::uint64_t>(at.y() / view().row_height());
-        return row < view().rows() ? cellAt(static_cast<int>(std::min<std::uint64_t>(row, INT_MAX)), 0) : nullptr;
+        const std::uint64_t row = view().row_at(at.y()).first;
+        const bool on_row = at.y() < view().row_y(row) + view().row_lines(row) * view().row_height();
+        return row < view().rows() && on_row ? cellAt(static_cast<int>(std::min<std::uint64_t>(row, INT_MAX)), 0) : nullptr;
     }
     QAccessibleInterface* focusChild() const override
     {

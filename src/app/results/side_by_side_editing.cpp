@@ -7,6 +7,7 @@
 
 #include "app/results/side_by_side_layout.hpp"
 #include "app/results/text_codec.hpp"
+#include "app/results/text_editing.hpp"
 
 #include <QApplication>
 #include <QClipboard>
@@ -26,26 +27,6 @@ namespace {
 int index_of(FileSide side) noexcept
 {
     return side == FileSide::old_file ? 0 : 1;
-}
-
-// The byte where the character before (or after) byte `at` of `text` begins.
-std::size_t step(std::string_view text, std::size_t at, bool forward) noexcept
-{
-    if (forward) {
-        if (at >= text.size())
-            return text.size();
-        char32_t cp = 0;
-        const std::size_t n = utf8_char(text, at, cp);
-        return std::min(text.size(), at + std::max<std::size_t>(n, 1));
-    }
-    if (at == 0)
-        return 0;
-    std::size_t back = at - 1;
-    // Back over the continuation bytes of a UTF-8 character.
-    while (back > 0 && (static_cast<unsigned char>(text[back]) & 0xC0) == 0x80 && at - back < 4)
-        --back;
-    char32_t cp = 0;
-    return utf8_char(text, back, cp) == at - back ? back : at - 1;
 }
 
 } // namespace
@@ -88,7 +69,7 @@ void SideBySideView::set_caret(FileSide side, TextPlace place)
     place_caret(side, place);
 }
 
-void SideBySideView::place_caret(FileSide side, TextPlace place)
+void SideBySideView::place_caret(FileSide side, TextPlace place, bool least_scroll)
 {
     if (!readable())
         return;
@@ -101,7 +82,13 @@ void SideBySideView::place_caret(FileSide side, TextPlace place)
         const std::uint64_t row = place.line < lines ? pair_->row_of_line(side, place.line) : rows() - 1;
         current_ = row;
         anchor_ = row;
-        show_row(row);
+        const std::uint64_t page = rows_in_sight();
+        if (!least_scroll)
+            show_row(row);
+        else if (row < top_)
+            scroll_to(row);
+        else if (row >= top_ + page)
+            scroll_to(top_for_bottom(row));
     }
     show_caret(side);
     repaint_panes();
@@ -139,13 +126,7 @@ void SideBySideView::begin_or_end_selection(FileSide side, bool extend)
 
 std::optional<std::pair<TextPlace, TextPlace>> SideBySideView::text_selection(FileSide side) const noexcept
 {
-    const std::optional<TextPlace>& from = selection_from_[index_of(side)];
-    if (!from || *from == caret(side))
-        return std::nullopt;
-    const TextPlace a = *from;
-    const TextPlace b = caret(side);
-    const bool before = a.line < b.line || (a.line == b.line && a.byte < b.byte);
-    return before ? std::pair{a, b} : std::pair{b, a};
+    return text_edit::ordered(selection_from_[index_of(side)], caret(side));
 }
 
 void SideBySideView::move_caret(FileSide side, int characters, bool extend)
@@ -153,21 +134,7 @@ void SideBySideView::move_caret(FileSide side, int characters, bool extend)
     if (!readable())
         return;
     begin_or_end_selection(side, extend);
-    TextPlace c = caret(side);
-    const std::uint64_t lines = pair_->lines(side);
-    for (int k = 0; k < std::abs(characters); ++k) {
-        const bool forward = characters > 0;
-        const std::string_view text = c.line < lines ? pair_->text(side, c.line) : std::string_view();
-        if (forward && c.byte < text.size())
-            c.byte = step(text, c.byte, true);
-        else if (forward && c.line < lines)
-            c = {c.line + 1, 0};
-        else if (!forward && c.byte > 0)
-            c.byte = step(text, c.byte, false);
-        else if (!forward && c.line > 0)
-            c = {c.line - 1, pair_->text(side, c.line - 1).size()};
-    }
-    place_caret(side, c);
+    place_caret(side, text_edit::moved(text_edit::PairSide(*pair_, side), caret(side), characters));
 }
 
 void SideBySideView::caret_to_line_edge(FileSide side, bool end, bool extend)
@@ -175,9 +142,15 @@ void SideBySideView::caret_to_line_edge(FileSide side, bool end, bool extend)
     if (!readable())
         return;
     begin_or_end_selection(side, extend);
-    TextPlace c = caret(side);
-    c.byte = end && c.line < pair_->lines(side) ? pair_->text(side, c.line).size() : 0;
-    place_caret(side, c);
+    place_caret(side, text_edit::line_edge(text_edit::PairSide(*pair_, side), caret(side), end));
+}
+
+void SideBySideView::select_to(FileSide side, TextPlace place, bool extend)
+{
+    if (!readable())
+        return;
+    begin_or_end_selection(side, extend);
+    place_caret(side, place, true);
 }
 
 bool SideBySideView::after_edit(const EditOutcome& outcome)
@@ -186,6 +159,7 @@ bool SideBySideView::after_edit(const EditOutcome& outcome)
         return false;
     // Rows come and go with an edit: what was kept for them is let go.
     marks_.clear();
+    row_lines_.clear();
     ++pair_generation_;
     match_.reset();
     widest_columns_ =
@@ -214,25 +188,10 @@ bool SideBySideView::erase(FileSide side, bool forward)
     if (const auto selected = text_selection(side))
         return after_edit(pair_->replace(side, selected->first, selected->second, {}));
     const TextPlace at = caret(side);
-    const std::uint64_t lines = pair_->lines(side);
-    TextPlace other = at;
-    const std::string_view text = at.line < lines ? pair_->text(side, at.line) : std::string_view();
-    if (forward) {
-        if (at.byte < text.size())
-            other.byte = step(text, at.byte, true);
-        else if (at.line < lines)
-            other = {at.line + 1, 0}; // the line end: the next line joins this one
-        else
-            return false;
-    } else {
-        if (at.byte > 0)
-            other.byte = step(text, at.byte, false);
-        else if (at.line > 0)
-            other = {at.line - 1, pair_->text(side, at.line - 1).size()};
-        else
-            return false;
-    }
-    return after_edit(forward ? pair_->replace(side, at, other, {}) : pair_->replace(side, other, at, {}));
+    const std::optional<TextPlace> other = text_edit::erased_to(text_edit::PairSide(*pair_, side), at, forward);
+    if (!other)
+        return false;
+    return after_edit(forward ? pair_->replace(side, at, *other, {}) : pair_->replace(side, *other, at, {}));
 }
 
 bool SideBySideView::cut(FileSide side)

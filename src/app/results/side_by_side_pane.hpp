@@ -2,7 +2,8 @@
 #pragma once
 // A pane of Side by Side: one file's side of the aligned rows, with its gutter of line
 // numbers, drawn from the pair at each paint; keys and the mouse move the view's
-// current row and selection.
+// current row, the caret and the text selected (a drag selects text as an editor does,
+// Shift with a click widens it, a double click takes a word).
 
 #include "app/results/side_by_side_layout.hpp"
 #include "app/results/side_by_side_view.hpp"
@@ -55,6 +56,7 @@ protected:
         if (event->buttons() & Qt::LeftButton)
             press(event, true);
     }
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override
     {
@@ -74,12 +76,18 @@ protected:
 
 private:
     void press(QMouseEvent* event, bool moving);
-    // The byte of `line` nearest the pane's x coordinate `x`.
-    [[nodiscard]] std::size_t byte_at(std::uint64_t line, int x) const;
+    // The place of the side's text at the pane's point `at` (a filler: the start of the
+    // side's next line): the boundary between characters nearest it, or with `nearest`
+    // false the start of the character under it.
+    [[nodiscard]] engine::TextPlace place_at(QPoint at, bool nearest = true) const;
+    // `part`: the line of the pane a wrapped line is on there.
+    [[nodiscard]] std::size_t byte_at(std::uint64_t line, int x, bool nearest = true, int part = 0) const;
     // The keys that edit the side: true when `event` was one of them.
     bool edit_by_key(QKeyEvent* event);
     void paint_row(QPainter& p, std::uint64_t r, int y, int gutter, std::vector<side_by_side::Cell>& cells,
                    side_by_side::GridWriter& writer);
+    // The frame round the current row.
+    void paint_current(QPainter& p, std::uint64_t r, const QRect& band);
 
     SideBySideView& view_;
     engine::FileSide side_;

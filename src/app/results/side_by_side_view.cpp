@@ -8,6 +8,7 @@
 
 #include "app/results/result_colours.hpp"
 #include "app/results/text_codec.hpp"
+#include "app/results/text_editing.hpp"
 #include "engine/find_text.hpp"
 
 #include <QApplication>
@@ -143,6 +144,7 @@ void SideBySideView::set_pair(std::shared_ptr<engine::AlignedPair> pair)
     pair_ = std::move(pair);
     ++pair_generation_;
     marks_.clear();
+    row_lines_.clear();
     top_ = 0;
     left_ = 0;
     current_.reset();
@@ -180,13 +182,119 @@ void SideBySideView::set_show_whitespace(bool on)
     if (on == show_whitespace_)
         return;
     show_whitespace_ = on;
+    forget_row_lines();
+    fit_bars();
     repaint_panes();
 }
 
 void SideBySideView::set_tab_width(int columns)
 {
     tab_width_ = std::clamp(columns, 1, 64);
+    forget_row_lines();
+    fit_bars();
     repaint_panes();
+}
+
+void SideBySideView::set_wrap_lines(bool on)
+{
+    if (on == wrap_)
+        return;
+    wrap_ = on;
+    forget_row_lines();
+    left_ = 0;
+    fit_bars();
+    // The current row stays in sight.
+    if (current_)
+        show_row(*current_);
+    repaint_panes();
+}
+
+void SideBySideView::forget_row_lines()
+{
+    row_lines_.clear();
+    wrapped_at_ = wrap_columns();
+}
+
+std::uint64_t SideBySideView::wrap_columns() const noexcept
+{
+    const int shown = std::min(panes_[0]->text_width(), panes_[1]->text_width());
+    return std::max<std::uint64_t>(8, static_cast<std::uint64_t>(shown / metrics_.char_width));
+}
+
+int SideBySideView::row_lines(std::uint64_t r) const
+{
+    if (!wrap_ || !readable() || r >= rows())
+        return 1;
+    if (const auto it = row_lines_.find(r); it != row_lines_.end())
+        return it->second;
+    const AlignedRow row = pair_->row(r);
+    const std::uint64_t w = wrap_columns();
+    std::uint64_t most = 1;
+    std::vector<Cell> none;
+    for (const FileSide side : {FileSide::old_file, FileSide::new_file}) {
+        const std::uint64_t line = line_of(row, side);
+        if (line == no_line)
+            continue;
+        const std::optional<std::uint64_t> columns =
+            lay_out_line(pair_->text(side, line), tab_width_, show_whitespace_, UINT64_MAX, UINT64_MAX, none);
+        if (columns)
+            most = std::max(most, (*columns + w - 1) / w);
+    }
+    // A row is never taller than a million lines of the panes.
+    const int lines = static_cast<int>(std::min<std::uint64_t>(most, 1 << 20));
+    if (row_lines_.size() >= kept_marks)
+        row_lines_.clear();
+    row_lines_.emplace(r, lines);
+    return lines;
+}
+
+int SideBySideView::row_y(std::uint64_t r) const
+{
+    if (!wrap_)
+        return static_cast<int>(std::min<std::uint64_t>(r > top_ ? r - top_ : 0, INT_MAX / 64)) * metrics_.row_height;
+    const int height = panes_[0]->height();
+    int y = 0;
+    for (std::uint64_t k = top_; k < r && y <= height; ++k)
+        y += row_lines(k) * metrics_.row_height;
+    return y;
+}
+
+std::pair<std::uint64_t, int> SideBySideView::row_at(int y) const
+{
+    const int rh = metrics_.row_height;
+    y = std::max(0, y);
+    if (rows() == 0)
+        return {0, 0};
+    if (!wrap_)
+        return {std::min(top_ + static_cast<std::uint64_t>(y / rh), rows() - 1), 0};
+    std::uint64_t r = top_;
+    int at = 0;
+    for (; r + 1 < rows(); ++r) {
+        const int h = row_lines(r) * rh;
+        if (y < at + h)
+            break;
+        at += h;
+    }
+    return {r, std::min((y - at) / rh, row_lines(r) - 1)};
+}
+
+std::uint64_t SideBySideView::top_for_bottom(std::uint64_t row) const
+{
+    if (!wrap_) {
+        const std::uint64_t page = rows_in_sight();
+        return row + 1 > page ? row + 1 - page : 0;
+    }
+    const int height = panes_[0]->height();
+    std::uint64_t top = row;
+    int used = row_lines(row) * metrics_.row_height;
+    while (top > 0) {
+        const int h = row_lines(top - 1) * metrics_.row_height;
+        if (used + h > height)
+            break;
+        used += h;
+        --top;
+    }
+    return top;
 }
 
 QString SideBySideView::gutter_text(FileSide side, std::uint64_t row) const
@@ -276,18 +384,32 @@ void SideBySideView::fit_metrics()
 
 std::uint64_t SideBySideView::rows_in_sight() const noexcept
 {
-    return static_cast<std::uint64_t>(std::max(1, panes_[0]->height() / metrics_.row_height));
+    const int height = panes_[0]->height();
+    if (!wrap_)
+        return static_cast<std::uint64_t>(std::max(1, height / metrics_.row_height));
+    std::uint64_t n = 0;
+    int y = 0;
+    for (std::uint64_t r = top_; r < rows(); ++r, ++n) {
+        y += row_lines(r) * metrics_.row_height;
+        if (y > height)
+            break;
+    }
+    return std::max<std::uint64_t>(n, 1);
 }
 
 std::uint64_t SideBySideView::max_top() const noexcept
 {
     const std::uint64_t n = rows();
+    if (wrap_)
+        return n == 0 ? 0 : top_for_bottom(n - 1);
     const std::uint64_t page = rows_in_sight();
     return n > page ? n - page : 0;
 }
 
 void SideBySideView::fit_bars()
 {
+    if (wrap_ && wrapped_at_ != wrap_columns())
+        forget_row_lines();
     const std::uint64_t mt = max_top();
     bar_scale_ = mt / bar_steps + 1;
     const auto steps = static_cast<int>((mt + bar_scale_ - 1) / bar_scale_);
@@ -299,7 +421,8 @@ void SideBySideView::fit_bars()
     vbar_->setValue(top_ == mt ? steps : static_cast<int>(top_ / bar_scale_));
 
     const double cw = metrics_.char_width;
-    const std::uint64_t columns = std::min<std::uint64_t>(widest_columns_ + 1, INT_MAX / 16);
+    // Wrapped lines never reach past the panes.
+    const std::uint64_t columns = wrap_ ? 0 : std::min<std::uint64_t>(widest_columns_ + 1, INT_MAX / 16);
     const int content = static_cast<int>(std::min(static_cast<double>(columns) * cw, INT_MAX / 2.0)) + text_margin;
     const int shown = std::min(static_cast<SideBySidePane*>(panes_[0])->text_width(),
                                static_cast<SideBySidePane*>(panes_[1])->text_width());
@@ -368,7 +491,7 @@ void SideBySideView::move_current(std::uint64_t row, bool extend)
     if (row < top_)
         scroll_to(row);
     else if (row >= top_ + page)
-        scroll_to(row - page + 1);
+        scroll_to(top_for_bottom(row));
     caret_to_current(side_);
     changed_place();
 }
@@ -427,18 +550,8 @@ std::string SideBySideView::selected_text() const
     if (!readable())
         return out;
     // Text selected in the side: its bytes, line ends as the file has them.
-    if (const auto selected = text_selection(side_)) {
-        const auto [a, b] = *selected;
-        for (std::uint64_t line = a.line; line <= b.line && line < pair_->lines(side_); ++line) {
-            const std::string_view text = pair_->text(side_, line);
-            const std::size_t from = line == a.line ? std::min(a.byte, text.size()) : 0;
-            const std::size_t to = line == b.line ? std::min(b.byte, text.size()) : text.size();
-            out.append(text.substr(from, to - from));
-            if (line < b.line)
-                out.append(pair_->end(side_, line) == engine::LineEnd::zero ? std::string_view("\0", 1) : "\n");
-        }
-        return out;
-    }
+    if (const auto selected = text_selection(side_))
+        return text_edit::between(text_edit::PairSide(*pair_, side_), selected->first, selected->second);
     if (!current_)
         return out;
     // The side's lines in the selected rows follow each other in the file: they are
@@ -680,6 +793,7 @@ void SideBySideView::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange) {
         // The panes take the view's font as their own.
         fit_metrics();
+        forget_row_lines();
         fit_bars();
         repaint_panes();
     } else if (event->type() == QEvent::PaletteChange) {

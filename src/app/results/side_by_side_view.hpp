@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 class QScrollBar;
 
@@ -58,6 +59,10 @@ public:
     void set_show_whitespace(bool on);
     // The columns between tab stops.
     void set_tab_width(int columns);
+    // Wrap Lines: a line wider than its pane goes on below, on as many lines as it needs
+    // (a row as tall as the longer of its two sides), and nothing scrolls sideways.
+    void set_wrap_lines(bool on);
+    [[nodiscard]] bool wrap_lines() const noexcept { return wrap_; }
 
     // --- what a row of a side shows ---------------------------------------------------
     // The gutter's text: the line number from 1, empty for a filler.
@@ -122,6 +127,9 @@ public:
     // with `extend` the text between the caret and where the selection began is selected.
     void move_caret(engine::FileSide side, int characters, bool extend = false);
     void caret_to_line_edge(engine::FileSide side, bool end, bool extend = false);
+    // Puts the caret of `side` at `place`; with `extend` the text from where the
+    // selection began (or the caret stood) to there is selected, as a drag selects it.
+    void select_to(engine::FileSide side, engine::TextPlace place, bool extend);
     // The text selected in `side` (Shift with the arrow keys, Home and End): from one
     // place to the other, in order; none when the two are the same.
     [[nodiscard]] std::optional<std::pair<engine::TextPlace, engine::TextPlace>> text_selection(
@@ -131,7 +139,18 @@ public:
     [[nodiscard]] std::uint64_t top_row() const noexcept { return top_; }
     [[nodiscard]] int left_pixel() const noexcept { return left_; }
     [[nodiscard]] int row_height() const noexcept { return metrics_.row_height; }
+    // The rows in sight whole, from the top row (one at least).
     [[nodiscard]] std::uint64_t rows_in_sight() const noexcept;
+    // How many lines of the panes row `r` takes: 1, or with Wrap Lines the lines its
+    // longer side wraps onto.
+    [[nodiscard]] int row_lines(std::uint64_t r) const;
+    // Where row `r` (the top row or after it) begins in the panes, in pixels from their top.
+    [[nodiscard]] int row_y(std::uint64_t r) const;
+    // The row at the panes' y coordinate `y` (clamped to the rows there are) and which of
+    // its lines that is.
+    [[nodiscard]] std::pair<std::uint64_t, int> row_at(int y) const;
+    // The columns a wrapped line takes in a pane before it goes on below.
+    [[nodiscard]] std::uint64_t wrap_columns() const noexcept;
     // The left (Old File) or right (New File) pane, and the change map.
     [[nodiscard]] QWidget* pane(engine::FileSide side) const noexcept;
     [[nodiscard]] QWidget* change_map() const noexcept;
@@ -180,6 +199,10 @@ private:
     };
 
     void fit_metrics();
+    // The rows' heights kept for Wrap Lines are let go (the text, the font or the width changed).
+    void forget_row_lines();
+    // The top row that shows `row` whole at the foot of the panes.
+    [[nodiscard]] std::uint64_t top_for_bottom(std::uint64_t row) const;
     void fit_bars();
     void scroll_to(std::uint64_t top);
     void scroll_by(std::int64_t rows);
@@ -206,8 +229,10 @@ private:
     // A move with Shift (`extend`) selects from where the caret stands, one without it
     // ends the selection.
     void begin_or_end_selection(engine::FileSide side, bool extend);
-    // Moves the caret of `side` to `place` as set_caret() does, keeping the selection.
-    void place_caret(engine::FileSide side, engine::TextPlace place);
+    // Moves the caret of `side` to `place` as set_caret() does, keeping the selection;
+    // with `least_scroll` its row comes into sight by the fewest rows (as a click or a
+    // drag wants), else with the rows before it.
+    void place_caret(engine::FileSide side, engine::TextPlace place, bool least_scroll = false);
     // Scrolls sideways so that the caret of `side` is in sight.
     void show_caret(engine::FileSide side);
     // Keeps the caret of the side that has the focus on the current row.
@@ -232,6 +257,9 @@ private:
     engine::FileSide side_ = engine::FileSide::old_file;
     bool show_whitespace_ = false;
     int tab_width_ = 8;
+    bool wrap_ = false;
+    std::uint64_t wrapped_at_ = 0; // the wrap columns the kept heights were found for
+    mutable std::unordered_map<std::uint64_t, int> row_lines_; // with Wrap Lines: rows' heights found lately
     std::optional<engine::PairMatch> match_;
     bool editable_ = true;
     engine::TextPlace carets_[2];

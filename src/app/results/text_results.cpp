@@ -5,7 +5,9 @@
 #include "app/results/text_codec.hpp"
 #include "engine/memory.hpp"
 
+#include <QApplication>
 #include <QEvent>
+#include <QScrollBar>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -27,7 +29,7 @@ public:
     {
         const auto run = view_.runs_.find(index.row());
         if (run == view_.runs_.end() || option.rect.height() <= view_.rule_height_) {
-            QStyledItemDelegate::paint(painter, option, index);
+            paint_row(painter, option, index);
             return;
         }
         QRect band = option.rect;
@@ -50,10 +52,45 @@ public:
         painter->restore();
         QStyleOptionViewItem below = option;
         below.rect.setTop(band.bottom() + 1);
-        QStyledItemDelegate::paint(painter, below, index);
+        paint_row(painter, below, index);
+    }
+
+    // A line wrapped where it meets the list's edge, anywhere in it, as wrapped_height()
+    // measures it.
+    static constexpr int wrap_flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere;
+    static QRect text_rect(const QWidget* view, const QRect& row)
+    {
+        const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        return row.adjusted(margin, 1, -margin, 0);
     }
 
 private:
+    void paint_row(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+    {
+        if (!view_.wrap_) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        // The row's band and selection as the style draws them, then its text wrapped.
+        QStyleOptionViewItem o = option;
+        initStyleOption(&o, index);
+        const QString text = o.text;
+        o.text.clear();
+        const QWidget* widget = o.widget;
+        QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &o, painter, widget);
+        painter->save();
+        QColor ink = o.palette.color(QPalette::Text);
+        if (const QVariant fg = index.data(Qt::ForegroundRole); fg.canConvert<QBrush>())
+            ink = fg.value<QBrush>().color();
+        if ((o.state & QStyle::State_Selected) != 0)
+            ink = o.palette.color(QPalette::HighlightedText);
+        painter->setPen(ink);
+        painter->setFont(o.font);
+        painter->drawText(text_rect(widget, option.rect), wrap_flags, text);
+        painter->restore();
+    }
+
     TextResultsView& view_;
 };
 
@@ -228,12 +265,15 @@ TextResultsView::TextResultsView(TextResultsModel* model, QWidget* parent) : QTa
     connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
         apply_rules(first, last);
         fit_width(false);
+        fit_wrapped_rows();
         // The first lines of a list that has the focus already.
         if (hasFocus())
             show_current_row(*this);
     });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fit_wrapped_rows(); });
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
         runs_.clear();
+        wrapped_rows_.clear();
         measured_length_ = 0;
         line_width_ = 0;
         apply_width();
@@ -269,6 +309,52 @@ QString TextResultsView::run_label(int row) const
     return it == runs_.end() ? QString() : it->second;
 }
 
+void TextResultsView::set_wrap_lines(bool on)
+{
+    if (on == wrap_)
+        return;
+    wrap_ = on;
+    setWordWrap(on);
+    setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    if (!on) {
+        for (const int row : wrapped_rows_)
+            if (row < model_->rowCount())
+                verticalHeader()->resizeSection(row, plain_height(row));
+        wrapped_rows_.clear();
+    }
+    apply_width();
+    fit_wrapped_rows();
+    viewport()->update();
+}
+
+int TextResultsView::plain_height(int row) const
+{
+    return verticalHeader()->defaultSectionSize() + (runs_.count(row) != 0 ? rule_height_ : 0);
+}
+
+void TextResultsView::fit_wrapped_rows()
+{
+    if (!wrap_ || model_->rowCount() == 0)
+        return;
+    const QRect width_of(0, 0, columnWidth(0), 1 << 20);
+    const QRect room = RunRuleDelegate::text_rect(this, width_of);
+    const QFontMetrics fm(font());
+    const int first = std::max(0, rowAt(0));
+    for (int row = first; row < model_->rowCount() && rowViewportPosition(row) < viewport()->height(); ++row) {
+        const QString text = model_->index(row, 0).data().toString();
+        const int lines = std::max(1, fm.boundingRect(room, RunRuleDelegate::wrap_flags, text).height() /
+                                          std::max(1, fm.lineSpacing()));
+        const int plain = plain_height(row);
+        const int height = plain + (lines - 1) * fm.lineSpacing();
+        if (verticalHeader()->sectionSize(row) != height)
+            verticalHeader()->resizeSection(row, height);
+        if (height != plain)
+            wrapped_rows_.insert(row);
+        else
+            wrapped_rows_.erase(row);
+    }
+}
+
 void TextResultsView::apply_rules(int first, int last)
 {
     const int height = verticalHeader()->defaultSectionSize();
@@ -289,6 +375,7 @@ void TextResultsView::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange) {
         fit_row_height();
         fit_width(true);
+        fit_wrapped_rows();
     }
 }
 
@@ -296,6 +383,7 @@ void TextResultsView::resizeEvent(QResizeEvent* event)
 {
     QTableView::resizeEvent(event);
     apply_width();
+    fit_wrapped_rows();
 }
 
 void TextResultsView::fit_row_height()
@@ -322,8 +410,9 @@ void TextResultsView::fit_width(bool remeasure)
 
 void TextResultsView::apply_width()
 {
-    // Never narrower than the view, so that a selection spans the whole row.
-    const int width = std::max(line_width_, viewport()->width());
+    // Never narrower than the view, so that a selection spans the whole row; with Wrap
+    // Lines as wide as the view.
+    const int width = wrap_ ? viewport()->width() : std::max(line_width_, viewport()->width());
     if (columnWidth(0) != width)
         setColumnWidth(0, width);
 }

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -107,6 +108,10 @@ public:
     [[nodiscard]] QString run_label(int row) const;
     // How tall the rule's band is above a row.
     [[nodiscard]] int rule_height() const noexcept { return rule_height_; }
+    // Wrap Lines: a line wider than the list goes on below, the row as tall as its lines
+    // (found for the rows as they come into sight), and nothing scrolls sideways.
+    void set_wrap_lines(bool on);
+    [[nodiscard]] bool wrap_lines() const noexcept { return wrap_; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -117,6 +122,10 @@ private:
     void fit_row_height();
     void fit_width(bool remeasure);
     void apply_width();
+    // With Wrap Lines: the rows in sight take the heights their wrapped lines need.
+    void fit_wrapped_rows();
+    // The height of a row's section without wrapping (its rule's band and all).
+    [[nodiscard]] int plain_height(int row) const;
 
     TextResultsModel* model_;
     std::size_t measured_length_ = 0;
@@ -124,6 +133,8 @@ private:
     void apply_rules(int first, int last);
     std::map<int, QString> runs_; // first row of a later comparison -> its label
     int rule_height_ = 0;
+    bool wrap_ = false;
+    std::set<int> wrapped_rows_; // rows made taller for their wrapped lines
     friend class RunRuleDelegate;
 };
 

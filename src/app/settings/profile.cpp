@@ -35,6 +35,7 @@ constexpr OwnKey own_keys[] = {
     {"VERODYNE/SideBySide", &LiveSettings::OwnKeys::side_by_side},
     {"VERODYNE/ShowWhitespace", &LiveSettings::OwnKeys::show_whitespace},
     {"VERODYNE/HexPairs", &LiveSettings::OwnKeys::hex_pairs},
+    {"VERODYNE/WrapLines", &LiveSettings::OwnKeys::wrap_lines},
 };
 
 // A stored "true" or "false" (as written) or "1" or "0"; anything else leaves the value.

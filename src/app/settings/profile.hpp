@@ -3,8 +3,8 @@
 // The settings record in the user's profile: $XDG_CONFIG_HOME/verodyne/verodyne.ini (else
 // ~/.config/verodyne/verodyne.ini), group VERODYNE, key OPTIONS, the 40 bytes as hex
 // digits; beside it the settings outside the record under keys of their own
-// (IgnoreLineEnds, NearestMatch, BestMatch, SideBySide, ShowWhitespace, HexPairs: true or
-// false).
+// (IgnoreLineEnds, NearestMatch, BestMatch, SideBySide, ShowWhitespace, HexPairs,
+// WrapLines: true or false).
 
 #include "app/settings/settings.hpp"
 

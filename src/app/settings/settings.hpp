@@ -42,6 +42,7 @@ struct LiveSettings {
         std::uint32_t side_by_side = 0;    // View: Side by Side rather than the Result List
         std::uint32_t show_whitespace = 0; // View: spaces, tabs and line ends drawn as marks
         std::uint32_t hex_pairs = 0;       // View: hex digits as two side by side for each byte
+        std::uint32_t wrap_lines = 0;      // View: long lines wrapped in the list and Side by Side
         bool operator==(const OwnKeys&) const = default;
     } own;
 

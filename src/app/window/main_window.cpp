@@ -304,6 +304,8 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
     hex_view_->set_pairs(settings_.own.hex_pairs != 0);
     text_model_->set_show_whitespace(settings_.own.show_whitespace != 0);
     side_by_side_->set_show_whitespace(settings_.own.show_whitespace != 0);
+    text_view_->set_wrap_lines(settings_.own.wrap_lines != 0);
+    side_by_side_->set_wrap_lines(settings_.own.wrap_lines != 0);
     show_marks();
     enter(state_);
 }
@@ -440,6 +442,10 @@ void MainWindow::run_command(CommandId id)
         if (id == CommandId::show_whitespace) {
             text_model_->set_show_whitespace(settings_.own.show_whitespace != 0);
             side_by_side_->set_show_whitespace(settings_.own.show_whitespace != 0);
+        }
+        if (id == CommandId::wrap_lines) {
+            text_view_->set_wrap_lines(settings_.own.wrap_lines != 0);
+            side_by_side_->set_wrap_lines(settings_.own.wrap_lines != 0);
         }
         // An option of the comparison itself: the results shown were made without it.
         using C = CommandId;
