@@ -283,11 +283,18 @@ thread_local MemoryPlan* plan_in_force = nullptr;
 
 } // namespace
 
-MemoryPlan::MemoryPlan(std::uint64_t bytes, const Probe* probe) noexcept : bytes_(bytes), outer_(plan_in_force)
+MemoryPlan::MemoryPlan(std::uint64_t bytes, Probe* probe) noexcept
+    : bytes_(bytes), outer_(plan_in_force), probe_(outer_ == nullptr ? probe : nullptr)
 {
     reserved_ = outer_ != nullptr ? outer_->draw(bytes) : fits_in_memory(bytes, probe);
-    if (reserved_)
-        plan_in_force = this;
+    if (!reserved_)
+        return;
+    plan_in_force = this;
+    if (probe_ != nullptr) {
+        probe_->memory_planned.store(bytes, std::memory_order_relaxed);
+        probe_->memory_drawn_most.store(0, std::memory_order_relaxed);
+        probe_->memory_asked_most.store(0, std::memory_order_relaxed);
+    }
 }
 
 MemoryPlan::~MemoryPlan()
@@ -304,6 +311,12 @@ bool MemoryPlan::draw(std::uint64_t bytes) noexcept
     if (bytes > bytes_ - drawn_)
         return false;
     drawn_ += bytes;
+    if (probe_ != nullptr) {
+        if (drawn_ > probe_->memory_drawn_most.load(std::memory_order_relaxed))
+            probe_->memory_drawn_most.store(drawn_, std::memory_order_relaxed);
+        if (bytes > probe_->memory_asked_most.load(std::memory_order_relaxed))
+            probe_->memory_asked_most.store(bytes, std::memory_order_relaxed);
+    }
     return true;
 }
 

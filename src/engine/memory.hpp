@@ -38,7 +38,8 @@ void memory_given_back(std::uint64_t bytes) noexcept;
 // whatever the system has. A plan made while another is in force is drawn from that one.
 class MemoryPlan {
 public:
-    MemoryPlan(std::uint64_t bytes, const Probe* probe = nullptr) noexcept;
+    // A probe may set the room, and is told the plan and the most drawn from it.
+    MemoryPlan(std::uint64_t bytes, Probe* probe = nullptr) noexcept;
     ~MemoryPlan();
     MemoryPlan(const MemoryPlan&) = delete;
     MemoryPlan& operator=(const MemoryPlan&) = delete;
@@ -57,6 +58,7 @@ private:
     std::uint64_t drawn_ = 0;
     bool reserved_ = false;
     MemoryPlan* outer_ = nullptr;
+    Probe* probe_ = nullptr;
 };
 
 } // namespace verodyne::engine

@@ -93,7 +93,7 @@ struct MergeOptions {
     // - with diff3, a conflict whose two sides are the same lines is the same change.
     bool resolve_certain = true;
     // A test's view of the system (the memory it is taken to have); null in the programs.
-    const Probe* probe = nullptr;
+    Probe* probe = nullptr;
 };
 
 enum class MergeEnd : std::uint8_t {
