@@ -542,11 +542,11 @@ private:
                 count(xoff, xlim, yoff, ylim, true);
             }
         }
+        if (granted)
+            memory_given_back(unique * 8);
         if (!cut)
             cut = paired(xoff, xlim, yoff, ylim);
         count(xoff, xlim, yoff, ylim, false);
-        if (granted)
-            memory_given_back(unique * 8);
         return cut;
     }
 
@@ -977,7 +977,7 @@ std::uint64_t lines_between(const FileBuffer& f, std::uint64_t from, std::uint64
 //   while the kinds are given, the table of keys (at most 16 bytes a line while it
 //   grows);
 // - then the search's vectors of diagonals within its budget, the anchors of one range
-//   (8 bytes, and 32 for kinds paired in order, for a line of the smaller file), the
+//   (8 bytes for a line of the smaller file, or 32 when kinds are paired in order), the
 //   vectors of candidate pairs and the chain that stay allotted between ranges (12
 //   bytes), and the tasks, about two for each stretch cut.
 std::uint64_t alignment_need(const FileBuffer& old_file, const FileBuffer& new_file, const ByteEnds& ends,
@@ -1008,7 +1008,7 @@ std::uint64_t alignment_need(const FileBuffer& old_file, const FileBuffer& new_f
     const std::uint64_t whole = std::max<std::uint64_t>(2, std::min<std::uint64_t>(8192, 2 * budget));
     const std::uint64_t tasks = 3 * sizeof(std::uint32_t) * 5 * (8 * all / whole + 4096);
     const std::uint64_t keys = 16 * all + 16384;
-    const std::uint64_t search = width * 2 * sizeof(std::ptrdiff_t) + 52 * fewer + tasks;
+    const std::uint64_t search = width * 2 * sizeof(std::ptrdiff_t) + 44 * fewer + tasks;
     return need + 16 * all + std::max(keys, search);
 }
 
