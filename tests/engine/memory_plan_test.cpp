@@ -150,7 +150,8 @@ Outcome run(Path path, Probe* probe)
         engine::MergeOptions merge_options;
         merge_options.probe = probe;
         MergedText out(o.output);
-        engine::MergeWriter writer(engine::MergeMarkers{}, out);
+        const engine::MergeMarkers markers;
+        engine::MergeWriter writer(markers, out);
         const engine::MergeOutcome r = engine::merge_loaded(b[0], b[1], b[2], merge_options, writer, stop);
         EXPECT_NE(r.end, engine::MergeEnd::stopped);
         o.refused = r.end == engine::MergeEnd::no_memory;
