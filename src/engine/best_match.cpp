@@ -518,7 +518,8 @@ private:
             }
         }
         bool cut = false;
-        if (unique > 0 && fits_in_memory(unique * 8, probe_)) {
+        const bool granted = unique > 0 && fits_in_memory(unique * 8, probe_);
+        if (granted) {
             pairs_i_.clear();
             pairs_i_.reserve(unique);
             for (std::ptrdiff_t i = xoff; i < xlim; ++i)
@@ -541,6 +542,8 @@ private:
                 count(xoff, xlim, yoff, ylim, true);
             }
         }
+        if (granted)
+            memory_given_back(unique * 8);
         if (!cut)
             cut = paired(xoff, xlim, yoff, ylim);
         count(xoff, xlim, yoff, ylim, false);
@@ -594,8 +597,10 @@ private:
         longest_rising(
             pairs_i_.size(), [&](std::size_t p) { return pairs_j_[p]; }, [&](std::size_t p) { return pred[p]; },
             [&](std::size_t p, std::uint32_t v) { pred[p] = v; }, chain_);
-        return cut_at(xoff, xlim, yoff, ylim,
-                      [&](std::size_t t) { return std::pair{pairs_i_[chain_[t]], pairs_j_[chain_[t]]}; });
+        const bool cut = cut_at(xoff, xlim, yoff, ylim,
+                                [&](std::size_t t) { return std::pair{pairs_i_[chain_[t]], pairs_j_[chain_[t]]}; });
+        memory_given_back(room * 4 * 4);
+        return cut;
     }
 
     // Pushes the stretches of the range between the anchors of the chain (anchor t at the
@@ -955,6 +960,58 @@ ByteEnds byte_ends(const FileBuffer& a, const FileBuffer& b, const std::atomic<b
     return e;
 }
 
+// The lines of a table of the file's bytes [from, until), as LineTable counts them.
+std::uint64_t lines_between(const FileBuffer& f, std::uint64_t from, std::uint64_t until, const std::atomic<bool>& stop)
+{
+    bool stopped = false;
+    const std::uint64_t ends = text::count_line_ends(f.data() + from, until - from, &stop, stopped);
+    if (stopped)
+        throw Stopped{};
+    return ends + (until > from && !ends_line(f.data()[until - 1]) ? 1 : 0);
+}
+
+// The most that an alignment of tables of `lines` lines takes at once, besides the
+// loaded files, with the requests of fits_in_memory() that it makes counted as asked:
+// - the two line tables (as LineTable asks);
+// - the sequences of kinds, their lines and the counts of kinds (16 bytes a line), and
+//   while the kinds are given, the table of keys (at most 16 bytes a line while it
+//   grows);
+// - then the search's vectors of diagonals within its budget, the anchors of one range
+//   (8 bytes for a line of the smaller file, or 32 when kinds are paired in order), the
+//   vectors of candidate pairs and the chain that stay allotted between ranges (12
+//   bytes), and the tasks, about two for each stretch cut.
+std::uint64_t alignment_need(const FileBuffer& old_file, const FileBuffer& new_file, const ByteEnds& ends,
+                             const TextOptions& options, const AlignOptions& align_options,
+                             const std::atomic<bool>& stop)
+{
+    std::uint64_t n[2] = {0, 0};
+    std::uint64_t need = 0;
+    int s = 0;
+    for (const FileBuffer* f : {&old_file, &new_file}) {
+        const std::uint64_t until = f->length() - ends.tail_bytes;
+        n[s] = lines_between(*f, ends.head_bytes, until, stop);
+        const bool wide = until + 1 >= (std::uint64_t{1} << 32);
+        const std::uint64_t words = n[s] / 64 + 1;
+        need += (n[s] + 1) * (wide ? 8 : 4) + words * 8 * (options.tab_count > 0 ? 2 : 1);
+        ++s;
+    }
+    const std::uint64_t all = n[0] + n[1];
+    const std::uint64_t fewer = std::min(n[0], n[1]);
+    std::uint64_t budget = align_options.cost_limit;
+    if (budget == 0) {
+        budget = 1;
+        for (std::uint64_t d = all + 3; d != 0; d >>= 2)
+            budget <<= 1;
+        budget = std::max<std::uint64_t>(4096, budget);
+    }
+    const std::uint64_t width = 2 * (std::min(budget, all) + 2) + 1;
+    const std::uint64_t whole = std::max<std::uint64_t>(2, std::min<std::uint64_t>(8192, 2 * budget));
+    const std::uint64_t tasks = 3 * sizeof(std::uint32_t) * 5 * (8 * all / whole + 4096);
+    const std::uint64_t keys = 16 * all + 16384;
+    const std::uint64_t search = width * 2 * sizeof(std::ptrdiff_t) + 44 * fewer + tasks;
+    return need + 16 * all + std::max(keys, search);
+}
+
 } // namespace
 
 void put_records(const Block& block, const AlignedFiles& files, RecordSink& sink, bool show_same, bool with_ignored)
@@ -1015,6 +1072,10 @@ TextEnd align_loaded(const FileBuffer& old_file, const FileBuffer& new_file, con
         const ByteEnds ends = align_options.untabled_ends && !limited.ignore_blank_lines
                                   ? byte_ends(old_file, new_file, stop)
                                   : ByteEnds{};
+        // What the whole alignment needs is reserved before anything is built.
+        const MemoryPlan plan(alignment_need(old_file, new_file, ends, limited, align_options, stop), limited.probe);
+        if (!plan.reserved())
+            return TextEnd::no_memory;
         const LineTable old_table(old_lines, &stop, limited.tab_count > 0, ends.head_bytes, limited.probe,
                                   old_file.length() - ends.tail_bytes);
         if (old_table.stopped())

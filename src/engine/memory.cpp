@@ -276,8 +276,65 @@ std::int64_t now_ns() noexcept
 
 } // namespace
 
+namespace {
+
+// The plan in force on this thread.
+thread_local MemoryPlan* plan_in_force = nullptr;
+
+} // namespace
+
+MemoryPlan::MemoryPlan(std::uint64_t bytes, Probe* probe) noexcept
+    : bytes_(bytes), outer_(plan_in_force), probe_(outer_ == nullptr ? probe : nullptr)
+{
+    reserved_ = outer_ != nullptr ? outer_->draw(bytes) : fits_in_memory(bytes, probe);
+    if (!reserved_)
+        return;
+    plan_in_force = this;
+    if (probe_ != nullptr) {
+        probe_->memory_planned.store(bytes, std::memory_order_relaxed);
+        probe_->memory_drawn_most.store(0, std::memory_order_relaxed);
+        probe_->memory_asked_most.store(0, std::memory_order_relaxed);
+    }
+}
+
+MemoryPlan::~MemoryPlan()
+{
+    if (!reserved_)
+        return;
+    plan_in_force = outer_;
+    if (outer_ != nullptr)
+        outer_->give_back(bytes_);
+}
+
+bool MemoryPlan::draw(std::uint64_t bytes) noexcept
+{
+    if (bytes > bytes_ - drawn_)
+        return false;
+    drawn_ += bytes;
+    if (probe_ != nullptr) {
+        if (drawn_ > probe_->memory_drawn_most.load(std::memory_order_relaxed))
+            probe_->memory_drawn_most.store(drawn_, std::memory_order_relaxed);
+        if (bytes > probe_->memory_asked_most.load(std::memory_order_relaxed))
+            probe_->memory_asked_most.store(bytes, std::memory_order_relaxed);
+    }
+    return true;
+}
+
+void MemoryPlan::give_back(std::uint64_t bytes) noexcept
+{
+    drawn_ -= bytes < drawn_ ? bytes : drawn_;
+}
+
+void memory_given_back(std::uint64_t bytes) noexcept
+{
+    if (plan_in_force != nullptr)
+        plan_in_force->give_back(bytes);
+}
+
 bool fits_in_memory(std::uint64_t bytes, const Probe* probe) noexcept
 {
+    if (plan_in_force != nullptr)
+        return plan_in_force->draw(bytes);
     // Reading the system's figures takes a few tenths of a millisecond (a dozen files of
     // /proc and of the control groups), and one comparison asks several times within a
     // few milliseconds. A request of at most a sixteenth of what was available at a

@@ -22,6 +22,43 @@ namespace verodyne::engine {
 // Whether `bytes` more can be allotted with room to spare for everything else. Without a
 // probe, a request of at most 1 MiB is granted, and a small request soon after the
 // system's figures were read is answered from that reading.
+// While a MemoryPlan is in force on the calling thread, the request is drawn from the
+// plan instead: granted while what the plan reserved holds it, whatever the system has.
 [[nodiscard]] bool fits_in_memory(std::uint64_t bytes, const Probe* probe = nullptr) noexcept;
+
+// Hands `bytes` granted by fits_in_memory() back to the plan in force on this thread, for
+// memory that a step frees while the plan goes on (nothing without a plan).
+void memory_given_back(std::uint64_t bytes) noexcept;
+
+// What the whole of one step (an alignment, a merge) will need, reserved at its start in
+// one check against the room, so that the step is refused before it begins rather than
+// cut short by the system's out-of-memory killer after several allocations that each
+// fitted. While the plan lives it is in force on the thread that made it: every request
+// of fits_in_memory() there is drawn from it, and one past what was reserved is refused
+// whatever the system has. A plan made while another is in force is drawn from that one.
+class MemoryPlan {
+public:
+    // A probe may set the room, and is told the plan and the most drawn from it.
+    MemoryPlan(std::uint64_t bytes, Probe* probe = nullptr) noexcept;
+    ~MemoryPlan();
+    MemoryPlan(const MemoryPlan&) = delete;
+    MemoryPlan& operator=(const MemoryPlan&) = delete;
+
+    // Whether the reservation was had (when not, the plan is not in force).
+    [[nodiscard]] bool reserved() const noexcept { return reserved_; }
+    [[nodiscard]] std::uint64_t bytes() const noexcept { return bytes_; }
+    // What has been drawn and not handed back.
+    [[nodiscard]] std::uint64_t drawn() const noexcept { return drawn_; }
+
+    [[nodiscard]] bool draw(std::uint64_t bytes) noexcept;
+    void give_back(std::uint64_t bytes) noexcept;
+
+private:
+    std::uint64_t bytes_;
+    std::uint64_t drawn_ = 0;
+    bool reserved_ = false;
+    MemoryPlan* outer_ = nullptr;
+    Probe* probe_ = nullptr;
+};
 
 } // namespace verodyne::engine

@@ -80,6 +80,9 @@ std::uint64_t line_key(const unsigned char* p, std::size_t n, bool line_feed) no
 class LineKinds {
 public:
     explicit LineKinds(const Bytes (&files)[merge_sides]) : files_(files) {}
+    ~LineKinds() { memory_given_back(slots_.size() * 8); }
+    LineKinds(const LineKinds&) = delete;
+    LineKinds& operator=(const LineKinds&) = delete;
 
     // The kinds of one file's lines, in order.
     Kinds kinds_of(int side, const std::atomic<bool>& stop)
@@ -164,6 +167,7 @@ private:
                 at = (at + 1) & (size - 1);
             slots_[at] = s;
         }
+        memory_given_back(old.size() * 8);
     }
 
     const Bytes (&files_)[merge_sides];
@@ -337,11 +341,22 @@ bool left_out(const std::uint8_t* dis, std::int64_t i, std::int64_t s, std::int6
     return many * 4 < many + none;
 }
 
+// The most that diff_kinds() takes at once for sequences of n and m entries, besides
+// the changes it finds: the marks of changed lines, the counts of kinds, the lines kept
+// for the search and their kinds, and the search's diagonals.
+std::uint64_t diff_need(std::uint64_t n, std::uint64_t m, std::uint64_t kind_count) noexcept
+{
+    return 24 * (n + m) + 4 * kind_count + 112;
+}
+
 // The changes that turn sequence `a` into sequence `b`, as git's diff (Myers, no
 // heuristic of indents) finds and places them. Kinds are below `kind_count`.
 std::vector<Change> diff_kinds(const std::uint32_t* a, std::int64_t n, const std::uint32_t* b, std::int64_t m,
                                std::uint32_t kind_count, const std::atomic<bool>& stop)
 {
+    const MemoryPlan plan(diff_need(static_cast<std::uint64_t>(n), static_cast<std::uint64_t>(m), kind_count));
+    if (!plan.reserved())
+        throw std::bad_alloc();
     Marked fa{a, n, {}};
     Marked fb{b, m, {}};
     if (!fits_in_memory(static_cast<std::uint64_t>(n + m) * 2 + 64))
@@ -797,6 +812,24 @@ MergeOutcome merge_loaded(const FileBuffer& mine, const FileBuffer& older, const
             return outcome;
         }
     try {
+        // What the whole merge needs is reserved before anything is built: the kinds of
+        // every line (4 bytes a line), and at most of what comes after them the table of
+        // keys while the kinds are given (the first line of every kind, and the slots as
+        // they grow: 72 bytes a line at most) or one of the two searches.
+        std::uint64_t lines[merge_sides] = {0, 0, 0};
+        for (int s = 0; s < merge_sides; ++s) {
+            bool stopped = false;
+            lines[s] = text::count_line_ends(files[s].data, files[s].length, &stop, stopped) +
+                       (files[s].length > 0 && files[s].data[files[s].length - 1] != '\n' ? 1 : 0);
+            if (stopped)
+                throw Stopped{};
+        }
+        const std::uint64_t all = lines[0] + lines[1] + lines[2];
+        const std::uint64_t search = std::max(diff_need(lines[older_at], lines[mine_at], all),
+                                              diff_need(lines[older_at], lines[yours_at], all));
+        const MemoryPlan plan(4 * all + std::max(72 * all + 49152, search), options.probe);
+        if (!plan.reserved())
+            throw std::bad_alloc();
         Kinds kinds[merge_sides];
         std::uint32_t kind_count = 0;
         {

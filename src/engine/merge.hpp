@@ -26,6 +26,7 @@
 // in the conflicts) conflicts are neither split nor joined.
 
 #include "engine/file_buffer.hpp"
+#include "engine/probe.hpp"
 
 #include <atomic>
 #include <cstdint>
@@ -91,6 +92,8 @@ struct MergeOptions {
     //   side is taken;
     // - with diff3, a conflict whose two sides are the same lines is the same change.
     bool resolve_certain = true;
+    // A test's view of the system (the memory it is taken to have); null in the programs.
+    Probe* probe = nullptr;
 };
 
 enum class MergeEnd : std::uint8_t {

@@ -21,6 +21,11 @@ struct Probe {
     std::atomic<std::uint64_t> tables_apart{0}; // pairs of line tables made side by side, on two threads
     // Bytes that the sums made in pieces (checksum() with a stop) have taken in.
     std::atomic<std::uint64_t> checksum_bytes{0};
+    // The bytes of the last memory plan reserved under this probe, the most drawn from it
+    // at once, and the largest one request drawn from it.
+    std::atomic<std::uint64_t> memory_planned{0};
+    std::atomic<std::uint64_t> memory_drawn_most{0};
+    std::atomic<std::uint64_t> memory_asked_most{0};
 
     // Only these bits of every line key are kept, so that lines that differ share keys.
     std::uint64_t key_mask = ~std::uint64_t{0};
