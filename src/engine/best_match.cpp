@@ -4,6 +4,7 @@
 #include "engine/edit_search.hpp"
 #include "engine/line_index.hpp"
 #include "engine/memory.hpp"
+#include "engine/slider.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -41,22 +42,26 @@ public:
     {
         const LineTable& la = files_.table(a);
         const LineTable& lb = files_.table(b);
-        const Line pa = la.line(i);
-        const Line pb = lb.line(j);
-        if (line_ends_count_ && end_of(la, pa) != end_of(lb, pb))
-            return false;
-        const std::string_view ta(reinterpret_cast<const char*>(la.file().bytes() + pa.start),
-                                  static_cast<std::size_t>(pa.end - pa.start));
-        const std::string_view tb(reinterpret_cast<const char*>(lb.file().bytes() + pb.start),
-                                  static_cast<std::size_t>(pb.end - pb.start));
-        if (ta == tb)
-            return true;
-        if (!text::ends_match(la.file(), pa, lb.file(), pb, options_))
-            return false;
-        if (!text::folds(options_) && (options_.tab_count == 0 || (!la.tabbed(i) && !lb.tabbed(j))))
-            return text::compared_body(la.file().body(pa), options_) ==
-                   text::compared_body(lb.file().body(pb), options_);
-        return text_a_.compared(la.file(), pa) == text_b_.compared(lb.file(), pb);
+        return same(la.file(), la.line(i), options_.tab_count != 0 && la.tabbed(i), lb.file(), lb.line(j),
+                    options_.tab_count != 0 && lb.tabbed(j));
+    }
+
+    // Two lines of one file, numbered in the file: in its table or in the ends that have
+    // none.
+    [[nodiscard]] bool in_file(FileSide side, std::uint64_t a, std::uint64_t b)
+    {
+        const LineFile& f = files_.table(side).file();
+        const auto line_of = [&](std::uint64_t line) {
+            const std::string_view t = files_.text(side, line);
+            const auto start = static_cast<std::uint64_t>(reinterpret_cast<const unsigned char*>(t.data()) - f.bytes());
+            return Line{start, start + t.size()};
+        };
+        const auto tabbed = [&](std::uint64_t line) {
+            return options_.tab_count != 0 && files_.text(side, line).find('\t') != std::string_view::npos;
+        };
+        const Line pa = line_of(a);
+        const Line pb = line_of(b);
+        return same(f, pa, tabbed(a), f, pb, tabbed(b));
     }
 
     // A key that equal lines share.
@@ -70,10 +75,28 @@ public:
     }
 
 private:
-    static LineEnd end_of(const LineTable& t, const Line& l) noexcept
+    static LineEnd end_of(const LineTable& t, const Line& l) noexcept { return end_of(t.file(), l); }
+    static LineEnd end_of(const LineFile& f, const Line& l) noexcept
     {
-        const LineFile& f = t.file();
         return l.end >= f.length() ? LineEnd::none : f.bytes()[l.end] == 0 ? LineEnd::zero : LineEnd::line_feed;
+    }
+
+    [[nodiscard]] bool same(const LineFile& fa, const Line& pa, bool tabbed_a, const LineFile& fb, const Line& pb,
+                            bool tabbed_b)
+    {
+        if (line_ends_count_ && end_of(fa, pa) != end_of(fb, pb))
+            return false;
+        const std::string_view ta(reinterpret_cast<const char*>(fa.bytes() + pa.start),
+                                  static_cast<std::size_t>(pa.end - pa.start));
+        const std::string_view tb(reinterpret_cast<const char*>(fb.bytes() + pb.start),
+                                  static_cast<std::size_t>(pb.end - pb.start));
+        if (ta == tb)
+            return true;
+        if (!text::ends_match(fa, pa, fb, pb, options_))
+            return false;
+        if (!text::folds(options_) && !tabbed_a && !tabbed_b)
+            return text::compared_body(fa.body(pa), options_) == text::compared_body(fb.body(pb), options_);
+        return text_a_.compared(fa, pa) == text_b_.compared(fb, pb);
     }
 
     const AlignedFiles& files_;
@@ -162,6 +185,122 @@ private:
     std::uint64_t old_at_ = 0; // the first line not yet in a block
     std::uint64_t new_at_ = 0;
     Block same_; // the same block being extended
+};
+
+// Places the changes between the pairs of equal lines before they become blocks
+// (slider.hpp): the pairs are held in a window until a long run of them, or the window's
+// size, lets the changes before it be placed for good.
+class SlidingPairs final : public SliderLines {
+public:
+    SlidingPairs(const AlignedFiles& files, LineEquality& equal, BlockMaker& blocks)
+        : files_(files), equal_(equal), blocks_(blocks)
+    {
+    }
+
+    // As BlockMaker::pairs().
+    void pairs(std::uint64_t o, std::uint64_t n, std::uint64_t count)
+    {
+        if (count == 0)
+            return;
+        changed(old_side, o);
+        changed(new_side, n);
+        if (count > 2 * reach) {
+            // A change moves at most `reach` lines into a long run: the window ends there,
+            // and the next one begins as far before the run's end.
+            same(reach);
+            place_and_pass();
+            blocks_.pairs(o + reach, n + reach, count - 2 * reach);
+            first_[0] = o + count - reach;
+            first_[1] = n + count - reach;
+            same(reach);
+            return;
+        }
+        same(count);
+        if (flags_[0].size() + flags_[1].size() > most_held) {
+            // Cut in the middle of the run.
+            const std::uint64_t kept = count - count / 2;
+            for (std::vector<std::uint8_t>& f : flags_)
+                f.resize(f.size() - kept);
+            place_and_pass();
+            first_[0] = o + count / 2;
+            first_[1] = n + count / 2;
+            same(kept);
+        }
+    }
+
+    // As BlockMaker::finish(), the changes up to the files' ends placed first.
+    void finish()
+    {
+        changed(old_side, files_.lines(old_side));
+        changed(new_side, files_.lines(new_side));
+        place_and_pass();
+        blocks_.finish();
+    }
+
+    [[nodiscard]] std::uint64_t lines(int side) const override { return files_.lines(static_cast<FileSide>(side)); }
+    [[nodiscard]] std::string_view text(int side, std::uint64_t line) override
+    {
+        return files_.text(static_cast<FileSide>(side), line);
+    }
+    [[nodiscard]] bool equal(int side, std::uint64_t a, std::uint64_t b) override
+    {
+        return equal_.in_file(static_cast<FileSide>(side), a, b);
+    }
+    [[nodiscard]] bool pairable(int side, std::uint64_t line) override
+    {
+        return !files_.ignored(static_cast<FileSide>(side), line);
+    }
+
+private:
+    // The lines of the window: changed up to `until`, or `count` paired.
+    void changed(FileSide side, std::uint64_t until)
+    {
+        std::vector<std::uint8_t>& f = flags_[static_cast<int>(side)];
+        f.resize(static_cast<std::size_t>(until - first_[static_cast<int>(side)]), 1);
+    }
+    void same(std::uint64_t count)
+    {
+        for (std::vector<std::uint8_t>& f : flags_)
+            f.resize(f.size() + static_cast<std::size_t>(count), 0);
+    }
+
+    // Places the window's changes and hands its pairs on; the window is then empty.
+    void place_and_pass()
+    {
+        place_sliders(flags_, first_, *this);
+        const std::vector<std::uint8_t>& a = flags_[0];
+        const std::vector<std::uint8_t>& b = flags_[1];
+        std::size_t i = 0, j = 0;
+        for (;;) {
+            while (i < a.size() && a[i] != 0)
+                ++i;
+            while (j < b.size() && b[j] != 0)
+                ++j;
+            if (i >= a.size() || j >= b.size())
+                break;
+            std::size_t k = 0;
+            while (i + k < a.size() && j + k < b.size() && a[i + k] == 0 && b[j + k] == 0)
+                ++k;
+            blocks_.pairs(first_[0] + i, first_[1] + j, k);
+            i += k;
+            j += k;
+        }
+        for (int s = 0; s < 2; ++s) {
+            first_[s] += flags_[s].size();
+            flags_[s].clear();
+        }
+    }
+
+    // The most lines that a change is moved into a long run of pairs.
+    static constexpr std::uint64_t reach = 256;
+    // The lines of both files held before the window is cut.
+    static constexpr std::size_t most_held = std::size_t{1} << 17;
+
+    const AlignedFiles& files_;
+    LineEquality& equal_;
+    BlockMaker& blocks_;
+    std::uint64_t first_[2] = {0, 0};      // the first line of each file's window
+    std::vector<std::uint8_t> flags_[2]; // a line changed (1) or paired (0)
 };
 
 // The lines between the common first and last lines, as numbers of their kinds of
@@ -818,11 +957,12 @@ void align(const AlignedFiles& files, const TextOptions& options, const AlignOpt
            const std::atomic<bool>& stop)
 {
     LineEquality equal(files, options, align_options.line_ends_count);
+    SlidingPairs pairs(files, equal, blocks);
     // The lines byte for byte the same at both ends that have no table are paired at
     // once; the rest are numbered here as in the tables, from h in the files.
     const std::uint64_t h = files.tabled_from();
     const std::uint64_t lines[2] = {files.table(old_side).count(), files.table(new_side).count()};
-    blocks.pairs(0, 0, h);
+    pairs.pairs(0, 0, h);
     // Blank lines out of the comparison end the common first and last lines: they are
     // then paired with nothing.
     const auto common = [&](std::uint64_t i, std::uint64_t j) {
@@ -840,7 +980,7 @@ void align(const AlignedFiles& files, const TextOptions& options, const AlignOpt
         if ((tail & 0xFFFF) == 0 && stop.load(std::memory_order_relaxed))
             throw Stopped{};
     }
-    blocks.pairs(h, h, head);
+    pairs.pairs(h, h, head);
     const std::uint64_t first[2] = {head, head};
     const std::uint64_t limits[2] = {lines[0] - tail, lines[1] - tail};
     if (limits[0] > head && limits[1] > head) {
@@ -859,14 +999,14 @@ void align(const AlignedFiles& files, const TextOptions& options, const AlignOpt
                 std::ptrdiff_t e = k + 1;
                 while (e < count && ol[e] == ol[k] + (e - k) && nl[e] == nl[k] + (e - k))
                     ++e;
-                blocks.pairs(h + head + ol[k], h + head + nl[k], static_cast<std::uint64_t>(e - k));
+                pairs.pairs(h + head + ol[k], h + head + nl[k], static_cast<std::uint64_t>(e - k));
                 k = e;
             }
         });
     }
-    blocks.pairs(h + limits[0], h + limits[1], tail);
-    blocks.pairs(h + lines[0], h + lines[1], files.lines(old_side) - h - lines[0]);
-    blocks.finish();
+    pairs.pairs(h + limits[0], h + limits[1], tail);
+    pairs.pairs(h + lines[0], h + lines[1], files.lines(old_side) - h - lines[0]);
+    pairs.finish();
 }
 
 // Hands the records of every block on.
