@@ -341,10 +341,11 @@ public:
                 kind_of[i] = files.ignored(side, files.tabled_from() + line) ? no_kind : kind(side, line, i, s);
             }
         }
-        // The table of keys is done with before the counts are made.
-        slots_ = {};
-        tags_ = {};
-        firsts_ = {};
+        // The table of keys is done with before the counts are made: its memory goes
+        // back (an assignment of {} would keep it).
+        std::vector<std::uint32_t>().swap(slots_);
+        std::vector<std::uint32_t>().swap(tags_);
+        std::vector<std::uint32_t>().swap(firsts_);
         for (std::vector<std::uint32_t>& c : q.counts)
             c.assign(kinds_, 0);
         for (int s = 0; s < 2; ++s)
