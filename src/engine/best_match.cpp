@@ -433,15 +433,16 @@ private:
     std::uint64_t first_[2] = {0, 0};   // the line of each file's entry 0
 };
 
-// The longest chain of candidate pairs that rise in both files: `count` pairs given in
-// the Old File's order, pair p at New File entry j(p) (patience sorting, each pair's
-// predecessor kept by set_pred(p, q + 1) and read back by pred(p), 0 for none). The
-// chain's pairs, in order, are left in `chain`.
-template <class J, class Pred, class SetPred>
-void longest_rising(std::size_t count, J&& j, Pred&& pred, SetPred&& set_pred, std::vector<std::uint32_t>& chain)
+// The longest chain of candidate pairs that rise in both files: each(visit) calls
+// visit(p) for every pair p (a number below 2^31) in the Old File's order, pair p at New
+// File entry j(p) (patience sorting, each pair's predecessor kept by set_pred(p, q + 1)
+// and read back by pred(p), 0 for none). The chain's pairs, in order, are left in
+// `chain`, which is all the memory it takes of its own.
+template <class Each, class J, class Pred, class SetPred>
+void longest_rising(Each&& each, J&& j, Pred&& pred, SetPred&& set_pred, std::vector<std::uint32_t>& chain)
 {
     chain.clear();
-    for (std::size_t p = 0; p < count; ++p) {
+    each([&](std::uint32_t p) {
         const std::uint32_t jp = j(p);
         std::size_t at = chain.size();
         if (!chain.empty() && j(chain.back()) >= jp) {
@@ -458,10 +459,10 @@ void longest_rising(std::size_t count, J&& j, Pred&& pred, SetPred&& set_pred, s
         }
         set_pred(p, at > 0 ? chain[at - 1] + 1 : 0);
         if (at == chain.size())
-            chain.push_back(static_cast<std::uint32_t>(p));
+            chain.push_back(p);
         else
-            chain[at] = static_cast<std::uint32_t>(p);
-    }
+            chain[at] = p;
+    });
     if (chain.empty())
         return;
     std::uint32_t p = chain.back();
@@ -658,23 +659,30 @@ private:
             }
         }
         bool cut = false;
-        if (unique > 0 && fits_in_memory(unique * 8, probe_)) {
-            pairs_i_.clear();
-            pairs_i_.reserve(unique);
-            for (std::ptrdiff_t i = xoff; i < xlim; ++i)
-                if ((cy[x[i]] & mark) != 0)
-                    pairs_i_.push_back(static_cast<std::uint32_t>(i));
-            // Each pair's predecessor goes in the Old File's column (its count was 1).
-            const auto j_of = [&](std::size_t p) { return cy[x[pairs_i_[p]]] & ~mark; };
+        if (unique > 0 && fits_in_memory(unique * 4, probe_)) {
+            // Each pair is its kind. The Old File's column holds its predecessor (its
+            // count was 1), and then, for those of the chain, its entry, marked.
+            const auto j_of = [&](std::uint32_t k) { return cy[k] & ~mark; };
             longest_rising(
-                pairs_i_.size(), j_of, [&](std::size_t p) { return cx[x[pairs_i_[p]]]; },
-                [&](std::size_t p, std::uint32_t v) { cx[x[pairs_i_[p]]] = v; }, chain_);
+                [&](auto&& visit) {
+                    for (std::ptrdiff_t i = xoff; i < xlim; ++i)
+                        if ((cy[x[i]] & mark) != 0)
+                            visit(x[i]);
+                },
+                j_of, [&](std::uint32_t k) { return cx[k]; }, [&](std::uint32_t k, std::uint32_t v) { cx[k] = v; },
+                chain_);
             // A chain shorter than the lines of one kind would cut through more than
             // it keeps (a reversed file has one such anchor).
-            if (chain_.size() >= most)
+            if (chain_.size() >= most) {
+                for (const std::uint32_t k : chain_)
+                    cx[k] = mark;
+                for (std::ptrdiff_t i = xoff; i < xlim; ++i)
+                    if ((cy[x[i]] & mark) != 0 && cx[x[i]] == mark)
+                        cx[x[i]] = mark | static_cast<std::uint32_t>(i);
                 cut = cut_at(xoff, xlim, yoff, ylim, [&](std::size_t t) {
-                    return std::pair{pairs_i_[chain_[t]], j_of(chain_[t])};
+                    return std::pair{cx[chain_[t]] & ~mark, j_of(chain_[t])};
                 });
+            }
             if (!cut) {
                 // The counts again, for the pairs of every kind.
                 count(xoff, xlim, yoff, ylim, false);
@@ -690,52 +698,49 @@ private:
     // With no chain of lines once in each part worth its cuts (the kinds counted): every
     // kind's first lines in one part paired in order with its first lines in the other,
     // as many as the part that has fewer holds, and the longest chain of those pairs.
+    // Besides the chain it takes 4 bytes for each entry of the Old File's part and 4 for
+    // each entry of the larger part.
     bool paired(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim)
     {
         std::uint32_t* const cx = q_.counts[0].data();
         std::uint32_t* const cy = q_.counts[1].data();
         const std::uint32_t* const x = q_.kinds[0].data();
         const std::uint32_t* const y = q_.kinds[1].data();
-        const auto room = static_cast<std::size_t>(2 * std::min(xlim - xoff, ylim - yoff));
-        if (!fits_in_memory(room * 4 * 4, probe_))
+        const auto nx = static_cast<std::size_t>(xlim - xoff);
+        const auto ny = static_cast<std::size_t>(ylim - yoff);
+        if (!fits_in_memory((nx + std::max(nx, ny)) * 4, probe_))
             return false;
-        // The New File's lines of each kind together: at its start the number to pair,
-        // then their entries. The New File's column holds where that is, marked; the Old
-        // File's counts those placed, and then those left to pair.
-        std::unique_ptr<std::uint32_t[]> at_new(new std::uint32_t[room]);
-        std::uint32_t next = 0;
-        for (std::ptrdiff_t j = yoff; j < ylim; ++j) {
+        constexpr std::uint32_t none = ~mark; // no entry: entries stay below it
+        // Each kind's New File entries linked in order: the New File's column holds the
+        // first not yet paired, marked, and `links` the one after each.
+        std::unique_ptr<std::uint32_t[]> partner(new std::uint32_t[nx]);
+        std::unique_ptr<std::uint32_t[]> links(new std::uint32_t[std::max(nx, ny)]);
+        for (std::ptrdiff_t j = ylim; j-- > yoff;) {
             const std::uint32_t k = y[j];
-            if ((cy[k] & mark) == 0) {
-                const std::uint32_t s = std::min(cx[k], cy[k]);
-                if (s == 0)
-                    continue;
-                cy[k] = mark | next;
-                at_new[next] = s;
-                cx[k] = 0;
-                next += s + 1;
-            }
-            const std::uint32_t b = cy[k] & ~mark;
-            if (cx[k] < at_new[b])
-                at_new[b + 1 + cx[k]++] = static_cast<std::uint32_t>(j);
+            if (cx[k] == 0)
+                continue;
+            links[static_cast<std::size_t>(j - yoff)] = (cy[k] & mark) != 0 ? cy[k] & ~mark : none;
+            cy[k] = mark | static_cast<std::uint32_t>(j);
         }
-        pairs_i_.clear();
-        pairs_j_.clear();
         for (std::ptrdiff_t i = xoff; i < xlim; ++i) {
             const std::uint32_t k = x[i];
-            if ((cy[k] & mark) == 0 || cx[k] == 0)
-                continue;
-            const std::uint32_t b = cy[k] & ~mark;
-            pairs_i_.push_back(static_cast<std::uint32_t>(i));
-            pairs_j_.push_back(at_new[b + 1 + (at_new[b] - cx[k]--)]);
+            std::uint32_t& p = partner[static_cast<std::size_t>(i - xoff)];
+            p = (cy[k] & mark) != 0 ? cy[k] & ~mark : none;
+            if (p != none)
+                cy[k] = mark | links[p - static_cast<std::uint32_t>(yoff)];
         }
-        at_new.reset();
-        std::vector<std::uint32_t> pred(pairs_i_.size());
+        // The links are done with: they hold each pair's predecessor now.
         longest_rising(
-            pairs_i_.size(), [&](std::size_t p) { return pairs_j_[p]; }, [&](std::size_t p) { return pred[p]; },
-            [&](std::size_t p, std::uint32_t v) { pred[p] = v; }, chain_);
-        return cut_at(xoff, xlim, yoff, ylim,
-                      [&](std::size_t t) { return std::pair{pairs_i_[chain_[t]], pairs_j_[chain_[t]]}; });
+            [&](auto&& visit) {
+                for (std::size_t p = 0; p < nx; ++p)
+                    if (partner[p] != none)
+                        visit(static_cast<std::uint32_t>(p));
+            },
+            [&](std::uint32_t p) { return partner[p]; }, [&](std::uint32_t p) { return links[p]; },
+            [&](std::uint32_t p, std::uint32_t v) { links[p] = v; }, chain_);
+        return cut_at(xoff, xlim, yoff, ylim, [&](std::size_t t) {
+            return std::pair{static_cast<std::uint32_t>(xoff) + chain_[t], partner[chain_[t]]};
+        });
     }
 
     // Pushes the stretches of the range between the anchors of the chain (anchor t at the
@@ -949,8 +954,6 @@ private:
     std::ptrdiff_t n_ = 0;
     std::ptrdiff_t m_ = 0;
     std::vector<Task> tasks_;
-    std::vector<std::uint32_t> pairs_i_; // the candidate anchors' entries
-    std::vector<std::uint32_t> pairs_j_;
     std::vector<std::uint32_t> chain_;
 };
 
