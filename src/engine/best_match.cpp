@@ -307,11 +307,12 @@ private:
 // line: two lines get the same number exactly when they are equal. Lines that are in one
 // file only are left out: they cannot be part of what the files have in common. The
 // counts are a column for each file with an entry for every kind, all zero: room for the
-// search to count the kinds of a stretch.
+// search to count the kinds of a stretch, made only when a search first needs it.
 struct Sequences {
     std::vector<std::uint32_t> kinds[2];
     std::vector<std::uint32_t> lines[2]; // each entry's line, counted from the first line looked at
     std::vector<std::uint32_t> counts[2];
+    std::uint32_t kind_count = 0;
 };
 
 class Kinds {
@@ -346,32 +347,31 @@ public:
         std::vector<std::uint32_t>().swap(slots_);
         std::vector<std::uint32_t>().swap(tags_);
         std::vector<std::uint32_t>().swap(firsts_);
-        for (std::vector<std::uint32_t>& c : q.counts)
-            c.assign(kinds_, 0);
+        // Which files each kind is in: bit 0 the Old File, bit 1 the New File.
+        std::vector<std::uint8_t> in(kinds_, 0);
         for (int s = 0; s < 2; ++s)
             for (const std::uint32_t k : q.kinds[s])
                 if (k != no_kind)
-                    ++q.counts[s][k];
+                    in[k] |= static_cast<std::uint8_t>(1 << s);
         // Each file's entries kept in place, their lines beside them.
         for (int s = 0; s < 2; ++s) {
-            const std::vector<std::uint32_t>& other = q.counts[1 - s];
             std::vector<std::uint32_t>& kinds = q.kinds[s];
+            const auto both = [&](std::uint32_t k) { return k != no_kind && in[k] == 3; };
             std::size_t kept = 0;
             for (const std::uint32_t k : kinds)
-                kept += k != no_kind && other[k] != 0 ? 1 : 0;
+                kept += both(k) ? 1 : 0;
             q.lines[s].reserve(kept);
             std::size_t at = 0;
             for (std::size_t i = 0; i < kinds.size(); ++i) {
                 const std::uint32_t k = kinds[i];
-                if (k != no_kind && other[k] != 0) {
+                if (both(k)) {
                     kinds[at++] = k;
                     q.lines[s].push_back(static_cast<std::uint32_t>(i));
                 }
             }
             kinds.resize(at);
         }
-        for (std::vector<std::uint32_t>& c : q.counts)
-            std::fill(c.begin(), c.end(), 0);
+        q.kind_count = kinds_;
         return q;
     }
 
@@ -588,6 +588,13 @@ private:
     // clear).
     void count(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim, bool add)
     {
+        if (q_.counts[0].empty()) {
+            // The columns, made the first time a range is counted.
+            if (!fits_in_memory(std::uint64_t{q_.kind_count} * 8, probe_))
+                throw std::bad_alloc();
+            for (std::vector<std::uint32_t>& c : q_.counts)
+                c.assign(q_.kind_count, 0);
+        }
         std::uint32_t* const cx = q_.counts[0].data();
         std::uint32_t* const cy = q_.counts[1].data();
         const std::uint32_t* const x = q_.kinds[0].data();
