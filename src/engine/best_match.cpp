@@ -667,6 +667,9 @@ private:
         }
         bool cut = false;
         if (unique > 0 && fits_in_memory(unique * 4, probe_)) {
+            // At its size at once: grown by doubling it would hold up to twice that, and
+            // three times while it moves.
+            chain_.reserve(unique);
             // Each pair is its kind. The Old File's column holds its predecessor (its
             // count was 1), and then, for those of the chain, its entry, marked.
             const auto j_of = [&](std::uint32_t k) { return cy[k] & ~mark; };
@@ -705,8 +708,8 @@ private:
     // With no chain of lines once in each part worth its cuts (the kinds counted): every
     // kind's first lines in one part paired in order with its first lines in the other,
     // as many as the part that has fewer holds, and the longest chain of those pairs.
-    // Besides the chain it takes 4 bytes for each entry of the Old File's part and 4 for
-    // each entry of the larger part.
+    // It takes 4 bytes for each entry of the Old File's part, 4 for each entry of the
+    // larger part, and 4 for each pair in the chain.
     bool paired(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim)
     {
         std::uint32_t* const cx = q_.counts[0].data();
@@ -715,13 +718,14 @@ private:
         const std::uint32_t* const y = q_.kinds[1].data();
         const auto nx = static_cast<std::size_t>(xlim - xoff);
         const auto ny = static_cast<std::size_t>(ylim - yoff);
-        if (!fits_in_memory((nx + std::max(nx, ny)) * 4, probe_))
+        if (!fits_in_memory((2 * nx + std::max(nx, ny)) * 4, probe_))
             return false;
         constexpr std::uint32_t none = ~mark; // no entry: entries stay below it
         // Each kind's New File entries linked in order: the New File's column holds the
         // first not yet paired, marked, and `links` the one after each.
         std::unique_ptr<std::uint32_t[]> partner(new std::uint32_t[nx]);
         std::unique_ptr<std::uint32_t[]> links(new std::uint32_t[std::max(nx, ny)]);
+        std::size_t pairs = 0;
         for (std::ptrdiff_t j = ylim; j-- > yoff;) {
             const std::uint32_t k = y[j];
             if (cx[k] == 0)
@@ -733,9 +737,12 @@ private:
             const std::uint32_t k = x[i];
             std::uint32_t& p = partner[static_cast<std::size_t>(i - xoff)];
             p = (cy[k] & mark) != 0 ? cy[k] & ~mark : none;
-            if (p != none)
+            if (p != none) {
                 cy[k] = mark | links[p - static_cast<std::uint32_t>(yoff)];
+                ++pairs;
+            }
         }
+        chain_.reserve(pairs);
         // The links are done with: they hold each pair's predecessor now.
         longest_rising(
             [&](auto&& visit) {
