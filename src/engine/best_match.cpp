@@ -4,6 +4,7 @@
 #include "engine/edit_search.hpp"
 #include "engine/line_index.hpp"
 #include "engine/memory.hpp"
+#include "engine/slider.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -41,22 +42,26 @@ public:
     {
         const LineTable& la = files_.table(a);
         const LineTable& lb = files_.table(b);
-        const Line pa = la.line(i);
-        const Line pb = lb.line(j);
-        if (line_ends_count_ && end_of(la, pa) != end_of(lb, pb))
-            return false;
-        const std::string_view ta(reinterpret_cast<const char*>(la.file().bytes() + pa.start),
-                                  static_cast<std::size_t>(pa.end - pa.start));
-        const std::string_view tb(reinterpret_cast<const char*>(lb.file().bytes() + pb.start),
-                                  static_cast<std::size_t>(pb.end - pb.start));
-        if (ta == tb)
-            return true;
-        if (!text::ends_match(la.file(), pa, lb.file(), pb, options_))
-            return false;
-        if (!text::folds(options_) && (options_.tab_count == 0 || (!la.tabbed(i) && !lb.tabbed(j))))
-            return text::compared_body(la.file().body(pa), options_) ==
-                   text::compared_body(lb.file().body(pb), options_);
-        return text_a_.compared(la.file(), pa) == text_b_.compared(lb.file(), pb);
+        return same(la.file(), la.line(i), options_.tab_count != 0 && la.tabbed(i), lb.file(), lb.line(j),
+                    options_.tab_count != 0 && lb.tabbed(j));
+    }
+
+    // Two lines of one file, numbered in the file: in its table or in the ends that have
+    // none.
+    [[nodiscard]] bool in_file(FileSide side, std::uint64_t a, std::uint64_t b)
+    {
+        const LineFile& f = files_.table(side).file();
+        const auto line_of = [&](std::uint64_t line) {
+            const std::string_view t = files_.text(side, line);
+            const auto start = static_cast<std::uint64_t>(reinterpret_cast<const unsigned char*>(t.data()) - f.bytes());
+            return Line{start, start + t.size()};
+        };
+        const auto tabbed = [&](std::uint64_t line) {
+            return options_.tab_count != 0 && files_.text(side, line).find('\t') != std::string_view::npos;
+        };
+        const Line pa = line_of(a);
+        const Line pb = line_of(b);
+        return same(f, pa, tabbed(a), f, pb, tabbed(b));
     }
 
     // A key that equal lines share.
@@ -70,10 +75,28 @@ public:
     }
 
 private:
-    static LineEnd end_of(const LineTable& t, const Line& l) noexcept
+    static LineEnd end_of(const LineTable& t, const Line& l) noexcept { return end_of(t.file(), l); }
+    static LineEnd end_of(const LineFile& f, const Line& l) noexcept
     {
-        const LineFile& f = t.file();
         return l.end >= f.length() ? LineEnd::none : f.bytes()[l.end] == 0 ? LineEnd::zero : LineEnd::line_feed;
+    }
+
+    [[nodiscard]] bool same(const LineFile& fa, const Line& pa, bool tabbed_a, const LineFile& fb, const Line& pb,
+                            bool tabbed_b)
+    {
+        if (line_ends_count_ && end_of(fa, pa) != end_of(fb, pb))
+            return false;
+        const std::string_view ta(reinterpret_cast<const char*>(fa.bytes() + pa.start),
+                                  static_cast<std::size_t>(pa.end - pa.start));
+        const std::string_view tb(reinterpret_cast<const char*>(fb.bytes() + pb.start),
+                                  static_cast<std::size_t>(pb.end - pb.start));
+        if (ta == tb)
+            return true;
+        if (!text::ends_match(fa, pa, fb, pb, options_))
+            return false;
+        if (!text::folds(options_) && !tabbed_a && !tabbed_b)
+            return text::compared_body(fa.body(pa), options_) == text::compared_body(fb.body(pb), options_);
+        return text_a_.compared(fa, pa) == text_b_.compared(fb, pb);
     }
 
     const AlignedFiles& files_;
@@ -164,15 +187,132 @@ private:
     Block same_; // the same block being extended
 };
 
+// Places the changes between the pairs of equal lines before they become blocks
+// (slider.hpp): the pairs are held in a window until a long run of them, or the window's
+// size, lets the changes before it be placed for good.
+class SlidingPairs final : public SliderLines {
+public:
+    SlidingPairs(const AlignedFiles& files, LineEquality& equal, BlockMaker& blocks)
+        : files_(files), equal_(equal), blocks_(blocks)
+    {
+    }
+
+    // As BlockMaker::pairs().
+    void pairs(std::uint64_t o, std::uint64_t n, std::uint64_t count)
+    {
+        if (count == 0)
+            return;
+        changed(old_side, o);
+        changed(new_side, n);
+        if (count > 2 * reach) {
+            // A change moves at most `reach` lines into a long run: the window ends there,
+            // and the next one begins as far before the run's end.
+            same(reach);
+            place_and_pass();
+            blocks_.pairs(o + reach, n + reach, count - 2 * reach);
+            first_[0] = o + count - reach;
+            first_[1] = n + count - reach;
+            same(reach);
+            return;
+        }
+        same(count);
+        if (flags_[0].size() + flags_[1].size() > most_held) {
+            // Cut in the middle of the run.
+            const std::uint64_t kept = count - count / 2;
+            for (std::vector<std::uint8_t>& f : flags_)
+                f.resize(f.size() - kept);
+            place_and_pass();
+            first_[0] = o + count / 2;
+            first_[1] = n + count / 2;
+            same(kept);
+        }
+    }
+
+    // As BlockMaker::finish(), the changes up to the files' ends placed first.
+    void finish()
+    {
+        changed(old_side, files_.lines(old_side));
+        changed(new_side, files_.lines(new_side));
+        place_and_pass();
+        blocks_.finish();
+    }
+
+    [[nodiscard]] std::uint64_t lines(int side) const override { return files_.lines(static_cast<FileSide>(side)); }
+    [[nodiscard]] std::string_view text(int side, std::uint64_t line) override
+    {
+        return files_.text(static_cast<FileSide>(side), line);
+    }
+    [[nodiscard]] bool equal(int side, std::uint64_t a, std::uint64_t b) override
+    {
+        return equal_.in_file(static_cast<FileSide>(side), a, b);
+    }
+    [[nodiscard]] bool pairable(int side, std::uint64_t line) override
+    {
+        return !files_.ignored(static_cast<FileSide>(side), line);
+    }
+
+private:
+    // The lines of the window: changed up to `until`, or `count` paired.
+    void changed(FileSide side, std::uint64_t until)
+    {
+        std::vector<std::uint8_t>& f = flags_[static_cast<int>(side)];
+        f.resize(static_cast<std::size_t>(until - first_[static_cast<int>(side)]), 1);
+    }
+    void same(std::uint64_t count)
+    {
+        for (std::vector<std::uint8_t>& f : flags_)
+            f.resize(f.size() + static_cast<std::size_t>(count), 0);
+    }
+
+    // Places the window's changes and hands its pairs on; the window is then empty.
+    void place_and_pass()
+    {
+        place_sliders(flags_, first_, *this);
+        const std::vector<std::uint8_t>& a = flags_[0];
+        const std::vector<std::uint8_t>& b = flags_[1];
+        std::size_t i = 0, j = 0;
+        for (;;) {
+            while (i < a.size() && a[i] != 0)
+                ++i;
+            while (j < b.size() && b[j] != 0)
+                ++j;
+            if (i >= a.size() || j >= b.size())
+                break;
+            std::size_t k = 0;
+            while (i + k < a.size() && j + k < b.size() && a[i + k] == 0 && b[j + k] == 0)
+                ++k;
+            blocks_.pairs(first_[0] + i, first_[1] + j, k);
+            i += k;
+            j += k;
+        }
+        for (int s = 0; s < 2; ++s) {
+            first_[s] += flags_[s].size();
+            flags_[s].clear();
+        }
+    }
+
+    // The most lines that a change is moved into a long run of pairs.
+    static constexpr std::uint64_t reach = 256;
+    // The lines of both files held before the window is cut.
+    static constexpr std::size_t most_held = std::size_t{1} << 17;
+
+    const AlignedFiles& files_;
+    LineEquality& equal_;
+    BlockMaker& blocks_;
+    std::uint64_t first_[2] = {0, 0};      // the first line of each file's window
+    std::vector<std::uint8_t> flags_[2]; // a line changed (1) or paired (0)
+};
+
 // The lines between the common first and last lines, as numbers of their kinds of
 // line: two lines get the same number exactly when they are equal. Lines that are in one
 // file only are left out: they cannot be part of what the files have in common. The
 // counts are a column for each file with an entry for every kind, all zero: room for the
-// search to count the kinds of a stretch.
+// search to count the kinds of a stretch, made only when a search first needs it.
 struct Sequences {
     std::vector<std::uint32_t> kinds[2];
     std::vector<std::uint32_t> lines[2]; // each entry's line, counted from the first line looked at
     std::vector<std::uint32_t> counts[2];
+    std::uint32_t kind_count = 0;
 };
 
 class Kinds {
@@ -202,36 +342,36 @@ public:
                 kind_of[i] = files.ignored(side, files.tabled_from() + line) ? no_kind : kind(side, line, i, s);
             }
         }
-        // The table of keys is done with before the counts are made.
-        slots_ = {};
-        tags_ = {};
-        firsts_ = {};
-        for (std::vector<std::uint32_t>& c : q.counts)
-            c.assign(kinds_, 0);
+        // The table of keys is done with before the counts are made: its memory goes
+        // back (an assignment of {} would keep it).
+        std::vector<std::uint32_t>().swap(slots_);
+        std::vector<std::uint32_t>().swap(tags_);
+        std::vector<std::uint32_t>().swap(firsts_);
+        // Which files each kind is in: bit 0 the Old File, bit 1 the New File.
+        std::vector<std::uint8_t> in(kinds_, 0);
         for (int s = 0; s < 2; ++s)
             for (const std::uint32_t k : q.kinds[s])
                 if (k != no_kind)
-                    ++q.counts[s][k];
+                    in[k] |= static_cast<std::uint8_t>(1 << s);
         // Each file's entries kept in place, their lines beside them.
         for (int s = 0; s < 2; ++s) {
-            const std::vector<std::uint32_t>& other = q.counts[1 - s];
             std::vector<std::uint32_t>& kinds = q.kinds[s];
+            const auto both = [&](std::uint32_t k) { return k != no_kind && in[k] == 3; };
             std::size_t kept = 0;
             for (const std::uint32_t k : kinds)
-                kept += k != no_kind && other[k] != 0 ? 1 : 0;
+                kept += both(k) ? 1 : 0;
             q.lines[s].reserve(kept);
             std::size_t at = 0;
             for (std::size_t i = 0; i < kinds.size(); ++i) {
                 const std::uint32_t k = kinds[i];
-                if (k != no_kind && other[k] != 0) {
+                if (both(k)) {
                     kinds[at++] = k;
                     q.lines[s].push_back(static_cast<std::uint32_t>(i));
                 }
             }
             kinds.resize(at);
         }
-        for (std::vector<std::uint32_t>& c : q.counts)
-            std::fill(c.begin(), c.end(), 0);
+        q.kind_count = kinds_;
         return q;
     }
 
@@ -293,15 +433,16 @@ private:
     std::uint64_t first_[2] = {0, 0};   // the line of each file's entry 0
 };
 
-// The longest chain of candidate pairs that rise in both files: `count` pairs given in
-// the Old File's order, pair p at New File entry j(p) (patience sorting, each pair's
-// predecessor kept by set_pred(p, q + 1) and read back by pred(p), 0 for none). The
-// chain's pairs, in order, are left in `chain`.
-template <class J, class Pred, class SetPred>
-void longest_rising(std::size_t count, J&& j, Pred&& pred, SetPred&& set_pred, std::vector<std::uint32_t>& chain)
+// The longest chain of candidate pairs that rise in both files: each(visit) calls
+// visit(p) for every pair p (a number below 2^31) in the Old File's order, pair p at New
+// File entry j(p) (patience sorting, each pair's predecessor kept by set_pred(p, q + 1)
+// and read back by pred(p), 0 for none). The chain's pairs, in order, are left in
+// `chain`, which is all the memory it takes of its own.
+template <class Each, class J, class Pred, class SetPred>
+void longest_rising(Each&& each, J&& j, Pred&& pred, SetPred&& set_pred, std::vector<std::uint32_t>& chain)
 {
     chain.clear();
-    for (std::size_t p = 0; p < count; ++p) {
+    each([&](std::uint32_t p) {
         const std::uint32_t jp = j(p);
         std::size_t at = chain.size();
         if (!chain.empty() && j(chain.back()) >= jp) {
@@ -318,10 +459,10 @@ void longest_rising(std::size_t count, J&& j, Pred&& pred, SetPred&& set_pred, s
         }
         set_pred(p, at > 0 ? chain[at - 1] + 1 : 0);
         if (at == chain.size())
-            chain.push_back(static_cast<std::uint32_t>(p));
+            chain.push_back(p);
         else
-            chain[at] = static_cast<std::uint32_t>(p);
-    }
+            chain[at] = p;
+    });
     if (chain.empty())
         return;
     std::uint32_t p = chain.back();
@@ -447,6 +588,13 @@ private:
     // clear).
     void count(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim, bool add)
     {
+        if (q_.counts[0].empty()) {
+            // The columns, made the first time a range is counted.
+            if (!fits_in_memory(std::uint64_t{q_.kind_count} * 8, probe_))
+                throw std::bad_alloc();
+            for (std::vector<std::uint32_t>& c : q_.counts)
+                c.assign(q_.kind_count, 0);
+        }
         std::uint32_t* const cx = q_.counts[0].data();
         std::uint32_t* const cy = q_.counts[1].data();
         const std::uint32_t* const x = q_.kinds[0].data();
@@ -518,24 +666,34 @@ private:
             }
         }
         bool cut = false;
-        const bool granted = unique > 0 && fits_in_memory(unique * 8, probe_);
+        const bool granted = unique > 0 && fits_in_memory(unique * 4, probe_);
         if (granted) {
-            pairs_i_.clear();
-            pairs_i_.reserve(unique);
-            for (std::ptrdiff_t i = xoff; i < xlim; ++i)
-                if ((cy[x[i]] & mark) != 0)
-                    pairs_i_.push_back(static_cast<std::uint32_t>(i));
-            // Each pair's predecessor goes in the Old File's column (its count was 1).
-            const auto j_of = [&](std::size_t p) { return cy[x[pairs_i_[p]]] & ~mark; };
+            // At its size at once: grown by doubling it would hold up to twice that, and
+            // three times while it moves.
+            chain_.reserve(unique);
+            // Each pair is its kind. The Old File's column holds its predecessor (its
+            // count was 1), and then, for those of the chain, its entry, marked.
+            const auto j_of = [&](std::uint32_t k) { return cy[k] & ~mark; };
             longest_rising(
-                pairs_i_.size(), j_of, [&](std::size_t p) { return cx[x[pairs_i_[p]]]; },
-                [&](std::size_t p, std::uint32_t v) { cx[x[pairs_i_[p]]] = v; }, chain_);
+                [&](auto&& visit) {
+                    for (std::ptrdiff_t i = xoff; i < xlim; ++i)
+                        if ((cy[x[i]] & mark) != 0)
+                            visit(x[i]);
+                },
+                j_of, [&](std::uint32_t k) { return cx[k]; }, [&](std::uint32_t k, std::uint32_t v) { cx[k] = v; },
+                chain_);
             // A chain shorter than the lines of one kind would cut through more than
             // it keeps (a reversed file has one such anchor).
-            if (chain_.size() >= most)
+            if (chain_.size() >= most) {
+                for (const std::uint32_t k : chain_)
+                    cx[k] = mark;
+                for (std::ptrdiff_t i = xoff; i < xlim; ++i)
+                    if ((cy[x[i]] & mark) != 0 && cx[x[i]] == mark)
+                        cx[x[i]] = mark | static_cast<std::uint32_t>(i);
                 cut = cut_at(xoff, xlim, yoff, ylim, [&](std::size_t t) {
-                    return std::pair{pairs_i_[chain_[t]], j_of(chain_[t])};
+                    return std::pair{cx[chain_[t]] & ~mark, j_of(chain_[t])};
                 });
+            }
             if (!cut) {
                 // The counts again, for the pairs of every kind.
                 count(xoff, xlim, yoff, ylim, false);
@@ -543,7 +701,7 @@ private:
             }
         }
         if (granted)
-            memory_given_back(unique * 8);
+            memory_given_back(unique * 4);
         if (!cut)
             cut = paired(xoff, xlim, yoff, ylim);
         count(xoff, xlim, yoff, ylim, false);
@@ -553,53 +711,54 @@ private:
     // With no chain of lines once in each part worth its cuts (the kinds counted): every
     // kind's first lines in one part paired in order with its first lines in the other,
     // as many as the part that has fewer holds, and the longest chain of those pairs.
+    // It takes 4 bytes for each entry of the Old File's part, 4 for each entry of the
+    // larger part, and 4 for each pair in the chain.
     bool paired(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim)
     {
         std::uint32_t* const cx = q_.counts[0].data();
         std::uint32_t* const cy = q_.counts[1].data();
         const std::uint32_t* const x = q_.kinds[0].data();
         const std::uint32_t* const y = q_.kinds[1].data();
-        const auto room = static_cast<std::size_t>(2 * std::min(xlim - xoff, ylim - yoff));
-        if (!fits_in_memory(room * 4 * 4, probe_))
+        const auto nx = static_cast<std::size_t>(xlim - xoff);
+        const auto ny = static_cast<std::size_t>(ylim - yoff);
+        if (!fits_in_memory((2 * nx + std::max(nx, ny)) * 4, probe_))
             return false;
-        // The New File's lines of each kind together: at its start the number to pair,
-        // then their entries. The New File's column holds where that is, marked; the Old
-        // File's counts those placed, and then those left to pair.
-        std::unique_ptr<std::uint32_t[]> at_new(new std::uint32_t[room]);
-        std::uint32_t next = 0;
-        for (std::ptrdiff_t j = yoff; j < ylim; ++j) {
+        constexpr std::uint32_t none = ~mark; // no entry: entries stay below it
+        // Each kind's New File entries linked in order: the New File's column holds the
+        // first not yet paired, marked, and `links` the one after each.
+        std::unique_ptr<std::uint32_t[]> partner(new std::uint32_t[nx]);
+        std::unique_ptr<std::uint32_t[]> links(new std::uint32_t[std::max(nx, ny)]);
+        std::size_t pairs = 0;
+        for (std::ptrdiff_t j = ylim; j-- > yoff;) {
             const std::uint32_t k = y[j];
-            if ((cy[k] & mark) == 0) {
-                const std::uint32_t s = std::min(cx[k], cy[k]);
-                if (s == 0)
-                    continue;
-                cy[k] = mark | next;
-                at_new[next] = s;
-                cx[k] = 0;
-                next += s + 1;
-            }
-            const std::uint32_t b = cy[k] & ~mark;
-            if (cx[k] < at_new[b])
-                at_new[b + 1 + cx[k]++] = static_cast<std::uint32_t>(j);
+            if (cx[k] == 0)
+                continue;
+            links[static_cast<std::size_t>(j - yoff)] = (cy[k] & mark) != 0 ? cy[k] & ~mark : none;
+            cy[k] = mark | static_cast<std::uint32_t>(j);
         }
-        pairs_i_.clear();
-        pairs_j_.clear();
         for (std::ptrdiff_t i = xoff; i < xlim; ++i) {
             const std::uint32_t k = x[i];
-            if ((cy[k] & mark) == 0 || cx[k] == 0)
-                continue;
-            const std::uint32_t b = cy[k] & ~mark;
-            pairs_i_.push_back(static_cast<std::uint32_t>(i));
-            pairs_j_.push_back(at_new[b + 1 + (at_new[b] - cx[k]--)]);
+            std::uint32_t& p = partner[static_cast<std::size_t>(i - xoff)];
+            p = (cy[k] & mark) != 0 ? cy[k] & ~mark : none;
+            if (p != none) {
+                cy[k] = mark | links[p - static_cast<std::uint32_t>(yoff)];
+                ++pairs;
+            }
         }
-        at_new.reset();
-        std::vector<std::uint32_t> pred(pairs_i_.size());
+        chain_.reserve(pairs);
+        // The links are done with: they hold each pair's predecessor now.
         longest_rising(
-            pairs_i_.size(), [&](std::size_t p) { return pairs_j_[p]; }, [&](std::size_t p) { return pred[p]; },
-            [&](std::size_t p, std::uint32_t v) { pred[p] = v; }, chain_);
-        const bool cut = cut_at(xoff, xlim, yoff, ylim,
-                                [&](std::size_t t) { return std::pair{pairs_i_[chain_[t]], pairs_j_[chain_[t]]}; });
-        memory_given_back(room * 4 * 4);
+            [&](auto&& visit) {
+                for (std::size_t p = 0; p < nx; ++p)
+                    if (partner[p] != none)
+                        visit(static_cast<std::uint32_t>(p));
+            },
+            [&](std::uint32_t p) { return partner[p]; }, [&](std::uint32_t p) { return links[p]; },
+            [&](std::uint32_t p, std::uint32_t v) { links[p] = v; }, chain_);
+        const bool cut = cut_at(xoff, xlim, yoff, ylim, [&](std::size_t t) {
+            return std::pair{static_cast<std::uint32_t>(xoff) + chain_[t], partner[chain_[t]]};
+        });
+        memory_given_back((2 * nx + std::max(nx, ny)) * 4);
         return cut;
     }
 
@@ -814,8 +973,6 @@ private:
     std::ptrdiff_t n_ = 0;
     std::ptrdiff_t m_ = 0;
     std::vector<Task> tasks_;
-    std::vector<std::uint32_t> pairs_i_; // the candidate anchors' entries
-    std::vector<std::uint32_t> pairs_j_;
     std::vector<std::uint32_t> chain_;
 };
 
@@ -823,11 +980,12 @@ void align(const AlignedFiles& files, const TextOptions& options, const AlignOpt
            const std::atomic<bool>& stop)
 {
     LineEquality equal(files, options, align_options.line_ends_count);
+    SlidingPairs pairs(files, equal, blocks);
     // The lines byte for byte the same at both ends that have no table are paired at
     // once; the rest are numbered here as in the tables, from h in the files.
     const std::uint64_t h = files.tabled_from();
     const std::uint64_t lines[2] = {files.table(old_side).count(), files.table(new_side).count()};
-    blocks.pairs(0, 0, h);
+    pairs.pairs(0, 0, h);
     // Blank lines out of the comparison end the common first and last lines: they are
     // then paired with nothing.
     const auto common = [&](std::uint64_t i, std::uint64_t j) {
@@ -845,7 +1003,7 @@ void align(const AlignedFiles& files, const TextOptions& options, const AlignOpt
         if ((tail & 0xFFFF) == 0 && stop.load(std::memory_order_relaxed))
             throw Stopped{};
     }
-    blocks.pairs(h, h, head);
+    pairs.pairs(h, h, head);
     const std::uint64_t first[2] = {head, head};
     const std::uint64_t limits[2] = {lines[0] - tail, lines[1] - tail};
     if (limits[0] > head && limits[1] > head) {
@@ -864,14 +1022,14 @@ void align(const AlignedFiles& files, const TextOptions& options, const AlignOpt
                 std::ptrdiff_t e = k + 1;
                 while (e < count && ol[e] == ol[k] + (e - k) && nl[e] == nl[k] + (e - k))
                     ++e;
-                blocks.pairs(h + head + ol[k], h + head + nl[k], static_cast<std::uint64_t>(e - k));
+                pairs.pairs(h + head + ol[k], h + head + nl[k], static_cast<std::uint64_t>(e - k));
                 k = e;
             }
         });
     }
-    blocks.pairs(h + limits[0], h + limits[1], tail);
-    blocks.pairs(h + lines[0], h + lines[1], files.lines(old_side) - h - lines[0]);
-    blocks.finish();
+    pairs.pairs(h + limits[0], h + limits[1], tail);
+    pairs.pairs(h + lines[0], h + lines[1], files.lines(old_side) - h - lines[0]);
+    pairs.finish();
 }
 
 // Hands the records of every block on.

@@ -9,7 +9,9 @@
 // that differ throughout, moved blocks, shuffled lines), the files are cut at anchors
 // (lines once in each file, or every kind's lines paired in order) into stretches
 // searched one by one, and only a stretch without anchors takes the best split found
-// within the budget: near-linear, no longer always smallest.
+// within the budget: near-linear, no longer always smallest. A block of deleted or
+// inserted lines that could stand a few lines up or down is placed as slider.hpp says
+// before it is reported; the changed lines stay the same in number.
 //
 // The result is a sequence of blocks that covers both files from their first line to
 // their last, in order; each block is reported as soon as it is known. From the blocks

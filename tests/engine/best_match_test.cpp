@@ -398,7 +398,7 @@ const struct AnchoredCase {
     {"a reversed file keeps its repeated line in order, not its one anchor",
      "x\na\nx\nb\nx\n",
      "x\nb\nx\na\nx\n",
-     {"Del(#0001) a ", "Del(#0002) x ", "Ins(#0002) x ", "Ins(#0003) a "}},
+     {"Del(#0001) a ", "Del(#0002) x ", "Ins(#0003) a ", "Ins(#0004) x "}},
     {"shuffled lines keep a longest chain",
      "p\nq\nr\ns\nt\n",
      "s\np\nt\nq\nr\n",
