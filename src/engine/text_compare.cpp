@@ -7,6 +7,7 @@
 #include "engine/line_index.hpp"
 #include "engine/text_lines.hpp"
 
+#include <cstddef>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -31,18 +32,16 @@ struct Prefix {
 
 [[nodiscard]] bool ends_line(unsigned char c) noexcept { return c == '\n' || c == 0; }
 
-// The common start of the two files in whole lines, found by comparing bytes before any
-// line table is built. Identical lines are equal under every option, and the walk takes
-// such lines one step each (a blank one in each file is passed, the next compared), so
-// starting it behind them gives the same steps, provided the last of them is not blank:
-// after an odd run of blank lines the walk's step goes on into the next line without
-// passing a blank one there. Blank lines at the end are therefore left to the walk.
-[[nodiscard]] Prefix common_prefix(const FileBuffer& a, const FileBuffer& b, const TextOptions& o,
-                                   const std::atomic<bool>& stop) noexcept
+// The lines that `p` and `q` both begin with, byte for byte, within their first `n`
+// bytes: where they end and how many they are. Identical lines are equal under every
+// option, and the walk takes such lines one step each (a blank one in each file is
+// passed, the next compared), so a walk at the start of a step that goes on behind them
+// takes the same steps, provided the last of them is not blank: after an odd run of
+// blank lines the walk's step goes on into the next line without passing a blank one
+// there. Blank lines at the end of the run are therefore left to the walk.
+[[nodiscard]] Prefix same_lines(const unsigned char* p, const unsigned char* q, std::uint64_t n,
+                                const TextOptions& o, const std::atomic<bool>& stop) noexcept
 {
-    const unsigned char* p = a.data();
-    const unsigned char* q = b.data();
-    const std::uint64_t n = a.length() < b.length() ? a.length() : b.length();
     constexpr std::uint64_t block = std::uint64_t{1} << 16;
     std::uint64_t same = 0; // bytes before the first that differs
     while (same < n) {
@@ -54,7 +53,7 @@ struct Prefix {
         }
         same += len;
     }
-    const text::LineFile file(p, a.length());
+    const text::LineFile file(p, n);
     std::uint64_t end = same; // just behind the last line end within the common bytes
     while (end > 0 && !ends_line(p[end - 1]))
         --end;
@@ -71,6 +70,34 @@ struct Prefix {
     if (stopped)
         return {};
     return {end, lines};
+}
+
+// The common start of the two files in whole lines, found by comparing bytes before any
+// line table is built.
+[[nodiscard]] Prefix common_prefix(const FileBuffer& a, const FileBuffer& b, const TextOptions& o,
+                                   const std::atomic<bool>& stop) noexcept
+{
+    return same_lines(a.data(), b.data(), a.length() < b.length() ? a.length() : b.length(), o, stop);
+}
+
+// The bytes both files end with.
+[[nodiscard]] std::uint64_t common_suffix(const FileBuffer& a, const FileBuffer& b) noexcept
+{
+    const std::uint64_t n = a.length() < b.length() ? a.length() : b.length();
+    const unsigned char* p = a.data() + a.length();
+    const unsigned char* q = b.data() + b.length();
+    constexpr std::uint64_t block = std::uint64_t{1} << 16;
+    std::uint64_t same = 0;
+    while (same < n) {
+        const std::uint64_t len = n - same < block ? n - same : block;
+        if (std::memcmp(p - same - len, q - same - len, static_cast<std::size_t>(len)) != 0) {
+            while (p[-1 - static_cast<std::ptrdiff_t>(same)] == q[-1 - static_cast<std::ptrdiff_t>(same)])
+                ++same;
+            break;
+        }
+        same += len;
+    }
+    return same;
 }
 
 // Both files' line tables, from the end of the common start on. Two files that are each
@@ -155,14 +182,15 @@ class Comparison {
 public:
     Comparison(const FileBuffer& old_file, const FileBuffer& new_file, const TextOptions& options, RecordSink& sink,
                const std::atomic<bool>& stop, LookAhead look_ahead, Progress* progress)
-        : options_(within_limits(options)), prefix_(look_ahead == LookAhead::walk || options_.show_all
-                                                        ? Prefix{}
-                                                        : common_prefix(old_file, new_file, options_, stop)),
+        : options_(within_limits(options)), bytes_first_(look_ahead != LookAhead::walk),
+          prefix_(!bytes_first_ || options_.show_all ? Prefix{} : common_prefix(old_file, new_file, options_, stop)),
           tables_(make_line_tables(old_file, new_file, stop, options_, prefix_)),
           old_(old_file, tables_.old_lines, options_, prefix_), new_(new_file, tables_.new_lines, options_, prefix_),
           sink_(sink), stop_(stop),
           progress_(progress)
     {
+        if (bytes_first_)
+            suffix_ = common_suffix(old_file, new_file);
         if (look_ahead != LookAhead::walk) {
             const std::uint64_t price = index_price();
             unindexed_budget_ = price > unindexed_floor ? price : unindexed_floor;
@@ -297,6 +325,12 @@ private:
     {
         while (old_.has_line() && new_.has_line() && !stopped()) {
             note_progress();
+            if (rests_same()) {
+                same_rest();
+                return;
+            }
+            if (pass_same_lines())
+                continue;
             pass_blanks(old_);
             pass_blanks(new_);
             if (!old_.has_line() || !new_.has_line())
@@ -328,6 +362,76 @@ private:
             else
                 olddelete();
         }
+    }
+
+    // The bytes of a side from its current line on.
+    [[nodiscard]] static std::uint64_t rest(const Side& s) noexcept
+    {
+        return s.has_line() ? s.file.length() - s.current().start : 0;
+    }
+
+    // Whether the rest of both files is byte for byte the same, and as long.
+    [[nodiscard]] bool rests_same() const noexcept
+    {
+        const std::uint64_t r = rest(old_);
+        return r == rest(new_) && r <= suffix_;
+    }
+
+    // The rest of both files is the same byte for byte: the walk would take every line
+    // of it as the same, passing blank lines as it does, and report nothing but them. So
+    // nothing is compared, and only with Show all data are the lines it would report
+    // reported.
+    void same_rest()
+    {
+        if (!options_.show_all) {
+            old_.line = old_.lines.count();
+            new_.line = new_.lines.count();
+            return;
+        }
+        const auto both = [this] {
+            old_.advance();
+            new_.advance();
+        };
+        while (old_.has_line() && !stopped()) {
+            if ((old_.line & 0xFFF) == 0)
+                note_progress();
+            if (skip_blanks_) {
+                while (old_.has_line() && old_.lines.blank(old_.line))
+                    both();
+            } else if (old_.lines.blank(old_.line)) {
+                both();
+            }
+            if (!old_.has_line())
+                return;
+            thesame();
+            both();
+        }
+    }
+
+    // At the start of a step whose two lines are the same byte for byte, the lines from
+    // there on that both files share byte for byte are passed as one (same_lines()): each
+    // would be a step that reports nothing. True when any were passed. Not with Show all
+    // data, which reports them, nor in the plain walk.
+    bool pass_same_lines()
+    {
+        if (!bytes_first_ || options_.show_all)
+            return false;
+        const std::uint64_t bytes = old_.lines.bytes(old_.line);
+        const Line o = old_.current();
+        const Line n = new_.current();
+        if (bytes != new_.lines.bytes(new_.line) ||
+            !text::equal_bytes(old_.file.bytes() + o.start, new_.file.bytes() + n.start,
+                               static_cast<std::size_t>(bytes)))
+            return false;
+        const std::uint64_t old_rest = rest(old_);
+        const std::uint64_t new_rest = rest(new_);
+        const Prefix same = same_lines(old_.file.bytes() + o.start, new_.file.bytes() + n.start,
+                                       old_rest < new_rest ? old_rest : new_rest, options_, stop_);
+        if (same.lines == 0)
+            return false;
+        old_.line += same.lines;
+        new_.line += same.lines;
+        return true;
     }
 
     // Walks `side` from its current line to the first line that equals `wanted` (the
@@ -540,6 +644,9 @@ private:
     }
 
     const TextOptions options_; // tab count within its limits
+    // Whether equal stretches are passed by comparing bytes (all but the plain walk, which
+    // takes every line).
+    const bool bytes_first_;
     const Prefix prefix_;
     LineTables tables_;
     Side old_;
@@ -578,6 +685,8 @@ private:
     bool out_of_memory_ = false; // the walks without it reached their bound
     bool stopped_in_walk_ = false; // a stop ended a look-ahead before it found its answer
     LineIndex index_;
+    // The bytes both files end with (none in the plain walk).
+    std::uint64_t suffix_ = 0;
 };
 
 } // namespace

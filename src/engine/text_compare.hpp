@@ -25,7 +25,11 @@ public:
 // How the look-aheads are answered; all give the same result lines. With the line index
 // at hand (indexed, always_index), and Show all data off, the lines both files begin with
 // are first passed by comparing their bytes (one count of their line ends, no line table
-// for them); the walk takes every line from the first.
+// for them), and so is every stretch of lines that both files go on with byte for byte
+// from a step whose two lines are the same; once the rest of both files is the same byte
+// for byte, and as long, nothing more is compared (with Show all data its lines are
+// reported as the same, as the walk reports them). The walk takes every line from the
+// first.
 enum class LookAhead {
     walk,         // line by line from the cursor
     indexed,      // walks while they stay short, then the line index of both files

@@ -796,5 +796,66 @@ TEST(TextPrefix, PassingTheCommonStartGivesTheWalksResultsOnRealFiles)
     }
 }
 
+// Past the common start, the stretches that both files go on with byte for byte and the
+// rest that is the same in both are passed by comparing bytes: the results must be the
+// plain walk's under every set of the text options, Show all data on and off.
+TEST(TextEnds, PassingEqualStretchesAndTheEqualRestGivesTheWalksResults)
+{
+    const struct {
+        const char* name;
+        std::string old_bytes;
+        std::string new_bytes;
+    } cases[] = {
+        {"one line changed, the rest the same", "a\nb\nc\nd\ne\n", "a\nx\nc\nd\ne\n"},
+        {"first line changed", "x\nx\nx\nx\n", "y\nx\nx\nx\n"},
+        {"a line put in, the rest one line longer", "x\nx\nx\nx\n", "y\nx\nx\nx\nx\n"},
+        {"a line taken out", "a\nb\nc\nd\n", "a\nc\nd\n"},
+        {"the same rest behind a blank line", "a\nb\n\nc\nd\n", "a\nz\n\nc\nd\n"},
+        {"the same rest of blank lines", "a\nb\n\n\n\n", "a\nz\n\n\n\n"},
+        {"the same rest of two blank lines and a line", "a\nb\n\n\nc\n", "z\nb\n\n\nc\n"},
+        {"the same rest of three blank lines and a line", "a\nb\n\n\n\nc\n", "b\nz\n\n\n\nc\n"},
+        {"the same rest without a final line feed", "a\nb\nc", "z\nb\nc"},
+        {"one ends in a line feed", "a\nb\nc", "z\nb\nc\n"},
+        {"the rest differs in its line ends", "a\nb\nc\r\n", "z\nb\nc\n"},
+        {"CR LF rest", "a\r\nb\r\n\r\nc\r\n", "z\r\nb\r\n\r\nc\r\n"},
+        {"spaces and tabs in the rest", "a\n  b\n\t\n c \nd\n", "z\n  b\n\t\n c \nd\n"},
+        {"blank lines of spaces in the rest", "a\n \n  \nb\n", "z\n \n  \nb\n"},
+        {"case and spaces differ before the rest", "A b\nc\nd\n", "a  B\nc\nd\n"},
+        {"zero bytes end lines", "a\0b\0c\n"s, "z\0b\0c\n"s},
+        {"a zero byte against a line feed", "a\nb\0c\n"s, "z\nb\nc\n"},
+        {"stretches the same between changes", "a\nb\nc\nd\ne\nf\ng\n", "a\nB\nc\nd\nE\nf\ng\n"},
+        {"a stretch that ends in blank lines", "a\nb\nc\n\n\nx\nd\n", "z\nb\nc\n\n\ny\nd\n"},
+        {"a stretch that ends in one blank line", "a\nb\n\nx\n\nd\n", "z\nb\n\ny\n\nd\n"},
+        {"shifted copies", "p\nq\nr\np\nq\nr\n", "q\nr\np\nq\nr\np\n"},
+        {"repeated lines with one changed in the middle", "x\nx\nx\nx\nx\nx\nx\n", "x\nx\nx\ny\nx\nx\nx\n"},
+        {"the rest is only the last line", "a\nb\nc\n", "a\nz\nc\n"},
+        {"only blank lines", "\n\n\n\n", "\n\n \n\n"},
+        {"one file is empty", "", "a\nb\n"},
+    };
+    for (const auto& c : cases)
+        for (int bits = 0; bits < 1024; ++bits) {
+            TextOptions o;
+            o.ignore_leading = (bits & 1) != 0;
+            o.ignore_trailing = (bits & 2) != 0;
+            o.ignore_blank_lines = (bits & 4) != 0;
+            o.tab_count = (bits & 8) != 0 ? 4 : 0;
+            o.ignore_line_ends = (bits & 16) != 0;
+            o.show_all = (bits & 32) != 0;
+            o.nearest_match = (bits & 64) != 0;
+            o.ignore_case = (bits & 128) != 0;
+            o.ignore_all_space = (bits & 256) != 0;
+            o.ignore_space_change = (bits & 512) != 0;
+            for (const bool turned : {false, true}) {
+                const std::string& a = turned ? c.new_bytes : c.old_bytes;
+                const std::string& b = turned ? c.old_bytes : c.new_bytes;
+                const Lines walked = compare_lines(a, b, o, LookAhead::walk);
+                for (LookAhead way : {LookAhead::indexed, LookAhead::always_index})
+                    ASSERT_EQ(compare_lines(a, b, o, way), walked)
+                        << c.name << (turned ? " (turned)" : "") << " options " << bits << " way "
+                        << static_cast<int>(way);
+            }
+        }
+}
+
 } // namespace
 } // namespace verodyne::test
