@@ -49,6 +49,7 @@
 #include <atomic>
 #include <chrono>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -321,6 +322,9 @@ int pair(int argc, char** argv)
     // What stays allotted once the comparison's line tables are gone: the pair's own
     // memory (the files are mapped, not allotted, when they are large).
     const std::size_t heap = ::mallinfo2().uordblks;
+    // The peak resident memory by then: what opening the pair took.
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
     if (r.end != engine::CompareEnd::completed || !pair) {
         std::fputs("pair: the comparison did not complete\n", stderr);
         return 2;
@@ -352,12 +356,12 @@ int pair(int argc, char** argv)
     const auto t6 = std::chrono::steady_clock::now();
     const auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
     std::printf("%llu rows, %llu changes: %llu deleted, %llu inserted; pair %.1f ms, 60 rows %.3f ms (%llu bytes), "
-                "every change in turn %.1f ms (%.3f us each); heap in use %.2f MiB\n",
+                "every change in turn %.1f ms (%.3f us each); heap in use %.2f MiB; peak memory by then %.1f MiB\n",
                 static_cast<unsigned long long>(pair->rows()), static_cast<unsigned long long>(pair->changes()),
                 static_cast<unsigned long long>(r.deleted), static_cast<unsigned long long>(r.inserted), ms(t0, t1),
                 ms(t1, t2), static_cast<unsigned long long>(bytes), ms(t2, t3),
                 pair->changes() == 0 ? 0.0 : ms(t2, t3) * 1000.0 / static_cast<double>(pair->changes()),
-                static_cast<double>(heap) / 1048576.0);
+                static_cast<double>(heap) / 1048576.0, static_cast<double>(usage.ru_maxrss) / 1024.0);
     std::printf("find nothing forward (case, then either case) %.1f ms, backward %.1f ms%s; unified diff %.1f ms, "
                 "%zu bytes\n",
                 ms(t3, t4), ms(t4, t5), found || found_back ? " (FOUND)" : "", ms(t5, t6), diff.size());

@@ -11,7 +11,10 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
+#include <exception>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -65,6 +68,28 @@ struct LineMark {
     std::uint64_t line = 0;
     std::uint64_t offset = 0;
 };
+
+// Keeps the marks of `count` lines of a file that are in no table, lines `first` on,
+// the first of them at offset `from`, and their longest in `longest`.
+void note_untabled(const text::LineFile& file, std::uint64_t first, std::uint64_t count, std::uint64_t from,
+                   std::vector<LineMark>& marks, std::uint64_t& longest)
+{
+    if (count == 0)
+        return;
+    text::LineEnds ends(file, from);
+    LineMark last = marks.back();
+    std::uint64_t most = longest;
+    for (std::uint64_t i = first; i < first + count; ++i) {
+        const std::uint64_t end = ends.next();
+        if (i - last.line >= AlignedPair::line_stride || from - last.offset >= AlignedPair::byte_stride) {
+            last = {i, from};
+            marks.push_back(last);
+        }
+        most = end - from > most ? end - from : most;
+        from = end + 1;
+    }
+    longest = most;
+}
 
 int index_of(FileSide side) noexcept
 {
@@ -1411,25 +1436,62 @@ void AlignedPairBuilder::put_block(const Block& block, const AlignedFiles& files
 void AlignedPairBuilder::finish(const AlignedFiles& files)
 {
     AlignedPair::Parts& p = *parts_;
-    for (const FileSide side : {FileSide::old_file, FileSide::new_file}) {
+    const auto side_marks = [&p, &files](FileSide side) {
         const int s = index_of(side);
         const text::LineTable& table = files.table(side);
-        const std::uint64_t n = table.count();
+        // The lines both files begin and end with may be in no table: they are found
+        // from their bytes, one pass over each end.
+        const std::uint64_t head = files.tabled_from();
+        const std::uint64_t tabled = table.count();
+        const std::uint64_t n = files.lines(side);
         p.file_lines[s] = n;
         p.lines[s] = n;
         std::vector<LineMark>& marks = p.marks[s];
         marks.reserve(static_cast<std::size_t>(n / AlignedPair::line_stride + 1));
         marks.push_back({0, 0});
         std::uint64_t longest = 0;
-        for (std::uint64_t i = 0; i < n; ++i) {
+        note_untabled(table.file(), 0, head, 0, marks, longest);
+        for (std::uint64_t i = 0; i < tabled; ++i) {
             const text::Line l = table.line(i);
-            if (i - marks.back().line >= AlignedPair::line_stride ||
+            if (head + i - marks.back().line >= AlignedPair::line_stride ||
                 l.start - marks.back().offset >= AlignedPair::byte_stride)
-                marks.push_back({i, l.start});
+                marks.push_back({head + i, l.start});
             longest = std::max(longest, l.end - l.start);
         }
+        note_untabled(table.file(), head + tabled, n - head - tabled, table.tabled_end(), marks, longest);
         p.longest[s] = longest;
+    };
+    // Two sides of many lines each are gone through side by side, the Old File's on a
+    // thread of its own.
+    constexpr std::uint64_t apart_from = std::uint64_t{1} << 20;
+    std::exception_ptr old_failure;
+    std::thread old_side;
+    if (files.lines(FileSide::old_file) >= apart_from && files.lines(FileSide::new_file) >= apart_from) {
+        try {
+            old_side = std::thread([&] {
+                try {
+                    side_marks(FileSide::old_file);
+                } catch (...) {
+                    old_failure = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: one side after the other.
+        }
     }
+    if (!old_side.joinable())
+        side_marks(FileSide::old_file);
+    try {
+        side_marks(FileSide::new_file);
+    } catch (...) {
+        if (old_side.joinable())
+            old_side.join();
+        throw;
+    }
+    if (old_side.joinable())
+        old_side.join();
+    if (old_failure)
+        std::rethrow_exception(old_failure);
     finished_ = true;
 }
 

@@ -393,8 +393,7 @@ private:
             new_.advance();
         };
         while (old_.has_line() && !stopped()) {
-            if ((old_.line & 0xFFF) == 0)
-                note_progress();
+            note_progress();
             if (skip_blanks_) {
                 while (old_.has_line() && old_.lines.blank(old_.line))
                     both();
