@@ -402,9 +402,23 @@ private:
             }
             if (!old_.has_line())
                 return;
+            touch(old_);
+            touch(new_);
             thesame();
             both();
         }
+    }
+
+    // Reads a byte of every page of the current line, as a comparison of it would: a
+    // mapped file that has shrunk faults there, which raises the stop before the line is
+    // reported.
+    static void touch(const Side& s) noexcept
+    {
+        const Line l = s.current();
+        const volatile unsigned char* bytes = s.file.bytes();
+        for (std::uint64_t at = l.start; at < l.end; at = (at | 4095) + 1)
+            static_cast<void>(bytes[at]);
+        static_cast<void>(bytes[l.end]);
     }
 
     // At the start of a step whose two lines are the same byte for byte, the lines from
