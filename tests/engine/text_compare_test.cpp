@@ -857,5 +857,52 @@ TEST(TextEnds, PassingEqualStretchesAndTheEqualRestGivesTheWalksResults)
         }
 }
 
+// Larger pairs with a long common end: look-aheads walk far into the lines of the end
+// (which have no table until the line index is built, mid-walk or from the first
+// look-ahead), and the results stay the plain walk's.
+TEST(TextEnds, LookAheadsIntoALongCommonEndGiveTheWalksResults)
+{
+    const auto repeated = [](const std::string& line, int n, int blank_every) {
+        std::string s;
+        for (int i = 1; i <= n; ++i)
+            s += blank_every > 0 && i % blank_every == 0 ? "\n" : line + "\n";
+        return s;
+    };
+    const std::string x = repeated("x", 2000, 0);
+    const std::string xb = repeated("x", 2000, 300);
+    const std::string src = numbered("value = compute(", 2000);
+    const struct {
+        const char* name;
+        std::string old_bytes;
+        std::string new_bytes;
+    } cases[] = {
+        {"the first line changed", x, "y\n" + x.substr(2)},
+        {"a line put in first", x, "y\n" + x},
+        {"a line changed in the middle", x, x.substr(0, 2000) + "y\n" + x.substr(2002)},
+        {"the first line changed, blank lines now and then", xb, "y\n" + xb.substr(2)},
+        {"lines taken out at the start", src, src.substr(src.find('\n', 1500) + 1)},
+        {"a block moved to the front", src, src.substr(20000, 2000) + src.substr(0, 20000) + src.substr(22000)},
+        {"a changed line, CR LF in the end", "a\n" + repeated("x\r", 1000, 0), "b\n" + repeated("x\r", 1000, 0)},
+        {"tabs in the end", "a\n" + repeated("\tx  y", 1000, 0), "b\n" + repeated("\tx  y", 1000, 0)},
+    };
+    for (const auto& c : cases)
+        for (int bits = 0; bits < 512; bits += 11) {
+            TextOptions o;
+            o.ignore_leading = (bits & 1) != 0;
+            o.ignore_trailing = (bits & 2) != 0;
+            o.tab_count = (bits & 8) != 0 ? 4 : 0;
+            o.ignore_line_ends = (bits & 16) != 0;
+            o.nearest_match = (bits & 64) != 0;
+            o.ignore_case = (bits & 128) != 0;
+            o.ignore_all_space = (bits & 256) != 0;
+            o.ignore_space_change = (bits & 4) != 0;
+            o.show_all = (bits & 32) != 0;
+            const Lines walked = compare_lines(c.old_bytes, c.new_bytes, o, LookAhead::walk);
+            for (LookAhead way : {LookAhead::indexed, LookAhead::always_index})
+                ASSERT_EQ(compare_lines(c.old_bytes, c.new_bytes, o, way), walked)
+                    << c.name << " options " << bits << " way " << static_cast<int>(way);
+        }
+}
+
 } // namespace
 } // namespace verodyne::test
