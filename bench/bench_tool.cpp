@@ -30,6 +30,9 @@
 //                                           changes, and print its counts, times and
 //                                           the heap it leaves in use; Find through
 //                                           both files and the unified diff, timed
+//   pair-load OLD NEW                       only build the pair as `pair` does (what Side
+//                                           by Side's opening waits for), for whole-process
+//                                           timings; prints its rows and changes
 //   edit OLD NEW [ROUNDS] [SEED]            build the pair as `pair` does, then edit it
 //                                           as a user would, ROUNDS (default 200) of
 //                                           each: a keystroke, a line feed typed, two
@@ -73,6 +76,7 @@ int usage()
                "       verodyne-bench-tool checksum-reference OLD NEW\n"
                "       verodyne-bench-tool merge OLDER MINE YOURS LINES CHANGED\n"
                "       verodyne-bench-tool pair OLD NEW\n"
+               "       verodyne-bench-tool pair-load OLD NEW\n"
                "       verodyne-bench-tool edit OLD NEW [ROUNDS] [SEED]\n",
                stderr);
     return 2;
@@ -368,6 +372,25 @@ int pair(int argc, char** argv)
     return r.deleted + r.inserted > 0 ? 1 : 0;
 }
 
+int pair_load(int argc, char** argv)
+{
+    if (argc != 4)
+        return usage();
+    engine::CompareRequest request;
+    request.old_name = argv[2];
+    request.new_name = argv[3];
+    const std::atomic<bool> stop{false};
+    std::shared_ptr<engine::AlignedPair> pair;
+    const engine::CompareOutcome r = engine::compare_files(request, {.pair = &pair}, {.stop = stop});
+    if (r.end != engine::CompareEnd::completed || !pair) {
+        std::fputs("pair-load: the comparison did not complete\n", stderr);
+        return 2;
+    }
+    std::printf("%llu rows, %llu changes\n", static_cast<unsigned long long>(pair->rows()),
+                static_cast<unsigned long long>(pair->changes()));
+    return r.deleted + r.inserted > 0 ? 1 : 0;
+}
+
 int make_merge(int argc, char** argv)
 {
     std::uint64_t lines = 0;
@@ -571,6 +594,8 @@ int main(int argc, char** argv)
         return checksum_reference(argc, argv);
     if (what == "pair")
         return pair(argc, argv);
+    if (what == "pair-load")
+        return pair_load(argc, argv);
     if (what == "merge")
         return make_merge(argc, argv);
     if (what == "edit")
