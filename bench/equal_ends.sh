@@ -64,8 +64,9 @@ pair_up() { # LABEL PEER-LABEL -- COMMAND... -- PEER...
         ratios+=("$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", a / b }')")
     done
     median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-    printf '| %s | %s s, %s MiB | %s | %s s, %s MiB | %s |\n' "$label" "$(median "${ta[@]}")" "$((ma / 1024))" \
-        "$peer_label" "$(median "${tb[@]}")" "$((mb / 1024))" "$(median "${ratios[@]}")"
+    mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+    printf '| %s | %s s, %s MiB | %s | %s s, %s MiB | %s |\n' "$label" "$(median "${ta[@]}")" "$(mib "$ma")" \
+        "$peer_label" "$(median "${tb[@]}")" "$(mib "$mb")" "$(median "${ratios[@]}")"
 }
 
 x="$data/x"

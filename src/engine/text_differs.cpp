@@ -312,17 +312,6 @@ TextDiffersResult text_differs(const char* old_name, const char* new_name, const
                                const TextDiffersRules& rules, const std::atomic<bool>* stop,
                                std::atomic<std::uint64_t>* bytes_read)
 {
-    // Regular files of one length are first compared as bytes, as text mode does: the
-    // same ones need no line.
-    switch (same_files(old_name, new_name, stop)) {
-    case Sameness::same:
-        return {TextDiffersEnd::identical, 0};
-    case Sameness::different:
-    case Sameness::unknown:
-        break; // their lines tell (a failure is found again as they are opened and read)
-    }
-    if (stop != nullptr && stop->load())
-        return {TextDiffersEnd::stopped, 0};
     FileWindow old_file(window);
     FileWindow new_file(window);
     int error = 0;
@@ -330,6 +319,18 @@ TextDiffersResult text_differs(const char* old_name, const char* new_name, const
         return {TextDiffersEnd::old_failed, error};
     if (!new_file.open_stream(new_name, error, stop))
         return {TextDiffersEnd::new_failed, error};
+    // Regular files of one length are first compared as bytes, as text mode does: the
+    // same ones need no line.
+    if (!old_file.streamed() && !new_file.streamed() && old_file.length() == new_file.length()) {
+        switch (compare_bytes(old_file, new_file, stop, bytes_read).end) {
+        case BytesEnd::same:
+            return {TextDiffersEnd::identical, 0};
+        case BytesEnd::stopped:
+            return {TextDiffersEnd::stopped, 0};
+        default:
+            break; // their lines tell (a failure is found again as they are read)
+        }
+    }
     LineStream a(old_file, bytes_read);
     LineStream b(new_file, bytes_read);
     Judge judge(options, rules);
