@@ -241,7 +241,11 @@ struct Side {
     }
     [[nodiscard]] bool blank_at(std::uint64_t number, const Line& l) const noexcept
     {
-        return number < lines.count() ? lines.blank(number) : text::is_blank(file.body(l), tabs);
+        if (number < lines.count())
+            return lines.blank(number);
+        // Most lines are told by their first byte.
+        const unsigned char c = file.bytes()[l.start];
+        return (l.end == l.start || c == ' ' || c == '\t' || c == '\r') && text::is_blank(file.body(l), tabs);
     }
     [[nodiscard]] bool tabbed_at(std::uint64_t number, const Line& l) const noexcept
     {
