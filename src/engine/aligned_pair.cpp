@@ -17,6 +17,9 @@
 #include <thread>
 #include <tuple>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace verodyne::engine {
 
@@ -69,24 +72,89 @@ struct LineMark {
     std::uint64_t offset = 0;
 };
 
+// The line ends (line feeds and zero bytes) among the bytes from `at` on, up to 64 of
+// them and none from `end` on, as bits.
+std::uint64_t line_end_bits(const unsigned char* bytes, std::uint64_t at, std::uint64_t end) noexcept
+{
+#if defined(__SSE2__)
+    if (end - at >= 64) {
+        const __m128i feed = _mm_set1_epi8('\n');
+        const __m128i zero = _mm_setzero_si128();
+        std::uint64_t m = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + 16 * k));
+            const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, feed), _mm_cmpeq_epi8(v, zero));
+            m |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(ends))) << (16 * k);
+        }
+        return m;
+    }
+#endif
+    std::uint64_t m = 0;
+    const std::uint64_t n = end - at < 64 ? end - at : 64;
+    for (std::uint64_t k = 0; k < n; ++k)
+        if (bytes[at + k] == '\n' || bytes[at + k] == 0)
+            m |= std::uint64_t{1} << k;
+    return m;
+}
+
+// Whether `zeros` has a run of at least `run` set bits that starts at one of the bits of
+// `where`.
+bool has_run(std::uint64_t zeros, std::uint64_t run, std::uint64_t where) noexcept
+{
+    if (run > 64)
+        return false;
+    std::uint64_t y = zeros; // bit i: bits i to i + k - 1 are set
+    std::uint64_t k = 1;
+    while (2 * k <= run) {
+        y &= y >> k;
+        k *= 2;
+    }
+    if (k < run)
+        y &= y >> (run - k);
+    return (y & where) != 0;
+}
+
 // Keeps the marks of `count` lines of a file that are in no table, lines `first` on,
-// the first of them at offset `from`, and their longest in `longest`.
+// the first of them at offset `from`, and their longest in `longest`. The line ends are
+// taken 64 bytes at a time; where no mark falls among them and no line between them is
+// longer than the longest so far, they are passed as one.
 void note_untabled(const text::LineFile& file, std::uint64_t first, std::uint64_t count, std::uint64_t from,
                    std::vector<LineMark>& marks, std::uint64_t& longest)
 {
     if (count == 0)
         return;
-    text::LineEnds ends(file, from);
+    const unsigned char* bytes = file.bytes();
+    const std::uint64_t end = file.length() + 1; // with the line feed kept behind the bytes
     LineMark last = marks.back();
     std::uint64_t most = longest;
-    for (std::uint64_t i = first; i < first + count; ++i) {
-        const std::uint64_t end = ends.next();
-        if (i - last.line >= AlignedPair::line_stride || from - last.offset >= AlignedPair::byte_stride) {
-            last = {i, from};
-            marks.push_back(last);
+    std::uint64_t line = first;  // the line that starts at `start`
+    std::uint64_t start = from;
+    const std::uint64_t stop = first + count;
+    for (std::uint64_t base = from; line < stop && base < end; base += 64) {
+        std::uint64_t m = line_end_bits(bytes, base, end);
+        if (m == 0)
+            continue;
+        const std::uint64_t k = static_cast<std::uint64_t>(std::popcount(m));
+        const std::uint64_t low = static_cast<std::uint64_t>(std::countr_zero(m));
+        const std::uint64_t high = 63 - static_cast<std::uint64_t>(std::countl_zero(m));
+        const std::uint64_t between =
+            high - low < 2 ? 0 : ((std::uint64_t{1} << high) - 1) & ~((std::uint64_t{2} << low) - 1);
+        if (line + k <= stop && line + k - 1 - last.line < AlignedPair::line_stride &&
+            base + high - last.offset < AlignedPair::byte_stride && base + low - start <= most &&
+            !has_run(~m, most + 1, between)) {
+            line += k;
+            start = base + high + 1;
+            continue;
         }
-        most = end - from > most ? end - from : most;
-        from = end + 1;
+        for (; m != 0 && line < stop; m &= m - 1, ++line) {
+            const std::uint64_t at = base + static_cast<std::uint64_t>(std::countr_zero(m));
+            if (line - last.line >= AlignedPair::line_stride || start - last.offset >= AlignedPair::byte_stride) {
+                last = {line, start};
+                marks.push_back(last);
+            }
+            most = at - start > most ? at - start : most;
+            start = at + 1;
+        }
     }
     longest = most;
 }

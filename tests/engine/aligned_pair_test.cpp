@@ -453,7 +453,22 @@ TEST(AlignedPair, CommonEndsInNoTableGiveTheSamePair)
     for (std::uint64_t i = 0; i < 2 * AlignedPair::line_stride + 5; ++i) {
         head += "head " + std::to_string(i) + (i % 5 == 0 ? "\r\n" : "\n");
         tail += i % 9 == 0 ? "\n" : "tail " + std::to_string(i) + "\n";
+        // Lines longer than those before them, one among short ones and one across
+        // many bytes.
+        if (i == 100 || i == 400) {
+            head += std::string(i == 100 ? 40 : 300, 'l') + "\n";
+            tail += std::string(i == 100 ? 300 : 40, 'l') + "\n";
+        }
     }
+    std::string within_64;
+    for (int i = 0; i < 17; ++i)
+        within_64 += "abc\n";
+    within_64 += std::string(50, 'm') + "\n";
+    for (int i = 0; i < 100; ++i)
+        within_64 += "z\n";
+    // Without a line past the byte stride the longest line is one of those above.
+    const std::string short_head = head;
+    const std::string short_tail = tail;
     head += std::string(AlignedPair::byte_stride + 10, 'h') + "\n";
     tail += std::string(AlignedPair::byte_stride + 20, 't') + "\n" + "last";
     const struct {
@@ -469,6 +484,12 @@ TEST(AlignedPair, CommonEndsInNoTableGiveTheSamePair)
         {"one is the other's start", head, head + tail},
         {"zero bytes in the ends", head + "a\0b\n"s + tail + "\0"s, head + "c\0b\n"s + tail + "\0"s},
         {"one empty", "", head},
+        // Read 64 bytes at a time: the longest line lies within the second 64 bytes.
+        {"the longest line within 64 bytes of the head", within_64 + "a\n", within_64 + "b\n"},
+        {"the longest line within 64 bytes of the tail", "a\n" + within_64, "b\n" + within_64},
+        {"short ends", short_head + "old\n" + short_tail, short_head + "new\n" + short_tail},
+        {"the longest line in the head", short_head + "old\n", short_head + "new\n"},
+        {"the longest line in the tail", "a\n" + short_tail, "b\n" + short_tail},
     };
     TextOptions blank_lines;
     blank_lines.ignore_blank_lines = true;
