@@ -16,7 +16,7 @@ namespace verodyne::engine {
 namespace {
 
 // The bytes of each file read at a time; a longer line is gathered from several windows.
-constexpr std::uint64_t window = std::uint64_t{1} << 16;
+constexpr std::uint64_t window = std::uint64_t{1} << 14;
 
 // One file's lines, one after the other from its start, read a window at a time. A line
 // is its bytes before the byte that ends it (a line feed or a zero byte; a last line may
