@@ -606,7 +606,6 @@ private:
         [[maybe_unused]] const std::uint64_t untabbed_raw_b =
             options_.ignore_line_ends ? wanted_compared.size() + (wanted_cr ? 0 : 1) : untabbed_raw_a;
         // One line of the walk (`l`, line `number` of `side`).
-        enum Next { go_on, found, ended, indexed };
         const auto visit = [&](std::uint64_t number, const Line& l, bool blank, [[maybe_unused]] bool tabbed)
                                __attribute__((always_inline)) -> Next {
                 if (blank) {
@@ -674,27 +673,8 @@ private:
                 }
                 if (number - side.line >= long_walk_)
                     side.long_walked += bytes;
-                if (walked_ > walk_budget_ || (side.long_walked > side.file.length() && !unindexed_)) {
-                    if (unindexed_) {
-                        // Walking on could take hours: the comparison ends as out of memory
-                        // with what it has reported.
-                        out_of_memory_ = true;
-                        stopped_in_walk_ = true;
-                        return ended;
-                    }
-                    if (!untail(old_) || !untail(new_)) {
-                        stopped_in_walk_ = true;
-                        return ended;
-                    }
-                    if (index_.build(old_.lines, new_.lines, options_, &stop_, options_.probe))
-                        return indexed;
-                    // Not indexed (too many lines, no memory, a stop): the walks go on for as
-                    // many lines again as the index would have cost, and no further.
-                    unindexed_ = true;
-                    walk_budget_ = unindexed_budget_ > ~std::uint64_t{0} - walked_ ? ~std::uint64_t{0}
-                                                                                    : walked_ + unindexed_budget_;
-                    long_walk_ = ~std::uint64_t{0};
-                }
+                if (walked_ > walk_budget_ || (side.long_walked > side.file.length() && !unindexed_))
+                    return over_budget();
             return go_on;
         };
         const auto answer = [&](Next n) {
@@ -716,8 +696,58 @@ private:
         // On into the lines of the untabled tail, read from their bytes.
         std::uint64_t at = side.in_tail() ? side.at : side.tail_start;
         text::LineEnds ends(side.file, at);
-        for (std::uint64_t number = side.line > lines.count() ? side.line : lines.count();
-             number < lines.count() + side.tail; ++number) {
+        std::uint64_t number = side.line > lines.count() ? side.line : lines.count();
+        if constexpr (M == Match::bytes && !SkipBlanks) {
+            // The steps of visit(), with the counts held here: every line is found from
+            // its bytes, and most are passed by their length alone.
+            std::uint64_t walked = walked_;
+            std::uint64_t long_walked = side.long_walked;
+            const auto keep = [&] {
+                walked_ = walked;
+                side.long_walked = long_walked;
+            };
+            for (; number < lines.count() + side.tail; ++number) {
+                if (((number - side.line) & 0xFFF) == 0xFFF) {
+                    if (stopped()) {
+                        keep();
+                        stopped_in_walk_ = true;
+                        return false;
+                    }
+                    count_work(options_.probe, &Probe::lines_walked, 0x1000);
+                }
+                const Line l{at, ends.next()};
+                at = l.end + 1;
+                const std::uint64_t bytes = l.end - l.start + 1;
+                if (side.blank_at(number, l)) {
+                    keep();
+                    found_line = number;
+                    return true;
+                }
+                if (bytes != wanted_bytes) {
+                    ++walked;
+                } else {
+                    walked += compared_price + (bytes >> 5);
+                    if (text::equal_bytes(text + l.start, wanted_text, static_cast<std::size_t>(bytes - 1))) {
+                        keep();
+                        found_line = number;
+                        return true;
+                    }
+                }
+                if (number - side.line >= long_walk_)
+                    long_walked += bytes;
+                if (walked > walk_budget_ || (long_walked > side.file.length() && !unindexed_)) {
+                    keep();
+                    const Next n = over_budget();
+                    if (n != go_on)
+                        return answer(n);
+                    walked = walked_;
+                    long_walked = side.long_walked;
+                }
+            }
+            keep();
+            return false;
+        }
+        for (; number < lines.count() + side.tail; ++number) {
             if (((number - side.line) & 0xFFF) == 0xFFF) {
                 if (stopped()) {
                     stopped_in_walk_ = true;
@@ -732,6 +762,34 @@ private:
                 return answer(n);
         }
         return false;
+    }
+
+    // What a walk does next.
+    enum Next { go_on, found, ended, indexed };
+
+    // The walks have cost what the line index would (or, without it, all they may).
+    Next over_budget()
+    {
+        if (unindexed_) {
+            // Walking on could take hours: the comparison ends as out of memory with what
+            // it has reported.
+            out_of_memory_ = true;
+            stopped_in_walk_ = true;
+            return ended;
+        }
+        if (!untail(old_) || !untail(new_)) {
+            stopped_in_walk_ = true;
+            return ended;
+        }
+        if (index_.build(old_.lines, new_.lines, options_, &stop_, options_.probe))
+            return indexed;
+        // Not indexed (too many lines, no memory, a stop): the walks go on for as many
+        // lines again as the index would have cost, and no further.
+        unindexed_ = true;
+        walk_budget_ =
+            unindexed_budget_ > ~std::uint64_t{0} - walked_ ? ~std::uint64_t{0} : walked_ + unindexed_budget_;
+        long_walk_ = ~std::uint64_t{0};
+        return go_on;
     }
 
     // Tables the lines of the untabled tail (for the line index). False when the stop
