@@ -148,6 +148,11 @@ struct Tail {
     const std::uint64_t new_start = b.length() - t.suffix + into;
     if (old_start < prefix.bytes || new_start < prefix.bytes || old_start >= a.length())
         return t;
+    // Only a tail longer than the rest of each file: the line index tables every line,
+    // the rest again with it.
+    const std::uint64_t tail_bytes = a.length() - old_start;
+    if (tail_bytes < old_start - prefix.bytes || tail_bytes < new_start - prefix.bytes)
+        return t;
     bool stopped = false;
     const std::uint64_t ends = text::count_line_ends(p + old_start, a.length() - old_start, &stop, stopped);
     if (stopped)
@@ -423,8 +428,10 @@ private:
                 same_rest();
                 return;
             }
-            if (pass_same_lines())
+            if (same_steps_ >= same_steps_before_bytes && pass_same_lines()) {
+                same_steps_ = 0;
                 continue;
+            }
             pass_blanks(old_);
             pass_blanks(new_);
             if (!old_.has_line() || !new_.has_line())
@@ -435,8 +442,10 @@ private:
                 thesame();
                 old_.advance();
                 new_.advance();
+                ++same_steps_;
                 continue;
             }
+            same_steps_ = 0;
             std::uint64_t oldline2 = 0;
             const bool old_found = look_ahead(old_, 0, new_, n, oldline2);
             if (stopped_in_walk_)
@@ -515,10 +524,12 @@ private:
         static_cast<void>(bytes[l.end]);
     }
 
-    // At the start of a step whose two lines are the same byte for byte, the lines from
-    // there on that both files share byte for byte are passed as one (same_lines()): each
-    // would be a step that reports nothing. True when any were passed. Not with Show all
-    // data, which reports them, nor in the plain walk.
+    // At the start of a step whose two lines are the same byte for byte, behind a few
+    // steps that found the same lines, the lines from there on that both files share byte
+    // for byte are passed as one (same_lines()): each would be a step that reports
+    // nothing. True when any were passed. Not with Show all data, which reports them, nor
+    // in the plain walk. (Short runs of the same lines are walked: their bytes would cost
+    // more to compare apart.)
     bool pass_same_lines()
     {
         if (!bytes_first_ || options_.show_all)
@@ -899,6 +910,10 @@ private:
     bool out_of_memory_ = false; // the walks without it reached their bound
     bool stopped_in_walk_ = false; // a stop ended a look-ahead before it found its answer
     LineIndex index_;
+    // The steps in a row that found the same lines, and how many of them come before the
+    // lines that follow are compared as bytes.
+    std::uint64_t same_steps_ = 0;
+    static constexpr std::uint64_t same_steps_before_bytes = 64;
 };
 
 } // namespace

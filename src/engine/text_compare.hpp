@@ -26,7 +26,7 @@ public:
 // at hand (indexed, always_index), and Show all data off, the lines both files begin with
 // are first passed by comparing their bytes (one count of their line ends, no line table
 // for them), and so is every stretch of lines that both files go on with byte for byte
-// from a step whose two lines are the same; once the rest of both files is the same byte
+// behind a run of steps that found the same lines; once the rest of both files is the same byte
 // for byte, and as long, nothing more is compared (with Show all data its lines are
 // reported as the same, as the walk reports them). Without Show all data and Ignore
 // Blank Lines the lines both files end with get no line table either: a look-ahead that
