@@ -30,6 +30,9 @@
 //                                           changes, and print its counts, times and
 //                                           the heap it leaves in use; Find through
 //                                           both files and the unified diff, timed
+//   pair-load OLD NEW                       only build the pair as `pair` does (what Side
+//                                           by Side's opening waits for), for whole-process
+//                                           timings; prints its rows and changes
 //   edit OLD NEW [ROUNDS] [SEED]            build the pair as `pair` does, then edit it
 //                                           as a user would, ROUNDS (default 200) of
 //                                           each: a keystroke, a line feed typed, two
@@ -49,6 +52,7 @@
 #include <atomic>
 #include <chrono>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,6 +76,7 @@ int usage()
                "       verodyne-bench-tool checksum-reference OLD NEW\n"
                "       verodyne-bench-tool merge OLDER MINE YOURS LINES CHANGED\n"
                "       verodyne-bench-tool pair OLD NEW\n"
+               "       verodyne-bench-tool pair-load OLD NEW\n"
                "       verodyne-bench-tool edit OLD NEW [ROUNDS] [SEED]\n",
                stderr);
     return 2;
@@ -321,6 +326,9 @@ int pair(int argc, char** argv)
     // What stays allotted once the comparison's line tables are gone: the pair's own
     // memory (the files are mapped, not allotted, when they are large).
     const std::size_t heap = ::mallinfo2().uordblks;
+    // The peak resident memory by then: what opening the pair took.
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
     if (r.end != engine::CompareEnd::completed || !pair) {
         std::fputs("pair: the comparison did not complete\n", stderr);
         return 2;
@@ -352,15 +360,34 @@ int pair(int argc, char** argv)
     const auto t6 = std::chrono::steady_clock::now();
     const auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
     std::printf("%llu rows, %llu changes: %llu deleted, %llu inserted; pair %.1f ms, 60 rows %.3f ms (%llu bytes), "
-                "every change in turn %.1f ms (%.3f us each); heap in use %.2f MiB\n",
+                "every change in turn %.1f ms (%.3f us each); heap in use %.2f MiB; peak memory by then %.1f MiB\n",
                 static_cast<unsigned long long>(pair->rows()), static_cast<unsigned long long>(pair->changes()),
                 static_cast<unsigned long long>(r.deleted), static_cast<unsigned long long>(r.inserted), ms(t0, t1),
                 ms(t1, t2), static_cast<unsigned long long>(bytes), ms(t2, t3),
                 pair->changes() == 0 ? 0.0 : ms(t2, t3) * 1000.0 / static_cast<double>(pair->changes()),
-                static_cast<double>(heap) / 1048576.0);
+                static_cast<double>(heap) / 1048576.0, static_cast<double>(usage.ru_maxrss) / 1024.0);
     std::printf("find nothing forward (case, then either case) %.1f ms, backward %.1f ms%s; unified diff %.1f ms, "
                 "%zu bytes\n",
                 ms(t3, t4), ms(t4, t5), found || found_back ? " (FOUND)" : "", ms(t5, t6), diff.size());
+    return r.deleted + r.inserted > 0 ? 1 : 0;
+}
+
+int pair_load(int argc, char** argv)
+{
+    if (argc != 4)
+        return usage();
+    engine::CompareRequest request;
+    request.old_name = argv[2];
+    request.new_name = argv[3];
+    const std::atomic<bool> stop{false};
+    std::shared_ptr<engine::AlignedPair> pair;
+    const engine::CompareOutcome r = engine::compare_files(request, {.pair = &pair}, {.stop = stop});
+    if (r.end != engine::CompareEnd::completed || !pair) {
+        std::fputs("pair-load: the comparison did not complete\n", stderr);
+        return 2;
+    }
+    std::printf("%llu rows, %llu changes\n", static_cast<unsigned long long>(pair->rows()),
+                static_cast<unsigned long long>(pair->changes()));
     return r.deleted + r.inserted > 0 ? 1 : 0;
 }
 
@@ -567,6 +594,8 @@ int main(int argc, char** argv)
         return checksum_reference(argc, argv);
     if (what == "pair")
         return pair(argc, argv);
+    if (what == "pair-load")
+        return pair_load(argc, argv);
     if (what == "merge")
         return make_merge(argc, argv);
     if (what == "edit")

@@ -8,6 +8,7 @@
 #include "engine/folder_compare.hpp"
 #include "engine/identical.hpp"
 #include "engine/load.hpp"
+#include "engine/text_differs.hpp"
 #include "engine/text_records.hpp"
 #include "engine/unified_diff.hpp"
 #include "engine/verdict.hpp"
@@ -223,6 +224,42 @@ int run_brief_hex(const Options& o)
     return brief(o, out, r.end == engine::BytesEnd::same ? 0 : 1, engine::hex_verdict(true, 0));
 }
 
+// Text with --brief: the files' lines, up to the first that differs under the text
+// options (as the walk, Best Match or a diff format would find it).
+int run_brief_text(const Options& o)
+{
+    engine::TextDiffersRules rules;
+    const bool diff_format = o.unified || o.normal || o.side_by_side;
+    rules.aligned = diff_format || o.text.best_match;
+    rules.line_ends_count = diff_format;
+    const engine::TextDiffersResult r =
+        engine::text_differs(compared_name(o, o.old_name), compared_name(o, o.new_name), o.text, rules);
+    CompareOutcome outcome;
+    switch (r.end) {
+    case engine::TextDiffersEnd::old_failed:
+    case engine::TextDiffersEnd::new_failed:
+        outcome.end = r.error == ENOMEM ? CompareEnd::no_memory : CompareEnd::open_failed;
+        outcome.file = r.end == engine::TextDiffersEnd::old_failed ? WhichFile::old_file : WhichFile::new_file;
+        outcome.error_number = r.error;
+        return open_failure(o, outcome);
+    case engine::TextDiffersEnd::old_shrank:
+    case engine::TextDiffersEnd::new_shrank:
+        (r.end == engine::TextDiffersEnd::old_shrank ? outcome.old_file_changed : outcome.new_file_changed) = true;
+        return checked(o, outcome, 2);
+    case engine::TextDiffersEnd::stopped:
+        return 2;
+    case engine::TextDiffersEnd::identical: {
+        Output out;
+        return reported(o, finish(out, 0), engine::text_verdict(0, 0, true));
+    }
+    case engine::TextDiffersEnd::same:
+    case engine::TextDiffersEnd::differ:
+        break;
+    }
+    Output out;
+    return brief(o, out, r.end == engine::TextDiffersEnd::differ ? 1 : 0, engine::text_verdict(0, 0, false));
+}
+
 // The name of file `side` (0 the Old File) in a unified diff's header: its --label, else
 // its name and time as diff writes them; a file that -N takes as empty has the time of
 // the epoch.
@@ -240,6 +277,9 @@ int run_compare(const Options& o)
 {
     if (o.brief && o.mode == engine::Mode::hex)
         return run_brief_hex(o);
+    // A change that -I passes over is known only whole: then the comparison runs.
+    if (o.brief && o.mode == engine::Mode::text && (o.text.ignore_lines == nullptr || o.text.ignore_lines->empty()))
+        return run_brief_text(o);
     Output out;
     std::atomic<bool> stop{false};
     engine::CompareRequest request;

@@ -11,9 +11,15 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
+#include <exception>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <tuple>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace verodyne::engine {
 
@@ -65,6 +71,93 @@ struct LineMark {
     std::uint64_t line = 0;
     std::uint64_t offset = 0;
 };
+
+// The line ends (line feeds and zero bytes) among the bytes from `at` on, up to 64 of
+// them and none from `end` on, as bits.
+std::uint64_t line_end_bits(const unsigned char* bytes, std::uint64_t at, std::uint64_t end) noexcept
+{
+#if defined(__SSE2__)
+    if (end - at >= 64) {
+        const __m128i feed = _mm_set1_epi8('\n');
+        const __m128i zero = _mm_setzero_si128();
+        std::uint64_t m = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + 16 * k));
+            const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, feed), _mm_cmpeq_epi8(v, zero));
+            m |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(ends))) << (16 * k);
+        }
+        return m;
+    }
+#endif
+    std::uint64_t m = 0;
+    const std::uint64_t n = end - at < 64 ? end - at : 64;
+    for (std::uint64_t k = 0; k < n; ++k)
+        if (bytes[at + k] == '\n' || bytes[at + k] == 0)
+            m |= std::uint64_t{1} << k;
+    return m;
+}
+
+// Whether `zeros` has a run of at least `run` set bits that starts at one of the bits of
+// `where`.
+bool has_run(std::uint64_t zeros, std::uint64_t run, std::uint64_t where) noexcept
+{
+    if (run > 64)
+        return false;
+    std::uint64_t y = zeros; // bit i: bits i to i + k - 1 are set
+    std::uint64_t k = 1;
+    while (2 * k <= run) {
+        y &= y >> k;
+        k *= 2;
+    }
+    if (k < run)
+        y &= y >> (run - k);
+    return (y & where) != 0;
+}
+
+// Keeps the marks of `count` lines of a file that are in no table, lines `first` on,
+// the first of them at offset `from`, and their longest in `longest`. The line ends are
+// taken 64 bytes at a time; where no mark falls among them and no line between them is
+// longer than the longest so far, they are passed as one.
+void note_untabled(const text::LineFile& file, std::uint64_t first, std::uint64_t count, std::uint64_t from,
+                   std::vector<LineMark>& marks, std::uint64_t& longest)
+{
+    if (count == 0)
+        return;
+    const unsigned char* bytes = file.bytes();
+    const std::uint64_t end = file.length() + 1; // with the line feed kept behind the bytes
+    LineMark last = marks.back();
+    std::uint64_t most = longest;
+    std::uint64_t line = first;  // the line that starts at `start`
+    std::uint64_t start = from;
+    const std::uint64_t stop = first + count;
+    for (std::uint64_t base = from; line < stop && base < end; base += 64) {
+        std::uint64_t m = line_end_bits(bytes, base, end);
+        if (m == 0)
+            continue;
+        const std::uint64_t k = static_cast<std::uint64_t>(std::popcount(m));
+        const std::uint64_t low = static_cast<std::uint64_t>(std::countr_zero(m));
+        const std::uint64_t high = 63 - static_cast<std::uint64_t>(std::countl_zero(m));
+        const std::uint64_t between =
+            high - low < 2 ? 0 : ((std::uint64_t{1} << high) - 1) & ~((std::uint64_t{2} << low) - 1);
+        if (line + k <= stop && line + k - 1 - last.line < AlignedPair::line_stride &&
+            base + high - last.offset < AlignedPair::byte_stride && base + low - start <= most &&
+            !has_run(~m, most + 1, between)) {
+            line += k;
+            start = base + high + 1;
+            continue;
+        }
+        for (; m != 0 && line < stop; m &= m - 1, ++line) {
+            const std::uint64_t at = base + static_cast<std::uint64_t>(std::countr_zero(m));
+            if (line - last.line >= AlignedPair::line_stride || start - last.offset >= AlignedPair::byte_stride) {
+                last = {line, start};
+                marks.push_back(last);
+            }
+            most = at - start > most ? at - start : most;
+            start = at + 1;
+        }
+    }
+    longest = most;
+}
 
 int index_of(FileSide side) noexcept
 {
@@ -1411,25 +1504,62 @@ void AlignedPairBuilder::put_block(const Block& block, const AlignedFiles& files
 void AlignedPairBuilder::finish(const AlignedFiles& files)
 {
     AlignedPair::Parts& p = *parts_;
-    for (const FileSide side : {FileSide::old_file, FileSide::new_file}) {
+    const auto side_marks = [&p, &files](FileSide side) {
         const int s = index_of(side);
         const text::LineTable& table = files.table(side);
-        const std::uint64_t n = table.count();
+        // The lines both files begin and end with may be in no table: they are found
+        // from their bytes, one pass over each end.
+        const std::uint64_t head = files.tabled_from();
+        const std::uint64_t tabled = table.count();
+        const std::uint64_t n = files.lines(side);
         p.file_lines[s] = n;
         p.lines[s] = n;
         std::vector<LineMark>& marks = p.marks[s];
         marks.reserve(static_cast<std::size_t>(n / AlignedPair::line_stride + 1));
         marks.push_back({0, 0});
         std::uint64_t longest = 0;
-        for (std::uint64_t i = 0; i < n; ++i) {
+        note_untabled(table.file(), 0, head, 0, marks, longest);
+        for (std::uint64_t i = 0; i < tabled; ++i) {
             const text::Line l = table.line(i);
-            if (i - marks.back().line >= AlignedPair::line_stride ||
+            if (head + i - marks.back().line >= AlignedPair::line_stride ||
                 l.start - marks.back().offset >= AlignedPair::byte_stride)
-                marks.push_back({i, l.start});
+                marks.push_back({head + i, l.start});
             longest = std::max(longest, l.end - l.start);
         }
+        note_untabled(table.file(), head + tabled, n - head - tabled, table.tabled_end(), marks, longest);
         p.longest[s] = longest;
+    };
+    // Two sides of many lines each are gone through side by side, the Old File's on a
+    // thread of its own.
+    constexpr std::uint64_t apart_from = std::uint64_t{1} << 20;
+    std::exception_ptr old_failure;
+    std::thread old_side;
+    if (files.lines(FileSide::old_file) >= apart_from && files.lines(FileSide::new_file) >= apart_from) {
+        try {
+            old_side = std::thread([&] {
+                try {
+                    side_marks(FileSide::old_file);
+                } catch (...) {
+                    old_failure = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: one side after the other.
+        }
     }
+    if (!old_side.joinable())
+        side_marks(FileSide::old_file);
+    try {
+        side_marks(FileSide::new_file);
+    } catch (...) {
+        if (old_side.joinable())
+            old_side.join();
+        throw;
+    }
+    if (old_side.joinable())
+        old_side.join();
+    if (old_failure)
+        std::rethrow_exception(old_failure);
     finished_ = true;
 }
 

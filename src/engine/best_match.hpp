@@ -180,8 +180,8 @@ struct AlignOptions {
     std::uint64_t cost_limit = 0;
     // The lines that both files begin and end with, byte for byte, are found by comparing
     // bytes and counted, and get no line table (AlignedFiles); a sink that reads every
-    // line through table() (the side-by-side pair) leaves this off. No effect with Ignore
-    // Blank Lines.
+    // line through table() leaves this off (the side-by-side pair reads the lines of the
+    // ends from their bytes). No effect with Ignore Blank Lines.
     bool untabled_ends = false;
 };
 

@@ -163,8 +163,11 @@ void align_pair(LoadResult files, const CompareRequest& request, const CompareRe
                 const CompareControl& control, CompareOutcome& outcome)
 {
     AlignedPairBuilder builder(request.text);
+    // The lines both files begin and end with are counted, not tabled.
+    AlignOptions align = request.align;
+    align.untabled_ends = true;
     const TextEnd end = align_best_match(std::move(files.old_file), std::move(files.new_file), request.text, builder,
-                                         control.stop, control.progress, request.align);
+                                         control.stop, control.progress, align);
     outcome.end = end == TextEnd::no_memory ? CompareEnd::no_memory
                   : control.stop.load()     ? CompareEnd::stopped
                                             : CompareEnd::completed;

@@ -7,6 +7,7 @@
 #include "engine/line_index.hpp"
 #include "engine/text_lines.hpp"
 
+#include <cstddef>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -31,18 +32,16 @@ struct Prefix {
 
 [[nodiscard]] bool ends_line(unsigned char c) noexcept { return c == '\n' || c == 0; }
 
-// The common start of the two files in whole lines, found by comparing bytes before any
-// line table is built. Identical lines are equal under every option, and the walk takes
-// such lines one step each (a blank one in each file is passed, the next compared), so
-// starting it behind them gives the same steps, provided the last of them is not blank:
-// after an odd run of blank lines the walk's step goes on into the next line without
-// passing a blank one there. Blank lines at the end are therefore left to the walk.
-[[nodiscard]] Prefix common_prefix(const FileBuffer& a, const FileBuffer& b, const TextOptions& o,
-                                   const std::atomic<bool>& stop) noexcept
+// The lines that `p` and `q` both begin with, byte for byte, within their first `n`
+// bytes: where they end and how many they are. Identical lines are equal under every
+// option, and the walk takes such lines one step each (a blank one in each file is
+// passed, the next compared), so a walk at the start of a step that goes on behind them
+// takes the same steps, provided the last of them is not blank: after an odd run of
+// blank lines the walk's step goes on into the next line without passing a blank one
+// there. Blank lines at the end of the run are therefore left to the walk.
+[[nodiscard]] Prefix same_lines(const unsigned char* p, const unsigned char* q, std::uint64_t n,
+                                const TextOptions& o, const std::atomic<bool>& stop) noexcept
 {
-    const unsigned char* p = a.data();
-    const unsigned char* q = b.data();
-    const std::uint64_t n = a.length() < b.length() ? a.length() : b.length();
     constexpr std::uint64_t block = std::uint64_t{1} << 16;
     std::uint64_t same = 0; // bytes before the first that differs
     while (same < n) {
@@ -54,7 +53,7 @@ struct Prefix {
         }
         same += len;
     }
-    const text::LineFile file(p, a.length());
+    const text::LineFile file(p, n);
     std::uint64_t end = same; // just behind the last line end within the common bytes
     while (end > 0 && !ends_line(p[end - 1]))
         --end;
@@ -73,6 +72,34 @@ struct Prefix {
     return {end, lines};
 }
 
+// The common start of the two files in whole lines, found by comparing bytes before any
+// line table is built.
+[[nodiscard]] Prefix common_prefix(const FileBuffer& a, const FileBuffer& b, const TextOptions& o,
+                                   const std::atomic<bool>& stop) noexcept
+{
+    return same_lines(a.data(), b.data(), a.length() < b.length() ? a.length() : b.length(), o, stop);
+}
+
+// The bytes both files end with.
+[[nodiscard]] std::uint64_t common_suffix(const FileBuffer& a, const FileBuffer& b) noexcept
+{
+    const std::uint64_t n = a.length() < b.length() ? a.length() : b.length();
+    const unsigned char* p = a.data() + a.length();
+    const unsigned char* q = b.data() + b.length();
+    constexpr std::uint64_t block = std::uint64_t{1} << 16;
+    std::uint64_t same = 0;
+    while (same < n) {
+        const std::uint64_t len = n - same < block ? n - same : block;
+        if (std::memcmp(p - same - len, q - same - len, static_cast<std::size_t>(len)) != 0) {
+            while (p[-1 - static_cast<std::ptrdiff_t>(same)] == q[-1 - static_cast<std::ptrdiff_t>(same)])
+                ++same;
+            break;
+        }
+        same += len;
+    }
+    return same;
+}
+
 // Both files' line tables, from the end of the common start on. Two files that are each
 // large enough are tabled side by side, the New File's on a thread of its own, when the
 // memory leaves room for both tables at their largest (a line for every byte): each table
@@ -85,14 +112,65 @@ struct LineTables {
 // Bytes of each file from which its table is made on a thread of its own.
 constexpr std::uint64_t tabled_apart_from = std::uint64_t{1} << 20;
 
+// The lines both files end with, byte for byte, that are left out of the line tables:
+// the walk reads them from their bytes (it passes most of them by comparing bytes, and
+// walks into them only while it looks ahead), and tables them only for the line index.
+struct Tail {
+    std::uint64_t suffix = 0;    // the bytes both files end with
+    std::uint64_t lines = 0;     // the lines left out (0: every line is tabled)
+    std::uint64_t old_start = 0; // where the first of them starts in each file (its length for none)
+    std::uint64_t new_start = 0;
+};
+
+// The whole lines within the bytes both files end with, and behind the common start.
+// None where the walk reads lines as a table gives them (Ignore Blank Lines counts its
+// blank lines, Show all data reports them) or with `wanted` off.
+[[nodiscard]] Tail untabled_tail(const FileBuffer& a, const FileBuffer& b, const TextOptions& o, const Prefix& prefix,
+                                 bool wanted, const std::atomic<bool>& stop) noexcept
+{
+    Tail t;
+    t.old_start = a.length();
+    t.new_start = b.length();
+    if (!wanted)
+        return t;
+    t.suffix = common_suffix(a, b);
+    if (t.suffix == 0 || o.ignore_blank_lines || o.show_all)
+        return t;
+    // The first line that starts within the suffix starts at the same place of it in both.
+    const unsigned char* p = a.data();
+    std::uint64_t at = a.length() - t.suffix;
+    while (at < a.length() && !ends_line(p[at]))
+        ++at;
+    if (at >= a.length())
+        return t;
+    const std::uint64_t into = at + 1 - (a.length() - t.suffix);
+    const std::uint64_t old_start = a.length() - t.suffix + into;
+    const std::uint64_t new_start = b.length() - t.suffix + into;
+    if (old_start < prefix.bytes || new_start < prefix.bytes || old_start >= a.length())
+        return t;
+    // Only a tail longer than the rest of each file: the line index tables every line,
+    // the rest again with it.
+    const std::uint64_t tail_bytes = a.length() - old_start;
+    if (tail_bytes < old_start - prefix.bytes || tail_bytes < new_start - prefix.bytes)
+        return t;
+    bool stopped = false;
+    const std::uint64_t ends = text::count_line_ends(p + old_start, a.length() - old_start, &stop, stopped);
+    if (stopped)
+        return t;
+    t.lines = ends + (ends_line(p[a.length() - 1]) ? 0 : 1);
+    t.old_start = old_start;
+    t.new_start = new_start;
+    return t;
+}
+
 [[nodiscard]] LineTables make_line_tables(const FileBuffer& a, const FileBuffer& b, const std::atomic<bool>& stop,
-                                          const TextOptions& o, const Prefix& prefix)
+                                          const TextOptions& o, const Prefix& prefix, const Tail& tail)
 {
     const LineFile old_file(a.data(), a.length());
     const LineFile new_file(b.data(), b.length());
     const bool tabs = o.tab_count > 0;
-    const std::uint64_t old_rest = a.length() - prefix.bytes;
-    const std::uint64_t new_rest = b.length() - prefix.bytes;
+    const std::uint64_t old_rest = tail.old_start - prefix.bytes;
+    const std::uint64_t new_rest = tail.new_start - prefix.bytes;
     // At their largest, a table takes a start of 8 bytes and two bits a line.
     const bool apart = old_rest >= tabled_apart_from && new_rest >= tabled_apart_from &&
                        fits_in_memory(16 * 9 * (old_rest + new_rest + 2), o.probe);
@@ -103,7 +181,7 @@ constexpr std::uint64_t tabled_apart_from = std::uint64_t{1} << 20;
         try {
             new_tabler = std::thread([&] {
                 try {
-                    new_lines.emplace(new_file, &stop, tabs, prefix.bytes, o.probe);
+                    new_lines.emplace(new_file, &stop, tabs, prefix.bytes, o.probe, tail.new_start);
                 } catch (...) {
                     new_failure = std::current_exception();
                 }
@@ -113,12 +191,12 @@ constexpr std::uint64_t tabled_apart_from = std::uint64_t{1} << 20;
         }
     }
     if (!new_tabler.joinable())
-        return LineTables{LineTable(old_file, &stop, tabs, prefix.bytes, o.probe),
-                          LineTable(new_file, &stop, tabs, prefix.bytes, o.probe)};
+        return LineTables{LineTable(old_file, &stop, tabs, prefix.bytes, o.probe, tail.old_start),
+                          LineTable(new_file, &stop, tabs, prefix.bytes, o.probe, tail.new_start)};
     count_work(o.probe, &Probe::tables_apart, 1);
     std::optional<LineTable> old_lines;
     try {
-        old_lines.emplace(old_file, &stop, tabs, prefix.bytes, o.probe);
+        old_lines.emplace(old_file, &stop, tabs, prefix.bytes, o.probe, tail.old_start);
     } catch (...) {
         new_tabler.join();
         throw;
@@ -130,36 +208,79 @@ constexpr std::uint64_t tabled_apart_from = std::uint64_t{1} << 20;
 }
 
 // One file's side of the walk: its lines and the number of the current one. The lines of
-// the common start are not in its table: `first` counts them.
+// the common start are not in its table: `first` counts them. Nor are those of the
+// untabled tail (Tail): they come behind the table's, and are found from their bytes.
 struct Side {
-    Side(const FileBuffer& b, LineTable& table, const TextOptions& o, const Prefix& prefix)
-        : file(b.data(), b.length()), lines(table), first(prefix.lines)
+    Side(const FileBuffer& b, LineTable& table, const TextOptions& o, const Prefix& prefix, std::uint64_t tail_lines,
+         std::uint64_t tail_from)
+        : file(b.data(), b.length()), lines(table), first(prefix.lines), tail(tail_lines), tail_start(tail_from),
+          at(tail_from), tabs(o.tab_count > 0)
     {
         if (o.ignore_blank_lines && !lines.stopped())
             lines.count_blanks();
     }
 
-    [[nodiscard]] bool has_line() const noexcept { return line < lines.count(); }
+    [[nodiscard]] bool has_line() const noexcept { return line < lines.count() + tail; }
+    [[nodiscard]] bool in_tail() const noexcept { return line >= lines.count(); }
     // The current line; valid while has_line().
-    [[nodiscard]] Line current() const noexcept { return lines.line(line); }
-    void advance() noexcept { ++line; }
+    [[nodiscard]] Line current() const noexcept { return in_tail() ? file.line_at(at) : lines.line(line); }
+    void advance() noexcept
+    {
+        if (in_tail())
+            at = file.line_at(at).end + 1;
+        ++line;
+        if (line == lines.count())
+            at = tail_start;
+    }
+    // On by `n` lines, to the line that starts at `offset`.
+    void pass(std::uint64_t n, std::uint64_t offset) noexcept
+    {
+        line += n;
+        if (in_tail())
+            at = offset;
+    }
+    // Where the current line starts (the file's length past the last).
+    [[nodiscard]] std::uint64_t offset() const noexcept
+    {
+        return !has_line() ? file.length() : in_tail() ? at : lines.line(line).start;
+    }
+    [[nodiscard]] bool blank_at(std::uint64_t number, const Line& l) const noexcept
+    {
+        if (number < lines.count())
+            return lines.blank(number);
+        // Most lines are told by their first byte.
+        const unsigned char c = file.bytes()[l.start];
+        return (l.end == l.start || c == ' ' || c == '\t' || c == '\r') && text::is_blank(file.body(l), tabs);
+    }
+    [[nodiscard]] bool tabbed_at(std::uint64_t number, const Line& l) const noexcept
+    {
+        if (number < lines.count())
+            return lines.tabbed(number);
+        return tabs && std::memchr(file.bytes() + l.start, '\t', static_cast<std::size_t>(l.end - l.start)) != nullptr;
+    }
+    [[nodiscard]] bool blank() const noexcept { return blank_at(line, current()); }
 
     LineFile file;
     LineTable& lines;
     std::uint64_t first = 0;       // the file's number of the table's line 0
     std::uint64_t line = 0;        // number of the current line in the table, from 0
     std::uint64_t long_walked = 0; // bytes that walks have passed beyond their first 256 lines
+    std::uint64_t tail = 0;        // lines behind the table's, in no table
+    std::uint64_t tail_start = 0;  // where the first of them starts
+    std::uint64_t at = 0;          // where the current line starts, when it is one of them
+    bool tabs = false;             // whether tabs are spaces (and tabbed lines noted)
 };
 
 class Comparison {
 public:
     Comparison(const FileBuffer& old_file, const FileBuffer& new_file, const TextOptions& options, RecordSink& sink,
                const std::atomic<bool>& stop, LookAhead look_ahead, Progress* progress)
-        : options_(within_limits(options)), prefix_(look_ahead == LookAhead::walk || options_.show_all
-                                                        ? Prefix{}
-                                                        : common_prefix(old_file, new_file, options_, stop)),
-          tables_(make_line_tables(old_file, new_file, stop, options_, prefix_)),
-          old_(old_file, tables_.old_lines, options_, prefix_), new_(new_file, tables_.new_lines, options_, prefix_),
+        : options_(within_limits(options)), bytes_first_(look_ahead != LookAhead::walk),
+          prefix_(!bytes_first_ || options_.show_all ? Prefix{} : common_prefix(old_file, new_file, options_, stop)),
+          tail_(untabled_tail(old_file, new_file, options_, prefix_, bytes_first_, stop)),
+          tables_(make_line_tables(old_file, new_file, stop, options_, prefix_, tail_)),
+          old_(old_file, tables_.old_lines, options_, prefix_, tail_.lines, tail_.old_start),
+          new_(new_file, tables_.new_lines, options_, prefix_, tail_.lines, tail_.new_start),
           sink_(sink), stop_(stop),
           progress_(progress)
     {
@@ -197,7 +318,7 @@ public:
     // stay what they are without the prefix pass).
     [[nodiscard]] std::uint64_t all_lines() const noexcept
     {
-        return old_.first + old_.lines.count() + new_.first + new_.lines.count();
+        return old_.first + old_.lines.count() + old_.tail + new_.first + new_.lines.count() + new_.tail;
     }
 
     void run()
@@ -207,14 +328,14 @@ public:
         main_loop();
         while (old_.has_line() && !stopped()) {
             note_progress();
-            if (skip_blanks_ && old_.lines.blank(old_.line))
+            if (skip_blanks_ && old_.blank())
                 old_.advance();
             else
                 olddelete();
         }
         while (new_.has_line() && !stopped()) {
             note_progress();
-            if (skip_blanks_ && new_.lines.blank(new_.line))
+            if (skip_blanks_ && new_.blank())
                 new_.advance();
             else
                 newinsert();
@@ -234,16 +355,14 @@ private:
     {
         if (progress_ == nullptr)
             return;
-        const auto at = [](const Side& s) { return s.has_line() ? s.current().start : s.file.length(); };
-        progress_->at(at(old_) + at(new_));
+        progress_->at(old_.offset() + new_.offset());
     }
 
-    // The part of line `number` of `s` that is compared; `room` holds it when its tabs are
-    // expanded.
-    [[nodiscard]] std::string_view compared(const Side& s, std::uint64_t number, text::LineText& room)
+    // The part of line `number` of `s` (which is `l`) that is compared; `room` holds it
+    // when its tabs are expanded.
+    [[nodiscard]] std::string_view compared(const Side& s, std::uint64_t number, const Line& l, text::LineText& room)
     {
-        const Line l = s.lines.line(number);
-        if (!text::folds(options_) && (options_.tab_count == 0 || !s.lines.tabbed(number)))
+        if (!text::folds(options_) && (options_.tab_count == 0 || !s.tabbed_at(number, l)))
             return text::compared_body(s.file.body(l), options_);
         return room.compared(s.file, l);
     }
@@ -251,14 +370,22 @@ private:
     // Whether line i of `a` and line j of `b` count as equal under the options.
     [[nodiscard]] bool comp_w_o_spaces(const Side& a, std::uint64_t i, const Side& b, std::uint64_t j)
     {
-        const Line la = a.lines.line(i);
-        const Line lb = b.lines.line(j);
+        return equal_lines(a, i, a.lines.line(i), b, j, b.lines.line(j));
+    }
+    // The same for the current lines.
+    [[nodiscard]] bool current_lines_equal()
+    {
+        return equal_lines(old_, old_.line, old_.current(), new_, new_.line, new_.current());
+    }
+    [[nodiscard]] bool equal_lines(const Side& a, std::uint64_t i, const Line& la, const Side& b, std::uint64_t j,
+                                   const Line& lb)
+    {
         if (!text::ends_match(a.file, la, b.file, lb, options_))
             return false;
-        if (!text::folds(options_) && (options_.tab_count == 0 || (!a.lines.tabbed(i) && !b.lines.tabbed(j))))
+        if (!text::folds(options_) && (options_.tab_count == 0 || (!a.tabbed_at(i, la) && !b.tabbed_at(j, lb))))
             return text::equal_texts(text::compared_body(a.file.body(la), options_),
                                      text::compared_body(b.file.body(lb), options_));
-        return text::equal_texts(compared(a, i, text_a_), compared(b, j, text_b_));
+        return text::equal_texts(compared(a, i, la, text_a_), compared(b, j, lb, text_b_));
     }
 
     // Blank lines are passed over at the start of each step: one in each file, or with
@@ -266,11 +393,11 @@ private:
     void pass_blanks(Side& side) noexcept
     {
         if (!skip_blanks_) {
-            if (side.lines.blank(side.line))
+            if (side.blank())
                 side.advance();
             return;
         }
-        while (side.has_line() && side.lines.blank(side.line))
+        while (side.has_line() && side.blank())
             side.advance();
     }
 
@@ -297,18 +424,28 @@ private:
     {
         while (old_.has_line() && new_.has_line() && !stopped()) {
             note_progress();
+            if (rests_same()) {
+                same_rest();
+                return;
+            }
+            if (same_steps_ >= same_steps_before_bytes && pass_same_lines()) {
+                same_steps_ = 0;
+                continue;
+            }
             pass_blanks(old_);
             pass_blanks(new_);
             if (!old_.has_line() || !new_.has_line())
                 return;
             const Line o = old_.current();
             const Line n = new_.current();
-            if (comp_w_o_spaces(old_, old_.line, new_, new_.line)) {
+            if (current_lines_equal()) {
                 thesame();
                 old_.advance();
                 new_.advance();
+                ++same_steps_;
                 continue;
             }
+            same_steps_ = 0;
             std::uint64_t oldline2 = 0;
             const bool old_found = look_ahead(old_, 0, new_, n, oldline2);
             if (stopped_in_walk_)
@@ -328,6 +465,91 @@ private:
             else
                 olddelete();
         }
+    }
+
+    // The bytes of a side from its current line on.
+    [[nodiscard]] static std::uint64_t rest(const Side& s) noexcept
+    {
+        return s.file.length() - s.offset();
+    }
+
+    // Whether the rest of both files is byte for byte the same, and as long.
+    [[nodiscard]] bool rests_same() const noexcept
+    {
+        const std::uint64_t r = rest(old_);
+        return r == rest(new_) && r <= tail_.suffix;
+    }
+
+    // The rest of both files is the same byte for byte: the walk would take every line
+    // of it as the same, passing blank lines as it does, and report nothing but them. So
+    // nothing is compared, and only with Show all data are the lines it would report
+    // reported.
+    void same_rest()
+    {
+        if (!options_.show_all) {
+            old_.line = old_.lines.count() + old_.tail;
+            new_.line = new_.lines.count() + new_.tail;
+            return;
+        }
+        const auto both = [this] {
+            old_.advance();
+            new_.advance();
+        };
+        while (old_.has_line() && !stopped()) {
+            note_progress();
+            if (skip_blanks_) {
+                while (old_.has_line() && old_.blank())
+                    both();
+            } else if (old_.blank()) {
+                both();
+            }
+            if (!old_.has_line())
+                return;
+            touch(old_);
+            touch(new_);
+            thesame();
+            both();
+        }
+    }
+
+    // Reads a byte of every page of the current line, as a comparison of it would: a
+    // mapped file that has shrunk faults there, which raises the stop before the line is
+    // reported.
+    static void touch(const Side& s) noexcept
+    {
+        const Line l = s.current();
+        const volatile unsigned char* bytes = s.file.bytes();
+        for (std::uint64_t at = l.start; at < l.end; at = (at | 4095) + 1)
+            static_cast<void>(bytes[at]);
+        static_cast<void>(bytes[l.end]);
+    }
+
+    // At the start of a step whose two lines are the same byte for byte, behind a few
+    // steps that found the same lines, the lines from there on that both files share byte
+    // for byte are passed as one (same_lines()): each would be a step that reports
+    // nothing. True when any were passed. Not with Show all data, which reports them, nor
+    // in the plain walk. (Short runs of the same lines are walked: their bytes would cost
+    // more to compare apart.)
+    bool pass_same_lines()
+    {
+        if (!bytes_first_ || options_.show_all)
+            return false;
+        const Line o = old_.current();
+        const Line n = new_.current();
+        const std::uint64_t bytes = o.end - o.start + 1; // with the byte that ends it
+        if (bytes != n.end - n.start + 1 ||
+            !text::equal_bytes(old_.file.bytes() + o.start, new_.file.bytes() + n.start,
+                               static_cast<std::size_t>(bytes)))
+            return false;
+        const std::uint64_t old_rest = rest(old_);
+        const std::uint64_t new_rest = rest(new_);
+        const Prefix same = same_lines(old_.file.bytes() + o.start, new_.file.bytes() + n.start,
+                                       old_rest < new_rest ? old_rest : new_rest, options_, stop_);
+        if (same.lines == 0)
+            return false;
+        old_.pass(same.lines, o.start + same.bytes);
+        new_.pass(same.lines, n.start + same.bytes);
+        return true;
     }
 
     // Walks `side` from its current line to the first line that equals `wanted` (the
@@ -386,7 +608,7 @@ private:
             wanted_body = wanted_bytes - 1 - (other.file.has_cr(wanted) ? 1 : 0);
         std::string_view wanted_compared;
         if constexpr (M == Match::tabs || M == Match::general)
-            wanted_compared = compared(other, other.line, wanted_);
+            wanted_compared = compared(other, other.line, wanted, wanted_);
         [[maybe_unused]] const bool wanted_cr = other.file.has_cr(wanted);
         // The lengths (before the line feed) of a line without a tab that can equal the
         // wanted text: with the wanted line's CR, or with line ends ignored with or
@@ -394,6 +616,81 @@ private:
         [[maybe_unused]] const std::uint64_t untabbed_raw_a = wanted_compared.size() + (wanted_cr ? 1 : 0);
         [[maybe_unused]] const std::uint64_t untabbed_raw_b =
             options_.ignore_line_ends ? wanted_compared.size() + (wanted_cr ? 0 : 1) : untabbed_raw_a;
+        // One line of the walk (`l`, line `number` of `side`).
+        const auto visit = [&](std::uint64_t number, const Line& l, bool blank, [[maybe_unused]] bool tabbed)
+                               __attribute__((always_inline)) -> Next {
+                if (blank) {
+                    if constexpr (!SkipBlanks) {
+                        found_line = number;
+                        return found;
+                    }
+                    ++walked_;
+                    return go_on;
+                }
+                const std::uint64_t bytes = l.end - l.start + 1;
+                if constexpr (M == Match::bytes) {
+                    if (bytes != wanted_bytes) {
+                        ++walked_;
+                    } else {
+                        walked_ += compared_price + (bytes >> 5);
+                        if (text::equal_bytes(text + l.start, wanted_text,
+                                              static_cast<std::size_t>(bytes - 1))) {
+                            found_line = number;
+                            return found;
+                        }
+                    }
+                } else if constexpr (M == Match::bytes_before_cr) {
+                    const std::uint64_t raw = bytes - 1;
+                    if (raw != wanted_body && raw != wanted_body + 1) {
+                        ++walked_;
+                    } else {
+                        walked_ += compared_price + (bytes >> 5);
+                        const unsigned char* p = text + l.start;
+                        if (raw - (raw > 0 && p[raw - 1] == '\r' ? 1 : 0) == wanted_body &&
+                            text::equal_bytes(p, wanted_text, static_cast<std::size_t>(wanted_body))) {
+                            found_line = number;
+                            return found;
+                        }
+                    }
+                } else {
+                    const std::uint64_t w = wanted_compared.size();
+                    if (M == Match::tabs && !tabbed) {
+                        // A line without a tab is its bytes: read only when as long as the
+                        // wanted text, with a CR or without.
+                        const std::uint64_t raw = bytes - 1;
+                        if (raw != untabbed_raw_a && raw != untabbed_raw_b) {
+                            ++walked_;
+                        } else {
+                            walked_ += compared_price + (bytes >> 5);
+                            const unsigned char* p = text + l.start;
+                            const bool cr = raw > 0 && p[raw - 1] == '\r';
+                            if (raw - (cr ? 1 : 0) == w && (options_.ignore_line_ends || cr == wanted_cr) &&
+                                text::equal_bytes(p, wanted_compared.data(), static_cast<std::size_t>(w))) {
+                                found_line = number;
+                                return found;
+                            }
+                        }
+                    } else if (M == Match::tabs && bytes > w + 2) {
+                        // Expanding tabs only makes a line longer.
+                        ++walked_;
+                    } else {
+                        walked_ += compared_price + (bytes >> 5);
+                        if (text::ends_match(side.file, l, other.file, wanted, options_) &&
+                            text::equal_texts(compared(side, number, l, text_a_), wanted_compared)) {
+                            found_line = number;
+                            return found;
+                        }
+                    }
+                }
+                if (number - side.line >= long_walk_)
+                    side.long_walked += bytes;
+                if (walked_ > walk_budget_ || (side.long_walked > side.file.length() && !unindexed_))
+                    return over_budget();
+            return go_on;
+        };
+        const auto answer = [&](Next n) {
+            return n == indexed ? ask_index(side, which, other, found_line) : n == found;
+        };
         for (std::uint64_t number = side.line; number < lines.count(); ++number) {
             if (((number - side.line) & 0xFFF) == 0xFFF) {
                 if (stopped()) {
@@ -402,91 +699,122 @@ private:
                 }
                 count_work(options_.probe, &Probe::lines_walked, 0x1000);
             }
-            if (lines.blank(number)) {
-                if constexpr (!SkipBlanks) {
+            const Next n = visit(number, lines.line(number), lines.blank(number),
+                                 M == Match::tabs && lines.tabbed(number));
+            if (n != go_on)
+                return answer(n);
+        }
+        // On into the lines of the untabled tail, read from their bytes.
+        std::uint64_t at = side.in_tail() ? side.at : side.tail_start;
+        text::LineEnds ends(side.file, at);
+        std::uint64_t number = side.line > lines.count() ? side.line : lines.count();
+        if constexpr (M == Match::bytes && !SkipBlanks) {
+            // The steps of visit(), with the counts held here: every line is found from
+            // its bytes, and most are passed by their length alone.
+            std::uint64_t walked = walked_;
+            std::uint64_t long_walked = side.long_walked;
+            const auto keep = [&] {
+                walked_ = walked;
+                side.long_walked = long_walked;
+            };
+            for (; number < lines.count() + side.tail; ++number) {
+                if (((number - side.line) & 0xFFF) == 0xFFF) {
+                    if (stopped()) {
+                        keep();
+                        stopped_in_walk_ = true;
+                        return false;
+                    }
+                    count_work(options_.probe, &Probe::lines_walked, 0x1000);
+                }
+                const Line l{at, ends.next()};
+                at = l.end + 1;
+                const std::uint64_t bytes = l.end - l.start + 1;
+                if (side.blank_at(number, l)) {
+                    keep();
                     found_line = number;
                     return true;
                 }
-                ++walked_;
-                continue;
-            }
-            const std::uint64_t bytes = lines.bytes(number);
-            if constexpr (M == Match::bytes) {
                 if (bytes != wanted_bytes) {
-                    ++walked_;
+                    ++walked;
                 } else {
-                    walked_ += compared_price + (bytes >> 5);
-                    if (text::equal_bytes(text + lines.line(number).start, wanted_text,
-                                          static_cast<std::size_t>(bytes - 1))) {
+                    walked += compared_price + (bytes >> 5);
+                    if (text::equal_bytes(text + l.start, wanted_text, static_cast<std::size_t>(bytes - 1))) {
+                        keep();
                         found_line = number;
                         return true;
                     }
                 }
-            } else if constexpr (M == Match::bytes_before_cr) {
-                const std::uint64_t raw = bytes - 1;
-                if (raw != wanted_body && raw != wanted_body + 1) {
-                    ++walked_;
-                } else {
-                    walked_ += compared_price + (bytes >> 5);
-                    const unsigned char* p = text + lines.line(number).start;
-                    if (raw - (raw > 0 && p[raw - 1] == '\r' ? 1 : 0) == wanted_body &&
-                        text::equal_bytes(p, wanted_text, static_cast<std::size_t>(wanted_body))) {
-                        found_line = number;
-                        return true;
-                    }
-                }
-            } else {
-                const std::uint64_t w = wanted_compared.size();
-                if (M == Match::tabs && !lines.tabbed(number)) {
-                    // A line without a tab is its bytes: read only when as long as the
-                    // wanted text, with a CR or without.
-                    const std::uint64_t raw = bytes - 1;
-                    if (raw != untabbed_raw_a && raw != untabbed_raw_b) {
-                        ++walked_;
-                    } else {
-                        walked_ += compared_price + (bytes >> 5);
-                        const unsigned char* p = text + lines.line(number).start;
-                        const bool cr = raw > 0 && p[raw - 1] == '\r';
-                        if (raw - (cr ? 1 : 0) == w && (options_.ignore_line_ends || cr == wanted_cr) &&
-                            text::equal_bytes(p, wanted_compared.data(), static_cast<std::size_t>(w))) {
-                            found_line = number;
-                            return true;
-                        }
-                    }
-                } else if (M == Match::tabs && bytes > w + 2) {
-                    // Expanding tabs only makes a line longer.
-                    ++walked_;
-                } else {
-                    walked_ += compared_price + (bytes >> 5);
-                    const Line l = lines.line(number);
-                    if (text::ends_match(side.file, l, other.file, wanted, options_) &&
-                        text::equal_texts(compared(side, number, text_a_), wanted_compared)) {
-                        found_line = number;
-                        return true;
-                    }
+                if (number - side.line >= long_walk_)
+                    long_walked += bytes;
+                if (walked > walk_budget_ || (long_walked > side.file.length() && !unindexed_)) {
+                    keep();
+                    const Next n = over_budget();
+                    if (n != go_on)
+                        return answer(n);
+                    walked = walked_;
+                    long_walked = side.long_walked;
                 }
             }
-            if (number - side.line >= long_walk_)
-                side.long_walked += bytes;
-            if (walked_ > walk_budget_ || (side.long_walked > side.file.length() && !unindexed_)) {
-                if (unindexed_) {
-                    // Walking on could take hours: the comparison ends as out of memory
-                    // with what it has reported.
-                    out_of_memory_ = true;
+            keep();
+            return false;
+        }
+        for (; number < lines.count() + side.tail; ++number) {
+            if (((number - side.line) & 0xFFF) == 0xFFF) {
+                if (stopped()) {
                     stopped_in_walk_ = true;
                     return false;
                 }
-                if (index_.build(old_.lines, new_.lines, options_, &stop_, options_.probe))
-                    return ask_index(side, which, other, found_line);
-                // Not indexed (too many lines, no memory, a stop): the walks go on for as
-                // many lines again as the index would have cost, and no further.
-                unindexed_ = true;
-                walk_budget_ = unindexed_budget_ > ~std::uint64_t{0} - walked_ ? ~std::uint64_t{0}
-                                                                                : walked_ + unindexed_budget_;
-                long_walk_ = ~std::uint64_t{0};
+                count_work(options_.probe, &Probe::lines_walked, 0x1000);
             }
+            const Line l{at, ends.next()};
+            at = l.end + 1;
+            const Next n = visit(number, l, side.blank_at(number, l), M == Match::tabs && side.tabbed_at(number, l));
+            if (n != go_on)
+                return answer(n);
         }
         return false;
+    }
+
+    // What a walk does next.
+    enum Next { go_on, found, ended, indexed };
+
+    // The walks have cost what the line index would (or, without it, all they may).
+    Next over_budget()
+    {
+        if (unindexed_) {
+            // Walking on could take hours: the comparison ends as out of memory with what
+            // it has reported.
+            out_of_memory_ = true;
+            stopped_in_walk_ = true;
+            return ended;
+        }
+        if (!untail(old_) || !untail(new_)) {
+            stopped_in_walk_ = true;
+            return ended;
+        }
+        if (index_.build(old_.lines, new_.lines, options_, &stop_, options_.probe))
+            return indexed;
+        // Not indexed (too many lines, no memory, a stop): the walks go on for as many
+        // lines again as the index would have cost, and no further.
+        unindexed_ = true;
+        walk_budget_ =
+            unindexed_budget_ > ~std::uint64_t{0} - walked_ ? ~std::uint64_t{0} : walked_ + unindexed_budget_;
+        long_walk_ = ~std::uint64_t{0};
+        return go_on;
+    }
+
+    // Tables the lines of the untabled tail (for the line index). False when the stop
+    // ended it.
+    bool untail(Side& s)
+    {
+        if (s.tail == 0)
+            return true;
+        LineTable whole(s.lines.file(), &stop_, options_.tab_count > 0, prefix_.bytes, options_.probe);
+        if (whole.stopped())
+            return false;
+        s.lines = std::move(whole);
+        s.tail = 0;
+        return true;
     }
 
     bool ask_index(const Side& side, int which, const Side& other, std::uint64_t& found_line)
@@ -540,7 +868,11 @@ private:
     }
 
     const TextOptions options_; // tab count within its limits
+    // Whether equal stretches are passed by comparing bytes (all but the plain walk, which
+    // takes every line).
+    const bool bytes_first_;
     const Prefix prefix_;
+    const Tail tail_;
     LineTables tables_;
     Side old_;
     Side new_;
@@ -578,6 +910,10 @@ private:
     bool out_of_memory_ = false; // the walks without it reached their bound
     bool stopped_in_walk_ = false; // a stop ended a look-ahead before it found its answer
     LineIndex index_;
+    // The steps in a row that found the same lines, and how many of them come before the
+    // lines that follow are compared as bytes.
+    std::uint64_t same_steps_ = 0;
+    static constexpr std::uint64_t same_steps_before_bytes = 64;
 };
 
 } // namespace

@@ -25,7 +25,13 @@ public:
 // How the look-aheads are answered; all give the same result lines. With the line index
 // at hand (indexed, always_index), and Show all data off, the lines both files begin with
 // are first passed by comparing their bytes (one count of their line ends, no line table
-// for them); the walk takes every line from the first.
+// for them), and so is every stretch of lines that both files go on with byte for byte
+// behind a run of steps that found the same lines; once the rest of both files is the same byte
+// for byte, and as long, nothing more is compared (with Show all data its lines are
+// reported as the same, as the walk reports them). Without Show all data and Ignore
+// Blank Lines the lines both files end with get no line table either: a look-ahead that
+// walks into them reads them from their bytes, and they are tabled only for the line
+// index. The walk takes every line from the first, all of them tabled.
 enum class LookAhead {
     walk,         // line by line from the cursor
     indexed,      // walks while they stay short, then the line index of both files

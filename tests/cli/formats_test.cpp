@@ -253,5 +253,55 @@ TEST_F(Formats, ColourOnlyWhenAskedForOrOnATerminal)
     EXPECT_EQ(run({"--color=sometimes", a, b}).status, 2);
 }
 
+// In text mode --brief reads the lines only up to the first that counts; its answer is
+// the whole comparison's (the exit status without -q), under the walk, Best Match and the
+// diff formats, and with -s the verdict of a comparison that found nothing.
+TEST_F(Formats, BriefTextAnswersAsTheWholeComparison)
+{
+    const std::string lines = file("lines", "int x;\nint y;\nreturn x;\n");
+    const std::string blank = file("blank", "int x;\n\nint y;\n\n\n\nreturn x;\n");
+    const std::string one_blank = file("one_blank", "int x;\n\nint y;\nreturn x;\n");
+    const std::string last = file("last", "int x;\nint y;\nreturn y;\n");
+    const std::string spaced = file("spaced", "INT  x;\nint y ;\nreturn x;\r\n");
+    const std::string copy = file("copy", "int x;\nint y;\nreturn x;\n");
+    const struct {
+        std::vector<std::string> options;
+        std::string old_name;
+        std::string new_name;
+        int status;
+    } cases[] = {
+        {{"-B"}, lines, blank, 0},
+        {{"-B", "--best-match"}, lines, blank, 0},
+        {{"-B", "-u"}, lines, blank, 0},
+        {{"-B", "-y"}, blank, lines, 0},
+        {{}, lines, one_blank, 0}, // the walk passes one blank line of a step
+        {{}, lines, blank, 1},
+        {{"-u"}, lines, one_blank, 1},
+        {{}, lines, last, 1},
+        {{"-B", "-w"}, lines, last, 1},
+        {{"--normal"}, last, lines, 1},
+        {{"-w", "-i", "--strip-trailing-cr"}, lines, spaced, 0},
+        {{"-i", "-b", "-u"}, lines, spaced, 1}, // "y ;" against "y;"
+        {{"-i", "-w", "-u"}, lines, spaced, 0},
+        {{"-i"}, lines, spaced, 1},
+        {{}, lines, copy, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> whole = c.options;
+        whole.insert(whole.end(), {c.old_name, c.new_name});
+        std::vector<std::string> brief = c.options;
+        brief.insert(brief.end(), {"-q", "-s", c.old_name, c.new_name});
+        SCOPED_TRACE(shown(brief));
+        EXPECT_EQ(run(whole).status, c.status);
+        const ProcessResult r = run(brief);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.status == 1 ? "Files " + c.old_name + " and " + c.new_name + " differ\n" : "");
+        EXPECT_EQ(r.err, c.status == 1       ? ""
+                         : c.new_name == copy ? "verodyne-cli: The files are identical\n"
+                                              : "verodyne-cli: No differing lines (the files differ only in what is "
+                                                "passed over)\n");
+    }
+}
+
 } // namespace
 } // namespace verodyne::test

@@ -25,6 +25,7 @@ using engine::no_line;
 using engine::RowKind;
 using engine::TextOptions;
 using Rows = std::vector<std::string>;
+using namespace std::string_literals;
 
 constexpr FileSide old_side = FileSide::old_file;
 constexpr FileSide new_side = FileSide::new_file;
@@ -438,6 +439,79 @@ TEST(AlignedPair, CompareFilesHandsOverThePair)
     const engine::CompareOutcome f = engine::compare_files(request, {.pair = &none}, {.stop = stop});
     EXPECT_EQ(f.end, engine::CompareEnd::open_failed);
     EXPECT_EQ(none, nullptr);
+}
+
+// The lines both files begin and end with are counted, not tabled, and read from their
+// bytes: the pair shows the same rows, lines, line ends and longest line as the pair made
+// with every line tabled, and compare_files gives it so.
+TEST(AlignedPair, CommonEndsInNoTableGiveTheSamePair)
+{
+    // More lines than the index's stride and a line longer than its byte stride, in each
+    // end.
+    std::string head;
+    std::string tail;
+    for (std::uint64_t i = 0; i < 2 * AlignedPair::line_stride + 5; ++i) {
+        head += "head " + std::to_string(i) + (i % 5 == 0 ? "\r\n" : "\n");
+        tail += i % 9 == 0 ? "\n" : "tail " + std::to_string(i) + "\n";
+        // Lines longer than those before them, one among short ones and one across
+        // many bytes.
+        if (i == 100 || i == 400) {
+            head += std::string(i == 100 ? 40 : 300, 'l') + "\n";
+            tail += std::string(i == 100 ? 300 : 40, 'l') + "\n";
+        }
+    }
+    std::string within_64;
+    for (int i = 0; i < 17; ++i)
+        within_64 += "abc\n";
+    within_64 += std::string(50, 'm') + "\n";
+    for (int i = 0; i < 100; ++i)
+        within_64 += "z\n";
+    // Without a line past the byte stride the longest line is one of those above.
+    const std::string short_head = head;
+    const std::string short_tail = tail;
+    head += std::string(AlignedPair::byte_stride + 10, 'h') + "\n";
+    tail += std::string(AlignedPair::byte_stride + 20, 't') + "\n" + "last";
+    const struct {
+        const char* name;
+        std::string old_bytes;
+        std::string new_bytes;
+    } cases[] = {
+        {"a line changed between the ends", head + "old\n" + tail, head + "new\n" + tail},
+        {"a line put in", head + tail, head + "new\n" + tail},
+        {"the first line changed", "a\n" + tail, "b\n" + tail},
+        {"the last line changed", head + "a", head + "b"},
+        {"identical", head + tail, head + tail},
+        {"one is the other's start", head, head + tail},
+        {"zero bytes in the ends", head + "a\0b\n"s + tail + "\0"s, head + "c\0b\n"s + tail + "\0"s},
+        {"one empty", "", head},
+        // Read 64 bytes at a time: the longest line lies within the second 64 bytes.
+        {"the longest line within 64 bytes of the head", within_64 + "a\n", within_64 + "b\n"},
+        {"the longest line within 64 bytes of the tail", "a\n" + within_64, "b\n" + within_64},
+        {"short ends", short_head + "old\n" + short_tail, short_head + "new\n" + short_tail},
+        {"the longest line in the head", short_head + "old\n", short_head + "new\n"},
+        {"the longest line in the tail", "a\n" + short_tail, "b\n" + short_tail},
+    };
+    TextOptions blank_lines;
+    blank_lines.ignore_blank_lines = true;
+    for (const auto& c : cases)
+        for (const TextOptions& o : {TextOptions{}, line_ends_out(), blank_lines}) {
+            engine::AlignOptions untabled;
+            untabled.untabled_ends = true;
+            const auto whole = pair_of(c.old_bytes, c.new_bytes, o);
+            const auto counted = pair_of(c.old_bytes, c.new_bytes, o, untabled);
+            ASSERT_NE(whole, nullptr);
+            ASSERT_NE(counted, nullptr);
+            ASSERT_EQ(counted->rows(), whole->rows()) << c.name;
+            for (std::uint64_t r = 0; r < whole->rows(); ++r)
+                ASSERT_EQ(row_text(*counted, r), row_text(*whole, r)) << c.name << " row " << r;
+            EXPECT_EQ(counted->changes(), whole->changes()) << c.name;
+            for (const FileSide side : {old_side, new_side}) {
+                ASSERT_EQ(counted->lines(side), whole->lines(side)) << c.name;
+                for (std::uint64_t i = 0; i < whole->lines(side); ++i)
+                    ASSERT_EQ(counted->end(side, i), whole->end(side, i)) << c.name << " line " << i;
+            }
+            expect_lines_read_back(*counted, c.old_bytes, c.new_bytes);
+        }
 }
 
 } // namespace

@@ -163,11 +163,12 @@ std::string random_bytes(std::mt19937& rng, std::size_t n)
 }
 
 std::shared_ptr<engine::AlignedPair> pair_of(const std::string& old_bytes, const std::string& new_bytes,
-                                             const engine::TextOptions& options)
+                                             const engine::TextOptions& options, const engine::AlignOptions& align)
 {
     engine::AlignedPairBuilder builder(options);
     const std::atomic<bool> stop{false};
-    EXPECT_EQ(engine::align_best_match(buffer_of(old_bytes), buffer_of(new_bytes), options, builder, stop),
+    EXPECT_EQ(engine::align_best_match(buffer_of(old_bytes), buffer_of(new_bytes), options, builder, stop, nullptr,
+                                       align),
               engine::TextEnd::completed);
     auto pair = builder.take();
     EXPECT_NE(pair, nullptr);

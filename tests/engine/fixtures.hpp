@@ -65,9 +65,10 @@ private:
 // A buffer holding `bytes`, as a load would leave it.
 engine::FileBuffer buffer_of(const std::string& bytes);
 
-// The pair Side by Side draws from, aligned by Best Match under `options`.
+// The pair Side by Side draws from, aligned by Best Match under `options` (and `align`).
 std::shared_ptr<engine::AlignedPair> pair_of(const std::string& old_bytes, const std::string& new_bytes,
-                                             const engine::TextOptions& options = {});
+                                             const engine::TextOptions& options = {},
+                                             const engine::AlignOptions& align = {});
 // A row of a pair as "kind old new change": "= 1 1", "- 2 .", "* 3 3 #0", lines from 1;
 // and every row so.
 std::string row_text(const engine::AlignedPair& p, std::uint64_t r);

@@ -796,5 +796,113 @@ TEST(TextPrefix, PassingTheCommonStartGivesTheWalksResultsOnRealFiles)
     }
 }
 
+// Past the common start, the stretches that both files go on with byte for byte and the
+// rest that is the same in both are passed by comparing bytes: the results must be the
+// plain walk's under every set of the text options, Show all data on and off.
+TEST(TextEnds, PassingEqualStretchesAndTheEqualRestGivesTheWalksResults)
+{
+    const struct {
+        const char* name;
+        std::string old_bytes;
+        std::string new_bytes;
+    } cases[] = {
+        {"one line changed, the rest the same", "a\nb\nc\nd\ne\n", "a\nx\nc\nd\ne\n"},
+        {"first line changed", "x\nx\nx\nx\n", "y\nx\nx\nx\n"},
+        {"a line put in, the rest one line longer", "x\nx\nx\nx\n", "y\nx\nx\nx\nx\n"},
+        {"a line taken out", "a\nb\nc\nd\n", "a\nc\nd\n"},
+        {"the same rest behind a blank line", "a\nb\n\nc\nd\n", "a\nz\n\nc\nd\n"},
+        {"the same rest of blank lines", "a\nb\n\n\n\n", "a\nz\n\n\n\n"},
+        {"the same rest of two blank lines and a line", "a\nb\n\n\nc\n", "z\nb\n\n\nc\n"},
+        {"the same rest of three blank lines and a line", "a\nb\n\n\n\nc\n", "b\nz\n\n\n\nc\n"},
+        {"the same rest without a final line feed", "a\nb\nc", "z\nb\nc"},
+        {"one ends in a line feed", "a\nb\nc", "z\nb\nc\n"},
+        {"the rest differs in its line ends", "a\nb\nc\r\n", "z\nb\nc\n"},
+        {"CR LF rest", "a\r\nb\r\n\r\nc\r\n", "z\r\nb\r\n\r\nc\r\n"},
+        {"spaces and tabs in the rest", "a\n  b\n\t\n c \nd\n", "z\n  b\n\t\n c \nd\n"},
+        {"blank lines of spaces in the rest", "a\n \n  \nb\n", "z\n \n  \nb\n"},
+        {"case and spaces differ before the rest", "A b\nc\nd\n", "a  B\nc\nd\n"},
+        {"zero bytes end lines", "a\0b\0c\n"s, "z\0b\0c\n"s},
+        {"a zero byte against a line feed", "a\nb\0c\n"s, "z\nb\nc\n"},
+        {"stretches the same between changes", "a\nb\nc\nd\ne\nf\ng\n", "a\nB\nc\nd\nE\nf\ng\n"},
+        {"a stretch that ends in blank lines", "a\nb\nc\n\n\nx\nd\n", "z\nb\nc\n\n\ny\nd\n"},
+        {"a stretch that ends in one blank line", "a\nb\n\nx\n\nd\n", "z\nb\n\ny\n\nd\n"},
+        {"shifted copies", "p\nq\nr\np\nq\nr\n", "q\nr\np\nq\nr\np\n"},
+        {"repeated lines with one changed in the middle", "x\nx\nx\nx\nx\nx\nx\n", "x\nx\nx\ny\nx\nx\nx\n"},
+        {"the rest is only the last line", "a\nb\nc\n", "a\nz\nc\n"},
+        {"only blank lines", "\n\n\n\n", "\n\n \n\n"},
+        {"one file is empty", "", "a\nb\n"},
+    };
+    for (const auto& c : cases)
+        for (int bits = 0; bits < 1024; ++bits) {
+            TextOptions o;
+            o.ignore_leading = (bits & 1) != 0;
+            o.ignore_trailing = (bits & 2) != 0;
+            o.ignore_blank_lines = (bits & 4) != 0;
+            o.tab_count = (bits & 8) != 0 ? 4 : 0;
+            o.ignore_line_ends = (bits & 16) != 0;
+            o.show_all = (bits & 32) != 0;
+            o.nearest_match = (bits & 64) != 0;
+            o.ignore_case = (bits & 128) != 0;
+            o.ignore_all_space = (bits & 256) != 0;
+            o.ignore_space_change = (bits & 512) != 0;
+            for (const bool turned : {false, true}) {
+                const std::string& a = turned ? c.new_bytes : c.old_bytes;
+                const std::string& b = turned ? c.old_bytes : c.new_bytes;
+                const Lines walked = compare_lines(a, b, o, LookAhead::walk);
+                for (LookAhead way : {LookAhead::indexed, LookAhead::always_index})
+                    ASSERT_EQ(compare_lines(a, b, o, way), walked)
+                        << c.name << (turned ? " (turned)" : "") << " options " << bits << " way "
+                        << static_cast<int>(way);
+            }
+        }
+}
+
+// Larger pairs with a long common end: look-aheads walk far into the lines of the end
+// (which have no table until the line index is built, mid-walk or from the first
+// look-ahead), and the results stay the plain walk's.
+TEST(TextEnds, LookAheadsIntoALongCommonEndGiveTheWalksResults)
+{
+    const auto repeated = [](const std::string& line, int n, int blank_every) {
+        std::string s;
+        for (int i = 1; i <= n; ++i)
+            s += blank_every > 0 && i % blank_every == 0 ? "\n" : line + "\n";
+        return s;
+    };
+    const std::string x = repeated("x", 2000, 0);
+    const std::string xb = repeated("x", 2000, 300);
+    const std::string src = numbered("value = compute(", 2000);
+    const struct {
+        const char* name;
+        std::string old_bytes;
+        std::string new_bytes;
+    } cases[] = {
+        {"the first line changed", x, "y\n" + x.substr(2)},
+        {"a line put in first", x, "y\n" + x},
+        {"a line changed in the middle", x, x.substr(0, 2000) + "y\n" + x.substr(2002)},
+        {"the first line changed, blank lines now and then", xb, "y\n" + xb.substr(2)},
+        {"lines taken out at the start", src, src.substr(src.find('\n', 1500) + 1)},
+        {"a block moved to the front", src, src.substr(20000, 2000) + src.substr(0, 20000) + src.substr(22000)},
+        {"a changed line, CR LF in the end", "a\n" + repeated("x\r", 1000, 0), "b\n" + repeated("x\r", 1000, 0)},
+        {"tabs in the end", "a\n" + repeated("\tx  y", 1000, 0), "b\n" + repeated("\tx  y", 1000, 0)},
+    };
+    for (const auto& c : cases)
+        for (int bits = 0; bits < 512; bits += 11) {
+            TextOptions o;
+            o.ignore_leading = (bits & 1) != 0;
+            o.ignore_trailing = (bits & 2) != 0;
+            o.tab_count = (bits & 8) != 0 ? 4 : 0;
+            o.ignore_line_ends = (bits & 16) != 0;
+            o.nearest_match = (bits & 64) != 0;
+            o.ignore_case = (bits & 128) != 0;
+            o.ignore_all_space = (bits & 256) != 0;
+            o.ignore_space_change = (bits & 4) != 0;
+            o.show_all = (bits & 32) != 0;
+            const Lines walked = compare_lines(c.old_bytes, c.new_bytes, o, LookAhead::walk);
+            for (LookAhead way : {LookAhead::indexed, LookAhead::always_index})
+                ASSERT_EQ(compare_lines(c.old_bytes, c.new_bytes, o, way), walked)
+                    << c.name << " options " << bits << " way " << static_cast<int>(way);
+        }
+}
+
 } // namespace
 } // namespace verodyne::test
