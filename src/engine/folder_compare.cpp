@@ -773,8 +773,8 @@ void Walk::folder_pair(Frame& f, std::unique_ptr<Slot> slot)
         }
         return;
     }
-    if (both && st[0].st_dev == st[1].st_dev && st[0].st_ino == st[1].st_ino) {
-        // One folder on both sides: the same entries.
+    if (both && (!options_.recursive || (st[0].st_dev == st[1].st_dev && st[0].st_ino == st[1].st_ino))) {
+        // Not entered, or one folder on both sides: the same entries.
         r.status = PairStatus::identical;
         queue(std::move(slot), false);
         return;

@@ -94,6 +94,9 @@ struct FolderOptions {
     // A folder found on one side only is walked too, its entries reported one by one
     // (for a patch that creates or removes them); else only the folder is reported.
     bool walk_lone_folders = false;
+    // Folders below the two given are walked too; else a pair of them is reported (as
+    // identical) and not entered, and the comparison ends at the top level.
+    bool recursive = true;
     // Links stand for what they lead to, as diff takes them unless told not to; else a
     // link is an entry of its own, compared by its target.
     bool follow_links = false;
