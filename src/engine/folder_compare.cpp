@@ -306,6 +306,7 @@ struct Slot {
     bool follow_links = false;    // links of the walk stand for what they lead to
     bool lone_named_only = false; // an entry of one folder only is only named, not walked
     const char* paths[2] = {nullptr, nullptr}; // its names
+    bool listed_regular = false; // both folders list it as a regular file (not a link)
     bool looked = false; // all but its files' contents settled
     bool done = false;
     bool stopped = false;
@@ -410,6 +411,57 @@ void compare_contents(Slot& s, Windows& windows, const std::atomic<bool>& stop, 
     read_contents(s, windows.files, stop, progress);
     windows.files[0].close();
     windows.files[1].close();
+}
+
+// A pair that both folders list as regular files, opened at once and looked at through
+// the descriptors (the open's own look at the file): a call less for each file than a
+// look by name before the open. False, with nothing settled, where a file cannot be
+// opened so (it is something else by now, or not there): the look by name then tells
+// what it is. Files of `large` bytes or more of the same size are only looked at (the
+// record's `looked`), their contents left to be compared.
+bool settle_listed_files(Slot& s, Windows& windows, std::uint64_t large, const std::atomic<bool>& stop,
+                         FolderProgress* progress)
+{
+    FolderRecord& r = s.record;
+    FileWindow (&files)[2] = windows.files;
+    struct stat st[2] {};
+    for (int i = 0; i < 2; ++i) {
+        int error = 0;
+        if (!files[i].open_at(s.dir[i]->fd, s.name.c_str(), false, error, &st[i])) {
+            files[0].close();
+            return false;
+        }
+    }
+    r.old_side = side_of(st[0]);
+    r.new_side = side_of(st[1]);
+    if (r.old_side.size != r.new_side.size) {
+        r.status = PairStatus::differ;
+    } else if (r.old_side.size == 0 || files[0].same_file(files[1])) {
+        r.status = PairStatus::identical;
+    } else if (r.old_side.size >= large) {
+        s.looked = true;
+    } else {
+        const BytesResult same = compare_bytes(files[0], files[1], &stop, progress != nullptr ? &progress->bytes : nullptr);
+        switch (same.end) {
+        case BytesEnd::same:
+            r.status = PairStatus::identical;
+            break;
+        case BytesEnd::differ:
+        case BytesEnd::changed:
+            r.status = PairStatus::differ;
+            break;
+        case BytesEnd::old_failed:
+        case BytesEnd::new_failed:
+            trouble(r, same.end == BytesEnd::new_failed, same.error);
+            break;
+        case BytesEnd::stopped:
+            s.stopped = true;
+            break;
+        }
+    }
+    files[0].close();
+    files[1].close();
+    return true;
 }
 
 bool read_link(int dir, const char* name, std::string& target, int& error)
@@ -607,6 +659,21 @@ void Walk::queue(std::unique_ptr<Slot> slot, bool needs_work)
 // they are large and there is more than one CPU to read them on.
 void Walk::files_pair(std::unique_ptr<Slot> slot)
 {
+    if (slot->listed_regular) {
+        if (!windows_)
+            windows_ = std::make_unique<Windows>();
+        if (settle_listed_files(*slot, *windows_, pool_ > 1 ? pool_from : UINT64_MAX, stop_, progress_)) {
+            if (slot->looked) {
+                start_pool();
+                queue(std::move(slot), true);
+                return;
+            }
+            slot->dir[0].reset();
+            slot->dir[1].reset();
+            queue(std::move(slot), false);
+            return;
+        }
+    }
     if (look(*slot)) {
         if (slot->record.old_side.size >= pool_from && pool_ > 1) {
             slot->looked = true;
@@ -837,6 +904,7 @@ void Walk::step(Frame& f)
         folder_pair(f, std::move(slot));
         return;
     }
+    slot->listed_regular = types[0] == DT_REG && types[1] == DT_REG;
     files_pair(std::move(slot));
 }
 
