@@ -47,28 +47,6 @@ const char* type_words(const EntrySide& s) noexcept
     return "weird file";
 }
 
-// Whether the options can make files whose bytes differ compare the same.
-bool compares_as_text(const engine::TextOptions& t) noexcept
-{
-    return t.ignore_case || t.ignore_all_space || t.ignore_space_change || t.ignore_lines != nullptr;
-}
-
-// Whether a comparison's blocks hold a change that -I does not pass over.
-class Changes final : public engine::BlockSink {
-public:
-    explicit Changes(const engine::LineFilter* filter) : filter_(filter) {}
-    void put_block(const engine::Block& b, const engine::AlignedFiles& files) override
-    {
-        if (b.kind == engine::Block::Kind::changed &&
-            (filter_ == nullptr || !engine::matches_throughout(b, files, *filter_)))
-            found = true;
-    }
-    bool found = false;
-
-private:
-    const engine::LineFilter* filter_;
-};
-
 class Writer final : public engine::FolderSink {
 public:
     Writer(const FolderArguments& a, Output& out, std::atomic<bool>& stop) : a_(a), out_(out), stop_(stop) {}
@@ -188,22 +166,7 @@ private:
     // lines (always without such options); trouble reading them counts as a difference.
     bool differ_as_text(const std::string& o, const std::string& n)
     {
-        if (!compares_as_text(a_.text))
-            return true;
-        engine::CompareRequest request;
-        request.mode = engine::Mode::text;
-        request.old_name = o.c_str();
-        request.new_name = n.c_str();
-        request.text = a_.text;
-        request.text.show_all = false;
-        request.text.best_match = true;
-        request.align.line_ends_count = true;
-        request.text_files_only = true;
-        Changes changes(a_.text.ignore_lines);
-        engine::CompareReceivers receivers;
-        receivers.blocks = &changes;
-        const engine::CompareOutcome c = engine::compare_files(request, receivers, {.stop = stop_});
-        return c.end != engine::CompareEnd::completed || c.binary || c.changed() || changes.found;
+        return !engine::compares_as_text(a_.text) || engine::differ_as_text(o.c_str(), n.c_str(), a_.text, stop_);
     }
 
     // The hunks that make the New side's file of the Old side's; a missing side is empty,
