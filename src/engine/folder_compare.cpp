@@ -687,7 +687,6 @@ private:
     std::deque<Slot*> jobs_;
     std::deque<std::unique_ptr<Slot>> pending_;
     std::vector<std::unique_ptr<Slot>> staged_; // the walk's, not yet pending
-    bool staged_work_ = false;
     bool closing_ = false;
     unsigned idle_ = 0;          // workers waiting for a job
     bool walker_waits_ = false;  // for the first pending record
@@ -714,16 +713,20 @@ void Walk::work()
     }
 }
 
-// Settles the next jobs, up to a batch, the lock let go meanwhile: in the thread's own
-// table of descriptors where it has `folders`, or, where those cannot be reached there,
-// leaves them to the walk.
+// Settles the next jobs, the lock let go meanwhile: in the thread's own table of
+// descriptors where it has `folders`, or, where those cannot be reached there, leaves
+// them to the walk. Small pairs are taken a share of those waiting at a time, up to a
+// batch; a pair of large files alone, so that the threads read large files side by side.
 void Walk::take_jobs(std::unique_lock<std::mutex>& lock, Windows& windows, OwnFolders* folders)
 {
     Slot* taken[batch];
+    const std::size_t share = std::clamp<std::size_t>(jobs_.size() / std::max(1u, pool_), 1, batch);
     std::size_t n = 0;
-    while (n < batch && !jobs_.empty()) {
+    while (n < share && !jobs_.empty() && !(n > 0 && jobs_.front()->looked)) {
         taken[n++] = jobs_.front();
         jobs_.pop_front();
+        if (taken[n - 1]->looked)
+            break;
     }
     lock.unlock();
     for (std::size_t i = 0; i < n; ++i) {
@@ -754,7 +757,6 @@ void Walk::take_jobs(std::unique_lock<std::mutex>& lock, Windows& windows, OwnFo
 void Walk::queue(std::unique_ptr<Slot> slot, bool needs_work)
 {
     slot->done = !needs_work;
-    staged_work_ = staged_work_ || needs_work;
     staged_.push_back(std::move(slot));
     if (staged_.size() >= batch || workers_.empty())
         publish();
@@ -764,16 +766,19 @@ void Walk::publish()
 {
     if (!staged_.empty()) {
         std::lock_guard lock(mutex_);
+        std::size_t jobs = 0;
         for (std::unique_ptr<Slot>& slot : staged_) {
-            if (!slot->done)
+            if (!slot->done) {
                 jobs_.push_back(slot.get());
+                ++jobs;
+            }
             pending_.push_back(std::move(slot));
         }
-        if (staged_work_ && idle_ > 0)
+        // As many threads as there are jobs for.
+        for (unsigned woken = 0; woken < idle_ && woken < jobs; ++woken)
             work_ready_.notify_one();
     }
     staged_.clear();
-    staged_work_ = false;
     deliver(false);
 }
 
