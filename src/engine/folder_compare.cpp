@@ -589,6 +589,10 @@ public:
             let_go();
             folder_.assign(folder);
             for (int i = 0; i < 2; ++i) {
+                if (!s.dir[i]) {
+                    let_go();
+                    return false;
+                }
                 fd_[i] = folder.empty() ? top_[i]
                                         : ::openat(top_[i], folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
                 struct stat st {};
@@ -786,8 +790,8 @@ void Walk::publish()
 // they are large and there is more than one CPU to read them on.
 void Walk::files_pair(std::unique_ptr<Slot> slot)
 {
-    // Once there are many pairs and CPUs for them, the pool takes them whole.
-    if (pool_ > 1 && ++pairs_ > pool_after) {
+    // Once there are many pairs on both sides and CPUs for them, the pool takes them whole.
+    if (pool_ > 1 && slot->present[0] && slot->present[1] && ++pairs_ > pool_after) {
         start_pool();
         queue(std::move(slot), true);
         return;

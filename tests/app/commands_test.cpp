@@ -32,7 +32,7 @@ TEST(CommandTable, EveryCommandStandsOnceUnderASubmenu)
             EXPECT_NE(e.text.find('&'), std::string_view::npos) << e.text << " has a mnemonic";
         }
     }
-    EXPECT_EQ(seen.size(), 46u);
+    EXPECT_EQ(seen.size(), 50u);
     EXPECT_EQ(find_menu_entry(CommandId::none), nullptr);
 }
 
