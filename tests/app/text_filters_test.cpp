@@ -138,6 +138,8 @@ TEST(TextFilters, WhatTheyMatchIsLeftOutOfTheListSideBySideAndFolders)
     };
     EXPECT_EQ(compared(), (Lines{"Ins(#0000) v22 alpha ", "Ins(#0001) # two ", "Del(#0000) v1 alpha ", "Del(#0001) # one "}));
     set_filters(p, {{"v[0-9]+", true}, {"^#.*", false}});
+    EXPECT_EQ(p.window().status().message(),
+              QStringLiteral("The results shown were made with other options: press F5 to compare again."));
     EXPECT_EQ(compared(), (Lines{"Ins(#0001) # two ", "Del(#0001) # one "})) << "the lines as they are in the files";
     set_filters(p, {{"v[0-9]+", true}, {"^#.*", true}});
     EXPECT_EQ(compared(), Lines{});

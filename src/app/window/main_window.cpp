@@ -1112,7 +1112,13 @@ void MainWindow::open_folder_filters()
 
 void MainWindow::open_text_filters()
 {
-    open_text_filters_dialog(this);
+    TextFiltersDialog* dialog = open_text_filters_dialog(this);
+    const std::vector<TextFilter> before = read_text_filters();
+    connect(dialog, &QDialog::accepted, this, [this, before] {
+        // The filters take part in the comparison: the results shown were made without these.
+        if (read_text_filters() != before && state_.results && !state_.comparing() && !state_.folders_shown())
+            status_->show_text(tr("The results shown were made with other options: press F5 to compare again."));
+    });
 }
 
 ChecksumDialog* MainWindow::checksum_dialog() const noexcept
