@@ -80,7 +80,7 @@ constexpr const char* usage_text =
     "                         to); a folder and a file: the file of that name in\n"
     "                         the folder; with -u, a patch of the whole tree, new\n"
     "                         and removed files included, as diff -ruN writes it\n"
-    "      --exclude=PATTERN  with -r: leave out names that match the shell\n"
+    "      --exclude=PATTERN  folders: leave out names that match the shell\n"
     "                         PATTERN (may be given more than once)\n"
     "      --no-dereference   with -r: compare links by their targets, never\n"
     "                         follow them\n"
