@@ -550,27 +550,44 @@ void settle(Slot& s, Windows& windows, const std::atomic<bool>& stop, FolderProg
         compare_contents(s, windows, stop, progress);
 }
 
+#if defined(__SANITIZE_THREAD__)
+constexpr bool thread_sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool thread_sanitized = true;
+#else
+constexpr bool thread_sanitized = false;
+#endif
+#else
+constexpr bool thread_sanitized = false;
+#endif
+
 // The folders of a worker of the pool that has a table of descriptors of its own: files
 // opened and closed there take no lock that the other threads wait for, as they would in
 // the process's one table. The worker opens the folders of its pairs itself, by their
 // paths below the two folders given, and holds those of its last pair.
 class OwnFolders {
 public:
-    // Makes the calling thread's table its own, with only the two folders given in it;
+    // Makes the calling thread's table its own, with only the two folders given in it
+    // (and standard input, output and error, where messages of the thread still go);
     // false (the process's table still shared) where the system cannot.
     bool take(const int (&top)[2]) noexcept
     {
-        if (::unshare(CLONE_FILES) != 0)
+        // ThreadSanitizer takes a descriptor's number for one file in every thread: in
+        // tables of their own the same numbers stand for other files, which it would see
+        // as races. Under it the threads share the process's table.
+        if (thread_sanitized || ::unshare(CLONE_FILES) != 0)
             return false;
         top_[0] = top[0];
         top_[1] = top[1];
         const unsigned low = static_cast<unsigned>(std::min(top[0], top[1]));
         const unsigned high = static_cast<unsigned>(std::max(top[0], top[1]));
-        if (low > 0)
-            ::close_range(0, low - 1, 0);
-        if (high > low + 1)
-            ::close_range(low + 1, high - 1, 0);
-        ::close_range(high + 1, ~0u, 0);
+        constexpr unsigned first = 3;
+        if (low > first)
+            ::close_range(first, low - 1, 0);
+        if (high > low + 1 && high - 1 >= first)
+            ::close_range(std::max(low + 1, first), high - 1, 0);
+        ::close_range(std::max(high + 1, first), ~0u, 0);
         return true;
     }
     ~OwnFolders() { let_go(); }
