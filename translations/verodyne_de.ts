@@ -287,6 +287,18 @@
         <translation>&amp;Zeilenenden ignorieren</translation>
     </message>
     <message>
+        <source>Ignore &amp;Case</source>
+        <translation>&amp;Groß-/Kleinschreibung ignorieren</translation>
+    </message>
+    <message>
+        <source>Ignore &amp;All Spaces</source>
+        <translation>Alle Leer&amp;räume ignorieren</translation>
+    </message>
+    <message>
+        <source>Ignore Space Chan&amp;ges</source>
+        <translation>Geänderte Leerräu&amp;me ignorieren</translation>
+    </message>
+    <message>
         <source>&amp;Nearest Match</source>
         <translation>&amp;Nächste Übereinstimmung</translation>
     </message>
@@ -313,6 +325,10 @@
     <message>
         <source>Folder Fi&amp;lters...</source>
         <translation>&amp;Ordnerfilter...</translation>
+    </message>
+    <message>
+        <source>&amp;Text Filters...</source>
+        <translation>&amp;Textfilter...</translation>
     </message>
     <message>
         <source>&amp;Speed</source>
@@ -1429,6 +1445,59 @@ Daten</translation>
     <message>
         <source>not enough memory</source>
         <translation>zu wenig Speicher</translation>
+    </message>
+</context>
+<context>
+    <name>verodyne::app::TextFiltersDialog</name>
+    <message>
+        <source>Text Filters</source>
+        <translation>Textfilter</translation>
+    </message>
+    <message>
+        <source>&amp;Add</source>
+        <translation>&amp;Hinzufügen</translation>
+    </message>
+    <message>
+        <source>C&amp;hange</source>
+        <translation>Ä&amp;ndern</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Entfernen</translation>
+    </message>
+    <message>
+        <source>&amp;Okay</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Text that a checked expression matches is left out when lines are compared
+(extended regular expressions, as grep -E reads them):</source>
+        <translation>Text, auf den ein angekreuzter Ausdruck passt, bleibt beim Vergleich der Zeilen außen vor
+(erweiterte reguläre Ausdrücke, wie grep -E sie liest):</translation>
+    </message>
+    <message>
+        <source>Text filters</source>
+        <translation>Textfilter</translation>
+    </message>
+    <message>
+        <source>&amp;Expression:</source>
+        <translation>&amp;Ausdruck:</translation>
+    </message>
+    <message>
+        <source>The profile cannot be written: the filters are not kept.</source>
+        <translation>Das Profil kann nicht geschrieben werden: die Filter werden nicht behalten.</translation>
+    </message>
+    <message>
+        <source>Type a regular expression first.</source>
+        <translation>Zuerst einen regulären Ausdruck eingeben.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a regular expression: %2</source>
+        <translation>„%1“ ist kein regulärer Ausdruck: %2</translation>
     </message>
 </context>
 </TS>

@@ -32,7 +32,7 @@ TEST(CommandTable, EveryCommandStandsOnceUnderASubmenu)
             EXPECT_NE(e.text.find('&'), std::string_view::npos) << e.text << " has a mnemonic";
         }
     }
-    EXPECT_EQ(seen.size(), 47u);
+    EXPECT_EQ(seen.size(), 51u);
     EXPECT_EQ(find_menu_entry(CommandId::none), nullptr);
 }
 
@@ -50,7 +50,8 @@ TEST(CommandTable, AsciiOptionsHoldTheLineEndAndNearestMatchTogglesAfterIgnoreBl
     }
     EXPECT_EQ(texts, (std::vector<std::string_view>{
                          "&Show all data", "Ignore &Leading Spaces", "Ignore &Trailing Spaces", "Ignore &Blank Lines",
-                         "Ignore Line &Ends", "&Nearest Match", "Best &Match", "T&ranslate Tabs..."}));
+                         "Ignore Line &Ends", "Ignore &Case", "Ignore &All Spaces", "Ignore Space Chan&ges",
+                         "&Nearest Match", "Best &Match", "T&ranslate Tabs..."}));
     EXPECT_EQ(find_menu_entry(CommandId::ignore_line_ends)->name, "ignore_line_ends");
     EXPECT_EQ(find_menu_entry(CommandId::nearest_match)->name, "nearest_match");
     EXPECT_EQ(find_menu_entry(CommandId::best_match)->name, "best_match");

@@ -11,6 +11,7 @@
 #include "app/dialogs/merge_dialog.hpp"
 #include "app/dialogs/message_box.hpp"
 #include "app/dialogs/option_dialogs.hpp"
+#include "app/dialogs/text_filters_dialog.hpp"
 #include "app/help/help.hpp"
 #include "app/help/help_keys.hpp"
 #include "app/merge/merge_window.hpp"
@@ -32,6 +33,7 @@
 #include "app/window/status_panel.hpp"
 #include "app/window/title_names.hpp"
 #include "engine/folder_compare.hpp"
+#include "engine/line_filter.hpp"
 #include "engine/load.hpp"
 
 #include <QAction>
@@ -85,6 +87,38 @@ QStringList folder_filters()
     QStringList patterns = store.value(folder_filters_key).toStringList();
     patterns.removeAll(QString());
     return patterns;
+}
+
+// The Text Filters that are on, as the engine takes them; null for none. The same list
+// gives the same filter, and every filter made is kept for the program's life: the pairs
+// of Side by Side that were aligned under one align their edits under it.
+std::shared_ptr<const engine::LineFilter> text_filters_on()
+{
+    static std::vector<std::pair<std::vector<std::string>, std::shared_ptr<const engine::LineFilter>>> made;
+    std::vector<std::string> patterns;
+    for (const TextFilter& f : read_text_filters())
+        if (f.on)
+            patterns.push_back(f.pattern);
+    if (patterns.empty())
+        return nullptr;
+    for (const auto& [p, filter] : made)
+        if (p == patterns)
+            return filter;
+    auto filter = std::make_shared<engine::LineFilter>(engine::LineFilter::Syntax::extended);
+    for (const std::string& p : patterns)
+        (void)filter->add(p); // each was taken by the dialog; one that is not is left out
+    made.emplace_back(patterns, filter);
+    return filter;
+}
+
+// The text options of case, white space and filters, as the settings have them.
+void take_text_options(const LiveSettings& settings, CompareJob& job)
+{
+    job.text.ignore_case = settings.own.ignore_case != 0;
+    job.text.ignore_all_space = settings.own.ignore_all_space != 0;
+    job.text.ignore_space_change = settings.own.ignore_space_change != 0;
+    job.text_filters = text_filters_on();
+    job.text.text_filters = job.text_filters.get();
 }
 
 // A text of a comparison's end as the window shows it: translated where it is one of the
@@ -451,7 +485,8 @@ void MainWindow::run_command(CommandId id)
         using C = CommandId;
         constexpr CommandId options_of_results[] = {C::ignore_leading, C::ignore_trailing, C::ignore_blank_lines,
                                                     C::ascii_show_all, C::hex_show_all,    C::ignore_line_ends,
-                                                    C::nearest_match,  C::best_match};
+                                                    C::nearest_match,  C::best_match,      C::ignore_case,
+                                                    C::ignore_all_space, C::ignore_space_change};
         if (state_.results && !state_.comparing() && !state_.folders_shown() &&
             std::find(std::begin(options_of_results), std::end(options_of_results), id) != std::end(options_of_results))
             status_->show_text(tr("The results shown were made with other options: press F5 to compare again."));
@@ -496,6 +531,7 @@ void MainWindow::run_command(CommandId id)
         {C::go_to, &MainWindow::go_to},
         {C::back_to_folders, &MainWindow::back_to_folders},
         {C::folder_filters, &MainWindow::open_folder_filters},
+        {C::text_filters, &MainWindow::open_text_filters},
         {C::merge, &MainWindow::open_merge},
     };
     for (const auto& [command, run] : runs)
@@ -881,6 +917,7 @@ void MainWindow::compare()
     job.text.ignore_line_ends = settings_.own.ignore_line_ends != 0;
     job.text.nearest_match = settings_.own.nearest_match != 0;
     job.text.best_match = settings_.own.best_match != 0;
+    take_text_options(settings_, job);
     job.hex.show_all = settings_.hexshowalldata != 0;
     job.hex.batch_size = settings_.hexdisp_cnt;
     job.slow = settings_.speed_ch == slow_speed_ch;
@@ -929,6 +966,7 @@ bool MainWindow::compare_folders()
     job.folders = true;
     for (const QString& pattern : folder_filters())
         job.exclude.push_back(pattern.toStdString());
+    take_text_options(settings_, job);
     job.slow = settings_.speed_ch == slow_speed_ch;
     folder_page_->take_folders(field_names());
     folder_page_->clear();
@@ -1068,6 +1106,17 @@ void MainWindow::open_folder_filters()
     patterns.removeAll(QString());
     QSettings store(profile_path(), QSettings::IniFormat);
     store.setValue(folder_filters_key, patterns);
+}
+
+void MainWindow::open_text_filters()
+{
+    TextFiltersDialog* dialog = open_text_filters_dialog(this);
+    const std::vector<TextFilter> before = read_text_filters();
+    connect(dialog, &QDialog::accepted, this, [this, before] {
+        // The filters take part in the comparison: the results shown were made without these.
+        if (read_text_filters() != before && state_.results && !state_.comparing() && !state_.folders_shown())
+            status_->show_text(tr("The results shown were made with other options: press F5 to compare again."));
+    });
 }
 
 ChecksumDialog* MainWindow::checksum_dialog() const noexcept

@@ -137,6 +137,7 @@ private:
     void open_pair(const std::string& path);
     void back_to_folders();
     void open_folder_filters();
+    void open_text_filters();
     // Copy to New or Old, or an entry moved to the trash, from the folder tree's menu.
     void folder_entry_action(const QModelIndex& name, FolderResultsModel::Done done);
     // File > Merge...: the three files of a merge asked for, then merged in a window.
