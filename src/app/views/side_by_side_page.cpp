@@ -5,6 +5,8 @@
 #include "app/results/side_by_side_view.hpp"
 #include "app/window/save_file.hpp"
 
+#include <algorithm>
+
 namespace verodyne::app {
 
 void SideBySidePage::show_pair(std::shared_ptr<engine::AlignedPair> pair, const PairNames& names)
@@ -79,9 +81,9 @@ ResultBytes SideBySidePage::saved() const
                         return false;
                     if (!sink(std::string_view(diff).substr(at, piece)))
                         return false;
-                    control.progress(at, diff.size());
+                    control.progress(std::min(at + piece, diff.size()), diff.size());
                 }
-                return !control.stopped() && (!diff.empty() || sink({}));
+                return !control.stopped();
             }};
 }
 
