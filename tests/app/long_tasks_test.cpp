@@ -148,8 +148,8 @@ Outcome run_tasks(const Sandbox& box, Shown& s, const std::string& tag)
         if (const auto row = s.w().side_by_side_view()->current_row())
             out.found_row = static_cast<int>(*row);
     } else {
-        const QAbstractItemView* view = s.v == View::list ? static_cast<QAbstractItemView*>(s.w().text_view())
-                                                          : s.w().hex_view()->table();
+        const QAbstractItemView* view =
+            s.v == View::list ? static_cast<QAbstractItemView*>(s.w().text_view()) : s.w().hex_view()->table();
         if (view->currentIndex().isValid())
             out.found_row = view->currentIndex().row();
     }
@@ -269,8 +269,7 @@ TEST(LongTasks, StopMidwayLeavesTheOldFileWhole)
         s.runner().set_at_once_units(1);
         const std::string target = box.file("target", "the old file\n");
         QObject::connect(
-            &s.runner(), &app::LongTask::progressed, &s.runner(), [&] { s.runner().stop(); },
-            Qt::DirectConnection);
+            &s.runner(), &app::LongTask::progressed, &s.runner(), [&] { s.runner().stop(); }, Qt::DirectConnection);
         app::message_box::set_next_answer(QMessageBox::Yes); // replace it
         app::file_dialog::set_next_file_name(QString::fromStdString(target));
         ASSERT_TRUE(s.p.choose(CommandId::save_as));
@@ -279,8 +278,8 @@ TEST(LongTasks, StopMidwayLeavesTheOldFileWhole)
         EXPECT_TRUE(s.runner().stopped());
         EXPECT_EQ(read(target), "the old file\n");
         for (const auto& e : std::filesystem::directory_iterator(box.path("")))
-            EXPECT_TRUE(e.path().filename() == "target" || e.path().filename().string().find("target") ==
-                                                                  std::string::npos)
+            EXPECT_TRUE(e.path().filename() == "target" ||
+                        e.path().filename().string().find("target") == std::string::npos)
                 << "a temporary file is left: " << e.path();
         EXPECT_EQ(s.w().status().message().toStdString(), "The save was stopped: " + target + " is as it was.");
 
@@ -435,8 +434,7 @@ TEST(PrintDialog, APreviewOfALargePrintoutShowsItsFirstPages)
     const int pages = preview->findChild<QPrintPreviewWidget*>()->pageCount();
     const int per_page = lines_a_page();
     EXPECT_EQ(pages, (static_cast<int>(app::ResultTasks::preview_lines) + per_page - 1) / per_page);
-    EXPECT_EQ(preview->windowTitle(),
-              QStringLiteral("Print Preview: the first %1 pages of the printout").arg(pages));
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Print Preview: the first %1 pages of the printout").arg(pages));
     preview->close();
 }
 

@@ -68,10 +68,10 @@ private:
     double ascent_ = 0;
     int from_ = 0;
     int to_ = 0;
-    int page_ = 0;           // the page being laid out, from 1
-    int line_on_page_ = 0;   // lines laid out on it
+    int page_ = 0;            // the page being laid out, from 1
+    int line_on_page_ = 0;    // lines laid out on it
     bool page_drawn_ = false; // whether a page was drawn before (a new one starts with newPage)
-    std::string pending_;    // a line's bytes up to its line feed
+    std::string pending_;     // a line's bytes up to its line feed
     bool after_line_feed_ = false;
     bool failed_ = false;
 };

@@ -71,8 +71,8 @@ std::string printout_heading(const std::string& old_name, const std::string& new
     return "Old File: " + std::string(old_name.c_str()) + "\nNew File: " + std::string(new_name.c_str()) + "\n";
 }
 
-bool write_lb(const TextResultsModel& lines, const std::string& old_name, const std::string& new_name,
-              PrintOutput& out, TaskControl& control)
+bool write_lb(const TextResultsModel& lines, const std::string& old_name, const std::string& new_name, PrintOutput& out,
+              TaskControl& control)
 {
     write_heading(out, old_name, new_name);
     std::string room;
@@ -146,8 +146,8 @@ bool write_unified(const engine::AlignedPair& pair, const std::string& old_name,
     return true;
 }
 
-bool write_folders(const std::vector<std::string>& entries, const std::string& old_name,
-                   const std::string& new_name, PrintOutput& out, TaskControl& control)
+bool write_folders(const std::vector<std::string>& entries, const std::string& old_name, const std::string& new_name,
+                   PrintOutput& out, TaskControl& control)
 {
     write_heading(out, old_name, new_name);
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -160,8 +160,8 @@ bool write_folders(const std::vector<std::string>& entries, const std::string& o
     return true;
 }
 
-bool write_hex(HexResultsModel::Reader rows, const std::string& old_name, const std::string& new_name,
-               PrintOutput& out, TaskControl& control)
+bool write_hex(HexResultsModel::Reader rows, const std::string& old_name, const std::string& new_name, PrintOutput& out,
+               TaskControl& control)
 {
     write_heading(out, old_name, new_name);
     std::string text;

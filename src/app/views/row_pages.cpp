@@ -77,8 +77,9 @@ LongWork RowListPage::find(const QString& needle, bool match_case, bool forward,
     // From the row after (or before) the current one, round to the current one itself.
     const std::size_t start = current ? *current : (forward ? n - 1 : 0);
     RowTest test = matcher(needle, match_case);
-    return {n, [this, n, current, start, forward, test = std::move(test),
-                told = std::move(told)](TaskControl& control) -> TaskFinish {
+    return {n,
+            [this, n, current, start, forward, test = std::move(test),
+             told = std::move(told)](TaskControl& control) -> TaskFinish {
                 std::optional<std::size_t> found;
                 for (std::size_t k = 1; k <= n; ++k) {
                     if (k % 4096 == 0) {
@@ -171,7 +172,7 @@ ResultBytes RowListPage::selection() const
         next = bottom + 1;
     }
     return {total, [rows = std::move(rows), total, writer = rows_writer()](const ByteSink& sink, TaskControl& control,
-                                                                            QString&) {
+                                                                           QString&) {
                 return write_rows(rows, total, writer, sink, control);
             }};
 }
@@ -182,8 +183,8 @@ ResultBytes RowListPage::saved() const
     std::vector<std::pair<std::size_t, std::size_t>> rows;
     if (n > 0)
         rows.emplace_back(0, n - 1);
-    return {n, [rows = std::move(rows), n, writer = rows_writer()](const ByteSink& sink, TaskControl& control,
-                                                                    QString&) {
+    return {n,
+            [rows = std::move(rows), n, writer = rows_writer()](const ByteSink& sink, TaskControl& control, QString&) {
                 return write_rows(rows, n, writer, sink, control);
             }};
 }

@@ -69,8 +69,8 @@ ResultBytes SideBySidePage::saved() const
     if (pair == nullptr)
         return {0, [](const ByteSink& sink, TaskControl&, QString&) { return sink({}); }};
     const std::uint64_t units = lines_of(*pair);
-    return {units, [pair = std::move(pair), names = names_](const ByteSink& sink, TaskControl& control,
-                                                            QString& reason) {
+    return {units,
+            [pair = std::move(pair), names = names_](const ByteSink& sink, TaskControl& control, QString& reason) {
                 std::string diff;
                 if (!unified_diff(*pair, names.first, names.second, diff, reason))
                     return false;

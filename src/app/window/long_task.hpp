@@ -90,8 +90,8 @@ private:
     void end(const TaskFinish& finish);
 
     std::jthread worker_;
-    TaskFinish pending_;       // the window part the worker made, once it has ended
-    std::uint64_t serial_ = 0; // the task on the worker, counted
+    TaskFinish pending_;                   // the window part the worker made, once it has ended
+    std::uint64_t serial_ = 0;             // the task on the worker, counted
     std::shared_ptr<TaskControl> control_; // of the task on the worker, shared with it
     std::uint64_t at_once_units_ = default_at_once_units;
     bool running_ = false;

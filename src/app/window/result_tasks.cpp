@@ -126,41 +126,49 @@ void ResultTasks::copy()
     const ResultBytes bytes = hooks_.shown().selection();
     if (!bytes.write)
         return;
-    run(QStringLiteral("copy"), tr("Copying\u2026"), {bytes.units, [this, bytes](TaskControl& control) -> TaskFinish {
-            std::string out;
-            QString reason;
-            const bool made = bytes.write(
-                [&out](std::string_view piece) {
-                    out.append(piece);
-                    return true;
-                },
-                control, reason);
-            if (control.stopped())
-                return [this] { show_end(tr("Copying was stopped: the clipboard is as it was.")); };
-            if (!made || out.empty())
-                return {};
-            // Made into the clipboard's text here too: a large selection takes a while.
-            auto text = std::make_shared<QString>(QString::fromUtf8(out.data(), static_cast<qsizetype>(out.size())));
-            return [text] { QGuiApplication::clipboard()->setText(*text); };
-        }});
+    run(QStringLiteral("copy"), tr("Copying\u2026"),
+        {bytes.units, [this, bytes](TaskControl& control) -> TaskFinish {
+             std::string out;
+             QString reason;
+             const bool made = bytes.write(
+                 [&out](std::string_view piece) {
+                     out.append(piece);
+                     return true;
+                 },
+                 control, reason);
+             if (control.stopped())
+                 return [this] { show_end(tr("Copying was stopped: the clipboard is as it was.")); };
+             if (!made || out.empty())
+                 return {};
+             // Made into the clipboard's text here too: a large selection takes a while.
+             auto text = std::make_shared<QString>(QString::fromUtf8(out.data(), static_cast<qsizetype>(out.size())));
+             return [text] { QGuiApplication::clipboard()->setText(*text); };
+         }});
 }
 
 void ResultTasks::save(const QString& name)
 {
     const ResultBytes bytes = hooks_.shown().saved();
-    run(QStringLiteral("save"), QCoreApplication::translate("verodyne::app::MainWindow", "Saving the differences to %1\u2026").arg(name),
+    run(QStringLiteral("save"),
+        QCoreApplication::translate("verodyne::app::MainWindow", "Saving the differences to %1\u2026").arg(name),
         {bytes.units, [this, name, bytes](TaskControl& control) -> TaskFinish {
              QString reason;
              const bool saved = save_bytes(name, bytes, control, reason);
              const bool stopped = !saved && control.stopped();
              return [this, name, saved, stopped, reason] {
                  if (saved)
-                     show_end(QCoreApplication::translate("verodyne::app::MainWindow", "The differences are saved to %1.").arg(name));
+                     show_end(
+                         QCoreApplication::translate("verodyne::app::MainWindow", "The differences are saved to %1.")
+                             .arg(name));
                  else if (stopped)
                      show_end(tr("The save was stopped: %1 is as it was.").arg(name));
                  else
-                     message_box::show(&window_, QMessageBox::Critical, QCoreApplication::translate("verodyne::app::MainWindow", "Save Error"),
-                                       QCoreApplication::translate("verodyne::app::MainWindow", "%1 cannot be written: %2").arg(name, reason), QMessageBox::Ok);
+                     message_box::show(
+                         &window_, QMessageBox::Critical,
+                         QCoreApplication::translate("verodyne::app::MainWindow", "Save Error"),
+                         QCoreApplication::translate("verodyne::app::MainWindow", "%1 cannot be written: %2")
+                             .arg(name, reason),
+                         QMessageBox::Ok);
              };
          }});
 }
@@ -168,28 +176,39 @@ void ResultTasks::save(const QString& name)
 void ResultTasks::print()
 {
     if (printer_file_named()) {
-        const Printout printout = hooks_.shown().printout(hooks_.names());
-        if (!printout.write)
-            return;
-        run(QStringLiteral("print"), tr("Printing\u2026"),
-            {printout.units, [this, write = printout.write](TaskControl& control) -> TaskFinish {
-                 Phrase error;
-                 const bool printed = print_to_device(write, control, error);
-                 const bool stopped = control.stopped();
-                 return [this, printed, stopped, error] {
-                     if (stopped)
-                         show_end(tr("Printing was stopped."));
-                     else if (!printed)
-                         message_box::show(&window_, QMessageBox::Critical, QCoreApplication::translate("verodyne::app::MainWindow", "Print Error"),
-                                           hooks_.text(error), QMessageBox::Ok);
-                 };
-             }});
+        print_to_device_beside(hooks_.shown().printout(hooks_.names()));
         return;
     }
     if (!hooks_.shown().printout(hooks_.names()).write)
         return;
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!printer_->isValid()) {
+        // No printing through the system here: the print command, as ever.
+        printer_.reset();
+        print_to_device_beside(hooks_.shown().printout(hooks_.names()));
+        return;
+    }
     print_dialog::choose(&window_, *printer_, [this] { print_to_printer(hooks_.shown().printout(hooks_.names())); });
+}
+
+void ResultTasks::print_to_device_beside(const Printout& printout)
+{
+    if (!printout.write)
+        return;
+    run(QStringLiteral("print"), tr("Printing\u2026"),
+        {printout.units, [this, write = printout.write](TaskControl& control) -> TaskFinish {
+             Phrase error;
+             const bool printed = print_to_device(write, control, error);
+             const bool stopped = control.stopped();
+             return [this, printed, stopped, error] {
+                 if (stopped)
+                     show_end(tr("Printing was stopped."));
+                 else if (!printed)
+                     message_box::show(&window_, QMessageBox::Critical,
+                                       QCoreApplication::translate("verodyne::app::MainWindow", "Print Error"),
+                                       hooks_.text(error), QMessageBox::Ok);
+             };
+         }});
 }
 
 void ResultTasks::print_to_printer(Printout printout)
@@ -218,7 +237,8 @@ void ResultTasks::print_to_printer(Printout printout)
                  if (stopped)
                      show_end(tr("Printing was stopped."));
                  else if (!printed)
-                     message_box::show(&window_, QMessageBox::Critical, QCoreApplication::translate("verodyne::app::MainWindow", "Print Error"),
+                     message_box::show(&window_, QMessageBox::Critical,
+                                       QCoreApplication::translate("verodyne::app::MainWindow", "Print Error"),
                                        *error.source != '\0' ? hooks_.text(error)
                                                              : tr("The printer could not print the pages."),
                                        QMessageBox::Ok);
@@ -244,7 +264,8 @@ void ResultTasks::print_preview()
                      return;
                  }
                  if (!made) {
-                     message_box::show(&window_, QMessageBox::Critical, QCoreApplication::translate("verodyne::app::MainWindow", "Print Error"),
+                     message_box::show(&window_, QMessageBox::Critical,
+                                       QCoreApplication::translate("verodyne::app::MainWindow", "Print Error"),
                                        hooks_.text(error), QMessageBox::Ok);
                      return;
                  }
@@ -252,18 +273,19 @@ void ResultTasks::print_preview()
                  // setup changes: it holds the first pages of a large printout only.
                  // The printer lives with the dialog's painting, which goes with the dialog.
                  auto preview_printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-                 preview_ = print_dialog::preview(&window_, *preview_printer, [this, lines, preview_printer](
-                                                                                   QPrinter& printer) {
-                     PagePainter pages(printer, printout_font());
-                     if (pages.begin()) {
-                         pages.write(lines->bytes().data(), lines->bytes().size());
-                         pages.end();
-                     }
-                     if (preview_)
-                         preview_->setWindowTitle(
-                             lines->full() ? tr("Print Preview: the first %1 pages of the printout").arg(pages.pages())
-                                           : tr("Print Preview"));
-                 });
+                 preview_ = print_dialog::preview(
+                     &window_, *preview_printer, [this, lines, preview_printer](QPrinter& printer) {
+                         PagePainter pages(printer, printout_font());
+                         if (pages.begin()) {
+                             pages.write(lines->bytes().data(), lines->bytes().size());
+                             pages.end();
+                         }
+                         if (preview_)
+                             preview_->setWindowTitle(
+                                 lines->full()
+                                     ? tr("Print Preview: the first %1 pages of the printout").arg(pages.pages())
+                                     : tr("Print Preview"));
+                     });
                  preview_->open();
              };
          }});

@@ -32,10 +32,10 @@ class ResultTasks final : public QObject {
     Q_OBJECT
 public:
     struct Hooks {
-        std::function<ResultsPage&()> shown;     // the page in sight
-        std::function<PairNames()> names;        // the names in the fields
-        std::function<bool()> idle;              // no comparison runs: a task may go beside the window
-        std::function<void(bool running)> busy;  // a task on the worker starts or ends
+        std::function<ResultsPage&()> shown;        // the page in sight
+        std::function<PairNames()> names;           // the names in the fields
+        std::function<bool()> idle;                 // no comparison runs: a task may go beside the window
+        std::function<void(bool running)> busy;     // a task on the worker starts or ends
         std::function<QString(const Phrase&)> text; // a phrase of the program's own, translated
     };
     ResultTasks(QMainWindow& window, StatusPanel& status, Hooks hooks);
@@ -47,7 +47,7 @@ public:
     bool run(const QString& what, const QString& text, LongWork work);
 
     // File > Print: to the printer device when VERODYNE_PRN names a file, else through
-    // the system's print dialog.
+    // the system's print dialog (or, where the system has no printing, to lp).
     void print();
     // File > Print Preview.
     void print_preview();
@@ -69,6 +69,10 @@ public:
     static constexpr std::size_t preview_lines = 20000;
 
 private:
+    // The printout's bytes as they are to the printer device (the file VERODYNE_PRN names,
+    // or the print command lp).
+    void print_to_device_beside(const Printout& printout);
+    // The printout on pages for the printer the print dialog chose.
     void print_to_printer(Printout printout);
     void show_end(const QString& text);
 
