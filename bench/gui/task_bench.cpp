@@ -26,6 +26,7 @@
 #include "app/dialogs/message_box.hpp"
 #include "app/dialogs/print_dialogs.hpp"
 #include "app/program.hpp"
+#include "app/results/hex_results.hpp"
 #include "app/results/hex_table.hpp"
 #include "app/results/side_by_side_view.hpp"
 #include "app/settings/settings.hpp"
