@@ -2,7 +2,7 @@
 // verodyne_task_bench: the window thread's worst stall while a task of the results runs
 // (Find, Save Differences As, Print, Print to a PDF file, Copy) on a large comparison.
 //
-//   verodyne_task_bench OLD NEW --mode side-by-side|hex --task find|save|print|pdf|copy
+//   verodyne_task_bench OLD NEW --mode side-by-side|hex --task find|save|print|pdf|preview|copy
 //                       [--out FILE] [--needle TEXT] [--runs N]
 //
 // The program runs in this process as a user would start it, with a profile of its own
@@ -10,10 +10,10 @@
 // NEW through File > Compare and waits for the end. Then each run chooses the task
 // through its real action (the find bar's text and F3; File > Save Differences As with
 // --out as the name; File > Print to the printer file VERODYNE_PRN (--out); File > Print
-// with the system's dialog answered with a PDF file (--out); every row selected and
-// Ctrl+C) and waits until it has ended. Meanwhile a precise 10 ms timer records the time
-// between its firings: a gap of 10 ms means the window thread answered at once, 10 + x ms
-// that an event waited x ms.
+// with the system's dialog answered with a PDF file (--out); File > Print Preview until its
+// pages are drawn; every row selected and Ctrl+C) and waits until it has ended. Meanwhile a precise 10 ms timer records
+// the time between its firings: a gap of 10 ms means the window thread answered at once, 10 + x ms that an event waited
+// x ms.
 //
 // One line per run on standard output, tab-separated:
 //   run  task  seconds  held_ms  worst_gap_ms  output_bytes
@@ -41,6 +41,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTimer>
 
@@ -71,10 +72,19 @@ struct Options {
     int runs = 3;
 };
 
-// Whether a task chosen still runs beside the window.
+// Whether a task chosen still runs beside the window (or, for Print Preview, its dialog
+// has not drawn its pages yet).
 bool task_running(verodyne::app::MainWindow& w)
 {
-    return w.tasks().runner().running();
+    if (w.tasks().runner().running())
+        return true;
+    QPrintPreviewDialog* preview = w.tasks().preview();
+    if (preview == nullptr)
+        return false;
+    if (!preview->isVisible())
+        return true;
+    preview->close();
+    return false;
 }
 
 class Bench {
@@ -113,6 +123,8 @@ private:
         } else if (t == "print") {
             ::setenv("VERODYNE_PRN", options_.out.c_str(), 1);
             window_.action(CommandId::print)->trigger();
+        } else if (t == "preview") {
+            window_.action(CommandId::print_preview)->trigger();
         } else if (t == "pdf") {
             ::unsetenv("VERODYNE_PRN");
             const QString name = QString::fromStdString(options_.out);
@@ -184,7 +196,7 @@ private:
 
 int usage()
 {
-    std::fputs("usage: verodyne_task_bench OLD NEW --mode side-by-side|hex --task find|save|print|pdf|copy "
+    std::fputs("usage: verodyne_task_bench OLD NEW --mode side-by-side|hex --task find|save|print|pdf|preview|copy "
                "[--out FILE] [--needle TEXT] [--runs N]\n",
                stderr);
     return 2;
@@ -204,7 +216,8 @@ int main(int argc, char** argv)
         const std::string v = argv[i + 1];
         if (a == "--mode" && (v == "hex" || v == "side-by-side"))
             options.hex = v == "hex";
-        else if (a == "--task" && (v == "find" || v == "save" || v == "print" || v == "pdf" || v == "copy"))
+        else if (a == "--task" &&
+                 (v == "find" || v == "save" || v == "print" || v == "pdf" || v == "preview" || v == "copy"))
             options.task = v;
         else if (a == "--out")
             options.out = v;

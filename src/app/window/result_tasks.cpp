@@ -252,8 +252,9 @@ void ResultTasks::print_preview()
     if (!printout.write)
         return;
     run(QStringLiteral("preview"), tr("Making the print preview\u2026"),
-        {std::min<std::uint64_t>(printout.units, preview_lines),
-         [this, write = printout.write](TaskControl& control) -> TaskFinish {
+        // Sized by the whole printout: Side by Side makes its whole diff before the first
+        // line.
+        {printout.units, [this, write = printout.write](TaskControl& control) -> TaskFinish {
              auto lines = std::make_shared<PreviewLines>(preview_lines);
              Phrase error;
              const bool made = write(*lines, control, error) || lines->full();

@@ -66,7 +66,7 @@ public:
     // The open print preview, else null.
     [[nodiscard]] QPrintPreviewDialog* preview() const noexcept { return preview_; }
     // How many lines of the printout a preview holds at most (the first pages).
-    static constexpr std::size_t preview_lines = 20000;
+    static constexpr std::size_t preview_lines = 2500;
 
 private:
     // The printout's bytes as they are to the printer device (the file VERODYNE_PRN names,
