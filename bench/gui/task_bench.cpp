@@ -2,11 +2,11 @@
 // verodyne_task_bench: the window thread's worst stall while a task of the results runs
 // (Find, Save Differences As, Print, Print to a PDF file, Copy) on a large comparison.
 //
-//   verodyne_task_bench OLD NEW --mode side-by-side|hex --task find|save|print|pdf|preview|copy
+//   verodyne_task_bench OLD NEW --mode side-by-side|list|hex --task find|save|print|pdf|preview|copy
 //                       [--out FILE] [--needle TEXT] [--runs N]
 //
 // The program runs in this process as a user would start it, with a profile of its own
-// (Side by Side chosen, or hex mode at the first run's batch size); it compares OLD and
+// (Side by Side or the result list chosen, or hex mode at the first run's batch size); it compares OLD and
 // NEW through File > Compare and waits for the end. Then each run chooses the task
 // through its real action (the find bar's text and F3; File > Save Differences As with
 // --out as the name; File > Print to the printer file VERODYNE_PRN (--out); File > Print
@@ -29,6 +29,7 @@
 #include "app/results/hex_results.hpp"
 #include "app/results/hex_table.hpp"
 #include "app/results/side_by_side_view.hpp"
+#include "app/results/text_results.hpp"
 #include "app/settings/settings.hpp"
 #include "app/window/find_bar.hpp"
 #include "app/window/main_window.hpp"
@@ -66,6 +67,7 @@ double ms_between(Clock::time_point a, Clock::time_point b)
 struct Options {
     std::string old_name, new_name;
     bool hex = false;
+    bool list = false; // text mode's result list rather than Side by Side
     std::string task = "find";
     std::string out = "/tmp/verodyne-task-bench.out";
     std::string needle = "no such text in either file";
@@ -138,6 +140,9 @@ private:
             if (options_.hex) {
                 window_.hex_view()->table()->selectAll();
                 target = window_.hex_view()->table();
+            } else if (options_.list) {
+                window_.text_view()->selectAll();
+                target = window_.text_view();
             } else {
                 window_.side_by_side_view()->select_all();
                 target = window_.side_by_side_view()->pane(verodyne::engine::FileSide::new_file);
@@ -196,7 +201,7 @@ private:
 
 int usage()
 {
-    std::fputs("usage: verodyne_task_bench OLD NEW --mode side-by-side|hex --task find|save|print|pdf|preview|copy "
+    std::fputs("usage: verodyne_task_bench OLD NEW --mode side-by-side|list|hex --task find|save|print|pdf|preview|copy "
                "[--out FILE] [--needle TEXT] [--runs N]\n",
                stderr);
     return 2;
@@ -214,8 +219,10 @@ int main(int argc, char** argv)
     for (int i = 3; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         const std::string v = argv[i + 1];
-        if (a == "--mode" && (v == "hex" || v == "side-by-side"))
+        if (a == "--mode" && (v == "hex" || v == "side-by-side" || v == "list")) {
             options.hex = v == "hex";
+            options.list = v == "list";
+        }
         else if (a == "--task" &&
                  (v == "find" || v == "save" || v == "print" || v == "pdf" || v == "preview" || v == "copy"))
             options.task = v;
@@ -238,7 +245,7 @@ int main(int argc, char** argv)
     verodyne::app::select_only(settings, options.hex ? verodyne::app::Mode::hex : verodyne::app::Mode::text);
     settings.hexdisp_cnt = 10;
     const verodyne::bench::ProfileFolder profile("verodyne-taskbench", settings,
-                                                 {{QStringLiteral("VERODYNE/SideBySide"), !options.hex}});
+                                                 {{QStringLiteral("VERODYNE/SideBySide"), !options.hex && !options.list}});
     ::setenv("VERODYNE_PRN", options.out.c_str(), 1);
     const verodyne::bench::AnsweredBoxes boxes;
 
