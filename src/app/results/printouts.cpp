@@ -71,7 +71,7 @@ std::string printout_heading(const std::string& old_name, const std::string& new
     return "Old File: " + std::string(old_name.c_str()) + "\nNew File: " + std::string(new_name.c_str()) + "\n";
 }
 
-bool write_lb(const TextResultsModel& lines, const std::string& old_name, const std::string& new_name, PrintOutput& out,
+bool print_lb(const TextResultsModel& lines, const std::string& old_name, const std::string& new_name, PrintOutput& out,
               TaskControl& control)
 {
     write_heading(out, old_name, new_name);
@@ -113,7 +113,7 @@ UnifiedTrouble make_unified(const engine::AlignedPair& pair, const std::string& 
     return UnifiedTrouble::none;
 }
 
-bool write_unified(const engine::AlignedPair& pair, const std::string& old_name, const std::string& new_name,
+bool print_unified(const engine::AlignedPair& pair, const std::string& old_name, const std::string& new_name,
                    PrintOutput& out, TaskControl& control, Phrase& error)
 {
     std::string diff;
@@ -146,7 +146,7 @@ bool write_unified(const engine::AlignedPair& pair, const std::string& old_name,
     return true;
 }
 
-bool write_folders(const std::vector<std::string>& entries, const std::string& old_name, const std::string& new_name,
+bool print_folders(const std::vector<std::string>& entries, const std::string& old_name, const std::string& new_name,
                    PrintOutput& out, TaskControl& control)
 {
     write_heading(out, old_name, new_name);
@@ -160,7 +160,7 @@ bool write_folders(const std::vector<std::string>& entries, const std::string& o
     return true;
 }
 
-bool write_hex(HexResultsModel::Reader rows, const std::string& old_name, const std::string& new_name, PrintOutput& out,
+bool print_hex(HexResultsModel::Reader rows, const std::string& old_name, const std::string& new_name, PrintOutput& out,
                TaskControl& control)
 {
     write_heading(out, old_name, new_name);

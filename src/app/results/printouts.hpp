@@ -39,13 +39,13 @@ struct Printout {
 
 // The text results: the heading, then every line less its last character (the space
 // that stands for its line end), followed by a line feed and a carriage return.
-bool write_lb(const TextResultsModel& lines, const std::string& old_name, const std::string& new_name,
+bool print_lb(const TextResultsModel& lines, const std::string& old_name, const std::string& new_name,
               PrintOutput& out, TaskControl& control);
 
 // The hex results: the same heading, then two lines per shown row: the offset, both
 // files' high digits and their characters right-aligned in 16 columns; then the low
 // digits under the high ones.
-bool write_hex(HexResultsModel::Reader rows, const std::string& old_name, const std::string& new_name,
+bool print_hex(HexResultsModel::Reader rows, const std::string& old_name, const std::string& new_name,
                PrintOutput& out, TaskControl& control);
 
 // Why Side by Side's unified diff could not be made.
@@ -65,12 +65,12 @@ enum class UnifiedTrouble {
 // Side by Side: the same heading, then the lines of the pair's unified diff (as Save As
 // writes it), each followed by a line feed and a carriage return; false, with the reason,
 // also when the diff cannot be made (as make_unified tells).
-bool write_unified(const engine::AlignedPair& pair, const std::string& old_name, const std::string& new_name,
+bool print_unified(const engine::AlignedPair& pair, const std::string& old_name, const std::string& new_name,
                    PrintOutput& out, TaskControl& control, Phrase& error);
 
 // A folder result: the same heading (the two folders), then one line an entry, in path
 // order: its status word and its path below both folders.
-bool write_folders(const std::vector<std::string>& entries, const std::string& old_name,
+bool print_folders(const std::vector<std::string>& entries, const std::string& old_name,
                    const std::string& new_name, PrintOutput& out, TaskControl& control);
 
 // Prints through the printer device: the file named by VERODYNE_PRN, else lp. False, with

@@ -28,7 +28,7 @@ Printout FolderPage::printout(const PairNames&) const
     // The entries' lines are copied: the tree is small beside the files it names.
     return {model_.lines().size(),
             [lines = model_.lines(), folders = folders_](PrintOutput& out, TaskControl& control, Phrase&) {
-                return write_folders(lines, folders.first, folders.second, out, control);
+                return print_folders(lines, folders.first, folders.second, out, control);
             }};
 }
 

@@ -224,7 +224,7 @@ void ListPage::clear()
 Printout ListPage::printout(const PairNames& names) const
 {
     return {model_.count(), [&model = model_, names](PrintOutput& out, TaskControl& control, Phrase&) {
-                return write_lb(model, names.first, names.second, out, control);
+                return print_lb(model, names.first, names.second, out, control);
             }};
 }
 
@@ -310,7 +310,7 @@ void HexPage::clear()
 Printout HexPage::printout(const PairNames& names) const
 {
     return {model_.count(), [reader = model_.reader(), names](PrintOutput& out, TaskControl& control, Phrase&) {
-                return write_hex(reader, names.first, names.second, out, control);
+                return print_hex(reader, names.first, names.second, out, control);
             }};
 }
 

@@ -57,7 +57,7 @@ Printout SideBySidePage::printout(const PairNames&) const
     // The worker holds the pair (and so its files) to its end.
     const std::uint64_t units = lines_of(*pair);
     return {units, [pair = std::move(pair), names = names_](PrintOutput& out, TaskControl& control, Phrase& error) {
-                return write_unified(*pair, names.first, names.second, out, control, error);
+                return print_unified(*pair, names.first, names.second, out, control, error);
             }};
 }
 
