@@ -435,7 +435,18 @@ TEST(PrintDialog, APreviewOfALargePrintoutShowsItsFirstPages)
     const int per_page = lines_a_page();
     EXPECT_EQ(pages, (static_cast<int>(app::ResultTasks::preview_lines) + per_page - 1) / per_page);
     EXPECT_EQ(preview->windowTitle(), QStringLiteral("Print Preview: the first %1 pages of the printout").arg(pages));
+    // The preview's own Print prints the whole printout, on the worker.
+    const std::string pdf = box.path("from-preview.pdf");
+    preview->printer()->setOutputFormat(QPrinter::PdfFormat);
+    preview->printer()->setOutputFileName(QString::fromStdString(pdf));
+    int started = 0;
+    QObject::connect(&s.runner(), &app::LongTask::started, [&started] { ++started; });
+    preview->findChild<QPrintPreviewWidget*>()->print();
+    ASSERT_TRUE(s.wait_for_task());
     preview->close();
+    EXPECT_EQ(started, 1);
+    const int lines = static_cast<int>(s.p.line_count()) + 2;
+    EXPECT_EQ(pdf_pages(read(pdf)), (lines + per_page - 1) / per_page);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QPaintEngine>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
@@ -181,14 +182,15 @@ void ResultTasks::print()
     }
     if (!hooks_.shown().printout(hooks_.names()).write)
         return;
-    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (!printer_->isValid()) {
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    if (!printer->isValid()) {
         // No printing through the system here: the print command, as ever.
-        printer_.reset();
         print_to_device_beside(hooks_.shown().printout(hooks_.names()));
         return;
     }
-    print_dialog::choose(&window_, *printer_, [this] { print_to_printer(hooks_.shown().printout(hooks_.names())); });
+    printer_ = printer;
+    print_dialog::choose(&window_, *printer,
+                         [this, printer] { print_to_printer(hooks_.shown().printout(hooks_.names()), printer); });
 }
 
 void ResultTasks::print_to_device_beside(const Printout& printout)
@@ -211,11 +213,10 @@ void ResultTasks::print_to_device_beside(const Printout& printout)
          }});
 }
 
-void ResultTasks::print_to_printer(Printout printout)
+void ResultTasks::print_to_printer(Printout printout, std::shared_ptr<QPrinter> printer)
 {
-    if (!printout.write || !printer_)
+    if (!printout.write || !printer)
         return;
-    QPrinter* printer = printer_.get();
     // A printer that makes its copies itself (a print queue) gets the pages once.
     const int copies = printer->supportsMultipleCopies() ? 1 : std::max(1, printer->copyCount());
     run(QStringLiteral("print"), tr("Printing\u2026"),
@@ -276,6 +277,13 @@ void ResultTasks::print_preview()
                  auto preview_printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
                  preview_ = print_dialog::preview(
                      &window_, *preview_printer, [this, lines, preview_printer](QPrinter& printer) {
+                         // The preview's own Print: the whole printout, on the worker, onto
+                         // the printer the preview was set up with.
+                         if (printer.paintEngine() == nullptr ||
+                             printer.paintEngine()->type() != QPaintEngine::Picture) {
+                             print_to_printer(hooks_.shown().printout(hooks_.names()), preview_printer);
+                             return;
+                         }
                          PagePainter pages(printer, printout_font());
                          if (pages.begin()) {
                              pages.write(lines->bytes().data(), lines->bytes().size());

@@ -73,7 +73,7 @@ private:
     // or the print command lp).
     void print_to_device_beside(const Printout& printout);
     // The printout on pages for the printer the print dialog chose.
-    void print_to_printer(Printout printout);
+    void print_to_printer(Printout printout, std::shared_ptr<QPrinter> printer);
     void show_end(const QString& text);
 
     QMainWindow& window_;
@@ -82,7 +82,7 @@ private:
     LongTask* runner_;
     std::optional<QString> status_before_; // what the status said before a task beside the window
     QString task_text_;                    // what it says while the task runs
-    std::unique_ptr<QPrinter> printer_;    // of the print dialog and the running print
+    std::shared_ptr<QPrinter> printer_;    // of the latest print dialog (a running print holds its own)
     QPointer<QPrintPreviewDialog> preview_;
 };
 
