@@ -444,7 +444,9 @@ ResultBytes SideBySideView::selection() const
     const FileSide side = side_;
     // Text selected in the side: its bytes, line ends as the file has them.
     if (const auto selected = text_selection(side_)) {
-        const auto [a, b] = *selected;
+        // Named apart, as a lambda takes them.
+        const auto a = selected->first;
+        const auto b = selected->second;
         return {b.line - a.line + 1, [pair, side, a, b](const ByteSink& sink, TaskControl& control, QString&) {
                     std::string out;
                     for (std::uint64_t line = a.line; line <= b.line && line < pair->lines(side); ++line) {
