@@ -53,8 +53,9 @@ struct LongWork {
 class LongTask final : public QObject {
     Q_OBJECT
 public:
-    // Work of fewer units than this runs at once.
-    static constexpr std::uint64_t default_at_once_units = 200000;
+    // Work of fewer units than this runs at once: the slowest unit, a hex row copied or
+    // searched, takes well under a microsecond, so such work ends within some 35 ms.
+    static constexpr std::uint64_t default_at_once_units = 50000;
     // The steps of the share done at which progress is told.
     static constexpr unsigned progress_steps = 1000;
 
