@@ -4,6 +4,10 @@
 <context>
     <name>verodyne::app</name>
     <message>
+        <source>Print Pre&amp;view...</source>
+        <translation>Dru&amp;ckvorschau...</translation>
+    </message>
+    <message>
         <source>A compared file changed after the comparison; compare again.</source>
         <translation>Eine verglichene Datei hat sich nach dem Vergleich geändert; vergleichen Sie erneut.</translation>
     </message>
@@ -759,10 +763,6 @@ Daten</translation>
         <translation>Beenden</translation>
     </message>
     <message>
-        <source>The differences are still being saved to %1. Choose Save As again once that is done.</source>
-        <translation>Die Unterschiede werden noch in %1 gespeichert. Wählen Sie „Unterschiede speichern unter“ noch einmal, sobald das fertig ist.</translation>
-    </message>
-    <message>
         <source>The differences are saved to %1.</source>
         <translation>Die Unterschiede sind in %1 gespeichert.</translation>
     </message>
@@ -1197,6 +1197,53 @@ Daten</translation>
     </message>
 </context>
 <context>
+    <name>verodyne::app::ResultTasks</name>
+    <message>
+        <source>Finding “%1”…</source>
+        <translation>Suche nach „%1“…</translation>
+    </message>
+    <message>
+        <source>Copying…</source>
+        <translation>Kopieren…</translation>
+    </message>
+    <message>
+        <source>Copying was stopped: the clipboard is as it was.</source>
+        <translation>Das Kopieren wurde angehalten: die Zwischenablage ist unverändert.</translation>
+    </message>
+    <message>
+        <source>Printing…</source>
+        <translation>Drucken…</translation>
+    </message>
+    <message>
+        <source>Printing was stopped.</source>
+        <translation>Das Drucken wurde angehalten.</translation>
+    </message>
+    <message>
+        <source>The printer could not print the pages.</source>
+        <translation>Der Drucker konnte die Seiten nicht drucken.</translation>
+    </message>
+    <message>
+        <source>Making the print preview…</source>
+        <translation>Die Druckvorschau wird erstellt…</translation>
+    </message>
+    <message>
+        <source>The print preview was stopped.</source>
+        <translation>Die Druckvorschau wurde angehalten.</translation>
+    </message>
+    <message>
+        <source>Print Preview</source>
+        <translation>Druckvorschau</translation>
+    </message>
+    <message>
+        <source>Print Preview: the first %1 pages of the printout</source>
+        <translation>Druckvorschau: die ersten %1 Seiten des Ausdrucks</translation>
+    </message>
+    <message>
+        <source>The save was stopped: %1 is as it was.</source>
+        <translation>Das Speichern wurde angehalten: %1 ist unverändert.</translation>
+    </message>
+</context>
+<context>
     <name>verodyne::app::SideBySideView</name>
     <message>
         <source>Old File</source>
@@ -1315,6 +1362,14 @@ Daten</translation>
 </context>
 <context>
     <name>verodyne::app::StatusPanel</name>
+    <message>
+        <source>Stop</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>Stop (Esc)</source>
+        <translation>Anhalten (Esc)</translation>
+    </message>
     <message>
         <source>Comparing text</source>
         <translation>Text wird verglichen</translation>

@@ -34,6 +34,8 @@ constexpr MenuEntry table[] = {
      .help = P::file_refresh, .when = idle_with_results},
     {.depth = 1, .id = C::print, .text = VERODYNE_MENU_TEXT("&Print"), .kind = item, .name = "print", .shortcut = "Ctrl+P",
      .help = P::file_print, .when = idle_with_results},
+    {.depth = 1, .id = C::print_preview, .text = VERODYNE_MENU_TEXT("Print Pre&view..."), .kind = item, .name = "print_preview",
+     .shortcut = "Ctrl+Shift+P", .help = P::file_print, .when = idle_with_results},
     {.depth = 1, .id = C::save, .text = VERODYNE_MENU_TEXT("&Save"), .kind = item, .name = "save", .shortcut = "Ctrl+S",
      .help = P::file_save, .when = idle_with_edits},
     {.depth = 1, .id = C::save_as, .text = VERODYNE_MENU_TEXT("Save &Differences As..."), .kind = item, .name = "save_as",

@@ -27,6 +27,7 @@ enum class CommandId : int {
     help_index = 324,
     about = 325,
     back_to_folders = 326,
+    print_preview = 327,
     type_menu = 400,
     ascii_text = 401,
     hex = 403,
