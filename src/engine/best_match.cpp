@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -506,8 +507,9 @@ public:
         }
         // The diagonals that a search reaches lie within its cost of the corner it
         // starts from: each direction keeps only those.
-        reach_ = std::min<std::ptrdiff_t>(too_expensive_, n + m) + 2;
         searched_whole_ = std::min<std::ptrdiff_t>(8192, 2 * too_expensive_);
+        searched_paired_ = 2 * searched_whole_;
+        reach_ = std::min<std::ptrdiff_t>(std::max(too_expensive_, searched_paired_ / 2), n + m) + 2;
         const auto width = static_cast<std::size_t>(2 * reach_ + 1);
         if (!fits_in_memory(width * 2 * sizeof(std::ptrdiff_t), probe))
             throw std::bad_alloc();
@@ -557,8 +559,17 @@ public:
                 push(xoff, xlim, yoff, ylim, Task::range);
                 continue;
             }
+            // A range too large for the budget is first looked at for a proof that its
+            // search cannot end within it: then it is cut at once.
+            const std::ptrdiff_t entries = (xlim - xoff) + (ylim - yoff);
+            const bool large = entries > 2 * budget_of(entries);
+            Anchored a = large ? anchor(xoff, xlim, yoff, ylim, false) : Anchored::undecided;
+            if (a == Anchored::cut)
+                continue;
             std::ptrdiff_t xmid = 0, ymid = 0;
-            if (!split(xoff, xlim, yoff, ylim, xmid, ymid) && anchor(xoff, xlim, yoff, ylim))
+            if (a == Anchored::none)
+                split(xoff, xlim, yoff, ylim, xmid, ymid);
+            else if (!split(xoff, xlim, yoff, ylim, xmid, ymid) && anchor(xoff, xlim, yoff, ylim, true) == Anchored::cut)
                 continue;
             if ((xmid == xoff && ymid == yoff) || (xmid == xlim && ymid == ylim))
                 continue; // no split to be had: taken as changed throughout
@@ -643,9 +654,19 @@ private:
         ylim = kept[1];
     }
 
+    enum class Anchored : std::uint8_t {
+        cut,       // the range's stretches and anchors are pushed
+        none,      // the range has no anchors
+        undecided, // the range's search may end within the budget
+    };
+
     // Cuts the range at its anchors (see the class): pushes its stretches and the runs of
-    // anchors between them. False when it has none.
-    bool anchor(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim)
+    // anchors between them. Before the range is searched (`searched` false) only when
+    // its lines once in each part prove that the search cannot end within the budget:
+    // each of them that is not in the longest chain of their pairs costs an edit in
+    // each file, and the search ends within the budget only on a path of at most twice
+    // its edits.
+    Anchored anchor(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim, bool searched)
     {
         count(xoff, xlim, yoff, ylim, true);
         std::uint32_t* const cx = q_.counts[0].data();
@@ -667,6 +688,10 @@ private:
         }
         bool cut = false;
         const bool granted = unique > 0 && fits_in_memory(unique * 4, probe_);
+        if (!searched && !granted) {
+            count(xoff, xlim, yoff, ylim, false);
+            return Anchored::undecided;
+        }
         if (granted) {
             // At its size at once: grown by doubling it would hold up to twice that, and
             // three times while it moves.
@@ -682,6 +707,11 @@ private:
                 },
                 j_of, [&](std::uint32_t k) { return cx[k]; }, [&](std::uint32_t k, std::uint32_t v) { cx[k] = v; },
                 chain_);
+            if (!searched && unique - chain_.size() <= static_cast<std::size_t>(budget_of(xlim - xoff + ylim - yoff))) {
+                memory_given_back(unique * 4);
+                count(xoff, xlim, yoff, ylim, false);
+                return Anchored::undecided;
+            }
             // A chain shorter than the lines of one kind would cut through more than
             // it keeps (a reversed file has one such anchor).
             if (chain_.size() >= most) {
@@ -690,7 +720,7 @@ private:
                 for (std::ptrdiff_t i = xoff; i < xlim; ++i)
                     if ((cy[x[i]] & mark) != 0 && cx[x[i]] == mark)
                         cx[x[i]] = mark | static_cast<std::uint32_t>(i);
-                cut = cut_at(xoff, xlim, yoff, ylim, [&](std::size_t t) {
+                cut = cut_at(xoff, xlim, yoff, ylim, searched_whole_, [&](std::size_t t) {
                     return std::pair{cx[chain_[t]] & ~mark, j_of(chain_[t])};
                 });
             }
@@ -705,7 +735,7 @@ private:
         if (!cut)
             cut = paired(xoff, xlim, yoff, ylim);
         count(xoff, xlim, yoff, ylim, false);
-        return cut;
+        return cut ? Anchored::cut : Anchored::none;
     }
 
     // With no chain of lines once in each part worth its cuts (the kinds counted): every
@@ -755,7 +785,7 @@ private:
             },
             [&](std::uint32_t p) { return partner[p]; }, [&](std::uint32_t p) { return links[p]; },
             [&](std::uint32_t p, std::uint32_t v) { links[p] = v; }, chain_);
-        const bool cut = cut_at(xoff, xlim, yoff, ylim, [&](std::size_t t) {
+        const bool cut = cut_at(xoff, xlim, yoff, ylim, searched_paired_, [&](std::size_t t) {
             return std::pair{static_cast<std::uint32_t>(xoff) + chain_[t], partner[chain_[t]]};
         });
         memory_given_back((2 * nx + std::max(nx, ny)) * 4);
@@ -765,7 +795,8 @@ private:
     // Pushes the stretches of the range between the anchors of the chain (anchor t at the
     // entries anchor(t) gives) and the runs of anchors that follow each other in both.
     template <class Anchor>
-    bool cut_at(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim, Anchor&& anchor)
+    bool cut_at(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim,
+                std::ptrdiff_t whole, Anchor&& anchor)
     {
         std::size_t t = chain_.size();
         if (t == 0)
@@ -809,7 +840,7 @@ private:
                 next = group_before();
             if (!next)
                 break;
-            if ((xe - next->i - next->length) + (ye - next->j - next->length) <= searched_whole_) {
+            if ((xe - next->i - next->length) + (ye - next->j - next->length) <= whole) {
                 held = next;
                 next.reset();
                 continue;
@@ -839,6 +870,13 @@ private:
         return true;
     }
 
+    // The most edits that the search of a range of `entries` entries takes from each
+    // end: a range of at most searched_paired_ entries is always searched to the end.
+    [[nodiscard]] std::ptrdiff_t budget_of(std::ptrdiff_t entries) const noexcept
+    {
+        return entries <= searched_paired_ ? std::max(too_expensive_, (entries + 1) / 2) : too_expensive_;
+    }
+
     // Finds the middle of a shortest edit path from (xoff, yoff) to (xlim, ylim): true.
     // Once the cost passes the budget, false, with the point that the furthest-reaching
     // path has got to. The ranges are not empty and their first and last entries differ.
@@ -851,6 +889,18 @@ private:
         const std::ptrdiff_t dmax = xlim - yoff;
         const std::ptrdiff_t fmid = xoff - yoff;
         const std::ptrdiff_t bmid = xlim - ylim;
+        const std::ptrdiff_t entries = (xlim - xoff) + (ylim - yoff);
+        const std::ptrdiff_t budget = budget_of(entries);
+        // A range that is searched to the end is given up on as soon as the search has
+        // cost as much as the longest common subsequence row by row would (rows_split()):
+        // that is then used.
+        const bool by_rows = entries <= searched_paired_ && xlim - xoff >= 2;
+        std::ptrdiff_t limit = budget;
+        if (by_rows) {
+            const auto words = static_cast<double>((ylim - yoff + 63) / 64);
+            limit = std::min(budget, std::max<std::ptrdiff_t>(
+                                         16, static_cast<std::ptrdiff_t>(std::sqrt(static_cast<double>(xlim - xoff) * words))));
+        }
         // The furthest x reached on diagonal d (x - y), forward at fw[d + fo] and backward
         // at bw[d + bo].
         std::ptrdiff_t* const fw = forward_.get();
@@ -915,8 +965,12 @@ private:
                     return true;
                 }
             }
-            if (c < too_expensive_)
+            if (c < limit)
                 continue;
+            if (by_rows) {
+                rows_split(xoff, xlim, yoff, ylim, xmid, ymid);
+                return true;
+            }
             // Past the budget: split where a path from one end has got furthest.
             std::ptrdiff_t fxybest = -1, fxbest = 0;
             for (std::ptrdiff_t d = fmax; d >= fmin; d -= 2) {
@@ -955,6 +1009,118 @@ private:
         }
     }
 
+    // The middle of a longest common subsequence of the range, found as the longest
+    // common subsequences of the first half of the Old File's part with every start of
+    // the New File's part, and of the second half with every end of it: each is a row of
+    // bits along the New File's part, one word operation for every 64 entries of it for
+    // each Old File entry. The New File's part is split where the two add up to the
+    // most.
+    void rows_split(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim,
+                    std::ptrdiff_t& xmid, std::ptrdiff_t& ymid)
+    {
+        const std::uint32_t* const x = q_.kinds[0].data();
+        const std::uint32_t* const y = q_.kinds[1].data();
+        const auto m = static_cast<std::size_t>(ylim - yoff);
+        const std::size_t words = (m + 63) / 64;
+        xmid = xoff + (xlim - xoff) / 2;
+        if (q_.counts[0].empty())
+            for (std::vector<std::uint32_t>& c : q_.counts)
+                c.assign(q_.kind_count, 0);
+        std::uint32_t* const cx = q_.counts[0].data();
+        std::uint32_t* const cy = q_.counts[1].data();
+        // Each kind's entries of the New File's part: how many in the Old File's column,
+        // and a list through `next_` from the New File's column (entry + 1, 0 ending it).
+        next_.resize(m);
+        for (std::size_t b = m; b-- > 0;) {
+            const std::uint32_t k = y[yoff + static_cast<std::ptrdiff_t>(b)];
+            ++cx[k];
+            next_[b] = cy[k];
+            cy[k] = static_cast<std::uint32_t>(b + 1);
+        }
+        // The kinds with an entry in every word or so get a row of their own; the others
+        // are set into one row and taken out again.
+        std::size_t frequent = 0;
+        for (std::size_t b = 0; b < m; ++b) {
+            const std::uint32_t k = y[yoff + static_cast<std::ptrdiff_t>(b)];
+            if ((cx[k] & mark) == 0 && cx[k] >= words)
+                cx[k] = mark | static_cast<std::uint32_t>(frequent++);
+        }
+        masks_.assign((frequent + 1) * words, 0);
+        row_.resize(words);
+        best_.resize(m + 1);
+        // The entry of bit b in a row: from the start forward, from the end backward.
+        const auto fill = [&](std::uint64_t* row, std::uint32_t k, bool forward, bool on) {
+            for (std::uint32_t e = cy[k]; e != 0; e = next_[e - 1]) {
+                const std::size_t b = forward ? e - 1 : m - e;
+                if (on)
+                    row[b / 64] |= std::uint64_t{1} << (b % 64);
+                else
+                    row[b / 64] &= ~(std::uint64_t{1} << (b % 64));
+            }
+        };
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool forward = pass == 0;
+            std::uint64_t* const own = masks_.data() + frequent * words;
+            // The frequent kinds' rows for this direction.
+            std::fill(masks_.begin(), masks_.begin() + static_cast<std::ptrdiff_t>(frequent * words), 0);
+            for (std::size_t b = 0; b < m; ++b) {
+                const std::uint32_t k = y[yoff + static_cast<std::ptrdiff_t>(b)];
+                if ((cx[k] & mark) != 0) {
+                    const std::size_t bit = forward ? b : m - 1 - b;
+                    masks_[(cx[k] & ~mark) * words + bit / 64] |= std::uint64_t{1} << (bit % 64);
+                }
+            }
+            // Bit b of the row is 0 where the subsequence grows at entry b.
+            std::fill(row_.begin(), row_.end(), ~std::uint64_t{0});
+            std::uint64_t* const v = row_.data();
+            const std::ptrdiff_t from = forward ? xoff : xlim - 1;
+            const std::ptrdiff_t to = forward ? xmid : xmid - 1;
+            for (std::ptrdiff_t i = from; i != to; i += forward ? 1 : -1) {
+                const std::uint32_t k = x[i];
+                if (cy[k] == 0)
+                    continue; // not in the New File's part
+                const std::uint64_t* mk = own;
+                if ((cx[k] & mark) != 0)
+                    mk = masks_.data() + (cx[k] & ~mark) * words;
+                else
+                    fill(own, k, forward, true);
+                std::uint64_t carry = 0;
+                for (std::size_t w = 0; w < words; ++w) {
+                    const std::uint64_t a = v[w];
+                    const std::uint64_t u = a & mk[w];
+                    const std::uint64_t s1 = a + u;
+                    const std::uint64_t s2 = s1 + carry;
+                    carry = (s1 < a || s2 < s1) ? 1 : 0;
+                    v[w] = s2 | (a & ~mk[w]);
+                }
+                if (mk == own)
+                    fill(own, k, forward, false);
+            }
+            // The subsequence's length up to each count of entries from this direction's
+            // start: forward at best_[j], backward added to best_[m - j].
+            std::uint32_t zeros = 0;
+            for (std::size_t j = 0;; ++j) {
+                if (forward)
+                    best_[j] = zeros;
+                else
+                    best_[m - j] += zeros;
+                if (j == m)
+                    break;
+                zeros += ((v[j / 64] >> (j % 64)) & 1) == 0 ? 1 : 0;
+            }
+        }
+        std::size_t at = 0;
+        for (std::size_t j = 1; j <= m; ++j)
+            if (best_[j] > best_[at])
+                at = j;
+        ymid = yoff + static_cast<std::ptrdiff_t>(at);
+        for (std::size_t b = 0; b < m; ++b) {
+            const std::uint32_t k = y[yoff + static_cast<std::ptrdiff_t>(b)];
+            cx[k] = 0;
+            cy[k] = 0;
+        }
+    }
+
     // Marks a New File count that holds an entry instead.
     static constexpr std::uint32_t mark = std::uint32_t{1} << 31;
 
@@ -969,11 +1135,19 @@ private:
     // and at most 8192 (measured on shuffled and reversed files of a million lines:
     // fewer changed lines than diff's, in less time than git's histogram method).
     std::ptrdiff_t searched_whole_ = 0;
+    // The same for the stretches between pairs of every kind's lines in order: twice
+    // as large, as such a cut is seldom on a shortest path.
+    std::ptrdiff_t searched_paired_ = 0;
     std::ptrdiff_t too_expensive_ = 0;
     std::ptrdiff_t n_ = 0;
     std::ptrdiff_t m_ = 0;
     std::vector<Task> tasks_;
     std::vector<std::uint32_t> chain_;
+    // rows_split()'s room, kept from one range to the next.
+    std::vector<std::uint32_t> next_;
+    std::vector<std::uint64_t> masks_;
+    std::vector<std::uint64_t> row_;
+    std::vector<std::uint32_t> best_;
 };
 
 void align(const AlignedFiles& files, const TextOptions& options, const AlignOptions& align_options, BlockMaker& blocks,
