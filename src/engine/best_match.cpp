@@ -505,10 +505,11 @@ public:
                 t <<= 1;
             too_expensive_ = std::max<std::ptrdiff_t>(4096, t);
         }
-        // The diagonals that a search reaches lie within its cost of the corner it
-        // starts from: each direction keeps only those.
         searched_whole_ = std::min<std::ptrdiff_t>(8192, 2 * too_expensive_);
-        searched_paired_ = 2 * searched_whole_;
+        searched_paired_ = 4 * searched_whole_;
+        // The diagonals that a search reaches lie within its cost of the corner it
+        // starts from (a range searched to the end: half its entries): each direction
+        // keeps only those.
         reach_ = std::min<std::ptrdiff_t>(std::max(too_expensive_, searched_paired_ / 2), n + m) + 2;
         const auto width = static_cast<std::size_t>(2 * reach_ + 1);
         if (!fits_in_memory(width * 2 * sizeof(std::ptrdiff_t), probe))
@@ -516,6 +517,15 @@ public:
         // Left uninitialised: the search writes every entry before it reads it.
         forward_.reset(new std::ptrdiff_t[width]);
         backward_.reset(new std::ptrdiff_t[width]);
+        // rows_split()'s room, at its largest at once.
+        const auto rows = static_cast<std::size_t>(std::min<std::ptrdiff_t>(searched_paired_, n + m));
+        const std::size_t words = rows / 64 + 1;
+        if (!fits_in_memory(rows * 16 + words * 24 + 4, probe))
+            throw std::bad_alloc();
+        next_.reserve(rows);
+        masks_.reserve(rows + 2 * words);
+        row_.reserve(words);
+        best_.reserve(rows + 1);
         n_ = n;
         m_ = m;
     }
@@ -1135,8 +1145,10 @@ private:
     // and at most 8192 (measured on shuffled and reversed files of a million lines:
     // fewer changed lines than diff's, in less time than git's histogram method).
     std::ptrdiff_t searched_whole_ = 0;
-    // The same for the stretches between pairs of every kind's lines in order: twice
-    // as large, as such a cut is seldom on a shortest path.
+    // The same for the stretches between pairs of every kind's lines in order: four
+    // times as large, as such a cut is seldom on a shortest path (measured on reversed
+    // files of 20,000 to a million lines: fewer changed lines than diff's, in less time
+    // than git's histogram method).
     std::ptrdiff_t searched_paired_ = 0;
     std::ptrdiff_t too_expensive_ = 0;
     std::ptrdiff_t n_ = 0;
@@ -1336,11 +1348,14 @@ std::uint64_t alignment_need(const FileBuffer& old_file, const FileBuffer& new_f
             budget <<= 1;
         budget = std::max<std::uint64_t>(4096, budget);
     }
-    const std::uint64_t width = 2 * (std::min(budget, all) + 2) + 1;
     const std::uint64_t whole = std::max<std::uint64_t>(2, std::min<std::uint64_t>(8192, 2 * budget));
+    // The stretches between every kind's pairs are searched to the end, row by row.
+    const std::uint64_t paired = std::min(4 * std::min<std::uint64_t>(8192, 2 * budget), all);
+    const std::uint64_t width = 2 * (std::min(std::max(budget, paired / 2), all) + 2) + 1;
+    const std::uint64_t rows = paired * 16 + (paired / 64 + 1) * 24 + 4;
     const std::uint64_t tasks = 3 * sizeof(std::uint32_t) * 5 * (8 * all / whole + 4096);
     const std::uint64_t keys = 16 * all + 16384;
-    const std::uint64_t search = width * 2 * sizeof(std::ptrdiff_t) + 44 * fewer + tasks;
+    const std::uint64_t search = width * 2 * sizeof(std::ptrdiff_t) + rows + 44 * fewer + tasks;
     return need + 16 * all + std::max(keys, search);
 }
 
