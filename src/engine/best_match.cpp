@@ -486,7 +486,11 @@ void longest_rising(Each&& each, J&& j, Pred&& pred, SetPred&& set_pred, std::ve
 // (and cut again when it, too, costs more); anchors close together stay in one stretch,
 // searched whole. A moved block or a shuffled file is then a matter of its anchors, not
 // of a search through all of it. Only a range without any anchor takes the best split
-// that the search has found within its budget.
+// that the search has found within its budget. A range whose lines once in each part
+// already prove that its search would run out of the budget is cut before any search.
+// Ranges of up to four times the stretch searched whole (those between every kind's
+// pairs) are searched to the end: where the edits from both ends cost more than the
+// range's longest common subsequence computed row by row, the rows give the split.
 class Search {
 public:
     Search(Sequences& q, std::uint64_t cost_limit, const std::atomic<bool>& stop, const Probe* probe)
