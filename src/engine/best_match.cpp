@@ -613,13 +613,7 @@ private:
     // clear).
     void count(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim, bool add)
     {
-        if (q_.counts[0].empty()) {
-            // The columns, made the first time a range is counted.
-            if (!fits_in_memory(std::uint64_t{q_.kind_count} * 8, probe_))
-                throw std::bad_alloc();
-            for (std::vector<std::uint32_t>& c : q_.counts)
-                c.assign(q_.kind_count, 0);
-        }
+        make_columns();
         std::uint32_t* const cx = q_.counts[0].data();
         std::uint32_t* const cy = q_.counts[1].data();
         const std::uint32_t* const x = q_.kinds[0].data();
@@ -635,6 +629,17 @@ private:
             for (std::ptrdiff_t j = yoff; j < ylim; ++j)
                 cy[y[j]] = 0;
         }
+    }
+
+    // The columns, made the first time a range is counted.
+    void make_columns()
+    {
+        if (!q_.counts[0].empty())
+            return;
+        if (!fits_in_memory(std::uint64_t{q_.kind_count} * 8, probe_))
+            throw std::bad_alloc();
+        for (std::vector<std::uint32_t>& c : q_.counts)
+            c.assign(q_.kind_count, 0);
     }
 
     // Moves the entries of the range whose kind is in the other file's part to its front,
@@ -1037,9 +1042,7 @@ private:
         const auto m = static_cast<std::size_t>(ylim - yoff);
         const std::size_t words = (m + 63) / 64;
         xmid = xoff + (xlim - xoff) / 2;
-        if (q_.counts[0].empty())
-            for (std::vector<std::uint32_t>& c : q_.counts)
-                c.assign(q_.kind_count, 0);
+        make_columns();
         std::uint32_t* const cx = q_.counts[0].data();
         std::uint32_t* const cy = q_.counts[1].data();
         // Each kind's entries of the New File's part: how many in the Old File's column,
