@@ -573,18 +573,37 @@ public:
                 push(xoff, xlim, yoff, ylim, Task::range);
                 continue;
             }
-            // A range too large for the budget is first looked at for a proof that its
-            // search cannot end within it: then it is cut at once.
-            const std::ptrdiff_t entries = (xlim - xoff) + (ylim - yoff);
-            const bool large = entries > 2 * budget_of(entries);
-            Anchored a = large ? anchor(xoff, xlim, yoff, ylim, false) : Anchored::undecided;
-            if (a == Anchored::cut)
-                continue;
             std::ptrdiff_t xmid = 0, ymid = 0;
-            if (a == Anchored::none)
-                split(xoff, xlim, yoff, ylim, xmid, ymid);
-            else if (!split(xoff, xlim, yoff, ylim, xmid, ymid) && anchor(xoff, xlim, yoff, ylim, true) == Anchored::cut)
-                continue;
+            const std::ptrdiff_t entries = (xlim - xoff) + (ylim - yoff);
+            if (entries <= 2 * budget_of(entries)) {
+                if (!split(xoff, xlim, yoff, ylim, xmid, ymid) && finish_anchor(xoff, xlim, yoff, ylim, prepare_anchor(xoff, xlim, yoff, ylim)))
+                    continue;
+            } else if (!split(xoff, xlim, yoff, ylim, xmid, ymid, budget_of(entries) / 8)) {
+                // A range too large for its budget that does not end within an eighth of
+                // it: where the paths from both ends have got less than an eighth of the
+                // way, its anchors are found first, and when they prove that its search
+                // cannot end within the budget, it is cut at once.
+                if (reached_ >= entries / 8) {
+                    if (!split(xoff, xlim, yoff, ylim, xmid, ymid) &&
+                        finish_anchor(xoff, xlim, yoff, ylim, prepare_anchor(xoff, xlim, yoff, ylim)))
+                        continue;
+                    if ((xmid == xoff && ymid == yoff) || (xmid == xlim && ymid == ylim))
+                        continue;
+                    push(xmid, xlim, ymid, ylim, Task::range);
+                    push(xoff, xmid, yoff, ymid, Task::range);
+                    continue;
+                }
+                const Prepared p = prepare_anchor(xoff, xlim, yoff, ylim);
+                const bool hopeless = p.granted && p.unique - chain_.size() > static_cast<std::size_t>(budget_of(entries));
+                if (!hopeless && split(xoff, xlim, yoff, ylim, xmid, ymid)) {
+                    drop_anchor(xoff, xlim, yoff, ylim, p);
+                } else {
+                    if (finish_anchor(xoff, xlim, yoff, ylim, p))
+                        continue;
+                    if (hopeless)
+                        split(xoff, xlim, yoff, ylim, xmid, ymid);
+                }
+            }
             if ((xmid == xoff && ymid == yoff) || (xmid == xlim && ymid == ylim))
                 continue; // no split to be had: taken as changed throughout
             push(xmid, xlim, ymid, ylim, Task::range);
@@ -673,19 +692,21 @@ private:
         ylim = kept[1];
     }
 
-    enum class Anchored : std::uint8_t {
-        cut,       // the range's stretches and anchors are pushed
-        none,      // the range has no anchors
-        undecided, // the range's search may end within the budget
+    // What prepare_anchor() has found: the most lines one kind could pair, the lines
+    // once in each part, and whether the longest chain of those is in `chain_`.
+    struct Prepared {
+        std::uint32_t most;
+        std::size_t unique;
+        bool granted;
     };
 
-    // Cuts the range at its anchors (see the class): pushes its stretches and the runs of
-    // anchors between them. Before the range is searched (`searched` false) only when
-    // its lines once in each part prove that the search cannot end within the budget:
-    // each of them that is not in the longest chain of their pairs costs an edit in
-    // each file, and the search ends within the budget only on a path of at most twice
-    // its edits.
-    Anchored anchor(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim, bool searched)
+    // The first half of cutting the range at its anchors (see the class): the kinds
+    // counted, the lines once in each part and the longest chain of their pairs. Each of
+    // them that is not in the chain costs an edit in each file: the search, which ends
+    // within its budget only on a path of at most twice the budget's edits, cannot end
+    // within it when more than the budget of them are left out. Then either
+    // finish_anchor() or drop_anchor().
+    Prepared prepare_anchor(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim)
     {
         count(xoff, xlim, yoff, ylim, true);
         std::uint32_t* const cx = q_.counts[0].data();
@@ -705,12 +726,7 @@ private:
                 ++unique;
             }
         }
-        bool cut = false;
         const bool granted = unique > 0 && fits_in_memory(unique * 4, probe_);
-        if (!searched && !granted) {
-            count(xoff, xlim, yoff, ylim, false);
-            return Anchored::undecided;
-        }
         if (granted) {
             // At its size at once: grown by doubling it would hold up to twice that, and
             // three times while it moves.
@@ -726,14 +742,33 @@ private:
                 },
                 j_of, [&](std::uint32_t k) { return cx[k]; }, [&](std::uint32_t k, std::uint32_t v) { cx[k] = v; },
                 chain_);
-            if (!searched && unique - chain_.size() <= static_cast<std::size_t>(budget_of(xlim - xoff + ylim - yoff))) {
-                memory_given_back(unique * 4);
-                count(xoff, xlim, yoff, ylim, false);
-                return Anchored::undecided;
-            }
+        }
+        return Prepared{most, unique, granted};
+    }
+
+    // Leaves the range uncut: the counts and the chain's memory go back.
+    void drop_anchor(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim,
+                     const Prepared& p)
+    {
+        if (p.granted)
+            memory_given_back(p.unique * 4);
+        count(xoff, xlim, yoff, ylim, false);
+    }
+
+    // Cuts the range at its anchors: pushes its stretches and the runs of anchors between
+    // them. False when it has none.
+    bool finish_anchor(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim,
+                       const Prepared& p)
+    {
+        std::uint32_t* const cx = q_.counts[0].data();
+        std::uint32_t* const cy = q_.counts[1].data();
+        const std::uint32_t* const x = q_.kinds[0].data();
+        const auto j_of = [&](std::uint32_t k) { return cy[k] & ~mark; };
+        bool cut = false;
+        if (p.granted) {
             // A chain shorter than the lines of one kind would cut through more than
             // it keeps (a reversed file has one such anchor).
-            if (chain_.size() >= most) {
+            if (chain_.size() >= p.most) {
                 for (const std::uint32_t k : chain_)
                     cx[k] = mark;
                 for (std::ptrdiff_t i = xoff; i < xlim; ++i)
@@ -749,12 +784,12 @@ private:
                 count(xoff, xlim, yoff, ylim, true);
             }
         }
-        if (granted)
-            memory_given_back(unique * 4);
+        if (p.granted)
+            memory_given_back(p.unique * 4);
         if (!cut)
             cut = paired(xoff, xlim, yoff, ylim);
         count(xoff, xlim, yoff, ylim, false);
-        return cut ? Anchored::cut : Anchored::none;
+        return cut;
     }
 
     // With no chain of lines once in each part worth its cuts (the kinds counted): every
@@ -897,10 +932,11 @@ private:
     }
 
     // Finds the middle of a shortest edit path from (xoff, yoff) to (xlim, ylim): true.
-    // Once the cost passes the budget, false, with the point that the furthest-reaching
-    // path has got to. The ranges are not empty and their first and last entries differ.
+    // Once the cost passes the budget (or `cap`), false, with the point that the
+    // furthest-reaching path has got to. The ranges are not empty and their first and
+    // last entries differ.
     bool split(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim, std::ptrdiff_t& xmid,
-               std::ptrdiff_t& ymid)
+               std::ptrdiff_t& ymid, std::ptrdiff_t cap = PTRDIFF_MAX)
     {
         const std::uint32_t* const xv = q_.kinds[0].data();
         const std::uint32_t* const yv = q_.kinds[1].data();
@@ -914,10 +950,10 @@ private:
         // cost as much as the longest common subsequence row by row would (rows_split()):
         // that is then used.
         const bool by_rows = entries <= searched_paired_ && xlim - xoff >= 2;
-        std::ptrdiff_t limit = budget;
+        std::ptrdiff_t limit = std::min(budget, cap);
         if (by_rows) {
             const auto words = static_cast<double>((ylim - yoff + 63) / 64);
-            limit = std::min(budget, std::max<std::ptrdiff_t>(
+            limit = std::min(limit, std::max<std::ptrdiff_t>(
                                          16, static_cast<std::ptrdiff_t>(std::sqrt(static_cast<double>(xlim - xoff) * words))));
         }
         // The furthest x reached on diagonal d (x - y), forward at fw[d + fo] and backward
@@ -1017,6 +1053,7 @@ private:
                     bxbest = x;
                 }
             }
+            reached_ = (fxybest - (xoff + yoff)) + ((xlim + ylim) - bxybest);
             if ((xlim + ylim) - bxybest < fxybest - (xoff + yoff)) {
                 xmid = fxbest;
                 ymid = fxybest - fxbest;
@@ -1158,6 +1195,7 @@ private:
     // than git's histogram method).
     std::ptrdiff_t searched_paired_ = 0;
     std::ptrdiff_t too_expensive_ = 0;
+    std::ptrdiff_t reached_ = 0; // the entries that a search given up on has got past from both ends
     std::ptrdiff_t n_ = 0;
     std::ptrdiff_t m_ = 0;
     std::vector<Task> tasks_;
