@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include <unistd.h>
 
 namespace verodyne::test {
