@@ -144,6 +144,69 @@ TEST_F(DiffOptions, MatchedChangesLeaveTheResultLines)
               "Ins(#0004) C \nIns(#0005) d \n");
 }
 
+// Best Match changes no more lines than diff on generated pairs of tens of thousands of
+// lines, large enough that the search is cut at anchors: reversed, shuffled, blocks
+// moved, and a few or many lines changed.
+TEST_F(DiffOptions, BestMatchChangesNoMoreLinesThanDiffOnGeneratedShapes)
+{
+    static const char* const frequent[] = {"", "}", "{", "    return 0;", "        break;", "    }"};
+    std::mt19937 rng(41);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 30000; ++i)
+        lines.push_back(rng() % 100 < 35 ? frequent[rng() % std::size(frequent)]
+                                         : "    value" + std::to_string(rng() % 9000) + " = f(" +
+                                               std::to_string(rng() % 50) + ");");
+    const auto joined = [](const std::vector<std::string>& ls) {
+        std::string s;
+        for (const std::string& l : ls)
+            s += l + "\n";
+        return s;
+    };
+    const auto changed = [&](int percent) {
+        std::vector<std::string> c = lines;
+        for (std::string& l : c)
+            if (static_cast<int>(rng() % 100) < percent)
+                l = "changed " + std::to_string(rng());
+        return c;
+    };
+    const auto moved = [&] {
+        std::vector<std::string> c = lines;
+        for (int m = 0; m < 10; ++m) {
+            const std::size_t from = rng() % (c.size() - 300);
+            std::vector<std::string> block(c.begin() + static_cast<std::ptrdiff_t>(from),
+                                           c.begin() + static_cast<std::ptrdiff_t>(from + 300));
+            c.erase(c.begin() + static_cast<std::ptrdiff_t>(from), c.begin() + static_cast<std::ptrdiff_t>(from + 300));
+            c.insert(c.begin() + static_cast<std::ptrdiff_t>(rng() % c.size()), block.begin(), block.end());
+        }
+        return c;
+    };
+    std::vector<std::string> reversed(lines.rbegin(), lines.rend());
+    std::vector<std::string> shuffled = lines;
+    std::shuffle(shuffled.begin(), shuffled.end(), rng);
+    const std::pair<const char*, std::vector<std::string>> shapes[] = {
+        {"reversed", reversed}, {"shuffled", shuffled}, {"moved", moved()},
+        {"1 % changed", changed(1)}, {"20 % changed", changed(20)},
+    };
+    const std::string o = file("old", joined(lines));
+    for (const auto& [name, shape] : shapes) {
+        const std::string n = file("new", joined(shape));
+        const ProcessResult ours = run({"--best-match", o, n});
+        const ProcessResult diff = run_process({gnu_diff, o, n});
+        ASSERT_EQ(ours.status, 1) << name << ours.err;
+        const auto count = [](const std::string& out, bool marked) {
+            std::size_t k = 0;
+            for (std::size_t at = 0; at < out.size(); at = out.find('\n', at) + 1) {
+                if (!marked || out[at] == '<' || out[at] == '>')
+                    ++k;
+                if (out.find('\n', at) == std::string::npos)
+                    break;
+            }
+            return k;
+        };
+        EXPECT_LE(count(ours.out, false), count(diff.out, true)) << name;
+    }
+}
+
 // Two folders with -r: pairs that differ only in what the options leave out are the same,
 // in what is written and in the status, as diff -rq has them.
 TEST_F(DiffOptions, FoldersCompareTheirFilesUnderTheTextOptions)
