@@ -823,12 +823,12 @@ private:
     Next search(Side& side, const Side& other, const Line& wanted, std::uint64_t& number, std::uint64_t& at,
                 std::uint64_t& until)
     {
+        const std::uint64_t count = side.lines.count() + side.tail;
         if (long_walk_ != ~std::uint64_t{0} && number - side.line < long_walk_) {
             // Only lines that all count as a long walk's are searched.
-            until = side.line + long_walk_;
+            until = count - side.line > long_walk_ ? side.line + long_walk_ : count;
             return go_on;
         }
-        const std::uint64_t count = side.lines.count() + side.tail;
         const std::uint64_t wanted_bytes = wanted.end - wanted.start + 1;
         const unsigned char* wanted_text = other.file.bytes() + wanted.start;
         // The lengths of line that the steps compare byte by byte, whose lines cost more:
