@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/line_index.hpp"
+#include "engine/line_search.hpp"
 #include "engine/memory.hpp"
 #include "engine/text_lines.hpp"
 
@@ -1086,6 +1087,138 @@ TEST(TextLookAheadSearch, TheOtherOptionsAndTheLongEqualRunsGiveTheWalksResults)
             ASSERT_EQ(searched.lines, compare_lines(c.old_bytes, c.new_bytes, o, LookAhead::walk))
                 << c.name << " options " << bits;
         }
+}
+
+TEST(TextLookAheadSearch, ABlankOrSoughtLineAtEveryPlaceOfABlock)
+{
+    // The search starts behind the walk's first steps; a line of `width` bytes before the
+    // one it should stop at puts that one at every place of a block of 64 bytes, and
+    // lines that fall short of it (one space and a letter, a CR not at the end, the
+    // sought line with a letter more) stand just before.
+    const char* const stops[] = {"", " ", "   ", "\r", "  \r", "y", " \r\r", " y", "yy"};
+    for (const char* end : {"\n", "\r\n"})
+        for (const char* stop : stops)
+            for (std::size_t width = 0; width < 140; ++width) {
+                std::string a;
+                for (int i = 0; i < 300; ++i)
+                    a += std::string("x") + end;
+                a += std::string(width, 'w') + end + " y" + end + "\r \r" + end + "yx" + end + stop + end;
+                for (int i = 0; i < 300; ++i)
+                    a += std::string("x") + end;
+                const std::string b = std::string("y") + end + a;
+                for (const bool line_ends : {false, true}) {
+                    TextOptions o;
+                    o.ignore_line_ends = line_ends;
+                    const WalkTrace searched = trace_walk(a, b, o, false);
+                    ASSERT_EQ(searched, trace_walk(a, b, o, true)) << "stop \"" << stop << "\" width " << width;
+                    ASSERT_EQ(searched.lines, compare_lines(a, b, o, LookAhead::walk))
+                        << "stop \"" << stop << "\" width " << width;
+                }
+            }
+}
+
+TEST(TextLookAheadSearch, StopsWhereALineByLineReadingStops)
+{
+    // Random lines of letters, spaces, CRs and both line ends, searched from a random
+    // line on in stretches of random length, against a reading line by line: the same
+    // first line that is blank or of a shape with the wanted first and last bytes, and
+    // the same counts of the lines passed.
+    std::mt19937 rng(64);
+    const auto run = [&](char c, std::size_t most) { return std::string(rng() % (most + 1), c); };
+    const auto letters = [&](std::size_t most) {
+        std::string t = run('a', most);
+        for (char& c : t)
+            c = rng() % 3 == 0 ? 'b' : 'a';
+        return t;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes;
+        const int count = static_cast<int>(rng() % 40);
+        const std::size_t most = round % 2 == 0 ? 4 : 90; // short lines, or some longer than a block
+        for (int i = 0; i < count; ++i) {
+            switch (rng() % 7) {
+            case 0: bytes += run(' ', most); break;
+            case 1: bytes += run(' ', most) + "\r"; break;
+            case 2: bytes += run(' ', most) + "\r" + run(' ', 2) + "\r"; break;
+            case 3: bytes += run(' ', most) + letters(most); break;
+            case 4: bytes += letters(most) + run(' ', most); break;
+            default: bytes += letters(most); break;
+            }
+            bytes += rng() % 10 == 0 ? std::string(1, '\0') : rng() % 5 == 0 ? std::string("\r\n") : std::string("\n");
+        }
+        if (rng() % 3 == 0 && !bytes.empty())
+            bytes.pop_back();
+        const engine::FileBuffer buffer = buffer_of(bytes);
+        const engine::text::LineFile file(buffer.data(), buffer.length());
+        std::vector<engine::text::Line> lines;
+        for (std::uint64_t at = 0; at < bytes.size();) {
+            const engine::text::Line l = file.line_at(at);
+            lines.push_back(l);
+            at = l.end + 1;
+        }
+        const std::size_t first_line = lines.empty() ? 0 : rng() % lines.size();
+        const std::uint64_t from = lines.empty() ? 0 : lines[first_line].start;
+        // Shapes as long as lines of the file, most of the time.
+        engine::text::LineShape shapes[2];
+        const int shape_count = static_cast<int>(rng() % 3);
+        for (int s = 0; s < shape_count; ++s) {
+            const engine::text::Line model = lines.empty() ? engine::text::Line{} : lines[rng() % lines.size()];
+            const std::uint64_t length = lines.empty() || rng() % 4 == 0 ? rng() % 70 : model.end - model.start + 1;
+            shapes[s] = {length < 2 ? 2 : length, s == 0 ? 1u : 2u};
+        }
+        const bool sought = rng() % 4 != 0;
+        const unsigned char first = rng() % 2 ? 'a' : 'b';
+        const unsigned char last = rng() % 2 ? 'a' : ' ';
+        // Line by line.
+        engine::text::SearchedLines expected;
+        expected.next = bytes.size();
+        for (std::size_t i = first_line; i < lines.size(); ++i) {
+            const engine::text::Line& l = lines[i];
+            const std::uint64_t length = l.end - l.start + 1;
+            bool stops = engine::text::is_blank(file.body(l));
+            for (int s = 0; s < shape_count; ++s)
+                stops = stops || (sought && length == shapes[s].bytes && buffer.data()[l.start] == first &&
+                                  buffer.data()[l.end - shapes[s].back] == last);
+            if (stops) {
+                expected.next = l.start;
+                expected.end = l.end;
+                expected.at_line = true;
+                expected.blank = engine::text::is_blank(file.body(l));
+                break;
+            }
+            ++expected.lines;
+            for (int s = 0; s < shape_count; ++s)
+                expected.shaped[s] += length == shapes[s].bytes ? 1 : 0;
+        }
+        // In stretches.
+        const engine::text::LineSearch search(file, shapes, shape_count, sought, first, last);
+        engine::text::SearchedLines got;
+        got.next = from;
+        for (;;) {
+            const engine::text::SearchedLines part = search.search(got.next, got.next + rng() % 200);
+            got.lines += part.lines;
+            got.shaped[0] += part.shaped[0];
+            got.shaped[1] += part.shaped[1];
+            ASSERT_TRUE(part.next > got.next || part.at_line || part.next >= bytes.size()) << round;
+            got.next = part.next;
+            got.at_line = part.at_line;
+            got.blank = part.blank;
+            got.end = part.end;
+            if (part.at_line || part.next >= bytes.size())
+                break;
+        }
+        if (!got.at_line)
+            got.next = bytes.size();
+        ASSERT_EQ(got.lines, expected.lines) << round;
+        ASSERT_EQ(got.shaped[0], expected.shaped[0]) << round;
+        ASSERT_EQ(got.shaped[1], expected.shaped[1]) << round;
+        ASSERT_EQ(got.at_line, expected.at_line) << round;
+        ASSERT_EQ(got.next, expected.next) << round;
+        if (expected.at_line) {
+            ASSERT_EQ(got.end, expected.end) << round;
+            ASSERT_EQ(got.blank, expected.blank) << round;
+        }
+    }
 }
 
 TEST(TextLookAheadSearch, WithoutTheIndexTheWalksEndAtTheSameBound)
