@@ -694,14 +694,14 @@ private:
         };
         const std::uint64_t count = lines.count() + side.tail;
         std::uint64_t number = side.line;
-        std::uint64_t at = side.offset(); // where line `number` starts, once it is one of the tail
+        std::uint64_t at = side.at; // where line `number` starts, once it is one of the tail
         // Where the walk searches bytes (search()), the first lines are still taken one by
         // one: most walks end within them.
         const bool searching = (M == Match::bytes || M == Match::bytes_before_cr) && !SkipBlanks && searches();
         std::uint64_t until = searching && count - number > lines_before_search ? number + lines_before_search : count;
         for (;;) {
             const std::uint64_t stepped_from = number;
-            const std::uint64_t stepped_at = number < lines.count() ? lines.line(number).start : at;
+            const std::uint64_t stepped_at = at;
             const std::uint64_t table_until = until < lines.count() ? until : lines.count();
             for (; number < table_until; ++number) {
                 if (((number - side.line) & 0xFFF) == 0xFFF) {
@@ -792,7 +792,9 @@ private:
             if constexpr ((M == Match::bytes || M == Match::bytes_before_cr) && !SkipBlanks) {
                 if (number < lines.count())
                     at = lines.line(number).start;
-                if (!short_lines(side, number - stepped_from, at - stepped_at, number)) {
+                const std::uint64_t stepped_start =
+                    stepped_from < lines.count() ? lines.line(stepped_from).start : stepped_at;
+                if (!short_lines(side, number - stepped_from, at - stepped_start, number)) {
                     until = count - number > lines_between_searches ? number + lines_between_searches : count;
                     continue;
                 }
