@@ -822,8 +822,8 @@ private:
     // walk's budget runs out (all of them). Gives ended at the end of the file (nothing
     // found) or when the stop is raised.
     template <Match M>
-    Next search(Side& side, const Side& other, const Line& wanted, std::uint64_t& number, std::uint64_t& at,
-                std::uint64_t& until)
+    __attribute__((noinline)) Next search(Side& side, const Side& other, const Line& wanted, std::uint64_t& number,
+                                          std::uint64_t& at, std::uint64_t& until)
     {
         const std::uint64_t count = side.lines.count() + side.tail;
         if (long_walk_ != ~std::uint64_t{0} && number - side.line < long_walk_) {
