@@ -29,6 +29,8 @@ struct Probe {
 
     // Only these bits of every line key are kept, so that lines that differ share keys.
     std::uint64_t key_mask = ~std::uint64_t{0};
+    // The look-ahead walks take every line one by one, with no search of their bytes.
+    bool walk_every_line = false;
     // The memory the system is taken to have available, in bytes (0: ask the system).
     std::uint64_t available_memory = 0;
     // The directory under which /proc and the control group file systems are read when

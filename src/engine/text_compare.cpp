@@ -5,6 +5,7 @@
 
 #include "engine/best_match.hpp"
 #include "engine/line_index.hpp"
+#include "engine/line_search.hpp"
 #include "engine/text_lines.hpp"
 
 #include <cstddef>
@@ -691,92 +692,216 @@ private:
         const auto answer = [&](Next n) {
             return n == indexed ? ask_index(side, which, other, found_line) : n == found;
         };
-        for (std::uint64_t number = side.line; number < lines.count(); ++number) {
-            if (((number - side.line) & 0xFFF) == 0xFFF) {
-                if (stopped()) {
-                    stopped_in_walk_ = true;
-                    return false;
-                }
-                count_work(options_.probe, &Probe::lines_walked, 0x1000);
-            }
-            const Next n = visit(number, lines.line(number), lines.blank(number),
-                                 M == Match::tabs && lines.tabbed(number));
-            if (n != go_on)
-                return answer(n);
-        }
-        // On into the lines of the untabled tail, read from their bytes.
-        std::uint64_t at = side.in_tail() ? side.at : side.tail_start;
-        text::LineEnds ends(side.file, at);
-        std::uint64_t number = side.line > lines.count() ? side.line : lines.count();
-        if constexpr (M == Match::bytes && !SkipBlanks) {
-            // The steps of visit(), with the counts held here: every line is found from
-            // its bytes, and most are passed by their length alone.
-            std::uint64_t walked = walked_;
-            std::uint64_t long_walked = side.long_walked;
-            const auto keep = [&] {
-                walked_ = walked;
-                side.long_walked = long_walked;
-            };
-            for (; number < lines.count() + side.tail; ++number) {
+        const std::uint64_t count = lines.count() + side.tail;
+        std::uint64_t number = side.line;
+        std::uint64_t at = side.at; // where line `number` starts, once it is one of the tail
+        // Where the walk searches bytes (search()), the first lines are still taken one by
+        // one: most walks end within them.
+        const bool searching = (M == Match::bytes || M == Match::bytes_before_cr) && !SkipBlanks && searches();
+        std::uint64_t until = searching && count - number > lines_before_search ? number + lines_before_search : count;
+        for (;;) {
+            const std::uint64_t stepped_from = number;
+            const std::uint64_t stepped_at = at;
+            const std::uint64_t table_until = until < lines.count() ? until : lines.count();
+            for (; number < table_until; ++number) {
                 if (((number - side.line) & 0xFFF) == 0xFFF) {
                     if (stopped()) {
-                        keep();
                         stopped_in_walk_ = true;
                         return false;
                     }
                     count_work(options_.probe, &Probe::lines_walked, 0x1000);
                 }
-                const Line l{at, ends.next()};
-                at = l.end + 1;
-                const std::uint64_t bytes = l.end - l.start + 1;
-                if (side.blank_at(number, l)) {
+                const Next n = visit(number, lines.line(number), lines.blank(number),
+                                     M == Match::tabs && lines.tabbed(number));
+                if (n != go_on)
+                    return answer(n);
+            }
+            if (number == lines.count())
+                at = side.tail_start;
+            // On into the lines of the untabled tail, read from their bytes.
+            if (number < until && number >= lines.count()) {
+                text::LineEnds ends(side.file, at);
+                if constexpr (M == Match::bytes && !SkipBlanks) {
+                    // The steps of visit(), with the counts held here: every line is found from
+                    // its bytes, and most are passed by their length alone.
+                    std::uint64_t walked = walked_;
+                    std::uint64_t long_walked = side.long_walked;
+                    const auto keep = [&] {
+                        walked_ = walked;
+                        side.long_walked = long_walked;
+                    };
+                    for (; number < until; ++number) {
+                        if (((number - side.line) & 0xFFF) == 0xFFF) {
+                            if (stopped()) {
+                                keep();
+                                stopped_in_walk_ = true;
+                                return false;
+                            }
+                            count_work(options_.probe, &Probe::lines_walked, 0x1000);
+                        }
+                        const Line l{at, ends.next()};
+                        at = l.end + 1;
+                        const std::uint64_t bytes = l.end - l.start + 1;
+                        if (side.blank_at(number, l)) {
+                            keep();
+                            found_line = number;
+                            return true;
+                        }
+                        if (bytes != wanted_bytes) {
+                            ++walked;
+                        } else {
+                            walked += compared_price + (bytes >> 5);
+                            if (text::equal_bytes(text + l.start, wanted_text, static_cast<std::size_t>(bytes - 1))) {
+                                keep();
+                                found_line = number;
+                                return true;
+                            }
+                        }
+                        if (number - side.line >= long_walk_)
+                            long_walked += bytes;
+                        if (walked > walk_budget_ || (long_walked > side.file.length() && !unindexed_)) {
+                            keep();
+                            const Next n = over_budget();
+                            if (n != go_on)
+                                return answer(n);
+                            walked = walked_;
+                            long_walked = side.long_walked;
+                        }
+                    }
                     keep();
-                    found_line = number;
-                    return true;
-                }
-                if (bytes != wanted_bytes) {
-                    ++walked;
                 } else {
-                    walked += compared_price + (bytes >> 5);
-                    if (text::equal_bytes(text + l.start, wanted_text, static_cast<std::size_t>(bytes - 1))) {
-                        keep();
-                        found_line = number;
-                        return true;
+                    for (; number < until; ++number) {
+                        if (((number - side.line) & 0xFFF) == 0xFFF) {
+                            if (stopped()) {
+                                stopped_in_walk_ = true;
+                                return false;
+                            }
+                            count_work(options_.probe, &Probe::lines_walked, 0x1000);
+                        }
+                        const Line l{at, ends.next()};
+                        at = l.end + 1;
+                        const Next n =
+                            visit(number, l, side.blank_at(number, l), M == Match::tabs && side.tabbed_at(number, l));
+                        if (n != go_on)
+                            return answer(n);
                     }
                 }
-                if (number - side.line >= long_walk_)
-                    long_walked += bytes;
-                if (walked > walk_budget_ || (long_walked > side.file.length() && !unindexed_)) {
-                    keep();
-                    const Next n = over_budget();
-                    if (n != go_on)
-                        return answer(n);
-                    walked = walked_;
-                    long_walked = side.long_walked;
-                }
             }
-            keep();
-            return false;
-        }
-        for (; number < lines.count() + side.tail; ++number) {
-            if (((number - side.line) & 0xFFF) == 0xFFF) {
-                if (stopped()) {
-                    stopped_in_walk_ = true;
+            if (number >= count)
+                return false;
+            if constexpr ((M == Match::bytes || M == Match::bytes_before_cr) && !SkipBlanks) {
+                if (number < lines.count())
+                    at = lines.line(number).start;
+                const std::uint64_t stepped_start =
+                    stepped_from < lines.count() ? lines.line(stepped_from).start : stepped_at;
+                if (!short_lines(side, number - stepped_from, at - stepped_start, number)) {
+                    until = count - number > lines_between_searches ? number + lines_between_searches : count;
+                    continue;
+                }
+                if (search<M>(side, other, wanted, number, at, until) == ended)
                     return false;
-                }
-                count_work(options_.probe, &Probe::lines_walked, 0x1000);
             }
-            const Line l{at, ends.next()};
-            at = l.end + 1;
-            const Next n = visit(number, l, side.blank_at(number, l), M == Match::tabs && side.tabbed_at(number, l));
-            if (n != go_on)
-                return answer(n);
         }
-        return false;
     }
 
     // What a walk does next.
     enum Next { go_on, found, ended, indexed };
+
+    // Whether walks that compare lines as their bytes, and end at blank ones, pass lines
+    // by searching their bytes: not in the plain walk, which takes every line.
+    [[nodiscard]] bool searches() const noexcept
+    {
+        return bytes_first_ && (options_.probe == nullptr || !options_.probe->walk_every_line);
+    }
+
+    // The lines of a walk from line `number` of `side` (which starts at `at`) on, passed
+    // by a search of their bytes (text::LineSearch) for one that is blank or may equal
+    // `wanted`: the walk's counts move as its steps would have moved them, line for line.
+    // Gives go_on, with `number` and `at` moved on, where the walk's steps are to go on up
+    // to `until`: at such a line (`until` just behind it), or at lines among which the
+    // walk's budget runs out (all of them). Gives ended at the end of the file (nothing
+    // found) or when the stop is raised.
+    template <Match M>
+    __attribute__((noinline)) Next search(Side& side, const Side& other, const Line& wanted, std::uint64_t& number,
+                                          std::uint64_t& at, std::uint64_t& until)
+    {
+        const std::uint64_t count = side.lines.count() + side.tail;
+        if (long_walk_ != ~std::uint64_t{0} && number - side.line < long_walk_) {
+            // Only lines that all count as a long walk's are searched.
+            until = count - side.line > long_walk_ ? side.line + long_walk_ : count;
+            return go_on;
+        }
+        const std::uint64_t wanted_bytes = wanted.end - wanted.start + 1;
+        const unsigned char* wanted_text = other.file.bytes() + wanted.start;
+        // The lengths of line that the steps compare byte by byte, whose lines cost more:
+        // as long as the wanted line, or with line ends ignored as long with a CR or
+        // without. (Empty lines are blank and end the walk.)
+        text::LineShape shapes[2];
+        int shape_count = 0;
+        std::uint64_t body = wanted_bytes - 1;
+        if constexpr (M == Match::bytes) {
+            shapes[shape_count++] = {wanted_bytes, 1};
+        } else {
+            body -= other.file.has_cr(wanted) ? 1 : 0;
+            shapes[shape_count++] = {body + 1, 1};
+            shapes[shape_count++] = {body + 2, 2};
+        }
+        if (shapes[0].bytes < 2) {
+            shapes[0] = shapes[1];
+            --shape_count;
+        }
+        // A line equal to a blank one is blank: the search then stops at blank lines alone.
+        const bool sought = !other.blank_at(other.line, wanted);
+        const text::LineSearch finder(side.file, shapes, shape_count, sought, body > 0 ? wanted_text[0] : 0,
+                                      body > 0 ? wanted_text[body - 1] : 0);
+        std::uint64_t price[2] = {0, 0};
+        for (int s = 0; s < shape_count; ++s)
+            price[s] = compared_price - 1 + (shapes[s].bytes >> 5);
+        for (;;) {
+            const std::uint64_t from = at;
+            const text::SearchedLines passed = finder.search(from, from + search_stretch);
+            const std::uint64_t cost = passed.lines + passed.shaped[0] * price[0] + passed.shaped[1] * price[1];
+            const std::uint64_t long_bytes = long_walk_ == ~std::uint64_t{0} ? 0 : passed.next - from;
+            if (walked_ + cost > walk_budget_ || (side.long_walked + long_bytes > side.file.length() && !unindexed_)) {
+                // The budget ends among these lines: the steps find where.
+                until = number + passed.lines + (passed.at_line ? 1 : 0);
+                return go_on;
+            }
+            const std::uint64_t looks =
+                (number + passed.lines - side.line) / 0x1000 - (number - side.line) / 0x1000;
+            if (looks > 0) {
+                if (stopped()) {
+                    stopped_in_walk_ = true;
+                    return ended;
+                }
+                count_work(options_.probe, &Probe::lines_walked, 0x1000 * looks);
+            }
+            walked_ += cost;
+            side.long_walked += long_bytes;
+            number += passed.lines;
+            at = passed.next;
+            if (passed.at_line) {
+                until = number + 1;
+                return go_on;
+            }
+            if (number >= count)
+                return ended;
+            if (!short_lines(side, passed.lines, passed.next - from, number)) {
+                until = count - number > lines_between_searches ? number + lines_between_searches : count;
+                return go_on;
+            }
+        }
+    }
+
+    // Whether `lines` lines of `bytes` bytes, up to line `number` of `side`, are short
+    // enough for a search of their bytes to pass them faster than the walk's steps: a
+    // step costs about as much as searching 8 bytes of tabled lines, or 16 of untabled
+    // ones (read from their bytes).
+    [[nodiscard]] static bool short_lines(const Side& side, std::uint64_t lines, std::uint64_t bytes,
+                                          std::uint64_t number) noexcept
+    {
+        return bytes <= lines * (number <= side.lines.count() ? 8 : 16);
+    }
 
     // The walks have cost what the line index would (or, without it, all they may).
     Next over_budget()
@@ -914,6 +1039,13 @@ private:
     // lines that follow are compared as bytes.
     std::uint64_t same_steps_ = 0;
     static constexpr std::uint64_t same_steps_before_bytes = 64;
+    // The lines a walk takes one by one before it searches bytes, and the bytes of each
+    // search: its counts are held against the budget at the end of each.
+    static constexpr std::uint64_t lines_before_search = 256;
+    static constexpr std::uint64_t search_stretch = std::uint64_t{1} << 16;
+    // The lines taken one by one before a search is tried again, where the lines were too
+    // long for it.
+    static constexpr std::uint64_t lines_between_searches = 4096;
 };
 
 } // namespace

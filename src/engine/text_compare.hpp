@@ -31,7 +31,12 @@ public:
 // reported as the same, as the walk reports them). Without Show all data and Ignore
 // Blank Lines the lines both files end with get no line table either: a look-ahead that
 // walks into them reads them from their bytes, and they are tabled only for the line
-// index. The walk takes every line from the first, all of them tabled.
+// index. Where lines are compared as their bytes (with no option but Ignore Line Ends,
+// Nearest Match and Show all data) and blank lines end a look-ahead, a look-ahead that
+// goes on past its first few hundred lines passes stretches of short lines by searching
+// their bytes for a blank line or one that may equal the line it looks for
+// (line_search.hpp), counting what its steps would have cost. The walk takes every line
+// from the first, all of them tabled.
 enum class LookAhead {
     walk,         // line by line from the cursor
     indexed,      // walks while they stay short, then the line index of both files

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/line_index.hpp"
+#include "engine/line_search.hpp"
 #include "engine/memory.hpp"
 #include "engine/text_lines.hpp"
 
@@ -902,6 +903,337 @@ TEST(TextEnds, LookAheadsIntoALongCommonEndGiveTheWalksResults)
                 ASSERT_EQ(compare_lines(c.old_bytes, c.new_bytes, o, way), walked)
                     << c.name << " options " << bits << " way " << static_cast<int>(way);
         }
+}
+
+
+// `n` lines of `line`, each ended by a line feed.
+std::string many(const std::string& line, std::size_t n)
+{
+    std::string s;
+    s.reserve((line.size() + 1) * n);
+    for (std::size_t i = 0; i < n; ++i)
+        s += line + "\n";
+    return s;
+}
+
+// A look-ahead that passes lines by searching their bytes must find what its steps find,
+// line for line, and cost what they cost: the same result lines, the same lines walked,
+// the line index built at the same result line, and without the index the same bound.
+struct WalkTrace {
+    Lines lines;
+    engine::TextEnd end = engine::TextEnd::completed;
+    std::vector<std::uint64_t> builds_by_line; // indexes built when each result line came
+    std::uint64_t lines_walked = 0;
+    bool operator==(const WalkTrace&) const = default;
+};
+
+void PrintTo(const WalkTrace& t, std::ostream* os)
+{
+    *os << t.lines.size() << " lines, end " << static_cast<int>(t.end) << ", " << t.lines_walked << " walked, index at";
+    for (std::size_t i = 0; i < t.builds_by_line.size(); ++i)
+        if (t.builds_by_line[i] != (i == 0 ? 0 : t.builds_by_line[i - 1]))
+            *os << " line " << i;
+    for (std::size_t i = 0; i < t.lines.size() && i < 6; ++i)
+        *os << "\n  " << t.lines[i];
+}
+
+WalkTrace trace_walk(const std::string& a, const std::string& b, TextOptions o, bool every_line,
+                     std::uint64_t memory = 0)
+{
+    engine::Probe probe;
+    probe.walk_every_line = every_line;
+    probe.available_memory = memory;
+    o.probe = &probe;
+    CollectingSink sink;
+    WalkTrace t;
+    sink.on_line = [&](std::size_t) { t.builds_by_line.push_back(probe.index_builds); };
+    const std::atomic<bool> stop{false};
+    t.end = engine::compare_text(buffer_of(a), buffer_of(b), o, sink, stop, LookAhead::indexed);
+    t.lines = sink.lines;
+    t.lines_walked = probe.lines_walked;
+    return t;
+}
+
+// Lines drawn from a few texts (and blank ones of every kind) with long runs of one text,
+// so that look-aheads pass thousands of lines, lines start at every place of a block of
+// bytes, and the sought line stands anywhere in them.
+std::string searched_file(std::mt19937& rng, int lines, const std::vector<std::string>& texts, int blank_per_mille,
+                          const char* end)
+{
+    static const char* const blanks[] = {"", " ", "   ", "\r", "  \r"};
+    std::string s;
+    int run = 0;
+    std::size_t text = 0;
+    for (int i = 0; i < lines; ++i) {
+        if (static_cast<int>(rng() % 1000) < blank_per_mille) {
+            s += blanks[rng() % 5];
+        } else {
+            if (run-- <= 0) {
+                text = rng() % texts.size();
+                run = static_cast<int>(rng() % 3 == 0 ? rng() % 2000 : rng() % 8);
+            }
+            s += texts[text];
+        }
+        s += rng() % 50 == 0 ? "\r\n" : rng() % 200 == 0 ? std::string(1, '\0') : std::string(end);
+    }
+    if (rng() % 3 == 0 && !s.empty())
+        s.pop_back();
+    return s;
+}
+
+// The same file with a few lines changed, put in or taken out.
+std::string edited(std::mt19937& rng, const std::string& file, const std::vector<std::string>& texts)
+{
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < file.size()) {
+        const std::size_t end = file.find('\n', at);
+        lines.push_back(file.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at));
+        at = end == std::string::npos ? file.size() : end + 1;
+    }
+    const int edits = 1 + static_cast<int>(rng() % 6);
+    for (int e = 0; e < edits && !lines.empty(); ++e) {
+        const std::size_t i = rng() % 4 == 0 ? 0 : rng() % 4 == 0 ? lines.size() - 1 : rng() % lines.size();
+        const std::string line = texts[rng() % texts.size()] + "\n";
+        switch (rng() % 3) {
+        case 0: lines[i] = line; break;
+        case 1: lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i), line); break;
+        default: lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i)); break;
+        }
+    }
+    std::string out;
+    for (const std::string& l : lines)
+        out += l;
+    return out;
+}
+
+TEST(TextLookAheadSearch, FindsWhatTheStepsFindAtTheirCost)
+{
+    const std::string x = many("x", 5000);
+    const std::string wide(100, 'w');
+    const struct {
+        const char* name;
+        std::vector<std::string> texts; // the lines the files are made of
+        int blank_per_mille;
+        const char* end;
+    } shapes[] = {
+        {"one-letter lines", {"x", "y", "z"}, 0, "\n"},
+        {"one-letter lines, blank now and then", {"x", "y"}, 2, "\n"},
+        // Lines as long as the sought one that share its first byte, its last, or both.
+        {"lines that share the sought line's ends", {"ab", "ba", "aab", "abb", "aXb", "aYb", "b"}, 1, "\n"},
+        {"CR LF", {"x", "xy", "x\r", "yx"}, 1, "\r\n"},
+        {"spaces in and around", {" x", "x ", " ", "x  x", "  x"}, 1, "\n"},
+        {"lines longer than a block",
+         {wide + "1", wide + "2", "1" + wide, wide.substr(0, 63), wide.substr(0, 64), "x"},
+         1,
+         "\n"},
+    };
+    std::mt19937 rng(32);
+    int indexed = 0;
+    for (const auto& shape : shapes)
+        for (int round = 0; round < 6; ++round) {
+            const std::string a = searched_file(rng, 1000 + static_cast<int>(rng() % 6000), shape.texts,
+                                                shape.blank_per_mille, shape.end);
+            const std::string b = edited(rng, a, shape.texts);
+            for (int bits = 0; bits < 8; ++bits) {
+                TextOptions o;
+                o.show_all = (bits & 1) != 0;
+                o.ignore_line_ends = (bits & 2) != 0;
+                o.nearest_match = (bits & 4) != 0;
+                const WalkTrace searched = trace_walk(a, b, o, false);
+                ASSERT_EQ(searched, trace_walk(a, b, o, true)) << shape.name << " round " << round << " options " << bits;
+                ASSERT_EQ(searched.lines, compare_lines(a, b, o, LookAhead::walk))
+                    << shape.name << " round " << round << " options " << bits;
+                indexed += searched.builds_by_line.empty() || searched.builds_by_line.back() == 0 ? 0 : 1;
+            }
+        }
+    // Some of the pairs cost enough for the index, and at different lines.
+    EXPECT_GT(indexed, 0);
+}
+
+TEST(TextLookAheadSearch, TheOtherOptionsAndTheLongEqualRunsGiveTheWalksResults)
+{
+    // The options that change what counts as equal, or let blank lines pass, take the
+    // steps; every option with the runs before and after the sought line.
+    const std::string x = many("x", 5000);
+    const std::string crlf = many("x\r", 5000);
+    const struct {
+        const char* name;
+        std::string old_bytes, new_bytes;
+    } cases[] = {
+        {"the first line changed", x, "y\n" + x.substr(2)},
+        {"the last line changed", x, x.substr(0, x.size() - 2) + "y\n"},
+        {"the sought line just behind a long run", x + "y\n" + x, "y\n" + x + x},
+        {"a blank line just behind a long run", x + "\n" + x, "y\n" + x + x},
+        {"a blank line of spaces and a CR behind a long run", x + "  \r\n" + x, "y\n" + x + x},
+        {"CR LF, the first line changed", crlf, "y\r\n" + crlf.substr(3)},
+        {"CR LF against LF", crlf, "y\n" + x.substr(2)},
+        {"no line end at the end", x + "y", "y\n" + x},
+    };
+    for (const auto& c : cases)
+        for (int bits = 0; bits < 512; bits += 13) {
+            TextOptions o;
+            o.ignore_leading = (bits & 1) != 0;
+            o.ignore_trailing = (bits & 2) != 0;
+            o.ignore_space_change = (bits & 4) != 0;
+            o.tab_count = (bits & 8) != 0 ? 4 : 0;
+            o.ignore_line_ends = (bits & 16) != 0;
+            o.show_all = (bits & 32) != 0;
+            o.nearest_match = (bits & 64) != 0;
+            o.ignore_case = (bits & 128) != 0;
+            o.ignore_blank_lines = (bits & 256) != 0;
+            const WalkTrace searched = trace_walk(c.old_bytes, c.new_bytes, o, false);
+            ASSERT_EQ(searched, trace_walk(c.old_bytes, c.new_bytes, o, true)) << c.name << " options " << bits;
+            ASSERT_EQ(searched.lines, compare_lines(c.old_bytes, c.new_bytes, o, LookAhead::walk))
+                << c.name << " options " << bits;
+        }
+}
+
+TEST(TextLookAheadSearch, ABlankOrSoughtLineAtEveryPlaceOfABlock)
+{
+    // The search starts behind the walk's first steps; a line of `width` bytes before the
+    // one it should stop at puts that one at every place of a block of 64 bytes, and
+    // lines that fall short of it (one space and a letter, a CR not at the end, the
+    // sought line with a letter more) stand just before.
+    const char* const stops[] = {"", " ", "   ", "\r", "  \r", "y", " \r\r", " y", "yy"};
+    for (const char* end : {"\n", "\r\n"})
+        for (const char* stop : stops)
+            for (std::size_t width = 0; width < 140; ++width) {
+                std::string a;
+                for (int i = 0; i < 300; ++i)
+                    a += std::string("x") + end;
+                a += std::string(width, 'w') + end + " y" + end + "\r \r" + end + "yx" + end + stop + end;
+                for (int i = 0; i < 300; ++i)
+                    a += std::string("x") + end;
+                const std::string b = std::string("y") + end + a;
+                for (const bool line_ends : {false, true}) {
+                    TextOptions o;
+                    o.ignore_line_ends = line_ends;
+                    const WalkTrace searched = trace_walk(a, b, o, false);
+                    ASSERT_EQ(searched, trace_walk(a, b, o, true)) << "stop \"" << stop << "\" width " << width;
+                    ASSERT_EQ(searched.lines, compare_lines(a, b, o, LookAhead::walk))
+                        << "stop \"" << stop << "\" width " << width;
+                }
+            }
+}
+
+TEST(TextLookAheadSearch, StopsWhereALineByLineReadingStops)
+{
+    // Random lines of letters, spaces, CRs and both line ends, searched from a random
+    // line on in stretches of random length, against a reading line by line: the same
+    // first line that is blank or of a shape with the wanted first and last bytes, and
+    // the same counts of the lines passed.
+    std::mt19937 rng(64);
+    const auto run = [&](char c, std::size_t most) { return std::string(rng() % (most + 1), c); };
+    const auto letters = [&](std::size_t most) {
+        std::string t = run('a', most);
+        for (char& c : t)
+            c = rng() % 3 == 0 ? 'b' : 'a';
+        return t;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes;
+        const int count = static_cast<int>(rng() % 40);
+        const std::size_t most = round % 2 == 0 ? 4 : 90; // short lines, or some longer than a block
+        for (int i = 0; i < count; ++i) {
+            switch (rng() % 7) {
+            case 0: bytes += run(' ', most); break;
+            case 1: bytes += run(' ', most) + "\r"; break;
+            case 2: bytes += run(' ', most) + "\r" + run(' ', 2) + "\r"; break;
+            case 3: bytes += run(' ', most) + letters(most); break;
+            case 4: bytes += letters(most) + run(' ', most); break;
+            default: bytes += letters(most); break;
+            }
+            bytes += rng() % 10 == 0 ? std::string(1, '\0') : rng() % 5 == 0 ? std::string("\r\n") : std::string("\n");
+        }
+        if (rng() % 3 == 0 && !bytes.empty())
+            bytes.pop_back();
+        const engine::FileBuffer buffer = buffer_of(bytes);
+        const engine::text::LineFile file(buffer.data(), buffer.length());
+        std::vector<engine::text::Line> lines;
+        for (std::uint64_t at = 0; at < bytes.size();) {
+            const engine::text::Line l = file.line_at(at);
+            lines.push_back(l);
+            at = l.end + 1;
+        }
+        const std::size_t first_line = lines.empty() ? 0 : rng() % lines.size();
+        const std::uint64_t from = lines.empty() ? 0 : lines[first_line].start;
+        // Shapes as long as lines of the file, most of the time.
+        engine::text::LineShape shapes[2];
+        const int shape_count = static_cast<int>(rng() % 3);
+        for (int s = 0; s < shape_count; ++s) {
+            const engine::text::Line model = lines.empty() ? engine::text::Line{} : lines[rng() % lines.size()];
+            const std::uint64_t length = lines.empty() || rng() % 4 == 0 ? rng() % 70 : model.end - model.start + 1;
+            shapes[s] = {length < 2 ? 2 : length, s == 0 ? 1u : 2u};
+        }
+        const bool sought = rng() % 4 != 0;
+        const unsigned char first = rng() % 2 ? 'a' : 'b';
+        const unsigned char last = rng() % 2 ? 'a' : ' ';
+        // Line by line.
+        engine::text::SearchedLines expected;
+        expected.next = bytes.size();
+        for (std::size_t i = first_line; i < lines.size(); ++i) {
+            const engine::text::Line& l = lines[i];
+            const std::uint64_t length = l.end - l.start + 1;
+            bool stops = engine::text::is_blank(file.body(l));
+            for (int s = 0; s < shape_count; ++s)
+                stops = stops || (sought && length == shapes[s].bytes && buffer.data()[l.start] == first &&
+                                  buffer.data()[l.end - shapes[s].back] == last);
+            if (stops) {
+                expected.next = l.start;
+                expected.end = l.end;
+                expected.at_line = true;
+                expected.blank = engine::text::is_blank(file.body(l));
+                break;
+            }
+            ++expected.lines;
+            for (int s = 0; s < shape_count; ++s)
+                expected.shaped[s] += length == shapes[s].bytes ? 1 : 0;
+        }
+        // In stretches.
+        const engine::text::LineSearch search(file, shapes, shape_count, sought, first, last);
+        engine::text::SearchedLines got;
+        got.next = from;
+        for (;;) {
+            const engine::text::SearchedLines part = search.search(got.next, got.next + rng() % 200);
+            got.lines += part.lines;
+            got.shaped[0] += part.shaped[0];
+            got.shaped[1] += part.shaped[1];
+            ASSERT_TRUE(part.next > got.next || part.at_line || part.next >= bytes.size()) << round;
+            got.next = part.next;
+            got.at_line = part.at_line;
+            got.blank = part.blank;
+            got.end = part.end;
+            if (part.at_line || part.next >= bytes.size())
+                break;
+        }
+        if (!got.at_line)
+            got.next = bytes.size();
+        ASSERT_EQ(got.lines, expected.lines) << round;
+        ASSERT_EQ(got.shaped[0], expected.shaped[0]) << round;
+        ASSERT_EQ(got.shaped[1], expected.shaped[1]) << round;
+        ASSERT_EQ(got.at_line, expected.at_line) << round;
+        ASSERT_EQ(got.next, expected.next) << round;
+        if (expected.at_line) {
+            ASSERT_EQ(got.end, expected.end) << round;
+            ASSERT_EQ(got.blank, expected.blank) << round;
+        }
+    }
+}
+
+TEST(TextLookAheadSearch, WithoutTheIndexTheWalksEndAtTheSameBound)
+{
+    // No line in common and none blank: every look-ahead passes the whole Old File, each
+    // line of it compared (as long as the sought one), until the bound of the walks
+    // without the index ends the comparison at the same result line.
+    const std::size_t n = 200'000;
+    const std::string zs = many("z", n);
+    for (const std::string& xs : {many("x", n), many("xx", n)}) {
+        const WalkTrace searched = trace_walk(zs, xs, {}, false, 20 * n);
+        EXPECT_EQ(searched.end, engine::TextEnd::no_memory);
+        EXPECT_FALSE(searched.lines.empty());
+        EXPECT_EQ(searched, trace_walk(zs, xs, {}, true, 20 * n));
+    }
 }
 
 } // namespace
