@@ -1164,7 +1164,9 @@ TEST(TextLookAheadSearch, StopsWhereALineByLineReadingStops)
         for (int s = 0; s < shape_count; ++s) {
             const engine::text::Line model = lines.empty() ? engine::text::Line{} : lines[rng() % lines.size()];
             const std::uint64_t length = lines.empty() || rng() % 4 == 0 ? rng() % 70 : model.end - model.start + 1;
-            shapes[s] = {length < 2 ? 2 : length, s == 0 ? 1u : 2u};
+            // A line sought behind a carriage return holds a byte before it: three at least.
+            const std::uint64_t least = s == 0 ? 2 : 3;
+            shapes[s] = {length < least ? least : length, s == 0 ? 1u : 2u};
         }
         const bool sought = rng() % 4 != 0;
         const unsigned char first = rng() % 2 ? 'a' : 'b';
