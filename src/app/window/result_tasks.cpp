@@ -202,15 +202,23 @@ void ResultTasks::print_to_device_beside(const Printout& printout)
              Phrase error;
              const bool printed = print_to_device(write, control, error);
              const bool stopped = control.stopped();
-             return [this, printed, stopped, error] {
-                 if (stopped)
-                     show_end(tr("Printing was stopped."));
-                 else if (!printed)
-                     message_box::show(&window_, QMessageBox::Critical,
-                                       QCoreApplication::translate("verodyne::app::MainWindow", "Print Error"),
-                                       hooks_.text(error), QMessageBox::Ok);
-             };
+             return printed_end(printed, stopped, error, QString());
          }});
+}
+
+// The end of a print on the window's thread: a stop told, a failure in a box (its reason,
+// else `otherwise`).
+TaskFinish ResultTasks::printed_end(bool printed, bool stopped, const Phrase& error, const QString& otherwise)
+{
+    return [this, printed, stopped, error, otherwise] {
+        if (stopped)
+            show_end(tr("Printing was stopped."));
+        else if (!printed)
+            message_box::show(&window_, QMessageBox::Critical,
+                              QCoreApplication::translate("verodyne::app::MainWindow", "Print Error"),
+                              *error.source != '\0' || otherwise.isEmpty() ? hooks_.text(error) : otherwise,
+                              QMessageBox::Ok);
+    };
 }
 
 void ResultTasks::print_to_printer(Printout printout, std::shared_ptr<QPrinter> printer)
@@ -234,16 +242,7 @@ void ResultTasks::print_to_printer(Printout printout, std::shared_ptr<QPrinter> 
              if (stopped)
                  printer->abort();
              printed = pages.end() && printed;
-             return [this, printed, stopped, error] {
-                 if (stopped)
-                     show_end(tr("Printing was stopped."));
-                 else if (!printed)
-                     message_box::show(&window_, QMessageBox::Critical,
-                                       QCoreApplication::translate("verodyne::app::MainWindow", "Print Error"),
-                                       *error.source != '\0' ? hooks_.text(error)
-                                                             : tr("The printer could not print the pages."),
-                                       QMessageBox::Ok);
-             };
+             return printed_end(printed, stopped, error, tr("The printer could not print the pages."));
          }});
 }
 

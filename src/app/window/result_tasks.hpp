@@ -75,6 +75,7 @@ private:
     // The printout on pages for the printer the print dialog chose.
     void print_to_printer(Printout printout, std::shared_ptr<QPrinter> printer);
     void show_end(const QString& text);
+    TaskFinish printed_end(bool printed, bool stopped, const Phrase& error, const QString& otherwise);
 
     QMainWindow& window_;
     StatusPanel& status_;
