@@ -384,20 +384,11 @@ struct Windows {
     FileWindow files[2] = {FileWindow(compare_window), FileWindow(compare_window)};
 };
 
-// Compares the contents of two regular files of the same size, each opened by its name in
-// its folder. Should one have been replaced since it was looked at, the open still never
-// waits for a FIFO's writer, follows a link or takes a terminal: what is not a regular
-// file is trouble. A file that shrinks while it is read differs.
-void read_contents(Slot& s, FileWindow (&files)[2], const std::atomic<bool>& stop, FolderProgress* progress)
+// The pair's status from the bytes of its two open files: identical, differing, trouble
+// with the reason, or stopped.
+void compare_opened(Slot& s, FileWindow (&files)[2], const std::atomic<bool>& stop, FolderProgress* progress)
 {
     FolderRecord& r = s.record;
-    for (int i = 0; i < 2; ++i) {
-        int error = 0;
-        if (!files[i].open_at(s.fds[i], s.name_on(i), s.follow || s.follow_links, error)) {
-            trouble(r, i == 1, error);
-            return;
-        }
-    }
     const BytesResult same = compare_bytes(files[0], files[1], &stop, progress != nullptr ? &progress->bytes : nullptr);
     switch (same.end) {
     case BytesEnd::same:
@@ -415,6 +406,23 @@ void read_contents(Slot& s, FileWindow (&files)[2], const std::atomic<bool>& sto
         s.stopped = true;
         return;
     }
+}
+
+// Compares the contents of two regular files of the same size, each opened by its name in
+// its folder. Should one have been replaced since it was looked at, the open still never
+// waits for a FIFO's writer, follows a link or takes a terminal: what is not a regular
+// file is trouble. A file that shrinks while it is read differs.
+void read_contents(Slot& s, FileWindow (&files)[2], const std::atomic<bool>& stop, FolderProgress* progress)
+{
+    FolderRecord& r = s.record;
+    for (int i = 0; i < 2; ++i) {
+        int error = 0;
+        if (!files[i].open_at(s.fds[i], s.name_on(i), s.follow || s.follow_links, error)) {
+            trouble(r, i == 1, error);
+            return;
+        }
+    }
+    compare_opened(s, files, stop, progress);
 }
 
 void compare_contents(Slot& s, Windows& windows, const std::atomic<bool>& stop, FolderProgress* progress)
@@ -452,23 +460,7 @@ bool settle_listed_files(Slot& s, Windows& windows, std::uint64_t large, const s
     } else if (r.old_side.size >= large) {
         s.looked = true;
     } else {
-        const BytesResult same = compare_bytes(files[0], files[1], &stop, progress != nullptr ? &progress->bytes : nullptr);
-        switch (same.end) {
-        case BytesEnd::same:
-            r.status = PairStatus::identical;
-            break;
-        case BytesEnd::differ:
-        case BytesEnd::changed:
-            r.status = PairStatus::differ;
-            break;
-        case BytesEnd::old_failed:
-        case BytesEnd::new_failed:
-            trouble(r, same.end == BytesEnd::new_failed, same.error);
-            break;
-        case BytesEnd::stopped:
-            s.stopped = true;
-            break;
-        }
+        compare_opened(s, files, stop, progress);
     }
     files[0].close();
     files[1].close();
