@@ -111,8 +111,23 @@ std::string numbered_lines(std::size_t count, unsigned seed, std::size_t changed
     return text;
 }
 
+#if defined(__SANITIZE_THREAD__)
+constexpr bool thread_sanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool thread_sanitizer = true;
+#else
+constexpr bool thread_sanitizer = false;
+#endif
+#else
+constexpr bool thread_sanitizer = false;
+#endif
+
 TEST(MemoryLimit, AComparisonThatDoesNotFitIsRefusedNotKilled)
 {
+    // The thread sanitizer's shadow memory is charged to the group beside the program's own.
+    if (thread_sanitizer)
+        GTEST_SKIP() << "the thread sanitizer's own memory does not fit in the group";
     const ControlGroup group;
     if (!group.made())
         GTEST_SKIP() << "no memory control group can be made here (it needs root or a delegated group)";
