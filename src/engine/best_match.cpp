@@ -256,12 +256,32 @@ private:
     void changed(FileSide side, std::uint64_t until)
     {
         std::vector<std::uint8_t>& f = flags_[static_cast<int>(side)];
-        f.resize(static_cast<std::size_t>(until - first_[static_cast<int>(side)]), 1);
+        const auto size = static_cast<std::size_t>(until - first_[static_cast<int>(side)]);
+        room_for(static_cast<int>(side), size);
+        f.resize(size, 1);
     }
     void same(std::uint64_t count)
     {
-        for (std::vector<std::uint8_t>& f : flags_)
-            f.resize(f.size() + static_cast<std::size_t>(count), 0);
+        for (int s = 0; s < 2; ++s) {
+            room_for(s, flags_[s].size() + static_cast<std::size_t>(count));
+            flags_[s].resize(flags_[s].size() + static_cast<std::size_t>(count), 0);
+        }
+    }
+    // Room in a window for `size` lines, grown as a vector grows but never past the
+    // lines of its file, with the memory of the old and the new one asked for while both
+    // are held (slider_need()).
+    void room_for(int side, std::size_t size)
+    {
+        std::vector<std::uint8_t>& f = flags_[side];
+        if (size <= f.capacity())
+            return;
+        const std::size_t most = std::max<std::size_t>(size, static_cast<std::size_t>(files_.lines(static_cast<FileSide>(side))));
+        const std::size_t grown = std::min(most, std::max(size, 2 * f.capacity()));
+        if (!fits_in_memory(grown))
+            throw std::bad_alloc();
+        const std::size_t old = f.capacity();
+        f.reserve(grown);
+        memory_given_back(old);
     }
 
     // Places the window's changes and hands its pairs on; the window is then empty.
@@ -313,11 +333,52 @@ struct Sequences {
     std::vector<std::uint32_t> lines[2]; // each entry's line, counted from the first line looked at
     std::vector<std::uint32_t> counts[2];
     std::uint32_t kind_count = 0;
+    std::uint64_t kept[2] = {0, 0}; // the entries of each file
 };
+
+// The search's budget: the cost past which a range is cut at anchors or split where it
+// got furthest (Search).
+std::ptrdiff_t search_budget(std::uint64_t cost_limit, std::size_t diagonals) noexcept
+{
+    if (cost_limit != 0)
+        return static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(cost_limit, PTRDIFF_MAX / 4));
+    // About the square root of the number of lines, and at least 4096: files that
+    // differ in fewer lines than that always get a smallest answer.
+    std::ptrdiff_t t = 1;
+    for (std::size_t d = diagonals; d != 0; d >>= 2)
+        t <<= 1;
+    return std::max<std::ptrdiff_t>(4096, t);
+}
+
+// The most that the search of `q` (its kinds given, its entries counted) takes at once,
+// with the windows of the changes to place (`window` bytes at most, SlidingPairs):
+// - its vectors of diagonals within the budget, and the two columns of counts (8 bytes
+//   a kind);
+// - the anchors of one range: the chain (4 bytes for each entry of the smaller file at
+//   most) and, for kinds paired in order, 4 bytes for an entry of the Old File and 4 for
+//   one of the larger file;
+// - the tasks, about two for each stretch cut (a vector that doubles: three times their
+//   size while it moves).
+std::uint64_t search_need(const Sequences& q, std::uint64_t cost_limit, std::uint64_t window) noexcept
+{
+    const std::uint64_t n = q.kept[0];
+    const std::uint64_t m = q.kept[1];
+    const std::ptrdiff_t budget = search_budget(cost_limit, static_cast<std::size_t>(n + m + 3));
+    const std::uint64_t reach = std::min<std::uint64_t>(static_cast<std::uint64_t>(budget), n + m) + 2;
+    const std::uint64_t width = 2 * reach + 1;
+    const std::uint64_t whole = std::max<std::uint64_t>(2, std::min<std::uint64_t>(8192, 2 * static_cast<std::uint64_t>(budget)));
+    const std::uint64_t tasks = 3 * 20 * (8 * (n + m) / whole + 4096);
+    const std::uint64_t anchors = 4 * (std::min(n, m) + n + std::max(n, m));
+    return width * 2 * sizeof(std::ptrdiff_t) + std::uint64_t{q.kind_count} * 8 + anchors + tasks + window;
+}
 
 class Kinds {
 public:
-    Kinds(LineEquality& equal, const std::atomic<bool>& stop) : equal_(equal), stop_(stop) {}
+    // `cost_limit` is the search's (AlignOptions).
+    Kinds(LineEquality& equal, std::uint64_t cost_limit, const std::atomic<bool>& stop)
+        : equal_(equal), stop_(stop), cost_limit_(cost_limit)
+    {
+    }
 
     // Gives every line of both files from `first` (below `limits`) that is not ignored
     // its kind, and keeps the lines whose kind is in both files.
@@ -326,12 +387,14 @@ public:
         Sequences q;
         const std::uint64_t all = (limits[0] - first[0]) + (limits[1] - first[1]);
         // Reserved, not touched: only the kinds that come take pages.
+        if (!fits_in_memory(all * 8))
+            throw std::bad_alloc();
         tags_.reserve(static_cast<std::size_t>(all));
         firsts_.reserve(static_cast<std::size_t>(all));
         for (int s = 0; s < 2; ++s) {
             const auto side = static_cast<FileSide>(s);
             const std::uint64_t n = limits[s] - first[s];
-            if (n >= (std::uint64_t{1} << 31) - 8 || !fits_in_memory(n * 16, files.table(side).probe()))
+            if (n >= (std::uint64_t{1} << 31) - 8 || !fits_in_memory(n * 4, files.table(side).probe()))
                 throw std::bad_alloc();
             std::vector<std::uint32_t>& kind_of = q.kinds[s];
             kind_of.resize(static_cast<std::size_t>(n));
@@ -344,22 +407,34 @@ public:
         }
         // The table of keys is done with before the counts are made: its memory goes
         // back (an assignment of {} would keep it).
+        memory_given_back(slots_.capacity() * 4 + all * 8);
         std::vector<std::uint32_t>().swap(slots_);
         std::vector<std::uint32_t>().swap(tags_);
         std::vector<std::uint32_t>().swap(firsts_);
         // Which files each kind is in: bit 0 the Old File, bit 1 the New File.
+        if (!fits_in_memory(kinds_))
+            throw std::bad_alloc();
         std::vector<std::uint8_t> in(kinds_, 0);
         for (int s = 0; s < 2; ++s)
             for (const std::uint32_t k : q.kinds[s])
                 if (k != no_kind)
                     in[k] |= static_cast<std::uint8_t>(1 << s);
+        const auto both = [&](std::uint32_t k) { return k != no_kind && in[k] == 3; };
+        for (int s = 0; s < 2; ++s)
+            for (const std::uint32_t k : q.kinds[s])
+                q.kept[s] += both(k) ? 1 : 0;
+        q.kind_count = kinds_;
+        // The second phase, now that the kinds are known: the lines kept and what the
+        // search takes.
+        memory_plan_trimmed();
+        if (!memory_plan_holds(search_need(q, cost_limit_, 2 * (files.lines(old_side) + files.lines(new_side))) + 4 * (q.kept[0] + q.kept[1])))
+            throw std::bad_alloc();
         // Each file's entries kept in place, their lines beside them.
         for (int s = 0; s < 2; ++s) {
             std::vector<std::uint32_t>& kinds = q.kinds[s];
-            const auto both = [&](std::uint32_t k) { return k != no_kind && in[k] == 3; };
-            std::size_t kept = 0;
-            for (const std::uint32_t k : kinds)
-                kept += both(k) ? 1 : 0;
+            const std::size_t kept = q.kept[s];
+            if (!fits_in_memory(kept * 4))
+                throw std::bad_alloc();
             q.lines[s].reserve(kept);
             std::size_t at = 0;
             for (std::size_t i = 0; i < kinds.size(); ++i) {
@@ -371,7 +446,7 @@ public:
             }
             kinds.resize(at);
         }
-        q.kind_count = kinds_;
+        memory_given_back(kinds_);
         return q;
     }
 
@@ -412,8 +487,14 @@ private:
 
     void grow()
     {
+        // The table grows with the kinds found, which no plan can know before: the plan
+        // is raised by each growth (the old and the new slots both held while it moves).
         const std::size_t size = slots_.empty() ? 1024 : slots_.size() * 2;
+        if (!fits_in_memory_grown(size * 4))
+            throw std::bad_alloc();
+        const std::size_t old = slots_.capacity();
         slots_.assign(size, 0);
+        memory_given_back(old * 4);
         shift_ = 64 - std::countr_zero(size);
         for (std::size_t k = 0; k < tags_.size(); ++k) {
             std::size_t at = slot_of(tags_[k]);
@@ -425,6 +506,7 @@ private:
 
     LineEquality& equal_;
     const std::atomic<bool>& stop_;
+    std::uint64_t cost_limit_;
     std::vector<std::uint32_t> slots_; // kind + 1, or 0 for an empty slot
     int shift_ = 64;
     std::uint32_t kinds_ = 0;
@@ -493,17 +575,7 @@ public:
     {
         const auto n = static_cast<std::ptrdiff_t>(q.kinds[0].size());
         const auto m = static_cast<std::ptrdiff_t>(q.kinds[1].size());
-        const auto diagonals = static_cast<std::size_t>(n + m + 3);
-        if (cost_limit != 0) {
-            too_expensive_ = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(cost_limit, PTRDIFF_MAX / 4));
-        } else {
-            // About the square root of the number of lines, and at least 4096: files
-            // that differ in fewer lines than that always get a smallest answer.
-            std::ptrdiff_t t = 1;
-            for (std::size_t d = diagonals; d != 0; d >>= 2)
-                t <<= 1;
-            too_expensive_ = std::max<std::ptrdiff_t>(4096, t);
-        }
+        too_expensive_ = search_budget(cost_limit, static_cast<std::size_t>(n + m + 3));
         // The diagonals that a search reaches lie within its cost of the corner it
         // starts from: each direction keeps only those.
         reach_ = std::min<std::ptrdiff_t>(too_expensive_, n + m) + 2;
@@ -666,11 +738,8 @@ private:
             }
         }
         bool cut = false;
-        const bool granted = unique > 0 && fits_in_memory(unique * 4, probe_);
+        const bool granted = unique > 0 && chain_room(unique);
         if (granted) {
-            // At its size at once: grown by doubling it would hold up to twice that, and
-            // three times while it moves.
-            chain_.reserve(unique);
             // Each pair is its kind. The Old File's column holds its predecessor (its
             // count was 1), and then, for those of the chain, its entry, marked.
             const auto j_of = [&](std::uint32_t k) { return cy[k] & ~mark; };
@@ -700,8 +769,6 @@ private:
                 count(xoff, xlim, yoff, ylim, true);
             }
         }
-        if (granted)
-            memory_given_back(unique * 4);
         if (!cut)
             cut = paired(xoff, xlim, yoff, ylim);
         count(xoff, xlim, yoff, ylim, false);
@@ -721,7 +788,7 @@ private:
         const std::uint32_t* const y = q_.kinds[1].data();
         const auto nx = static_cast<std::size_t>(xlim - xoff);
         const auto ny = static_cast<std::size_t>(ylim - yoff);
-        if (!fits_in_memory((2 * nx + std::max(nx, ny)) * 4, probe_))
+        if (!fits_in_memory((nx + std::max(nx, ny)) * 4, probe_))
             return false;
         constexpr std::uint32_t none = ~mark; // no entry: entries stay below it
         // Each kind's New File entries linked in order: the New File's column holds the
@@ -745,7 +812,10 @@ private:
                 ++pairs;
             }
         }
-        chain_.reserve(pairs);
+        if (!chain_room(pairs)) {
+            memory_given_back((nx + std::max(nx, ny)) * 4);
+            return false;
+        }
         // The links are done with: they hold each pair's predecessor now.
         longest_rising(
             [&](auto&& visit) {
@@ -758,8 +828,23 @@ private:
         const bool cut = cut_at(xoff, xlim, yoff, ylim, [&](std::size_t t) {
             return std::pair{static_cast<std::uint32_t>(xoff) + chain_[t], partner[chain_[t]]};
         });
-        memory_given_back((2 * nx + std::max(nx, ny)) * 4);
+        memory_given_back((nx + std::max(nx, ny)) * 4);
         return cut;
+    }
+
+    // Room in the chain for `size` pairs, at that size at once (grown by doubling it
+    // would hold up to twice that, and three times while it moves); what it held before
+    // is not kept. The chain's memory stays drawn while the search lasts.
+    bool chain_room(std::size_t size)
+    {
+        if (size <= chain_.capacity())
+            return true;
+        if (!fits_in_memory(std::uint64_t{size} * 4, probe_))
+            return false;
+        memory_given_back(std::uint64_t{chain_.capacity()} * 4);
+        std::vector<std::uint32_t>().swap(chain_);
+        chain_.reserve(size);
+        return true;
     }
 
     // Pushes the stretches of the range between the anchors of the chain (anchor t at the
@@ -1009,7 +1094,7 @@ void align(const AlignedFiles& files, const TextOptions& options, const AlignOpt
     if (limits[0] > head && limits[1] > head) {
         Sequences q;
         {
-            Kinds kinds(equal, stop);
+            Kinds kinds(equal, align_options.cost_limit, stop);
             q = kinds.sequences(files, first, limits);
         }
         Search search(q, align_options.cost_limit, stop, files.table(old_side).probe());
@@ -1128,46 +1213,26 @@ std::uint64_t lines_between(const FileBuffer& f, std::uint64_t from, std::uint64
     return ends + (until > from && !ends_line(f.data()[until - 1]) ? 1 : 0);
 }
 
-// The most that an alignment of tables of `lines` lines takes at once, besides the
-// loaded files, with the requests of fits_in_memory() that it makes counted as asked:
-// - the two line tables (as LineTable asks);
-// - the sequences of kinds, their lines and the counts of kinds (16 bytes a line), and
-//   while the kinds are given, the table of keys (at most 16 bytes a line while it
-//   grows);
-// - then the search's vectors of diagonals within its budget, the anchors of one range
-//   (8 bytes for a line of the smaller file, or 32 when kinds are paired in order), the
-//   vectors of candidate pairs and the chain that stay allotted between ranges (12
-//   bytes), and the tasks, about two for each stretch cut.
+// What the first phase of an alignment takes at once, besides the loaded files, with the
+// requests of fits_in_memory() that it makes counted as asked: the two line tables (as
+// LineTable asks), the sequences of kinds (4 bytes a line), and while the kinds are
+// given the key and first entry of each kind (8 bytes a line, reserved whole; the
+// slots grow the plan as they grow), and the windows of the changes at the common first
+// lines. The second phase is reserved once the kinds are known (search_need()).
 std::uint64_t alignment_need(const FileBuffer& old_file, const FileBuffer& new_file, const ByteEnds& ends,
-                             const TextOptions& options, const AlignOptions& align_options,
-                             const std::atomic<bool>& stop)
+                             const TextOptions& options, const std::atomic<bool>& stop)
 {
-    std::uint64_t n[2] = {0, 0};
+    std::uint64_t all = 0;
     std::uint64_t need = 0;
-    int s = 0;
     for (const FileBuffer* f : {&old_file, &new_file}) {
         const std::uint64_t until = f->length() - ends.tail_bytes;
-        n[s] = lines_between(*f, ends.head_bytes, until, stop);
+        const std::uint64_t n = lines_between(*f, ends.head_bytes, until, stop);
         const bool wide = until + 1 >= (std::uint64_t{1} << 32);
-        const std::uint64_t words = n[s] / 64 + 1;
-        need += (n[s] + 1) * (wide ? 8 : 4) + words * 8 * (options.tab_count > 0 ? 2 : 1);
-        ++s;
+        const std::uint64_t words = n / 64 + 1;
+        need += (n + 1) * (wide ? 8 : 4) + words * 8 * (options.tab_count > 0 ? 2 : 1);
+        all += n;
     }
-    const std::uint64_t all = n[0] + n[1];
-    const std::uint64_t fewer = std::min(n[0], n[1]);
-    std::uint64_t budget = align_options.cost_limit;
-    if (budget == 0) {
-        budget = 1;
-        for (std::uint64_t d = all + 3; d != 0; d >>= 2)
-            budget <<= 1;
-        budget = std::max<std::uint64_t>(4096, budget);
-    }
-    const std::uint64_t width = 2 * (std::min(budget, all) + 2) + 1;
-    const std::uint64_t whole = std::max<std::uint64_t>(2, std::min<std::uint64_t>(8192, 2 * budget));
-    const std::uint64_t tasks = 3 * sizeof(std::uint32_t) * 5 * (8 * all / whole + 4096);
-    const std::uint64_t keys = 16 * all + 16384;
-    const std::uint64_t search = width * 2 * sizeof(std::ptrdiff_t) + 44 * fewer + tasks;
-    return need + 16 * all + std::max(keys, search);
+    return need + 4 * all + 8 * all + 4096 + (std::uint64_t{1} << 20);
 }
 
 } // namespace
@@ -1230,8 +1295,9 @@ TextEnd align_loaded(const FileBuffer& old_file, const FileBuffer& new_file, con
         const ByteEnds ends = align_options.untabled_ends && !limited.ignore_blank_lines
                                   ? byte_ends(old_file, new_file, stop)
                                   : ByteEnds{};
-        // What the whole alignment needs is reserved before anything is built.
-        const MemoryPlan plan(alignment_need(old_file, new_file, ends, limited, align_options, stop), limited.probe);
+        // What the first phase of the alignment needs is reserved before anything is
+        // built; the second is reserved when the kinds of lines are known.
+        const MemoryPlan plan(alignment_need(old_file, new_file, ends, limited, stop), limited.probe);
         if (!plan.reserved())
             return TextEnd::no_memory;
         const LineTable old_table(old_lines, &stop, limited.tab_count > 0, ends.head_bytes, limited.probe,
