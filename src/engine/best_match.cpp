@@ -354,9 +354,7 @@ std::ptrdiff_t search_budget(std::uint64_t cost_limit, std::size_t diagonals) no
 // with the windows of the changes to place (`window` bytes at most, SlidingPairs):
 // - its vectors of diagonals within the budget, and the two columns of counts (8 bytes
 //   a kind);
-// - the anchors of one range: the chain (4 bytes for each entry of the smaller file at
-//   most) and, for kinds paired in order, 4 bytes for an entry of the Old File and 4 for
-//   one of the larger file;
+// (the anchors are planned when the first range is cut at them: Search::anchor());
 // - the tasks, about two for each stretch cut (a vector that doubles: three times their
 //   size while it moves).
 std::uint64_t search_need(const Sequences& q, std::uint64_t cost_limit, std::uint64_t window) noexcept
@@ -368,8 +366,7 @@ std::uint64_t search_need(const Sequences& q, std::uint64_t cost_limit, std::uin
     const std::uint64_t width = 2 * reach + 1;
     const std::uint64_t whole = std::max<std::uint64_t>(2, std::min<std::uint64_t>(8192, 2 * static_cast<std::uint64_t>(budget)));
     const std::uint64_t tasks = 3 * 20 * (8 * (n + m) / whole + 4096);
-    const std::uint64_t anchors = 4 * (std::min(n, m) + n + std::max(n, m));
-    return width * 2 * sizeof(std::ptrdiff_t) + std::uint64_t{q.kind_count} * 8 + anchors + tasks + window;
+    return width * 2 * sizeof(std::ptrdiff_t) + std::uint64_t{q.kind_count} * 8 + tasks + window;
 }
 
 class Kinds {
@@ -386,16 +383,17 @@ public:
     {
         Sequences q;
         const std::uint64_t all = (limits[0] - first[0]) + (limits[1] - first[1]);
-        // Reserved, not touched: only the kinds that come take pages.
-        if (!fits_in_memory(all * 8))
+        // The kinds of both files, and the key and first entry of every kind (reserved,
+        // not touched: only the kinds that come take pages), drawn before the slots of
+        // the table grow into what the plan holds besides.
+        if (limits[0] - first[0] >= (std::uint64_t{1} << 31) - 8 || limits[1] - first[1] >= (std::uint64_t{1} << 31) - 8 ||
+            !fits_in_memory(all * 12, files.table(old_side).probe()))
             throw std::bad_alloc();
         tags_.reserve(static_cast<std::size_t>(all));
         firsts_.reserve(static_cast<std::size_t>(all));
         for (int s = 0; s < 2; ++s) {
             const auto side = static_cast<FileSide>(s);
             const std::uint64_t n = limits[s] - first[s];
-            if (n >= (std::uint64_t{1} << 31) - 8 || !fits_in_memory(n * 4, files.table(side).probe()))
-                throw std::bad_alloc();
             std::vector<std::uint32_t>& kind_of = q.kinds[s];
             kind_of.resize(static_cast<std::size_t>(n));
             for (std::uint64_t i = 0; i < n; ++i) {
@@ -717,7 +715,32 @@ private:
 
     // Cuts the range at its anchors (see the class): pushes its stretches and the runs of
     // anchors between them. False when it has none.
+    //
+    // The first range cut at anchors holds all the entries, and is cut before anything is
+    // reported: what its own anchors take raises the plan as they are made (draw()).
+    // Every later range lies within one of the ranges still to be searched after it, so
+    // what their anchors take at most is reserved then, from the largest of those.
     bool anchor(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim)
+    {
+        if (!first_cut_)
+            return anchor_range(xoff, xlim, yoff, ylim);
+        const bool cut = anchor_range(xoff, xlim, yoff, ylim);
+        first_cut_ = false;
+        std::uint64_t nx = cut ? 0 : static_cast<std::uint64_t>(xlim - xoff);
+        std::uint64_t ny = cut ? 0 : static_cast<std::uint64_t>(ylim - yoff);
+        for (const Task& t : tasks_)
+            if (t.what != Task::run) {
+                nx = std::max<std::uint64_t>(nx, t.xlim - t.xoff);
+                ny = std::max<std::uint64_t>(ny, t.ylim - t.yoff);
+            }
+        // The chain, and the partners and links of kinds paired in order (paired()).
+        if (!memory_plan_holds(4 * (std::min(nx, ny) + nx + std::max(nx, ny))))
+            throw std::bad_alloc();
+        return cut;
+    }
+
+    // anchor(), for any range.
+    bool anchor_range(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim)
     {
         count(xoff, xlim, yoff, ylim, true);
         std::uint32_t* const cx = q_.counts[0].data();
@@ -788,7 +811,7 @@ private:
         const std::uint32_t* const y = q_.kinds[1].data();
         const auto nx = static_cast<std::size_t>(xlim - xoff);
         const auto ny = static_cast<std::size_t>(ylim - yoff);
-        if (!fits_in_memory((nx + std::max(nx, ny)) * 4, probe_))
+        if (!draw((nx + std::max(nx, ny)) * 4))
             return false;
         constexpr std::uint32_t none = ~mark; // no entry: entries stay below it
         // Each kind's New File entries linked in order: the New File's column holds the
@@ -837,9 +860,10 @@ private:
     // is not kept. The chain's memory stays drawn while the search lasts.
     bool chain_room(std::size_t size)
     {
+        static_assert(sizeof(Task) == 20);
         if (size <= chain_.capacity())
             return true;
-        if (!fits_in_memory(std::uint64_t{size} * 4, probe_))
+        if (!draw(std::uint64_t{size} * 4))
             return false;
         memory_given_back(std::uint64_t{chain_.capacity()} * 4);
         std::vector<std::uint32_t>().swap(chain_);
@@ -1040,6 +1064,13 @@ private:
         }
     }
 
+    // A request of the anchors: while the first range is cut, the plan is raised by what
+    // it lacks (anchor()).
+    [[nodiscard]] bool draw(std::uint64_t bytes) const noexcept
+    {
+        return first_cut_ ? fits_in_memory_grown(bytes) : fits_in_memory(bytes, probe_);
+    }
+
     // Marks a New File count that holds an entry instead.
     static constexpr std::uint32_t mark = std::uint32_t{1} << 31;
 
@@ -1059,6 +1090,7 @@ private:
     std::ptrdiff_t m_ = 0;
     std::vector<Task> tasks_;
     std::vector<std::uint32_t> chain_;
+    bool first_cut_ = true; // no range has been cut at anchors yet
 };
 
 void align(const AlignedFiles& files, const TextOptions& options, const AlignOptions& align_options, BlockMaker& blocks,
