@@ -383,14 +383,12 @@ public:
     {
         Sequences q;
         const std::uint64_t all = (limits[0] - first[0]) + (limits[1] - first[1]);
-        // The kinds of both files, and the key and first entry of every kind (reserved,
-        // not touched: only the kinds that come take pages), drawn before the slots of
-        // the table grow into what the plan holds besides.
+        // The kinds of both files, drawn before the table of keys grows into what the
+        // plan holds besides.
         if (limits[0] - first[0] >= (std::uint64_t{1} << 31) - 8 || limits[1] - first[1] >= (std::uint64_t{1} << 31) - 8 ||
-            !fits_in_memory(all * 12, files.table(old_side).probe()))
+            !fits_in_memory(all * 4, files.table(old_side).probe()))
             throw std::bad_alloc();
-        tags_.reserve(static_cast<std::size_t>(all));
-        firsts_.reserve(static_cast<std::size_t>(all));
+        all_ = static_cast<std::size_t>(all);
         for (int s = 0; s < 2; ++s) {
             const auto side = static_cast<FileSide>(s);
             const std::uint64_t n = limits[s] - first[s];
@@ -405,7 +403,7 @@ public:
         }
         // The table of keys is done with before the counts are made: its memory goes
         // back (an assignment of {} would keep it).
-        memory_given_back(slots_.capacity() * 4 + all * 8);
+        memory_given_back((slots_.capacity() + tags_.capacity() + firsts_.capacity()) * 4);
         std::vector<std::uint32_t>().swap(slots_);
         std::vector<std::uint32_t>().swap(tags_);
         std::vector<std::uint32_t>().swap(firsts_);
@@ -500,11 +498,24 @@ private:
                 at = (at + 1) & (size - 1);
             slots_[at] = static_cast<std::uint32_t>(k + 1);
         }
+        // Room for the key and first entry of every kind until the next growth, and
+        // never for more kinds than lines.
+        const std::size_t kinds = std::min(all_, 3 * size / 4 + 1);
+        for (std::vector<std::uint32_t>* v : {&tags_, &firsts_}) {
+            if (kinds <= v->capacity())
+                continue;
+            if (!fits_in_memory_grown(kinds * 4))
+                throw std::bad_alloc();
+            const std::size_t held = v->capacity();
+            v->reserve(kinds);
+            memory_given_back(held * 4);
+        }
     }
 
     LineEquality& equal_;
     const std::atomic<bool>& stop_;
     std::uint64_t cost_limit_;
+    std::size_t all_ = 0; // the lines of both files given kinds
     std::vector<std::uint32_t> slots_; // kind + 1, or 0 for an empty slot
     int shift_ = 64;
     std::uint32_t kinds_ = 0;
@@ -1064,11 +1075,11 @@ private:
         }
     }
 
-    // A request of the anchors: while the first range is cut, the plan is raised by what
-    // it lacks (anchor()).
+    // A request of the anchors: while the first range is cut, the plan is raised by it
+    // (anchor()).
     [[nodiscard]] bool draw(std::uint64_t bytes) const noexcept
     {
-        return first_cut_ ? fits_in_memory_grown(bytes) : fits_in_memory(bytes, probe_);
+        return first_cut_ ? fits_in_memory_added(bytes) : fits_in_memory(bytes, probe_);
     }
 
     // Marks a New File count that holds an entry instead.
@@ -1247,10 +1258,9 @@ std::uint64_t lines_between(const FileBuffer& f, std::uint64_t from, std::uint64
 
 // What the first phase of an alignment takes at once, besides the loaded files, with the
 // requests of fits_in_memory() that it makes counted as asked: the two line tables (as
-// LineTable asks), the sequences of kinds (4 bytes a line), and while the kinds are
-// given the key and first entry of each kind (8 bytes a line, reserved whole; the
-// slots grow the plan as they grow), and the windows of the changes at the common first
-// lines. The second phase is reserved once the kinds are known (search_need()).
+// LineTable asks), the sequences of kinds (4 bytes a line), and the windows of the
+// changes at the common first lines. The table of keys raises the plan as it grows with
+// the kinds found (Kinds::grow()). The second phase is reserved once the kinds are known (search_need()).
 std::uint64_t alignment_need(const FileBuffer& old_file, const FileBuffer& new_file, const ByteEnds& ends,
                              const TextOptions& options, const std::atomic<bool>& stop)
 {
@@ -1264,7 +1274,7 @@ std::uint64_t alignment_need(const FileBuffer& old_file, const FileBuffer& new_f
         need += (n + 1) * (wide ? 8 : 4) + words * 8 * (options.tab_count > 0 ? 2 : 1);
         all += n;
     }
-    return need + 4 * all + 8 * all + 4096 + (std::uint64_t{1} << 20);
+    return need + 4 * all + 4096 + (std::uint64_t{1} << 20);
 }
 
 } // namespace

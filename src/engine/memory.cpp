@@ -377,6 +377,14 @@ bool fits_in_memory_grown(std::uint64_t bytes) noexcept
     return memory_plan_holds(bytes) && plan->draw(bytes);
 }
 
+bool fits_in_memory_added(std::uint64_t bytes) noexcept
+{
+    MemoryPlan* const plan = plan_in_force;
+    if (plan == nullptr)
+        return fits_in_memory(bytes);
+    return plan->grow(bytes) && plan->draw(bytes);
+}
+
 void memory_plan_trimmed() noexcept
 {
     if (plan_in_force != nullptr)

@@ -40,6 +40,10 @@ void memory_given_back(std::uint64_t bytes) noexcept;
 // room first, then they are drawn.
 [[nodiscard]] bool fits_in_memory_grown(std::uint64_t bytes) noexcept;
 
+// The same for a request beside everything the plan holds for what is still to come:
+// the plan is raised by all of `bytes`, which are then drawn.
+[[nodiscard]] bool fits_in_memory_added(std::uint64_t bytes) noexcept;
+
 // Lowers the plan in force on this thread to what has been drawn from it: the end of a
 // phase, whose leftover reservation is not held for the next.
 void memory_plan_trimmed() noexcept;
