@@ -304,5 +304,46 @@ TEST(MemoryPlan, DrawsWithinWhatItReservedAndNestsInTheOneInForce)
     EXPECT_EQ(probe.memory_drawn_most.load(), 7000u);
 }
 
+TEST(MemoryPlan, APhaseRaisesThePlanOnlyWithinTheRoomAndTheEndOfOneLowersIt)
+{
+    Probe probe;
+    probe.available_memory = 8000; // room for 7000
+    engine::MemoryPlan plan(3000, &probe);
+    ASSERT_TRUE(plan.reserved());
+    ASSERT_TRUE(engine::fits_in_memory(1000));
+    // What is held undrawn is used first; only what it lacks raises the plan.
+    EXPECT_TRUE(engine::memory_plan_holds(2000));
+    EXPECT_EQ(plan.bytes(), 3000u);
+    EXPECT_TRUE(engine::memory_plan_holds(5000));
+    EXPECT_EQ(plan.bytes(), 6000u);
+    // The whole plan is held against the room the probe pretends, drawn or not.
+    EXPECT_FALSE(engine::memory_plan_holds(6001));
+    EXPECT_EQ(plan.bytes(), 6000u);
+    // A growing table draws from what is undrawn, then raises the plan.
+    EXPECT_TRUE(engine::fits_in_memory_grown(5500));
+    EXPECT_EQ(plan.bytes(), 6500u);
+    EXPECT_FALSE(engine::fits_in_memory_grown(501));
+    // A request beside what is held for later raises the plan by all of it.
+    engine::memory_given_back(2000);
+    EXPECT_FALSE(engine::fits_in_memory_added(501));
+    EXPECT_TRUE(engine::fits_in_memory_added(500));
+    EXPECT_EQ(plan.bytes(), 7000u);
+    EXPECT_EQ(plan.drawn(), 5000u);
+    // The end of a phase: its leftover is not held for the next.
+    engine::memory_plan_trimmed();
+    EXPECT_EQ(plan.bytes(), 5000u);
+    EXPECT_FALSE(engine::fits_in_memory(1));
+    EXPECT_EQ(probe.memory_planned.load(), 7000u);
+    // A plan inside another raises that one, within the same room.
+    {
+        engine::MemoryPlan inner(0);
+        ASSERT_TRUE(inner.reserved());
+        EXPECT_TRUE(engine::memory_plan_holds(2000));
+        EXPECT_FALSE(engine::memory_plan_holds(2001));
+        EXPECT_EQ(plan.bytes(), 7000u);
+    }
+    EXPECT_EQ(plan.drawn(), 5000u);
+}
+
 } // namespace
 } // namespace verodyne
