@@ -744,8 +744,9 @@ private:
                 nx = std::max<std::uint64_t>(nx, t.xlim - t.xoff);
                 ny = std::max<std::uint64_t>(ny, t.ylim - t.yoff);
             }
-        // The chain, and the partners and links of kinds paired in order (paired()).
-        if (!memory_plan_holds(4 * (std::min(nx, ny) + nx + std::max(nx, ny))))
+        // The chain, and the partners and links of kinds paired in order (paired()),
+        // beside what the plan holds for the rest of the search.
+        if (!memory_plan_raised(4 * (std::min(nx, ny) + nx + std::max(nx, ny))))
             throw std::bad_alloc();
         return cut;
     }

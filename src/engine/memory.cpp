@@ -369,6 +369,11 @@ bool memory_plan_holds(std::uint64_t bytes) noexcept
     return bytes <= undrawn || plan->grow(bytes - undrawn);
 }
 
+bool memory_plan_raised(std::uint64_t bytes) noexcept
+{
+    return plan_in_force == nullptr || plan_in_force->grow(bytes);
+}
+
 bool fits_in_memory_grown(std::uint64_t bytes) noexcept
 {
     MemoryPlan* const plan = plan_in_force;

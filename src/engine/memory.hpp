@@ -35,6 +35,10 @@ void memory_given_back(std::uint64_t bytes) noexcept;
 // lacks when the room has that (true without a plan).
 [[nodiscard]] bool memory_plan_holds(std::uint64_t bytes) noexcept;
 
+// The same, for `bytes` beside all that the plan holds undrawn for what is still to
+// come: the plan is raised by all of them.
+[[nodiscard]] bool memory_plan_raised(std::uint64_t bytes) noexcept;
+
 // fits_in_memory() for a structure whose growth the plan could not foresee (a table that
 // grows with what it finds): what the plan in force lacks for `bytes` is asked of the
 // room first, then they are drawn.

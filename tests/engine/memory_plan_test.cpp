@@ -323,11 +323,18 @@ TEST(MemoryPlan, APhaseRaisesThePlanOnlyWithinTheRoomAndTheEndOfOneLowersIt)
     EXPECT_TRUE(engine::fits_in_memory_grown(5500));
     EXPECT_EQ(plan.bytes(), 6500u);
     EXPECT_FALSE(engine::fits_in_memory_grown(501));
-    // A request beside what is held for later raises the plan by all of it.
-    engine::memory_given_back(2000);
-    EXPECT_FALSE(engine::fits_in_memory_added(501));
-    EXPECT_TRUE(engine::fits_in_memory_added(500));
+    // A reservation or a request beside what is held for later raises the plan by all
+    // of it.
+    engine::memory_given_back(1000);
+    EXPECT_FALSE(engine::memory_plan_raised(501));
+    EXPECT_EQ(plan.bytes(), 6500u);
+    engine::memory_given_back(500);
+    EXPECT_TRUE(engine::memory_plan_raised(500));
     EXPECT_EQ(plan.bytes(), 7000u);
+    EXPECT_FALSE(engine::memory_plan_raised(1));
+    ASSERT_TRUE(engine::fits_in_memory(500));
+    EXPECT_FALSE(engine::fits_in_memory_added(1));
+    engine::memory_given_back(500);
     EXPECT_EQ(plan.drawn(), 5000u);
     // The end of a phase: its leftover is not held for the next.
     engine::memory_plan_trimmed();
