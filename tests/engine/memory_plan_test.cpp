@@ -277,6 +277,33 @@ INSTANTIATE_TEST_SUITE_P(Paths, MemoryPlanPaths,
                              return std::string(name_of(std::get<0>(p.param))) + "_" + name_of(std::get<1>(p.param));
                          });
 
+// Large enough that the windows of the changes and the anchors of a reversed file take
+// more than the plan's small allowances: each part must be held beside the others.
+TEST(MemoryPlanLarge, AReversedFileRunsInTheRoomOfItsPlan)
+{
+    std::string older;
+    for (int i = 0; i < 1000000; ++i)
+        older += "line " + std::to_string(i) + "\n";
+    std::string yours;
+    for (int i = 1000000; i-- > 0;)
+        yours += "line " + std::to_string(i) + "\n";
+    const std::atomic<bool> stop{false};
+    engine::TextOptions options;
+    options.best_match = true;
+    const auto run_in = [&](std::uint64_t room, Probe& probe) {
+        probe.available_memory = room;
+        options.probe = &probe;
+        std::string out;
+        Records records(out);
+        return engine::compare_best_match(test::buffer_of(older), test::buffer_of(yours), options, records, stop);
+    };
+    Probe unbounded;
+    ASSERT_EQ(run_in(std::uint64_t{1} << 40, unbounded), engine::TextEnd::completed);
+    Probe probe;
+    EXPECT_EQ(run_in(room_for(unbounded.memory_planned.load()), probe), engine::TextEnd::completed);
+    EXPECT_LE(probe.memory_drawn_most.load(), probe.memory_planned.load());
+}
+
 TEST(MemoryPlan, DrawsWithinWhatItReservedAndNestsInTheOneInForce)
 {
     Probe probe;
