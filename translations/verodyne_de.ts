@@ -4,6 +4,10 @@
 <context>
     <name>verodyne::app</name>
     <message>
+        <source>Print Pre&amp;view...</source>
+        <translation>Dru&amp;ckvorschau...</translation>
+    </message>
+    <message>
         <source>A compared file changed after the comparison; compare again.</source>
         <translation>Eine verglichene Datei hat sich nach dem Vergleich geändert; vergleichen Sie erneut.</translation>
     </message>
@@ -287,6 +291,18 @@
         <translation>&amp;Zeilenenden ignorieren</translation>
     </message>
     <message>
+        <source>Ignore &amp;Case</source>
+        <translation>&amp;Groß-/Kleinschreibung ignorieren</translation>
+    </message>
+    <message>
+        <source>Ignore &amp;All Spaces</source>
+        <translation>Alle Leer&amp;räume ignorieren</translation>
+    </message>
+    <message>
+        <source>Ignore Space Chan&amp;ges</source>
+        <translation>Geänderte Leerräu&amp;me ignorieren</translation>
+    </message>
+    <message>
         <source>&amp;Nearest Match</source>
         <translation>&amp;Nächste Übereinstimmung</translation>
     </message>
@@ -313,6 +329,10 @@
     <message>
         <source>Folder Fi&amp;lters...</source>
         <translation>&amp;Ordnerfilter...</translation>
+    </message>
+    <message>
+        <source>&amp;Text Filters...</source>
+        <translation>&amp;Textfilter...</translation>
     </message>
     <message>
         <source>&amp;Speed</source>
@@ -741,10 +761,6 @@ Daten</translation>
     <message>
         <source>Exit</source>
         <translation>Beenden</translation>
-    </message>
-    <message>
-        <source>The differences are still being saved to %1. Choose Save As again once that is done.</source>
-        <translation>Die Unterschiede werden noch in %1 gespeichert. Wählen Sie „Unterschiede speichern unter“ noch einmal, sobald das fertig ist.</translation>
     </message>
     <message>
         <source>The differences are saved to %1.</source>
@@ -1181,6 +1197,53 @@ Daten</translation>
     </message>
 </context>
 <context>
+    <name>verodyne::app::ResultTasks</name>
+    <message>
+        <source>Finding “%1”…</source>
+        <translation>Suche nach „%1“…</translation>
+    </message>
+    <message>
+        <source>Copying…</source>
+        <translation>Kopieren…</translation>
+    </message>
+    <message>
+        <source>Copying was stopped: the clipboard is as it was.</source>
+        <translation>Das Kopieren wurde angehalten: die Zwischenablage ist unverändert.</translation>
+    </message>
+    <message>
+        <source>Printing…</source>
+        <translation>Drucken…</translation>
+    </message>
+    <message>
+        <source>Printing was stopped.</source>
+        <translation>Das Drucken wurde angehalten.</translation>
+    </message>
+    <message>
+        <source>The printer could not print the pages.</source>
+        <translation>Der Drucker konnte die Seiten nicht drucken.</translation>
+    </message>
+    <message>
+        <source>Making the print preview…</source>
+        <translation>Die Druckvorschau wird erstellt…</translation>
+    </message>
+    <message>
+        <source>The print preview was stopped.</source>
+        <translation>Die Druckvorschau wurde angehalten.</translation>
+    </message>
+    <message>
+        <source>Print Preview</source>
+        <translation>Druckvorschau</translation>
+    </message>
+    <message>
+        <source>Print Preview: the first %1 pages of the printout</source>
+        <translation>Druckvorschau: die ersten %1 Seiten des Ausdrucks</translation>
+    </message>
+    <message>
+        <source>The save was stopped: %1 is as it was.</source>
+        <translation>Das Speichern wurde angehalten: %1 ist unverändert.</translation>
+    </message>
+</context>
+<context>
     <name>verodyne::app::SideBySideView</name>
     <message>
         <source>Old File</source>
@@ -1299,6 +1362,14 @@ Daten</translation>
 </context>
 <context>
     <name>verodyne::app::StatusPanel</name>
+    <message>
+        <source>Stop</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>Stop (Esc)</source>
+        <translation>Anhalten (Esc)</translation>
+    </message>
     <message>
         <source>Comparing text</source>
         <translation>Text wird verglichen</translation>
@@ -1429,6 +1500,59 @@ Daten</translation>
     <message>
         <source>not enough memory</source>
         <translation>zu wenig Speicher</translation>
+    </message>
+</context>
+<context>
+    <name>verodyne::app::TextFiltersDialog</name>
+    <message>
+        <source>Text Filters</source>
+        <translation>Textfilter</translation>
+    </message>
+    <message>
+        <source>&amp;Add</source>
+        <translation>&amp;Hinzufügen</translation>
+    </message>
+    <message>
+        <source>C&amp;hange</source>
+        <translation>Ä&amp;ndern</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Entfernen</translation>
+    </message>
+    <message>
+        <source>&amp;Okay</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Text that a checked expression matches is left out when lines are compared
+(extended regular expressions, as grep -E reads them):</source>
+        <translation>Text, auf den ein angekreuzter Ausdruck passt, bleibt beim Vergleich der Zeilen außen vor
+(erweiterte reguläre Ausdrücke, wie grep -E sie liest):</translation>
+    </message>
+    <message>
+        <source>Text filters</source>
+        <translation>Textfilter</translation>
+    </message>
+    <message>
+        <source>&amp;Expression:</source>
+        <translation>&amp;Ausdruck:</translation>
+    </message>
+    <message>
+        <source>The profile cannot be written: the filters are not kept.</source>
+        <translation>Das Profil kann nicht geschrieben werden: die Filter werden nicht behalten.</translation>
+    </message>
+    <message>
+        <source>Type a regular expression first.</source>
+        <translation>Zuerst einen regulären Ausdruck eingeben.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a regular expression: %2</source>
+        <translation>„%1“ ist kein regulärer Ausdruck: %2</translation>
     </message>
 </context>
 </TS>

@@ -36,6 +36,7 @@
 #include "app/settings/settings.hpp"
 #include "app/commands/commands.hpp"
 #include "app/window/main_window.hpp"
+#include "app/window/result_tasks.hpp"
 #include "app/window/save_file.hpp"
 #include "profile_folder.hpp"
 
@@ -261,7 +262,7 @@ private:
             const auto now = Clock::now();
             worst_gap_ = std::max(worst_gap_, ms_between(last_probe_, now));
             last_probe_ = now;
-            if (!window_.unified_save().saving()) {
+            if (!window_.tasks().runner().running()) {
                 probe_.stop();
                 std::fprintf(stderr, "save: the command held the window thread %.2f ms, saved after %.3f s, "
                                      "worst gap %.2f ms, %.1f MiB written\n",

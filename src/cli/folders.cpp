@@ -47,28 +47,6 @@ const char* type_words(const EntrySide& s) noexcept
     return "weird file";
 }
 
-// Whether the options can make files whose bytes differ compare the same.
-bool compares_as_text(const engine::TextOptions& t) noexcept
-{
-    return t.ignore_case || t.ignore_all_space || t.ignore_space_change || t.ignore_lines != nullptr;
-}
-
-// Whether a comparison's blocks hold a change that -I does not pass over.
-class Changes final : public engine::BlockSink {
-public:
-    explicit Changes(const engine::LineFilter* filter) : filter_(filter) {}
-    void put_block(const engine::Block& b, const engine::AlignedFiles& files) override
-    {
-        if (b.kind == engine::Block::Kind::changed &&
-            (filter_ == nullptr || !engine::matches_throughout(b, files, *filter_)))
-            found = true;
-    }
-    bool found = false;
-
-private:
-    const engine::LineFilter* filter_;
-};
-
 class Writer final : public engine::FolderSink {
 public:
     Writer(const FolderArguments& a, Output& out, std::atomic<bool>& stop) : a_(a), out_(out), stop_(stop) {}
@@ -82,6 +60,8 @@ public:
     // files named on the command line, whose hunks come without a heading, as diff's do.
     void put(const FolderRecord& r, const std::string& o, const std::string& n, bool named = false)
     {
+        if (!a_.recursive && top_level(r, o, n))
+            return;
         switch (r.status) {
         case PairStatus::identical:
             if (a_.report_identical && !r.folders())
@@ -139,8 +119,35 @@ public:
     bool trouble = false;
     // Pairs whose bytes differ that the text options compare the same.
     std::uint64_t same_as_text = 0;
+    // Without -r: the entries that differ, as their comparisons found.
+    std::uint64_t top_differences = 0;
 
 private:
+    // An entry of two folders compared without -r: true when it is told here (a pair of
+    // folders, a pair of files), else it is told as -r tells it.
+    bool top_level(const FolderRecord& r, const std::string& o, const std::string& n)
+    {
+        const bool compared = r.status == PairStatus::identical || r.status == PairStatus::differ;
+        const bool lone = r.status == PairStatus::only_old || r.status == PairStatus::only_new;
+        const EntrySide& side = r.status == PairStatus::only_new ? r.new_side : r.old_side;
+        // With -N, a folder on one side only is one with an empty folder of its name.
+        if ((compared && r.folders()) || (lone && a_.new_file && side.kind == EntryKind::folder)) {
+            line("Common subdirectories: " + o + " and " + n);
+            return true;
+        }
+        if ((compared && r.old_side.kind == EntryKind::regular) ||
+            (lone && a_.new_file && side.kind == EntryKind::regular)) {
+            // What came before goes out first: the pair's comparison writes for itself.
+            out_.flush();
+            const int status = a_.compare_pair(o, n);
+            trouble = trouble || status == 2;
+            top_differences += status == 1 ? 1 : 0;
+            return true;
+        }
+        top_differences += r.status != PairStatus::identical && r.status != PairStatus::trouble ? 1 : 0;
+        return false;
+    }
+
     void line(const std::string& text)
     {
         std::string& b = out_.buffer();
@@ -159,22 +166,7 @@ private:
     // lines (always without such options); trouble reading them counts as a difference.
     bool differ_as_text(const std::string& o, const std::string& n)
     {
-        if (!compares_as_text(a_.text))
-            return true;
-        engine::CompareRequest request;
-        request.mode = engine::Mode::text;
-        request.old_name = o.c_str();
-        request.new_name = n.c_str();
-        request.text = a_.text;
-        request.text.show_all = false;
-        request.text.best_match = true;
-        request.align.line_ends_count = true;
-        request.text_files_only = true;
-        Changes changes(a_.text.ignore_lines);
-        engine::CompareReceivers receivers;
-        receivers.blocks = &changes;
-        const engine::CompareOutcome c = engine::compare_files(request, receivers, {.stop = stop_});
-        return c.end != engine::CompareEnd::completed || c.binary || c.changed() || changes.found;
+        return !engine::compares_as_text(a_.text) || engine::differ_as_text(o.c_str(), n.c_str(), a_.text, stop_);
     }
 
     // The hunks that make the New side's file of the Old side's; a missing side is empty,
@@ -274,13 +266,15 @@ int compare_folders(const FolderArguments& a)
         options.exclude = a.exclude;
         options.walk_lone_folders = a.unified;
         options.follow_links = a.follow_links;
+        options.recursive = a.recursive;
         const engine::FolderResult r =
             engine::compare_folders(a.old_name.c_str(), a.new_name.c_str(), options, writer, stop);
         if (r.end == engine::FolderEnd::old_error || r.end == engine::FolderEnd::new_error) {
             writer.complain(r.end == engine::FolderEnd::old_error ? a.old_name : a.new_name, r.error);
             return finished(out, writer, 2);
         }
-        return finished(out, writer, r.differences() > writer.same_as_text ? 1 : 0);
+        const bool differ = a.recursive ? r.differences() > writer.same_as_text : writer.top_differences > 0;
+        return finished(out, writer, differ ? 1 : 0);
     }
     // A folder and a file: the file against the one of its name in the folder.
     const engine::NamedPair pair = engine::resolve_pair(a.old_name, a.new_name);

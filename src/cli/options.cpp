@@ -25,7 +25,7 @@ constexpr const char* usage_text =
     "Usage: verodyne-cli [OPTION]... OLD NEW\n"
     "  or:  verodyne-cli --merge [OPTION]... MINE OLDER YOURS\n"
     "Compare the Old File OLD with the New File NEW.\n"
-    "With -r, compare two folders entry by entry.\n"
+    "Two folders: their entries, as diff compares them; with -r, all below them too.\n"
     "With --merge, merge MINE and YOURS, two versions of OLDER, as git merge-file\n"
     "does (its options: verodyne-cli --merge --help).\n"
     "\n"
@@ -70,23 +70,26 @@ constexpr const char* usage_text =
     "                         terminal), always or never\n"
     "      --rows N           hex: records per batch, 1 to 1000 (default 10); also\n"
     "                         -r N before two names of files that are not folders\n"
-    "  -s, --report-identical-files  tell on standard error what was found: that the\n"
-    "                         files are identical, or the counts of differences;\n"
-    "                         with -r, list identical files as diff -s does\n"
+    "  -s, --report-identical-files  write \"Files OLD and NEW are identical\" when\n"
+    "                         they compare equal, as diff -s does, then tell on\n"
+    "                         standard error what was found: that the files are\n"
+    "                         identical, or the counts of differences; with -r,\n"
+    "                         list identical files as diff -s does\n"
     "  -r, --recursive        compare two folders and all below them as diff -rq\n"
     "                         does (a link stands for the file or folder it leads\n"
     "                         to); a folder and a file: the file of that name in\n"
     "                         the folder; with -u, a patch of the whole tree, new\n"
     "                         and removed files included, as diff -ruN writes it\n"
-    "      --exclude=PATTERN  with -r: leave out names that match the shell\n"
+    "      --exclude=PATTERN  folders: leave out names that match the shell\n"
     "                         PATTERN (may be given more than once)\n"
     "      --no-dereference   with -r: compare links by their targets, never\n"
     "                         follow them\n"
     "      --help             show this help and exit\n"
     "      --version          show the version, the licence and exit\n"
     "\n"
-    "A name of - is standard input (for one of the two files only). Options may\n"
-    "come before or after the names; -- ends them, for a name that starts with -.\n"
+    "A name of - is standard input (named twice, it is compared with itself).\n"
+    "Options may come before or after the names; -- ends them, for a name that\n"
+    "starts with -.\n"
     "\n"
     "Letters that mean something else than in diff and cmp: -x (diff: exclude),\n"
     "-c (diff: context format), -a (diff: all as text), -l (diff: paginate; cmp:\n"
@@ -388,6 +391,8 @@ int parse_arguments(int argc, char** argv, Options& a)
         }
         }
     }
+    for (int i = 1; i < optind; ++i)
+        a.switches.append(i > 1 ? " " : "").append(argv[i]);
     std::vector<char*> names(argv + optind, argv + argc);
     if (rows_after_r != nullptr) {
         if (names.size() == 2 && !engine::is_folder(names[0]) && !engine::is_folder(names[1])) {
@@ -401,8 +406,6 @@ int parse_arguments(int argc, char** argv, Options& a)
     }
     if (names.size() != 2)
         return usage_error(names.size() < 2 ? "two file names are needed: OLD NEW" : "too many file names");
-    if (std::string_view(names[0]) == "-" && std::string_view(names[1]) == "-")
-        return usage_error("standard input (-) can be only one of the two files");
     if (int(a.unified) + int(a.normal) + int(a.side_by_side) > 1)
         return usage_error("conflicting output style options");
     if (a.unified && a.mode != engine::Mode::text && !a.recursive)

@@ -29,7 +29,9 @@ struct Options {
     bool new_file = false;       // -N: a file that is not there is taken as empty
     bool brief = false;        // -q: only whether the files differ
     ColourChoice colour = ColourChoice::never;
-    bool report = false;    // -s: the verdict on standard error
+    // -s: "Files OLD and NEW are identical" on standard output when they compare equal,
+    // then the verdict on standard error
+    bool report = false;
     bool recursive = false; // -r: two folders entry by entry
     std::vector<std::string> exclude;
     // -I: the expressions of the lines whose changes are passed over; text.ignore_lines
@@ -38,6 +40,9 @@ struct Options {
     bool no_dereference = false; // with -r: links compared by their targets, never followed
     std::string old_name;
     std::string new_name;
+    // The options as they were typed, before the names: two folders compared without -r
+    // head each pair of files that differ with them, as diff does ("diff -u OLD NEW").
+    std::string switches;
 };
 
 // Reads the command line into `options`. Returns -1 to go on with the comparison, else

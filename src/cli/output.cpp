@@ -11,6 +11,10 @@ namespace verodyne::cli {
 
 void Output::flush()
 {
+    if (!heading_.empty() && !buffer_.empty()) {
+        buffer_.insert(0, heading_);
+        heading_.clear();
+    }
     std::size_t done = 0;
     while (done < buffer_.size() && !closed_ && error_ == 0) {
         const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);

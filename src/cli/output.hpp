@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace verodyne::cli {
 
@@ -20,6 +21,16 @@ public:
         buffer_.append(text);
         if (buffer_.size() >= capacity)
             flush();
+    }
+    // A line that goes out before the first bytes written after it, if any are.
+    void head(std::string text) { heading_ = std::move(text); }
+    // Writes text that is never headed (the heading waiting before it is dropped when
+    // nothing has been written since).
+    void write_unheaded(std::string_view text)
+    {
+        if (buffer_.empty())
+            heading_.clear();
+        write(text);
     }
     // The buffer to append to directly; call `written()` afterwards.
     std::string& buffer() noexcept { return buffer_; }
@@ -39,6 +50,7 @@ private:
     static constexpr std::size_t capacity = 1 << 16;
     int fd_;
     std::string buffer_;
+    std::string heading_;
     bool closed_ = false;
     int error_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "cli/formats.hpp"
 #include "cli/output.hpp"
 #include "engine/checksum.hpp"
+#include "engine/file_save.hpp"
 #include "engine/folder_compare.hpp"
 #include "engine/identical.hpp"
 #include "engine/load.hpp"
@@ -21,7 +22,9 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <ctime>
 #include <unistd.h>
 
 namespace verodyne::cli {
@@ -127,11 +130,22 @@ int no_memory()
     return 2;
 }
 
-// The name a file is opened by: "-" is standard input, read as it is (a pipe as a
-// stream, a redirected file as a file).
-const char* opened_name(const std::string& name) noexcept
+// How one pair of files is compared and told.
+struct PairRun {
+    // Goes out before the pair's result, if it has one (two folders without -r).
+    std::string heading;
+    // With -s, the verdict on standard error after the output (not for the pairs of two
+    // folders, whose lines tell of each).
+    bool verdicts = true;
+    // The file "-" is opened by: standard input, read as it is (a pipe as a stream, a
+    // redirected file as a file), or a copy of it when it is both files.
+    std::string stdin_name = "/dev/stdin";
+};
+
+// The name a file is opened by.
+const char* opened_name(const PairRun& p, const std::string& name) noexcept
 {
-    return name == "-" ? "/dev/stdin" : name.c_str();
+    return name == "-" ? p.stdin_name.c_str() : name.c_str();
 }
 
 bool missing(const std::string& name)
@@ -147,9 +161,9 @@ bool absent(const Options& o, const std::string& name)
 }
 
 // The name a file is opened by, with -N's empty file for one that is not there.
-const char* compared_name(const Options& o, const std::string& name)
+const char* compared_name(const Options& o, const PairRun& p, const std::string& name)
 {
-    return absent(o, name) ? "/dev/null" : opened_name(name);
+    return absent(o, name) ? "/dev/null" : opened_name(p, name);
 }
 
 const char* which_name(WhichFile file) noexcept
@@ -188,31 +202,43 @@ int checked(const Options& o, const CompareOutcome& r, int status)
     return status;
 }
 
-// With -s, once the output is done and the comparison has its verdict, that verdict
-// goes to standard error.
-int reported(const Options& o, int status, const std::string& verdict)
+// What -s writes on standard output for files that compare equal, as diff writes it.
+std::string identical_line(const Options& o)
 {
-    if (o.report && (status == 0 || status == 1))
+    return "Files " + o.old_name + " and " + o.new_name + " are identical\n";
+}
+
+// The end of a comparison whose verdict is `status` (0 equal, 1 different; checked
+// against the outcome `r` where there is one). With -s, files that compare equal are told
+// so on standard output, and then the verdict goes to standard error.
+int concluded(const Options& o, const PairRun& p, Output& out, const CompareOutcome* r, int status,
+              const std::string& verdict)
+{
+    const bool trusted = r == nullptr || (r->end != CompareEnd::read_failed && !r->changed());
+    if (status == 0 && o.report && trusted && o.mode != engine::Mode::checksum)
+        out.write_unheaded(identical_line(o));
+    status = finish(out, status);
+    if (status != 2 && r != nullptr)
+        status = checked(o, *r, status);
+    if (o.report && p.verdicts && !verdict.empty() && (status == 0 || status == 1))
         tell(verdict);
     return status;
 }
 
 // The end of a --brief run whose verdict is `status` (0 the same, 1 they differ); with
 // -s, `same` is told when they are the same.
-int brief(const Options& o, Output& out, int status, const std::string& same)
+int brief(const Options& o, const PairRun& p, Output& out, int status, const std::string& same)
 {
     if (status == 1)
         out.write(std::string("Files ") + o.old_name + " and " + o.new_name + " differ\n");
-    status = finish(out, status);
-    if (status == 0 && o.report)
-        tell(same);
-    return status;
+    return concluded(o, p, out, nullptr, status, status == 0 ? same : std::string());
 }
 
 // Hex with --brief: the files' bytes, up to the first that differs.
-int run_brief_hex(const Options& o)
+int run_brief_hex(const Options& o, const PairRun& p)
 {
-    const engine::BytesResult r = engine::compare_named(compared_name(o, o.old_name), compared_name(o, o.new_name));
+    const engine::BytesResult r =
+        engine::compare_named(compared_name(o, p, o.old_name), compared_name(o, p, o.new_name));
     if (r.end == engine::BytesEnd::old_failed || r.end == engine::BytesEnd::new_failed) {
         CompareOutcome failed;
         failed.end = r.error == ENOMEM ? CompareEnd::no_memory : CompareEnd::open_failed;
@@ -221,19 +247,19 @@ int run_brief_hex(const Options& o)
         return open_failure(o, failed);
     }
     Output out;
-    return brief(o, out, r.end == engine::BytesEnd::same ? 0 : 1, engine::hex_verdict(true, 0));
+    return brief(o, p, out, r.end == engine::BytesEnd::same ? 0 : 1, engine::hex_verdict(true, 0));
 }
 
 // Text with --brief: the files' lines, up to the first that differs under the text
 // options (as the walk, Best Match or a diff format would find it).
-int run_brief_text(const Options& o)
+int run_brief_text(const Options& o, const PairRun& p)
 {
     engine::TextDiffersRules rules;
     const bool diff_format = o.unified || o.normal || o.side_by_side;
     rules.aligned = diff_format || o.text.best_match;
     rules.line_ends_count = diff_format;
     const engine::TextDiffersResult r =
-        engine::text_differs(compared_name(o, o.old_name), compared_name(o, o.new_name), o.text, rules);
+        engine::text_differs(compared_name(o, p, o.old_name), compared_name(o, p, o.new_name), o.text, rules);
     CompareOutcome outcome;
     switch (r.end) {
     case engine::TextDiffersEnd::old_failed:
@@ -250,43 +276,52 @@ int run_brief_text(const Options& o)
         return 2;
     case engine::TextDiffersEnd::identical: {
         Output out;
-        return reported(o, finish(out, 0), engine::text_verdict(0, 0, true));
+        return brief(o, p, out, 0, engine::text_verdict(0, 0, true));
     }
     case engine::TextDiffersEnd::same:
     case engine::TextDiffersEnd::differ:
         break;
     }
     Output out;
-    return brief(o, out, r.end == engine::TextDiffersEnd::differ ? 1 : 0, engine::text_verdict(0, 0, false));
+    return brief(o, p, out, r.end == engine::TextDiffersEnd::differ ? 1 : 0, engine::text_verdict(0, 0, false));
 }
 
 // The name of file `side` (0 the Old File) in a unified diff's header: its --label, else
 // its name and time as diff writes them; a file that -N takes as empty has the time of
-// the epoch.
+// the epoch, and standard input the time of now, as diff gives them.
 std::string header_label(const Options& o, std::size_t side)
 {
     if (side < o.labels.size())
         return o.labels[side];
     const std::string& name = side == 0 ? o.old_name : o.new_name;
-    if (name != "-" && absent(o, name))
+    if (name == "-") {
+        timespec now {};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        return engine::unified_label(name, now.tv_sec, static_cast<std::uint32_t>(now.tv_nsec));
+    }
+    if (absent(o, name))
         return engine::unified_label(name, 0, 0);
-    return engine::unified_label(opened_name(name));
+    return engine::unified_label(name.c_str());
 }
 
-int run_compare(const Options& o)
+int run_compare(const Options& o, const PairRun& p)
 {
     if (o.brief && o.mode == engine::Mode::hex)
-        return run_brief_hex(o);
+        return run_brief_hex(o, p);
     // A change that -I passes over is known only whole: then the comparison runs.
     if (o.brief && o.mode == engine::Mode::text && (o.text.ignore_lines == nullptr || o.text.ignore_lines->empty()))
-        return run_brief_text(o);
+        return run_brief_text(o, p);
     Output out;
+    out.head(p.heading);
     std::atomic<bool> stop{false};
     engine::CompareRequest request;
     request.mode = o.mode;
-    request.old_name = compared_name(o, o.old_name);
-    request.new_name = compared_name(o, o.new_name);
+    request.old_name = compared_name(o, p, o.old_name);
+    request.new_name = compared_name(o, p, o.new_name);
     request.text = o.text;
+    // diff -y shows identical files too, every line in its two columns.
+    if (o.side_by_side && !o.suppress_common)
+        request.text.show_all = true;
     request.hex = o.hex;
     // A unified diff rebuilds the New File: lines equal only when they end alike, and no
     // diff of a file with a zero byte, as diff makes none.
@@ -346,43 +381,38 @@ int run_compare(const Options& o)
     switch (o.mode) {
     case engine::Mode::text: {
         // Byte-identical files have no text result line without -a.
-        if (r.identical && !o.text.show_all && r.end == CompareEnd::completed)
-            return reported(o, finish(out, 0), engine::text_verdict(0, 0, true));
+        if (r.identical && !request.text.show_all && r.end == CompareEnd::completed)
+            return concluded(o, p, out, nullptr, 0, engine::text_verdict(0, 0, true));
         if (o.brief)
-            return brief(o, out, checked(o, r, first.differ ? 1 : 0), engine::text_verdict(0, 0, false));
+            return brief(o, p, out, checked(o, r, first.differ ? 1 : 0), engine::text_verdict(0, 0, false));
         if (r.binary) {
             if (!r.identical)
-                out.write(std::string("Binary files ") + o.old_name + " and " + o.new_name + " differ\n");
-            return checked(o, r, finish(out, r.identical ? 0 : 1));
+                out.write_unheaded(std::string("Binary files ") + o.old_name + " and " + o.new_name + " differ\n");
+            return concluded(o, p, out, &r, r.identical ? 0 : 1, "");
         }
-        if (diff) {
-            const int status = finish(out, diff->differ() ? 1 : 0);
-            return reported(o, status == 2 ? 2 : checked(o, r, status),
-                            engine::text_verdict(diff->deleted(), diff->inserted(), false, r.line_ends_only));
-        }
+        if (diff)
+            return concluded(o, p, out, &r, diff->differ() ? 1 : 0,
+                             engine::text_verdict(diff->deleted(), diff->inserted(), false, r.line_ends_only));
         if (normal || side_by_side) {
             const bool differ = normal ? normal->differ() : side_by_side->differ();
             const std::uint64_t deleted = normal ? normal->deleted : side_by_side->deleted;
             const std::uint64_t inserted = normal ? normal->inserted : side_by_side->inserted;
-            const int status = finish(out, differ ? 1 : 0);
-            return reported(o, status == 2 ? 2 : checked(o, r, status), engine::text_verdict(deleted, inserted, false));
+            return concluded(o, p, out, &r, differ ? 1 : 0, engine::text_verdict(deleted, inserted, r.identical));
         }
-        const int status = finish(out, printer.deleted + printer.inserted > 0 ? 1 : 0);
-        return reported(o, status == 2 ? 2 : checked(o, r, status),
-                        engine::text_verdict(printer.deleted, printer.inserted, r.identical, r.line_ends_only));
+        return concluded(o, p, out, &r, printer.deleted + printer.inserted > 0 ? 1 : 0,
+                         engine::text_verdict(printer.deleted, printer.inserted, r.identical, r.line_ends_only));
     }
-    case engine::Mode::hex: {
-        const int status = finish(out, r.identical ? 0 : 1);
-        return reported(o, status == 2 ? 2 : checked(o, r, status), engine::hex_verdict(r.identical, r.rows_differing));
-    }
+    case engine::Mode::hex:
+        return concluded(o, p, out, &r, r.identical ? 0 : 1, engine::hex_verdict(r.identical, r.rows_differing));
     case engine::Mode::checksum:
         if (const int status = checked(o, r, 0); status != 0)
             return status;
         if (o.brief)
-            return brief(o, out, r.old_sum == r.new_sum ? 0 : 1, engine::checksum_verdict(r.old_sum, r.new_sum));
+            return brief(o, p, out, r.old_sum == r.new_sum ? 0 : 1, engine::checksum_verdict(r.old_sum, r.new_sum));
         out.write("Old File: " + engine::checksum_text(r.old_sum) + "\n");
         out.write("New File: " + engine::checksum_text(r.new_sum) + "\n");
-        return reported(o, finish(out, r.old_sum == r.new_sum ? 0 : 1), engine::checksum_verdict(r.old_sum, r.new_sum));
+        return concluded(o, p, out, nullptr, r.old_sum == r.new_sum ? 0 : 1,
+                         engine::checksum_verdict(r.old_sum, r.new_sum));
     }
     return 2;
 }
@@ -399,6 +429,69 @@ Options paired(const Options& o)
     p.old_name = std::move(pair.old_name);
     p.new_name = std::move(pair.new_name);
     return p;
+}
+
+// Standard input named for both files: it is the same as itself, as diff takes it without
+// reading it. Where its lines, rows or sums are shown all the same, it is read once into
+// a file in memory, which both sides then read.
+int run_stdin_twice(const Options& o, const PairRun& p)
+{
+    const bool shown = o.mode != engine::Mode::text || o.text.show_all || (o.side_by_side && !o.suppress_common);
+    if (o.brief || !shown) {
+        Output out;
+        return concluded(o, p, out, nullptr, 0,
+                         o.mode == engine::Mode::checksum ? std::string() : engine::text_verdict(0, 0, true));
+    }
+    const int fd = ::memfd_create("standard input", MFD_CLOEXEC);
+    if (fd < 0) {
+        tell(std::string("cannot read standard input: ") + std::strerror(errno));
+        return 2;
+    }
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(0, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        const int error = n < 0 ? errno : n > 0 ? engine::write_all(fd, chunk, static_cast<std::size_t>(n)) : 0;
+        if (error != 0) {
+            tell(std::string("cannot read standard input: ") + std::strerror(error));
+            ::close(fd);
+            return 2;
+        }
+        if (n == 0)
+            break;
+    }
+    PairRun copy = p;
+    copy.stdin_name = "/proc/self/fd/" + std::to_string(fd);
+    const int status = run_compare(o, copy);
+    ::close(fd);
+    return status;
+}
+
+// Two folders without -r: their entries, each pair of files compared as two files are,
+// headed as diff heads them.
+int run_top_level(const Options& o)
+{
+    FolderArguments f;
+    f.old_name = o.old_name;
+    f.new_name = o.new_name;
+    f.exclude = o.exclude;
+    f.text = o.text;
+    f.follow_links = !o.no_dereference;
+    f.recursive = false;
+    f.new_file = o.new_file;
+    f.compare_pair = [&o](const std::string& old_name, const std::string& new_name) {
+        Options pair = o;
+        pair.old_name = old_name;
+        pair.new_name = new_name;
+        PairRun p;
+        p.verdicts = false;
+        if (!o.brief)
+            p.heading = "diff " + (o.switches.empty() ? std::string() : o.switches + " ") + engine::diff_name(old_name) +
+                        " " + engine::diff_name(new_name) + "\n";
+        return run_compare(pair, p);
+    };
+    return compare_folders(f);
 }
 
 // Large files are mapped, not copied; one that shrinks under a running comparison takes
@@ -436,7 +529,12 @@ int run(const Options& options)
             f.follow_links = !options.no_dereference;
             return compare_folders(f);
         }
-        return run_compare(paired(options));
+        if (options.old_name == "-" && options.new_name == "-")
+            return run_stdin_twice(options, PairRun{});
+        if (options.old_name != "-" && options.new_name != "-" && engine::is_folder(options.old_name) &&
+            engine::is_folder(options.new_name))
+            return run_top_level(options);
+        return run_compare(paired(options), PairRun{});
     } catch (const std::bad_alloc&) {
         return no_memory();
     }

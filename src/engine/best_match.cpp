@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -352,9 +353,11 @@ std::ptrdiff_t search_budget(std::uint64_t cost_limit, std::size_t diagonals) no
 
 // The most that the search of `q` (its kinds given, its entries counted) takes at once,
 // with the windows of the changes to place (`window` bytes at most, SlidingPairs):
-// - its vectors of diagonals within the budget, and the two columns of counts (8 bytes
-//   a kind);
-// (the anchors are planned when the first range is cut at them: Search::anchor());
+// - its vectors of diagonals within the budget (or half the entries of the largest
+//   range searched to the end), and the two columns of counts (8 bytes a kind);
+// - the room of the rows' split (Search::rows_split()): 16 bytes an entry of the
+//   largest range searched to the end, 24 for each 64 of them;
+// (the anchors are planned when the first range is cut at them: Search::finish_anchor());
 // - the tasks, about two for each stretch cut (a vector that doubles: three times their
 //   size while it moves).
 std::uint64_t search_need(const Sequences& q, std::uint64_t cost_limit, std::uint64_t window) noexcept
@@ -362,11 +365,14 @@ std::uint64_t search_need(const Sequences& q, std::uint64_t cost_limit, std::uin
     const std::uint64_t n = q.kept[0];
     const std::uint64_t m = q.kept[1];
     const std::ptrdiff_t budget = search_budget(cost_limit, static_cast<std::size_t>(n + m + 3));
-    const std::uint64_t reach = std::min<std::uint64_t>(static_cast<std::uint64_t>(budget), n + m) + 2;
-    const std::uint64_t width = 2 * reach + 1;
     const std::uint64_t whole = std::max<std::uint64_t>(2, std::min<std::uint64_t>(8192, 2 * static_cast<std::uint64_t>(budget)));
+    const std::uint64_t paired = 4 * whole;
+    const std::uint64_t reach = std::min(std::max(static_cast<std::uint64_t>(budget), paired / 2), n + m) + 2;
+    const std::uint64_t width = 2 * reach + 1;
+    const std::uint64_t rows = std::min(paired, n + m);
+    const std::uint64_t row_room = rows * 16 + (rows / 64 + 1) * 24 + 4;
     const std::uint64_t tasks = 3 * 20 * (8 * (n + m) / whole + 4096);
-    return width * 2 * sizeof(std::ptrdiff_t) + std::uint64_t{q.kind_count} * 8 + tasks + window;
+    return width * 2 * sizeof(std::ptrdiff_t) + row_room + std::uint64_t{q.kind_count} * 8 + tasks + window;
 }
 
 class Kinds {
@@ -576,7 +582,11 @@ void longest_rising(Each&& each, J&& j, Pred&& pred, SetPred&& set_pred, std::ve
 // (and cut again when it, too, costs more); anchors close together stay in one stretch,
 // searched whole. A moved block or a shuffled file is then a matter of its anchors, not
 // of a search through all of it. Only a range without any anchor takes the best split
-// that the search has found within its budget.
+// that the search has found within its budget. A range whose lines once in each part
+// already prove that its search would run out of the budget is cut before any search.
+// Ranges of up to four times the stretch searched whole (those between every kind's
+// pairs) are searched to the end: where the edits from both ends cost more than the
+// range's longest common subsequence computed row by row, the rows give the split.
 class Search {
 public:
     Search(Sequences& q, std::uint64_t cost_limit, const std::atomic<bool>& stop, const Probe* probe)
@@ -585,16 +595,27 @@ public:
         const auto n = static_cast<std::ptrdiff_t>(q.kinds[0].size());
         const auto m = static_cast<std::ptrdiff_t>(q.kinds[1].size());
         too_expensive_ = search_budget(cost_limit, static_cast<std::size_t>(n + m + 3));
-        // The diagonals that a search reaches lie within its cost of the corner it
-        // starts from: each direction keeps only those.
-        reach_ = std::min<std::ptrdiff_t>(too_expensive_, n + m) + 2;
         searched_whole_ = std::min<std::ptrdiff_t>(8192, 2 * too_expensive_);
+        searched_paired_ = 4 * searched_whole_;
+        // The diagonals that a search reaches lie within its cost of the corner it
+        // starts from (a range searched to the end: half its entries): each direction
+        // keeps only those.
+        reach_ = std::min<std::ptrdiff_t>(std::max(too_expensive_, searched_paired_ / 2), n + m) + 2;
         const auto width = static_cast<std::size_t>(2 * reach_ + 1);
         if (!fits_in_memory(width * 2 * sizeof(std::ptrdiff_t), probe))
             throw std::bad_alloc();
         // Left uninitialised: the search writes every entry before it reads it.
         forward_.reset(new std::ptrdiff_t[width]);
         backward_.reset(new std::ptrdiff_t[width]);
+        // rows_split()'s room, at its largest at once.
+        const auto rows = static_cast<std::size_t>(std::min<std::ptrdiff_t>(searched_paired_, n + m));
+        const std::size_t words = rows / 64 + 1;
+        if (!fits_in_memory(rows * 16 + words * 24 + 4, probe))
+            throw std::bad_alloc();
+        next_.reserve(rows);
+        masks_.reserve(rows + 2 * words);
+        row_.reserve(words);
+        best_.reserve(rows + 1);
         n_ = n;
         m_ = m;
     }
@@ -639,8 +660,36 @@ public:
                 continue;
             }
             std::ptrdiff_t xmid = 0, ymid = 0;
-            if (!split(xoff, xlim, yoff, ylim, xmid, ymid) && anchor(xoff, xlim, yoff, ylim))
-                continue;
+            const std::ptrdiff_t entries = (xlim - xoff) + (ylim - yoff);
+            if (entries <= 2 * budget_of(entries)) {
+                if (!split(xoff, xlim, yoff, ylim, xmid, ymid) && finish_anchor(xoff, xlim, yoff, ylim, prepare_anchor(xoff, xlim, yoff, ylim)))
+                    continue;
+            } else if (!split(xoff, xlim, yoff, ylim, xmid, ymid, budget_of(entries) / 8)) {
+                // A range too large for its budget that does not end within an eighth of
+                // it: where the paths from both ends have got less than an eighth of the
+                // way, its anchors are found first, and when they prove that its search
+                // cannot end within the budget, it is cut at once.
+                if (reached_ >= entries / 8) {
+                    if (!split(xoff, xlim, yoff, ylim, xmid, ymid) &&
+                        finish_anchor(xoff, xlim, yoff, ylim, prepare_anchor(xoff, xlim, yoff, ylim)))
+                        continue;
+                    if ((xmid == xoff && ymid == yoff) || (xmid == xlim && ymid == ylim))
+                        continue;
+                    push(xmid, xlim, ymid, ylim, Task::range);
+                    push(xoff, xmid, yoff, ymid, Task::range);
+                    continue;
+                }
+                const Prepared p = prepare_anchor(xoff, xlim, yoff, ylim);
+                const bool hopeless = p.granted && p.unique - chain_.size() > static_cast<std::size_t>(budget_of(entries));
+                if (!hopeless && split(xoff, xlim, yoff, ylim, xmid, ymid)) {
+                    drop_anchor(xoff, xlim, yoff, ylim);
+                } else {
+                    if (finish_anchor(xoff, xlim, yoff, ylim, p))
+                        continue;
+                    if (hopeless)
+                        split(xoff, xlim, yoff, ylim, xmid, ymid);
+                }
+            }
             if ((xmid == xoff && ymid == yoff) || (xmid == xlim && ymid == ylim))
                 continue; // no split to be had: taken as changed throughout
             push(xmid, xlim, ymid, ylim, Task::range);
@@ -669,13 +718,7 @@ private:
     // clear).
     void count(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim, bool add)
     {
-        if (q_.counts[0].empty()) {
-            // The columns, made the first time a range is counted.
-            if (!fits_in_memory(std::uint64_t{q_.kind_count} * 8, probe_))
-                throw std::bad_alloc();
-            for (std::vector<std::uint32_t>& c : q_.counts)
-                c.assign(q_.kind_count, 0);
-        }
+        make_columns();
         std::uint32_t* const cx = q_.counts[0].data();
         std::uint32_t* const cy = q_.counts[1].data();
         const std::uint32_t* const x = q_.kinds[0].data();
@@ -691,6 +734,17 @@ private:
             for (std::ptrdiff_t j = yoff; j < ylim; ++j)
                 cy[y[j]] = 0;
         }
+    }
+
+    // The columns, made the first time a range is counted.
+    void make_columns()
+    {
+        if (!q_.counts[0].empty())
+            return;
+        if (!fits_in_memory(std::uint64_t{q_.kind_count} * 8, probe_))
+            throw std::bad_alloc();
+        for (std::vector<std::uint32_t>& c : q_.counts)
+            c.assign(q_.kind_count, 0);
     }
 
     // Moves the entries of the range whose kind is in the other file's part to its front,
@@ -724,35 +778,21 @@ private:
         ylim = kept[1];
     }
 
-    // Cuts the range at its anchors (see the class): pushes its stretches and the runs of
-    // anchors between them. False when it has none.
-    //
-    // The first range cut at anchors holds all the entries, and is cut before anything is
-    // reported: what its own anchors take raises the plan as they are made (draw()).
-    // Every later range lies within one of the ranges still to be searched after it, so
-    // what their anchors take at most is reserved then, from the largest of those.
-    bool anchor(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim)
-    {
-        if (!first_cut_)
-            return anchor_range(xoff, xlim, yoff, ylim);
-        const bool cut = anchor_range(xoff, xlim, yoff, ylim);
-        first_cut_ = false;
-        std::uint64_t nx = cut ? 0 : static_cast<std::uint64_t>(xlim - xoff);
-        std::uint64_t ny = cut ? 0 : static_cast<std::uint64_t>(ylim - yoff);
-        for (const Task& t : tasks_)
-            if (t.what != Task::run) {
-                nx = std::max<std::uint64_t>(nx, t.xlim - t.xoff);
-                ny = std::max<std::uint64_t>(ny, t.ylim - t.yoff);
-            }
-        // The chain, and the partners and links of kinds paired in order (paired()),
-        // beside what the plan holds for the rest of the search.
-        if (!memory_plan_raised(4 * (std::min(nx, ny) + nx + std::max(nx, ny))))
-            throw std::bad_alloc();
-        return cut;
-    }
+    // What prepare_anchor() has found: the most lines one kind could pair, the lines
+    // once in each part, and whether the longest chain of those is in `chain_`.
+    struct Prepared {
+        std::uint32_t most;
+        std::size_t unique;
+        bool granted;
+    };
 
-    // anchor(), for any range.
-    bool anchor_range(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim)
+    // The first half of cutting the range at its anchors (see the class): the kinds
+    // counted, the lines once in each part and the longest chain of their pairs. Each of
+    // them that is not in the chain costs an edit in each file: the search, which ends
+    // within its budget only on a path of at most twice the budget's edits, cannot end
+    // within it when more than the budget of them are left out. Then either
+    // finish_anchor() or drop_anchor().
+    Prepared prepare_anchor(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim)
     {
         count(xoff, xlim, yoff, ylim, true);
         std::uint32_t* const cx = q_.counts[0].data();
@@ -772,7 +812,6 @@ private:
                 ++unique;
             }
         }
-        bool cut = false;
         const bool granted = unique > 0 && chain_room(unique);
         if (granted) {
             // Each pair is its kind. The Old File's column holds its predecessor (its
@@ -786,15 +825,69 @@ private:
                 },
                 j_of, [&](std::uint32_t k) { return cx[k]; }, [&](std::uint32_t k, std::uint32_t v) { cx[k] = v; },
                 chain_);
+        }
+        return Prepared{most, unique, granted};
+    }
+
+    // Leaves the range uncut: the counts go back (the chain keeps its memory, see
+    // chain_room()). Before any range is cut at anchors, what the chain of a range left
+    // uncut takes raises the plan (draw()): such a range's search ends within its budget,
+    // and so does that of every range within it, which without the room for its chain is
+    // searched to the same result, only without the chain's proof that it need not be.
+    void drop_anchor(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim)
+    {
+        count(xoff, xlim, yoff, ylim, false);
+    }
+
+    // Cuts the range at its anchors from what prepare_anchor() found: pushes its
+    // stretches and the runs of anchors between them. False when it has none.
+    //
+    // The first range cut at anchors holds all the entries (a range is cut only when its
+    // search runs out of its budget, and that of a range within one whose search ended
+    // within its budget never does), and is cut before anything is reported: what its own
+    // anchors take raises the plan as they are made (draw()). Every later range lies
+    // within one of the ranges still to be searched after it, so what their anchors take
+    // at most is reserved then, from the largest of those.
+    bool finish_anchor(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim,
+                       const Prepared& p)
+    {
+        if (!first_cut_)
+            return anchor_range(xoff, xlim, yoff, ylim, p);
+        const bool cut = anchor_range(xoff, xlim, yoff, ylim, p);
+        first_cut_ = false;
+        std::uint64_t nx = cut ? 0 : static_cast<std::uint64_t>(xlim - xoff);
+        std::uint64_t ny = cut ? 0 : static_cast<std::uint64_t>(ylim - yoff);
+        for (const Task& t : tasks_)
+            if (t.what != Task::run) {
+                nx = std::max<std::uint64_t>(nx, t.xlim - t.xoff);
+                ny = std::max<std::uint64_t>(ny, t.ylim - t.yoff);
+            }
+        // The chain, and the partners and links of kinds paired in order (paired()),
+        // beside what the plan holds for the rest of the search.
+        if (!memory_plan_raised(4 * (std::min(nx, ny) + nx + std::max(nx, ny))))
+            throw std::bad_alloc();
+        return cut;
+    }
+
+    // finish_anchor(), for any range.
+    bool anchor_range(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim,
+                      const Prepared& p)
+    {
+        std::uint32_t* const cx = q_.counts[0].data();
+        std::uint32_t* const cy = q_.counts[1].data();
+        const std::uint32_t* const x = q_.kinds[0].data();
+        const auto j_of = [&](std::uint32_t k) { return cy[k] & ~mark; };
+        bool cut = false;
+        if (p.granted) {
             // A chain shorter than the lines of one kind would cut through more than
             // it keeps (a reversed file has one such anchor).
-            if (chain_.size() >= most) {
+            if (chain_.size() >= p.most) {
                 for (const std::uint32_t k : chain_)
                     cx[k] = mark;
                 for (std::ptrdiff_t i = xoff; i < xlim; ++i)
                     if ((cy[x[i]] & mark) != 0 && cx[x[i]] == mark)
                         cx[x[i]] = mark | static_cast<std::uint32_t>(i);
-                cut = cut_at(xoff, xlim, yoff, ylim, [&](std::size_t t) {
+                cut = cut_at(xoff, xlim, yoff, ylim, searched_whole_, [&](std::size_t t) {
                     return std::pair{cx[chain_[t]] & ~mark, j_of(chain_[t])};
                 });
             }
@@ -860,7 +953,7 @@ private:
             },
             [&](std::uint32_t p) { return partner[p]; }, [&](std::uint32_t p) { return links[p]; },
             [&](std::uint32_t p, std::uint32_t v) { links[p] = v; }, chain_);
-        const bool cut = cut_at(xoff, xlim, yoff, ylim, [&](std::size_t t) {
+        const bool cut = cut_at(xoff, xlim, yoff, ylim, searched_paired_, [&](std::size_t t) {
             return std::pair{static_cast<std::uint32_t>(xoff) + chain_[t], partner[chain_[t]]};
         });
         memory_given_back((nx + std::max(nx, ny)) * 4);
@@ -886,7 +979,8 @@ private:
     // Pushes the stretches of the range between the anchors of the chain (anchor t at the
     // entries anchor(t) gives) and the runs of anchors that follow each other in both.
     template <class Anchor>
-    bool cut_at(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim, Anchor&& anchor)
+    bool cut_at(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim,
+                std::ptrdiff_t whole, Anchor&& anchor)
     {
         std::size_t t = chain_.size();
         if (t == 0)
@@ -930,7 +1024,7 @@ private:
                 next = group_before();
             if (!next)
                 break;
-            if ((xe - next->i - next->length) + (ye - next->j - next->length) <= searched_whole_) {
+            if ((xe - next->i - next->length) + (ye - next->j - next->length) <= whole) {
                 held = next;
                 next.reset();
                 continue;
@@ -960,11 +1054,19 @@ private:
         return true;
     }
 
+    // The most edits that the search of a range of `entries` entries takes from each
+    // end: a range of at most searched_paired_ entries is always searched to the end.
+    [[nodiscard]] std::ptrdiff_t budget_of(std::ptrdiff_t entries) const noexcept
+    {
+        return entries <= searched_paired_ ? std::max(too_expensive_, (entries + 1) / 2) : too_expensive_;
+    }
+
     // Finds the middle of a shortest edit path from (xoff, yoff) to (xlim, ylim): true.
-    // Once the cost passes the budget, false, with the point that the furthest-reaching
-    // path has got to. The ranges are not empty and their first and last entries differ.
+    // Once the cost passes the budget (or `cap`), false, with the point that the
+    // furthest-reaching path has got to. The ranges are not empty and their first and
+    // last entries differ.
     bool split(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim, std::ptrdiff_t& xmid,
-               std::ptrdiff_t& ymid)
+               std::ptrdiff_t& ymid, std::ptrdiff_t cap = PTRDIFF_MAX)
     {
         const std::uint32_t* const xv = q_.kinds[0].data();
         const std::uint32_t* const yv = q_.kinds[1].data();
@@ -972,6 +1074,18 @@ private:
         const std::ptrdiff_t dmax = xlim - yoff;
         const std::ptrdiff_t fmid = xoff - yoff;
         const std::ptrdiff_t bmid = xlim - ylim;
+        const std::ptrdiff_t entries = (xlim - xoff) + (ylim - yoff);
+        const std::ptrdiff_t budget = budget_of(entries);
+        // A range that is searched to the end is given up on as soon as the search has
+        // cost as much as the longest common subsequence row by row would (rows_split()):
+        // that is then used.
+        const bool by_rows = entries <= searched_paired_ && xlim - xoff >= 2;
+        std::ptrdiff_t limit = std::min(budget, cap);
+        if (by_rows) {
+            const auto words = static_cast<double>((ylim - yoff + 63) / 64);
+            limit = std::min(limit, std::max<std::ptrdiff_t>(
+                                         16, static_cast<std::ptrdiff_t>(std::sqrt(static_cast<double>(xlim - xoff) * words))));
+        }
         // The furthest x reached on diagonal d (x - y), forward at fw[d + fo] and backward
         // at bw[d + bo].
         std::ptrdiff_t* const fw = forward_.get();
@@ -1036,8 +1150,12 @@ private:
                     return true;
                 }
             }
-            if (c < too_expensive_)
+            if (c < limit)
                 continue;
+            if (by_rows) {
+                rows_split(xoff, xlim, yoff, ylim, xmid, ymid);
+                return true;
+            }
             // Past the budget: split where a path from one end has got furthest.
             std::ptrdiff_t fxybest = -1, fxbest = 0;
             for (std::ptrdiff_t d = fmax; d >= fmin; d -= 2) {
@@ -1065,6 +1183,7 @@ private:
                     bxbest = x;
                 }
             }
+            reached_ = (fxybest - (xoff + yoff)) + ((xlim + ylim) - bxybest);
             if ((xlim + ylim) - bxybest < fxybest - (xoff + yoff)) {
                 xmid = fxbest;
                 ymid = fxybest - fxbest;
@@ -1076,11 +1195,121 @@ private:
         }
     }
 
-    // A request of the anchors: while the first range is cut, the plan is raised by it
-    // (anchor()).
+    // A request of the anchors: until the first range is cut, the plan is raised by it
+    // (finish_anchor()).
     [[nodiscard]] bool draw(std::uint64_t bytes) const noexcept
     {
         return first_cut_ ? fits_in_memory_added(bytes) : fits_in_memory(bytes, probe_);
+    }
+
+    // The middle of a longest common subsequence of the range, found as the longest
+    // common subsequences of the first half of the Old File's part with every start of
+    // the New File's part, and of the second half with every end of it: each is a row of
+    // bits along the New File's part, one word operation for every 64 entries of it for
+    // each Old File entry. The New File's part is split where the two add up to the
+    // most.
+    void rows_split(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim,
+                    std::ptrdiff_t& xmid, std::ptrdiff_t& ymid)
+    {
+        const std::uint32_t* const x = q_.kinds[0].data();
+        const std::uint32_t* const y = q_.kinds[1].data();
+        const auto m = static_cast<std::size_t>(ylim - yoff);
+        const std::size_t words = (m + 63) / 64;
+        xmid = xoff + (xlim - xoff) / 2;
+        make_columns();
+        std::uint32_t* const cx = q_.counts[0].data();
+        std::uint32_t* const cy = q_.counts[1].data();
+        // Each kind's entries of the New File's part: how many in the Old File's column,
+        // and a list through `next_` from the New File's column (entry + 1, 0 ending it).
+        next_.resize(m);
+        for (std::size_t b = m; b-- > 0;) {
+            const std::uint32_t k = y[yoff + static_cast<std::ptrdiff_t>(b)];
+            ++cx[k];
+            next_[b] = cy[k];
+            cy[k] = static_cast<std::uint32_t>(b + 1);
+        }
+        // The kinds with an entry in every word or so get a row of their own; the others
+        // are set into one row and taken out again.
+        std::size_t frequent = 0;
+        for (std::size_t b = 0; b < m; ++b) {
+            const std::uint32_t k = y[yoff + static_cast<std::ptrdiff_t>(b)];
+            if ((cx[k] & mark) == 0 && cx[k] >= words)
+                cx[k] = mark | static_cast<std::uint32_t>(frequent++);
+        }
+        masks_.assign((frequent + 1) * words, 0);
+        row_.resize(words);
+        best_.resize(m + 1);
+        // The entry of bit b in a row: from the start forward, from the end backward.
+        const auto fill = [&](std::uint64_t* row, std::uint32_t k, bool forward, bool on) {
+            for (std::uint32_t e = cy[k]; e != 0; e = next_[e - 1]) {
+                const std::size_t b = forward ? e - 1 : m - e;
+                if (on)
+                    row[b / 64] |= std::uint64_t{1} << (b % 64);
+                else
+                    row[b / 64] &= ~(std::uint64_t{1} << (b % 64));
+            }
+        };
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool forward = pass == 0;
+            std::uint64_t* const own = masks_.data() + frequent * words;
+            // The frequent kinds' rows for this direction.
+            std::fill(masks_.begin(), masks_.begin() + static_cast<std::ptrdiff_t>(frequent * words), 0);
+            for (std::size_t b = 0; b < m; ++b) {
+                const std::uint32_t k = y[yoff + static_cast<std::ptrdiff_t>(b)];
+                if ((cx[k] & mark) != 0) {
+                    const std::size_t bit = forward ? b : m - 1 - b;
+                    masks_[(cx[k] & ~mark) * words + bit / 64] |= std::uint64_t{1} << (bit % 64);
+                }
+            }
+            // Bit b of the row is 0 where the subsequence grows at entry b.
+            std::fill(row_.begin(), row_.end(), ~std::uint64_t{0});
+            std::uint64_t* const v = row_.data();
+            const std::ptrdiff_t from = forward ? xoff : xlim - 1;
+            const std::ptrdiff_t to = forward ? xmid : xmid - 1;
+            for (std::ptrdiff_t i = from; i != to; i += forward ? 1 : -1) {
+                const std::uint32_t k = x[i];
+                if (cy[k] == 0)
+                    continue; // not in the New File's part
+                const std::uint64_t* mk = own;
+                if ((cx[k] & mark) != 0)
+                    mk = masks_.data() + (cx[k] & ~mark) * words;
+                else
+                    fill(own, k, forward, true);
+                std::uint64_t carry = 0;
+                for (std::size_t w = 0; w < words; ++w) {
+                    const std::uint64_t a = v[w];
+                    const std::uint64_t u = a & mk[w];
+                    const std::uint64_t s1 = a + u;
+                    const std::uint64_t s2 = s1 + carry;
+                    carry = (s1 < a || s2 < s1) ? 1 : 0;
+                    v[w] = s2 | (a & ~mk[w]);
+                }
+                if (mk == own)
+                    fill(own, k, forward, false);
+            }
+            // The subsequence's length up to each count of entries from this direction's
+            // start: forward at best_[j], backward added to best_[m - j].
+            std::uint32_t zeros = 0;
+            for (std::size_t j = 0;; ++j) {
+                if (forward)
+                    best_[j] = zeros;
+                else
+                    best_[m - j] += zeros;
+                if (j == m)
+                    break;
+                zeros += ((v[j / 64] >> (j % 64)) & 1) == 0 ? 1 : 0;
+            }
+        }
+        std::size_t at = 0;
+        for (std::size_t j = 1; j <= m; ++j)
+            if (best_[j] > best_[at])
+                at = j;
+        ymid = yoff + static_cast<std::ptrdiff_t>(at);
+        for (std::size_t b = 0; b < m; ++b) {
+            const std::uint32_t k = y[yoff + static_cast<std::ptrdiff_t>(b)];
+            cx[k] = 0;
+            cy[k] = 0;
+        }
     }
 
     // Marks a New File count that holds an entry instead.
@@ -1097,12 +1326,23 @@ private:
     // and at most 8192 (measured on shuffled and reversed files of a million lines:
     // fewer changed lines than diff's, in less time than git's histogram method).
     std::ptrdiff_t searched_whole_ = 0;
+    // The same for the stretches between pairs of every kind's lines in order: four
+    // times as large, as such a cut is seldom on a shortest path (measured on reversed
+    // files of 20,000 to a million lines: fewer changed lines than diff's, in less time
+    // than git's histogram method).
+    std::ptrdiff_t searched_paired_ = 0;
     std::ptrdiff_t too_expensive_ = 0;
+    std::ptrdiff_t reached_ = 0; // the entries that a search given up on has got past from both ends
     std::ptrdiff_t n_ = 0;
     std::ptrdiff_t m_ = 0;
     std::vector<Task> tasks_;
     std::vector<std::uint32_t> chain_;
     bool first_cut_ = true; // no range has been cut at anchors yet
+    // rows_split()'s room, kept from one range to the next.
+    std::vector<std::uint32_t> next_;
+    std::vector<std::uint64_t> masks_;
+    std::vector<std::uint64_t> row_;
+    std::vector<std::uint32_t> best_;
 };
 
 void align(const AlignedFiles& files, const TextOptions& options, const AlignOptions& align_options, BlockMaker& blocks,

@@ -7,6 +7,7 @@
 #include "engine/identical.hpp"
 #include "engine/load.hpp"
 #include "engine/map_guard.hpp"
+#include "engine/unified_diff.hpp"
 #include "engine/verdict.hpp"
 
 #include <cerrno>
@@ -304,6 +305,50 @@ CompareOutcome compare_files(const CompareRequest& request, const CompareReceive
             return compare_windowed(request, receivers, control, outcome, streams);
     }
     return compare_loaded(request, receivers, control, outcome, sameness);
+}
+
+bool compares_as_text(const TextOptions& t) noexcept
+{
+    return t.ignore_case || t.ignore_all_space || t.ignore_space_change || t.ignore_lines != nullptr ||
+           t.text_filters != nullptr;
+}
+
+namespace {
+
+// Whether a comparison's blocks hold a change that ignore_lines does not pass over.
+class Changes final : public BlockSink {
+public:
+    explicit Changes(const LineFilter* filter) : filter_(filter) {}
+    void put_block(const Block& b, const AlignedFiles& files) override
+    {
+        if (b.kind == Block::Kind::changed && (filter_ == nullptr || !matches_throughout(b, files, *filter_)))
+            found = true;
+    }
+    bool found = false;
+
+private:
+    const LineFilter* filter_;
+};
+
+} // namespace
+
+bool differ_as_text(const char* old_name, const char* new_name, const TextOptions& text,
+                    const std::atomic<bool>& stop)
+{
+    CompareRequest request;
+    request.mode = Mode::text;
+    request.old_name = old_name;
+    request.new_name = new_name;
+    request.text = text;
+    request.text.show_all = false;
+    request.text.best_match = true;
+    request.align.line_ends_count = true;
+    request.text_files_only = true;
+    Changes changes(text.ignore_lines);
+    CompareReceivers receivers;
+    receivers.blocks = &changes;
+    const CompareOutcome c = compare_files(request, receivers, {.stop = stop});
+    return c.end != CompareEnd::completed || c.binary || c.changed() || changes.found;
 }
 
 } // namespace verodyne::engine

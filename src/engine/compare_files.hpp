@@ -129,4 +129,14 @@ struct CompareOutcome {
 [[nodiscard]] CompareOutcome compare_files(const CompareRequest& request, const CompareReceivers& receivers,
                                            const CompareControl& control);
 
+// Whether the text options can make files whose bytes differ compare the same: the case
+// of letters, white space, text filters, changes passed over (ignore_lines).
+[[nodiscard]] bool compares_as_text(const TextOptions& text) noexcept;
+
+// Whether two files whose bytes differ still differ when their lines are compared under
+// `text` (by Best Match, line ends counted; changes that ignore_lines passes over do not
+// count). A file that cannot be read to its end, or that holds a zero byte, differs.
+[[nodiscard]] bool differ_as_text(const char* old_name, const char* new_name, const TextOptions& text,
+                                  const std::atomic<bool>& stop);
+
 } // namespace verodyne::engine

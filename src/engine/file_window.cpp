@@ -86,18 +86,14 @@ bool FileWindow::open(const char* name, int& error) noexcept
     return open_at(AT_FDCWD, name, true, error);
 }
 
-bool FileWindow::open_at(int dir, const char* name, bool follow, int& error) noexcept
+bool FileWindow::open_at(int dir, const char* name, bool follow, int& error, struct stat* status) noexcept
 {
     close();
-    const int fd = open_regular(dir, name, follow, error);
+    struct stat own {};
+    struct stat& st = status != nullptr ? *status : own;
+    const int fd = open_regular(dir, name, follow, error, &st);
     if (fd < 0)
         return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        error = errno;
-        ::close(fd);
-        return false;
-    }
     return adopt_regular(fd, st, error);
 }
 

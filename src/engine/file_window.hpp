@@ -53,8 +53,9 @@ public:
     // directory gives EISDIR, anything else that is not a regular file EINVAL.
     bool open(const char* name, int& error) noexcept;
     // The same for `name` in the open folder `dir`, as open_regular (reader.hpp) opens it:
-    // with `follow` false a symbolic link is refused.
-    bool open_at(int dir, const char* name, bool follow, int& error) noexcept;
+    // with `follow` false a symbolic link is refused. `st`, when given, gets the file's
+    // status.
+    bool open_at(int dir, const char* name, bool follow, int& error, struct stat* st = nullptr) noexcept;
 
     // Opens anything that can be read, with the refusals and reasons of a file loaded
     // whole (open_for_reading): a regular file that reports its size as open() does,

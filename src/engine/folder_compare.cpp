@@ -114,6 +114,12 @@ constexpr std::size_t compare_window = std::size_t{256} << 10;
 // less than handing them over to another thread (and the threads would contend for the
 // process's table of open files). Larger ones go to the pool, which reads several at once.
 constexpr std::uint64_t pool_from = compare_window;
+// Pairs of files that the walk settles itself before the pool (where there are CPUs for
+// one) takes the rest: a small tree is over before threads would pay.
+constexpr std::uint64_t pool_after = 256;
+// Records handed over together, and jobs a worker takes at once: the threads meet at the
+// lock once a batch, not once a record.
+constexpr std::size_t batch = 16;
 // Records that may wait for their comparisons; bounds memory and open folders.
 constexpr std::size_t pending_limit = 256;
 // Folders of the walk held open on each side; deeper ones above them are let go and
@@ -131,6 +137,8 @@ struct Dir {
     Dir(const Dir&) = delete;
     Dir& operator=(const Dir&) = delete;
     int fd;
+    dev_t dev = 0; // which folder it is
+    ino_t ino = 0;
 };
 using DirRef = std::shared_ptr<Dir>;
 
@@ -301,12 +309,16 @@ struct Slot {
     FolderRecord record;
     bool present[2] = {false, false};
     DirRef dir[2];
+    // Its folders' descriptors in the table of the thread that settles it.
+    int fds[2] = {-1, -1};
     std::string name;
     bool follow = false; // a pair named by the caller: links to files are followed
     bool follow_links = false;    // links of the walk stand for what they lead to
     bool lone_named_only = false; // an entry of one folder only is only named, not walked
     const char* paths[2] = {nullptr, nullptr}; // its names
+    bool listed_regular = false; // both folders list it as a regular file (not a link)
     bool looked = false; // all but its files' contents settled
+    bool returned = false; // a worker could not reach its folders: the walk settles it
     bool done = false;
     bool stopped = false;
 
@@ -338,7 +350,7 @@ bool look_at_sides(Slot& s, struct stat (&st)[2]) noexcept
     for (int i = 0; i < 2; ++i) {
         if (!s.present[i])
             continue;
-        const int dir = s.dir[i]->fd;
+        const int dir = s.fds[i];
         if (::fstatat(dir, s.name_on(i), &st[i], follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0) {
             *sides[i] = side_of(st[i]);
             continue;
@@ -381,7 +393,7 @@ void read_contents(Slot& s, FileWindow (&files)[2], const std::atomic<bool>& sto
     FolderRecord& r = s.record;
     for (int i = 0; i < 2; ++i) {
         int error = 0;
-        if (!files[i].open_at(s.dir[i]->fd, s.name_on(i), s.follow || s.follow_links, error)) {
+        if (!files[i].open_at(s.fds[i], s.name_on(i), s.follow || s.follow_links, error)) {
             trouble(r, i == 1, error);
             return;
         }
@@ -410,6 +422,57 @@ void compare_contents(Slot& s, Windows& windows, const std::atomic<bool>& stop, 
     read_contents(s, windows.files, stop, progress);
     windows.files[0].close();
     windows.files[1].close();
+}
+
+// A pair that both folders list as regular files, opened at once and looked at through
+// the descriptors (the open's own look at the file): a call less for each file than a
+// look by name before the open. False, with nothing settled, where a file cannot be
+// opened so (it is something else by now, or not there): the look by name then tells
+// what it is. Files of `large` bytes or more of the same size are only looked at (the
+// record's `looked`), their contents left to be compared.
+bool settle_listed_files(Slot& s, Windows& windows, std::uint64_t large, const std::atomic<bool>& stop,
+                         FolderProgress* progress)
+{
+    FolderRecord& r = s.record;
+    FileWindow (&files)[2] = windows.files;
+    struct stat st[2] {};
+    for (int i = 0; i < 2; ++i) {
+        int error = 0;
+        if (!files[i].open_at(s.fds[i], s.name.c_str(), false, error, &st[i])) {
+            files[0].close();
+            return false;
+        }
+    }
+    r.old_side = side_of(st[0]);
+    r.new_side = side_of(st[1]);
+    if (r.old_side.size != r.new_side.size) {
+        r.status = PairStatus::differ;
+    } else if (r.old_side.size == 0 || files[0].same_file(files[1])) {
+        r.status = PairStatus::identical;
+    } else if (r.old_side.size >= large) {
+        s.looked = true;
+    } else {
+        const BytesResult same = compare_bytes(files[0], files[1], &stop, progress != nullptr ? &progress->bytes : nullptr);
+        switch (same.end) {
+        case BytesEnd::same:
+            r.status = PairStatus::identical;
+            break;
+        case BytesEnd::differ:
+        case BytesEnd::changed:
+            r.status = PairStatus::differ;
+            break;
+        case BytesEnd::old_failed:
+        case BytesEnd::new_failed:
+            trouble(r, same.end == BytesEnd::new_failed, same.error);
+            break;
+        case BytesEnd::stopped:
+            s.stopped = true;
+            break;
+        }
+    }
+    files[0].close();
+    files[1].close();
+    return true;
 }
 
 bool read_link(int dir, const char* name, std::string& target, int& error)
@@ -461,7 +524,7 @@ bool look(Slot& s)
         std::string targets[2];
         for (int i = 0; i < 2; ++i) {
             int error = 0;
-            if (!read_link(s.dir[i]->fd, s.name_on(i), targets[i], error)) {
+            if (!read_link(s.fds[i], s.name_on(i), targets[i], error)) {
                 trouble(r, i == 1, error);
                 return false;
             }
@@ -481,9 +544,104 @@ bool look(Slot& s)
 
 void settle(Slot& s, Windows& windows, const std::atomic<bool>& stop, FolderProgress* progress)
 {
+    if (s.listed_regular && settle_listed_files(s, windows, UINT64_MAX, stop, progress))
+        return;
     if (look(s))
         compare_contents(s, windows, stop, progress);
 }
+
+#if defined(__SANITIZE_THREAD__)
+constexpr bool thread_sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool thread_sanitized = true;
+#else
+constexpr bool thread_sanitized = false;
+#endif
+#else
+constexpr bool thread_sanitized = false;
+#endif
+
+// The folders of a worker of the pool that has a table of descriptors of its own: files
+// opened and closed there take no lock that the other threads wait for, as they would in
+// the process's one table. The worker opens the folders of its pairs itself, by their
+// paths below the two folders given, and holds those of its last pair.
+class OwnFolders {
+public:
+    // Makes the calling thread's table its own, with only the two folders given in it
+    // (and standard input, output and error, where messages of the thread still go);
+    // false (the process's table still shared) where the system cannot.
+    bool take(const int (&top)[2]) noexcept
+    {
+        // ThreadSanitizer takes a descriptor's number for one file in every thread: in
+        // tables of their own the same numbers stand for other files, which it would see
+        // as races. Under it the threads share the process's table.
+        if (thread_sanitized || ::unshare(CLONE_FILES) != 0)
+            return false;
+        top_[0] = top[0];
+        top_[1] = top[1];
+        const unsigned low = static_cast<unsigned>(std::min(top[0], top[1]));
+        const unsigned high = static_cast<unsigned>(std::max(top[0], top[1]));
+        constexpr unsigned first = 3;
+        if (low > first)
+            ::close_range(first, low - 1, 0);
+        if (high > low + 1 && high - 1 >= first)
+            ::close_range(std::max(low + 1, first), high - 1, 0);
+        ::close_range(std::max(high + 1, first), ~0u, 0);
+        return true;
+    }
+    ~OwnFolders() { let_go(); }
+    OwnFolders() = default;
+    OwnFolders(const OwnFolders&) = delete;
+    OwnFolders& operator=(const OwnFolders&) = delete;
+
+    // The folders of `s` in this table, where they are those the walk opened; false where
+    // they cannot be reached so.
+    bool reach(const Slot& s, int (&dirs)[2])
+    {
+        const std::string_view path = s.record.path;
+        const std::size_t slash = path.rfind('/');
+        const std::string_view folder = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+        if (!held_ || folder != folder_) {
+            let_go();
+            folder_.assign(folder);
+            for (int i = 0; i < 2; ++i) {
+                if (!s.dir[i]) {
+                    let_go();
+                    return false;
+                }
+                fd_[i] = folder.empty() ? top_[i]
+                                        : ::openat(top_[i], folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                struct stat st {};
+                if (fd_[i] < 0 || ::fstat(fd_[i], &st) != 0 || st.st_dev != s.dir[i]->dev ||
+                    st.st_ino != s.dir[i]->ino) {
+                    let_go();
+                    return false;
+                }
+            }
+            held_ = true;
+        }
+        dirs[0] = fd_[0];
+        dirs[1] = fd_[1];
+        return true;
+    }
+
+private:
+    void let_go() noexcept
+    {
+        for (int& fd : fd_) {
+            if (fd >= 0 && fd != top_[0] && fd != top_[1])
+                ::close(fd);
+            fd = -1;
+        }
+        held_ = false;
+    }
+
+    int top_[2] = {-1, -1};
+    int fd_[2] = {-1, -1};
+    std::string folder_;
+    bool held_ = false;
+};
 
 // The threads there are CPUs for (those this process may run on), at most 8.
 unsigned pool_size() noexcept
@@ -520,7 +678,7 @@ public:
 
 private:
     void work();
-    void take_job(std::unique_lock<std::mutex>& lock, Windows& windows);
+    void take_jobs(std::unique_lock<std::mutex>& lock, Windows& windows, OwnFolders* folders);
     bool stopped() const noexcept { return stop_.load(std::memory_order_relaxed); }
     void step(Frame& f);
     void folder_pair(Frame& f, std::unique_ptr<Slot> slot);
@@ -528,7 +686,9 @@ private:
     void queue(std::unique_ptr<Slot> slot, bool needs_work);
     void files_pair(std::unique_ptr<Slot> slot);
     void start_pool();
+    void publish();
     void deliver(bool all);
+    void hand_on(Slot& s);
     int reopen(std::size_t level, int side);
     void let_go_above();
 
@@ -547,17 +707,22 @@ private:
     std::condition_variable slot_done_;
     std::deque<Slot*> jobs_;
     std::deque<std::unique_ptr<Slot>> pending_;
+    std::vector<std::unique_ptr<Slot>> staged_; // the walk's, not yet pending
     bool closing_ = false;
     unsigned idle_ = 0;          // workers waiting for a job
     bool walker_waits_ = false;  // for the first pending record
     std::unique_ptr<Windows> windows_; // the walk's own, for the files it reads
     unsigned pool_;                    // threads of the pool, started at the first large pair
+    std::uint64_t pairs_ = 0;          // pairs of files met
+    int top_fds_[2] = {-1, -1};        // the two folders given
     std::vector<std::thread> workers_;
 };
 
 void Walk::work()
 {
     Windows windows;
+    OwnFolders own;
+    const bool own_table = own.take(top_fds_);
     std::unique_lock lock(mutex_);
     for (;;) {
         ++idle_;
@@ -565,41 +730,76 @@ void Walk::work()
         --idle_;
         if (jobs_.empty())
             return;
-        take_job(lock, windows);
+        take_jobs(lock, windows, own_table ? &own : nullptr);
     }
 }
 
-// Settles the next job, the lock let go meanwhile.
-void Walk::take_job(std::unique_lock<std::mutex>& lock, Windows& windows)
+// Settles the next jobs, the lock let go meanwhile: in the thread's own table of
+// descriptors where it has `folders`, or, where those cannot be reached there, leaves
+// them to the walk. Small pairs are taken a share of those waiting at a time, up to a
+// batch; a pair of large files alone, so that the threads read large files side by side.
+void Walk::take_jobs(std::unique_lock<std::mutex>& lock, Windows& windows, OwnFolders* folders)
 {
-    Slot* s = jobs_.front();
-    jobs_.pop_front();
+    Slot* taken[batch];
+    const std::size_t share = std::clamp<std::size_t>(jobs_.size() / std::max(1u, pool_), 1, batch);
+    std::size_t n = 0;
+    while (n < share && !jobs_.empty() && !(n > 0 && jobs_.front()->looked)) {
+        taken[n++] = jobs_.front();
+        jobs_.pop_front();
+        if (taken[n - 1]->looked)
+            break;
+    }
     lock.unlock();
-    if (s->looked)
-        compare_contents(*s, windows, stop_, progress_);
-    else
-        settle(*s, windows, stop_, progress_);
-    s->dir[0].reset();
-    s->dir[1].reset();
+    for (std::size_t i = 0; i < n; ++i) {
+        Slot* s = taken[i];
+        if (folders != nullptr && !folders->reach(*s, s->fds)) {
+            s->returned = true;
+            continue;
+        }
+        if (s->looked)
+            compare_contents(*s, windows, stop_, progress_);
+        else
+            settle(*s, windows, stop_, progress_);
+        s->dir[0].reset();
+        s->dir[1].reset();
+    }
     lock.lock();
-    s->done = true;
-    if (walker_waits_ && s == pending_.front().get())
+    bool front = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        taken[i]->done = true;
+        front = front || (walker_waits_ && taken[i] == pending_.front().get());
+    }
+    if (front)
         slot_done_.notify_one();
 }
 
+// Records go to the pending ones (and those with work to the pool's jobs): while the
+// pool works, a batch at a time under one lock; before, each at once.
 void Walk::queue(std::unique_ptr<Slot> slot, bool needs_work)
 {
-    Slot* s = slot.get();
-    {
+    slot->done = !needs_work;
+    staged_.push_back(std::move(slot));
+    if (staged_.size() >= batch || workers_.empty())
+        publish();
+}
+
+void Walk::publish()
+{
+    if (!staged_.empty()) {
         std::lock_guard lock(mutex_);
-        s->done = !needs_work;
-        pending_.push_back(std::move(slot));
-        if (needs_work) {
-            jobs_.push_back(s);
-            if (idle_ > 0)
-                work_ready_.notify_one();
+        std::size_t jobs = 0;
+        for (std::unique_ptr<Slot>& slot : staged_) {
+            if (!slot->done) {
+                jobs_.push_back(slot.get());
+                ++jobs;
+            }
+            pending_.push_back(std::move(slot));
         }
+        // As many threads as there are jobs for.
+        for (unsigned woken = 0; woken < idle_ && woken < jobs; ++woken)
+            work_ready_.notify_one();
     }
+    staged_.clear();
     deliver(false);
 }
 
@@ -607,6 +807,27 @@ void Walk::queue(std::unique_ptr<Slot> slot, bool needs_work)
 // they are large and there is more than one CPU to read them on.
 void Walk::files_pair(std::unique_ptr<Slot> slot)
 {
+    // Once there are many pairs on both sides and CPUs for them, the pool takes them whole.
+    if (pool_ > 1 && slot->present[0] && slot->present[1] && ++pairs_ > pool_after) {
+        start_pool();
+        queue(std::move(slot), true);
+        return;
+    }
+    if (slot->listed_regular) {
+        if (!windows_)
+            windows_ = std::make_unique<Windows>();
+        if (settle_listed_files(*slot, *windows_, pool_ > 1 ? pool_from : UINT64_MAX, stop_, progress_)) {
+            if (slot->looked) {
+                start_pool();
+                queue(std::move(slot), true);
+                return;
+            }
+            slot->dir[0].reset();
+            slot->dir[1].reset();
+            queue(std::move(slot), false);
+            return;
+        }
+    }
     if (look(*slot)) {
         if (slot->record.old_side.size >= pool_from && pool_ > 1) {
             slot->looked = true;
@@ -635,20 +856,18 @@ void Walk::start_pool()
 // every one; else waits only while too many are waiting.
 void Walk::deliver(bool all)
 {
+    std::vector<std::unique_ptr<Slot>> ready;
     std::unique_lock lock(mutex_);
     for (;;) {
         while (!pending_.empty() && pending_.front()->done) {
-            std::unique_ptr<Slot> s = std::move(pending_.front());
-            pending_.pop_front();
-            lock.unlock();
-            if (s->stopped || stopped()) {
-                lock.lock();
-                continue;
+            while (!pending_.empty() && pending_.front()->done) {
+                ready.push_back(std::move(pending_.front()));
+                pending_.pop_front();
             }
-            ++result_.counts[static_cast<int>(s->record.status)];
-            sink_.put(s->record);
-            if (progress_ != nullptr)
-                progress_->entries.fetch_add(1, std::memory_order_relaxed);
+            lock.unlock();
+            for (std::unique_ptr<Slot>& s : ready)
+                hand_on(*s);
+            ready.clear();
             lock.lock();
         }
         const bool wait = !pending_.empty() && (all || pending_.size() >= pending_limit);
@@ -658,13 +877,34 @@ void Walk::deliver(bool all)
             // Rather than wait, the walk lends a hand.
             if (!windows_)
                 windows_ = std::make_unique<Windows>();
-            take_job(lock, *windows_);
+            take_jobs(lock, *windows_, nullptr);
             continue;
         }
         walker_waits_ = true;
         slot_done_.wait(lock, [&] { return pending_.front()->done; });
         walker_waits_ = false;
     }
+}
+
+// A record whose work is done to the sink (one left to the walk settled first).
+void Walk::hand_on(Slot& s)
+{
+    if (s.returned && !stopped()) {
+        if (!windows_)
+            windows_ = std::make_unique<Windows>();
+        if (s.looked)
+            compare_contents(s, *windows_, stop_, progress_);
+        else
+            settle(s, *windows_, stop_, progress_);
+        s.dir[0].reset();
+        s.dir[1].reset();
+    }
+    if (s.stopped || stopped())
+        return;
+    ++result_.counts[static_cast<int>(s.record.status)];
+    sink_.put(s.record);
+    if (progress_ != nullptr)
+        progress_->entries.fetch_add(1, std::memory_order_relaxed);
 }
 
 // The folder of frame `level` on `side` open again, opened by name from the nearest open
@@ -686,6 +926,8 @@ int Walk::reopen(std::size_t level, int side)
             return -1;
         }
         f.dir[side] = std::make_shared<Dir>(fd);
+        f.dir[side]->dev = st.st_dev;
+        f.dir[side]->ino = st.st_ino;
     }
     held_from_ = std::min(held_from_, from + 1);
     // Only the deepest ones stay open.
@@ -727,8 +969,8 @@ bool Walk::enter(Frame& f, Slot& slot, Frame& child)
             return false;
         }
         *sides[i] = side_of(st);
-        child.dev[i] = st.st_dev;
-        child.ino[i] = st.st_ino;
+        child.dev[i] = child.dir[i]->dev = st.st_dev;
+        child.ino[i] = child.dir[i]->ino = st.st_ino;
     }
     if (ancestors_.loops(child)) {
         trouble(r, !child.present[0], ELOOP);
@@ -773,8 +1015,8 @@ void Walk::folder_pair(Frame& f, std::unique_ptr<Slot> slot)
         }
         return;
     }
-    if (both && st[0].st_dev == st[1].st_dev && st[0].st_ino == st[1].st_ino) {
-        // One folder on both sides: the same entries.
+    if (both && (!options_.recursive || (st[0].st_dev == st[1].st_dev && st[0].st_ino == st[1].st_ino))) {
+        // Not entered, or one folder on both sides: the same entries.
         r.status = PairStatus::identical;
         queue(std::move(slot), false);
         return;
@@ -829,6 +1071,7 @@ void Walk::step(Frame& f)
             return;
         }
         slot->dir[i] = f.dir[i];
+        slot->fds[i] = f.dir[i]->fd;
     }
     const auto maybe_folder = [&](unsigned char t) {
         return t == DT_DIR || t == DT_UNKNOWN || (t == DT_LNK && options_.follow_links);
@@ -837,6 +1080,7 @@ void Walk::step(Frame& f)
         folder_pair(f, std::move(slot));
         return;
     }
+    slot->listed_regular = types[0] == DT_REG && types[1] == DT_REG;
     files_pair(std::move(slot));
 }
 
@@ -856,9 +1100,10 @@ FolderResult Walk::run(const char* old_folder, const char* new_folder)
             return result_;
         }
         top.dir[i] = std::make_shared<Dir>(fd);
+        top_fds_[i] = fd;
         top.present[i] = true;
-        top.dev[i] = st.st_dev;
-        top.ino[i] = st.st_ino;
+        top.dev[i] = top.dir[i]->dev = st.st_dev;
+        top.ino[i] = top.dir[i]->ino = st.st_ino;
         if (!top.names[i].read(fd, options_.exclude, left_out[i])) {
             result_.end = i == 0 ? FolderEnd::old_error : FolderEnd::new_error;
             result_.error = errno;
@@ -880,6 +1125,7 @@ FolderResult Walk::run(const char* old_folder, const char* new_folder)
         }
         step(f);
     }
+    publish();
     deliver(true);
     if (stopped())
         result_.end = FolderEnd::stopped;
@@ -896,6 +1142,7 @@ FolderRecord compare_entries(const char* old_path, const char* new_path, const s
     s.paths[1] = new_path;
     s.present[0] = s.present[1] = true;
     s.dir[0] = s.dir[1] = std::make_shared<Dir>(AT_FDCWD);
+    s.fds[0] = s.fds[1] = AT_FDCWD;
     s.record.path = new_path;
     Windows windows;
     settle(s, windows, stop, nullptr);

@@ -5,8 +5,11 @@
 // Both folders are walked together, their names sorted bytewise in each folder, and the
 // entries of the same relative path are paired. Every pair gets a status. Regular files
 // of different sizes differ without being read; files of the same size are read a window
-// at a time up to their first difference: small ones by the walk itself, large ones
-// several pairs at once on a small pool of threads. Symbolic links are followed as diff
+// at a time up to their first difference: large ones several pairs at once on a small
+// pool of threads, small ones by the walk itself until it has met many pairs, and then,
+// where there is more than one CPU, on the pool too, each of its threads with a table of
+// descriptors of its own (the threads of one table wait for each other at every open and
+// close). Symbolic links are followed as diff
 // follows them (a link to a file is that file, a link to a folder that folder, a folder
 // met again below itself a loop that is never entered), or, when asked, compared by their
 // targets and never followed; FIFOs,
@@ -94,11 +97,14 @@ struct FolderOptions {
     // A folder found on one side only is walked too, its entries reported one by one
     // (for a patch that creates or removes them); else only the folder is reported.
     bool walk_lone_folders = false;
+    // Folders below the two given are walked too; else a pair of them is reported (as
+    // identical) and not entered, and the comparison ends at the top level.
+    bool recursive = true;
     // Links stand for what they lead to, as diff takes them unless told not to; else a
     // link is an entry of its own, compared by its target.
     bool follow_links = false;
-    // Threads that read large files; 0: as many as the CPUs the process may run on, at
-    // most 8. With one, the walk reads every file itself.
+    // Threads that read files; 0: as many as the CPUs the process may run on, at most 8.
+    // With one, the walk reads every file itself.
     unsigned threads = 0;
 };
 

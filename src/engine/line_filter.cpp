@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/line_filter.hpp"
 
+#include <algorithm>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <regex.h>
 
@@ -18,13 +21,15 @@ struct LineFilter::Pattern {
     }
 };
 
-LineFilter::LineFilter() = default;
+LineFilter::LineFilter(Syntax syntax) : syntax_(syntax) {}
 LineFilter::~LineFilter() = default;
 
 std::string LineFilter::add(const std::string& pattern)
 {
     auto p = std::make_unique<Pattern>();
-    const int error = ::regcomp(&p->compiled, pattern.c_str(), REG_NOSUB);
+    // Extended expressions are also asked where they match.
+    const int error =
+        ::regcomp(&p->compiled, pattern.c_str(), syntax_ == Syntax::extended ? REG_EXTENDED : REG_NOSUB);
     if (error != 0) {
         char words[256];
         ::regerror(error, &p->compiled, words, sizeof words);
@@ -55,6 +60,38 @@ bool LineFilter::matches(std::string_view line) const noexcept
             return true;
     }
     return false;
+}
+
+void LineFilter::append_unmatched(std::string_view line, std::string& out) const
+{
+    thread_local std::string room;
+    thread_local std::vector<std::pair<std::size_t, std::size_t>> covered;
+    room.assign(line);
+    covered.clear();
+    for (const auto& p : patterns_) {
+        std::size_t at = 0;
+        while (at <= room.size()) {
+            regmatch_t m[1];
+            m[0].rm_so = static_cast<regoff_t>(at);
+            m[0].rm_eo = static_cast<regoff_t>(room.size());
+            if (::regexec(&p->compiled, room.c_str(), 1, m, REG_STARTEND) != 0)
+                break;
+            const auto from = static_cast<std::size_t>(m[0].rm_so);
+            const auto to = static_cast<std::size_t>(m[0].rm_eo);
+            if (to > from)
+                covered.emplace_back(from, to);
+            at = to > from ? to : to + 1;
+        }
+    }
+    std::sort(covered.begin(), covered.end());
+    std::size_t kept_from = 0;
+    for (const auto& [from, to] : covered) {
+        if (from > kept_from)
+            out.append(line.substr(kept_from, from - kept_from));
+        kept_from = std::max(kept_from, to);
+    }
+    if (kept_from < line.size())
+        out.append(line.substr(kept_from));
 }
 
 bool MatchedChanges::continues(const TextRecord& r) const noexcept

@@ -4,6 +4,9 @@
 // them without REG_EXTENDED, GNU's \| \+ \? included), a line matching when any of them
 // is found in it. A change is passed over only when every line it deletes or inserts
 // matches; its lines still take part in the comparison.
+//
+// The same filter with extended expressions (as grep -E reads them) is the window's text
+// filters: the text that their matches cover is left out of the comparison of a line.
 
 #include "engine/text_records.hpp"
 
@@ -17,7 +20,8 @@ namespace verodyne::engine {
 
 class LineFilter {
 public:
-    LineFilter();
+    enum class Syntax { basic, extended };
+    explicit LineFilter(Syntax syntax = Syntax::basic);
     ~LineFilter();
     LineFilter(const LineFilter&) = delete;
     LineFilter& operator=(const LineFilter&) = delete;
@@ -27,8 +31,13 @@ public:
     [[nodiscard]] bool empty() const noexcept { return patterns_.empty(); }
     // Whether the line (its bytes without the line feed, a carriage return kept) matches.
     [[nodiscard]] bool matches(std::string_view line) const noexcept;
+    // Appends the line to `out` without the text that the matches of the expressions
+    // cover: each expression's matches from the start of the line on, one after another,
+    // taken from the line as it is (an empty match leaves nothing out).
+    void append_unmatched(std::string_view line, std::string& out) const;
 
 private:
+    Syntax syntax_;
     struct Pattern;
     std::vector<std::unique_ptr<Pattern>> patterns_;
 };

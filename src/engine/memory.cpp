@@ -122,6 +122,17 @@ struct Mount {
     std::string group_root;
 };
 
+// A list of names with a comma before and after it, so that ",memory," finds a whole name.
+std::string comma_list(std::string_view names)
+{
+    std::string list;
+    list.reserve(names.size() + 2);
+    list += ',';
+    list += names;
+    list += ',';
+    return list;
+}
+
 // The mount of the cgroup2 hierarchy (v1 false) or of the v1 hierarchy that holds the
 // memory controller, from /proc/self/mountinfo; false when there is none.
 bool find_mount(std::string_view root, bool v1, Mount& mount)
@@ -143,7 +154,7 @@ bool find_mount(std::string_view root, bool v1, Mount& mount)
         if (!v1) {
             ours = type == "cgroup2";
         } else if (type == "cgroup" && dash + 3 < n) {
-            const std::string options = "," + std::string(f[dash + 3]) + ",";
+            const std::string options = comma_list(f[dash + 3]);
             ours = options.find(",memory,") != std::string::npos;
         }
         if (ours) {
@@ -166,7 +177,7 @@ bool find_group(std::string_view root, bool v1, std::string& group)
         const std::size_t c2 = c1 == std::string_view::npos ? c1 : line.find(':', c1 + 1);
         if (c2 == std::string_view::npos)
             return false;
-        const std::string controllers = "," + std::string(line.substr(c1 + 1, c2 - c1 - 1)) + ",";
+        const std::string controllers = comma_list(line.substr(c1 + 1, c2 - c1 - 1));
         if (!(v1 ? controllers.find(",memory,") != std::string::npos : line.substr(0, c2) == "0:"))
             return false;
         group = std::string(line.substr(c2 + 1));

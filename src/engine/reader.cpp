@@ -36,7 +36,7 @@ int open_for_reading(const char* name, int& error, const std::atomic<bool>* stop
     return fd;
 }
 
-int open_regular(int dir, const char* name, bool follow, int& error) noexcept
+int open_regular(int dir, const char* name, bool follow, int& error, struct stat* status) noexcept
 {
     const int fd = ::openat(dir, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
     if (fd < 0) {
@@ -44,7 +44,8 @@ int open_regular(int dir, const char* name, bool follow, int& error) noexcept
         return -1;
     }
     // O_NONBLOCK does nothing to the reads of a regular file: it may stay.
-    struct stat st {};
+    struct stat own {};
+    struct stat& st = status != nullptr ? *status : own;
     const bool known = ::fstat(fd, &st) == 0;
     if (!known || !S_ISREG(st.st_mode)) {
         error = !known ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cstdint>
 
+struct stat;
+
 namespace verodyne::engine {
 
 // The reason given for a file that is a socket: its open fails with ENXIO ("No such
@@ -28,8 +30,10 @@ inline constexpr int error_is_socket = 0x10000;
 // the current one). The open never waits (a FIFO put in the file's place meanwhile),
 // never takes a terminal, and with `follow` false does not follow a symbolic link
 // (ELOOP). A directory gives EISDIR, anything else that is not a regular file EINVAL.
-// The descriptor, or -1 with the reason in `error`.
-[[nodiscard]] int open_regular(int dir, const char* name, bool follow, int& error) noexcept;
+// The descriptor, or -1 with the reason in `error`; `st`, when given, gets the file's
+// status.
+[[nodiscard]] int open_regular(int dir, const char* name, bool follow, int& error,
+                               struct stat* st = nullptr) noexcept;
 
 inline constexpr std::int64_t read_failed = -1;
 inline constexpr std::int64_t read_stopped = -2;

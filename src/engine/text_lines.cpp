@@ -1,7 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/text_lines.hpp"
 
+#include "engine/line_filter.hpp"
+
 namespace verodyne::engine::text {
+
+std::string_view filtered(std::string_view body, const LineFilter& filters)
+{
+    thread_local std::string kept;
+    kept.clear();
+    filters.append_unmatched(body, kept);
+    return kept;
+}
 
 std::uint64_t count_line_ends(const unsigned char* p, std::uint64_t n, const std::atomic<bool>* stop,
                               bool& stopped) noexcept

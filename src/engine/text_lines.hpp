@@ -171,11 +171,15 @@ inline void append_expanded(std::string_view body, unsigned tab_count, std::stri
 }
 
 // Whether the options compare a line as another text than its bytes (the case of its
-// letters, its white space), made by fold().
+// letters, its white space, the text its filters leave out), made by fold().
 [[nodiscard]] constexpr bool folds(const TextOptions& o) noexcept
 {
-    return o.ignore_case || o.ignore_all_space || o.ignore_space_change;
+    return o.ignore_case || o.ignore_all_space || o.ignore_space_change || o.text_filters != nullptr;
 }
+
+// `body` without what the text filters leave out of it (line_filter.hpp), in room of the
+// calling thread's own, valid until its next call.
+[[nodiscard]] std::string_view filtered(std::string_view body, const LineFilter& filters);
 
 // White space as diff's -w and -b see it.
 [[nodiscard]] constexpr bool is_white(char c) noexcept
@@ -189,6 +193,8 @@ inline void append_expanded(std::string_view body, unsigned tab_count, std::stri
 // space here, so it is left out of `body` and the line ends are not judged apart.
 inline void fold(std::string_view body, const TextOptions& o, std::string& out)
 {
+    if (o.text_filters != nullptr)
+        body = filtered(body, *o.text_filters);
     bool in_space = false;
     for (const char c : body) {
         if ((o.ignore_all_space || o.ignore_space_change) && is_white(c)) {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text options: how lines are compared (ignore_leading, ignore_trailing,
-// ignore_blank_lines, tab_count, ignore_line_ends, ignore_case and the two white space
-// rules, which the line rules of text_lines.hpp read), which changes are passed over
-// (ignore_lines) and what the text comparison reports. One set for every part of the
+// ignore_blank_lines, tab_count, ignore_line_ends, ignore_case, the two white space
+// rules and the text filters, which the line rules of text_lines.hpp read), which changes
+// are passed over (ignore_lines) and what the text comparison reports. One set for every part of the
 // text comparison, from the line tables to Best Match.
 
 #include "engine/probe.hpp"
@@ -43,6 +43,10 @@ struct TextOptions {
     // expressions is passed over (line_filter.hpp); the lines still take part in the
     // comparison. The filter is the caller's and outlives the comparison.
     const LineFilter* ignore_lines = nullptr;
+    // As Meld's text filters: the text that the matches of these expressions cover is left
+    // out of the comparison of a line (before case and white space are looked at); the
+    // results show the lines as they are. The caller's, as ignore_lines; null for none.
+    const LineFilter* text_filters = nullptr;
     // Tests: watches the work and may change how memory is seen (probe.hpp). Null in the
     // program.
     Probe* probe = nullptr;

@@ -32,7 +32,7 @@ TEST(CommandTable, EveryCommandStandsOnceUnderASubmenu)
             EXPECT_NE(e.text.find('&'), std::string_view::npos) << e.text << " has a mnemonic";
         }
     }
-    EXPECT_EQ(seen.size(), 47u);
+    EXPECT_EQ(seen.size(), 52u);
     EXPECT_EQ(find_menu_entry(CommandId::none), nullptr);
 }
 
@@ -50,7 +50,8 @@ TEST(CommandTable, AsciiOptionsHoldTheLineEndAndNearestMatchTogglesAfterIgnoreBl
     }
     EXPECT_EQ(texts, (std::vector<std::string_view>{
                          "&Show all data", "Ignore &Leading Spaces", "Ignore &Trailing Spaces", "Ignore &Blank Lines",
-                         "Ignore Line &Ends", "&Nearest Match", "Best &Match", "T&ranslate Tabs..."}));
+                         "Ignore Line &Ends", "Ignore &Case", "Ignore &All Spaces", "Ignore Space Chan&ges",
+                         "&Nearest Match", "Best &Match", "T&ranslate Tabs..."}));
     EXPECT_EQ(find_menu_entry(CommandId::ignore_line_ends)->name, "ignore_line_ends");
     EXPECT_EQ(find_menu_entry(CommandId::nearest_match)->name, "nearest_match");
     EXPECT_EQ(find_menu_entry(CommandId::best_match)->name, "best_match");
@@ -102,10 +103,10 @@ TEST(CommandTable, ARunningComparisonDisablesTheCommandsThatWouldDisturbIt)
     }
     using C = CommandId;
     EXPECT_EQ(off_while_comparing,
-              (std::set<C>{C::options_menu, C::old_file, C::new_file, C::refresh, C::compare, C::print, C::save_as,
-                           C::back_to_folders, C::save}));
+              (std::set<C>{C::options_menu, C::old_file, C::new_file, C::refresh, C::compare, C::print,
+                           C::print_preview, C::save_as, C::back_to_folders, C::save}));
     EXPECT_EQ(on_while_comparing, std::set<C>{C::stop});
-    EXPECT_EQ(waiting_for_results, (std::set<C>{C::refresh, C::print, C::save_as}));
+    EXPECT_EQ(waiting_for_results, (std::set<C>{C::refresh, C::print, C::print_preview, C::save_as}));
 }
 
 TEST(CommandTable, TogglesFlipTheirOwnSettingAndNoOther)

@@ -85,7 +85,8 @@ TEST(HelpPages, EveryPanelTheProgramAsksForHasAPage)
     const std::vector<std::pair<int, int>> more_expected{
         {310, 910}, {401, 1001},  {403, 1003}, {404, 1004}, {415, 1016}, {309, 909}, {311, 911},
         {312, 912}, {321, 921},   {324, 924},  {325, 925},  {120, 720},  {200, 925}, {500, 1013},
-        {600, 600}, {1100, 1016}, {416, 1017}, {417, 1018}, {418, 1019}, {326, 926}, {419, 1020},
+        {600, 600}, {1100, 1016}, {416, 1017}, {417, 1018}, {418, 1019}, {326, 926}, {327, 905}, {419, 1020},
+        {420, 1021}, {421, 1022}, {422, 1023}, {423, 1024},
     };
     expected.insert(expected.end(), more_expected.begin(), more_expected.end());
     // Save As and the View menu: Find and its next and previous share a page, as do the

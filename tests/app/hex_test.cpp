@@ -331,6 +331,8 @@ TEST(HexMode, StopEndsALongCompareKeepingTheInsertedRows)
     QTest::qWait(200);
     EXPECT_EQ(hex_row_count(p), kept) << "nothing arrives after the end";
     ASSERT_TRUE(p.choose(CommandId::print));
+    // So many rows print beside the window.
+    ASSERT_TRUE(wait_until([&] { return p.idle(); }));
     const std::string printed = box.printed();
     EXPECT_EQ(static_cast<int>(std::count(printed.begin(), printed.end(), '\n')), 2 + 2 * kept);
 }

@@ -14,6 +14,7 @@
 #include "app/results/text_results.hpp"
 #include "app/window/find_bar.hpp"
 #include "app/window/result_browser.hpp"
+#include "app/window/result_tasks.hpp"
 #include "app/window/save_file.hpp"
 #include "app/window/status_panel.hpp"
 
@@ -348,9 +349,9 @@ TEST(SideBySide, SaveAsAndPrintRefuseAPairWhoseDiffWouldBeWrong)
 }
 
 // Save As of a large pair runs beside the window: the window goes on taking events, the
-// status bar tells the save and its end, a second Save As meanwhile is refused, and the
-// file is the one a save on the window thread writes. Exit during a save waits for it:
-// the file is written whole.
+// status bar tells the save and its end, no second Save As can be chosen meanwhile and the
+// panes take no edits, and the file is the one a save on the window thread writes. Exit
+// during a save waits for it: the file is written whole.
 TEST(SideBySide, SaveAsOfALargePairRunsBesideTheWindowAndExitWaitsForIt)
 {
     Sandbox box;
@@ -364,7 +365,8 @@ TEST(SideBySide, SaveAsOfALargePairRunsBesideTheWindowAndExitWaitsForIt)
     std::optional<Compared> c(std::in_place, box, o, n);
     const std::shared_ptr<const engine::AlignedPair> pair = c->view().pair();
     ASSERT_NE(pair, nullptr);
-    ASSERT_GE(pair->lines(O::old_file) + pair->lines(O::new_file), app::UnifiedSave::at_once_lines);
+    app::MainWindow& w = c->p.window();
+    ASSERT_GE(pair->lines(O::old_file) + pair->lines(O::new_file), w.tasks().runner().at_once_units());
     const std::string expected_name = box.path("expected.diff");
     QString reason;
     ASSERT_TRUE(app::save_unified(QString::fromStdString(expected_name), *pair, box.path("old"), box.path("new"), reason))
@@ -372,34 +374,31 @@ TEST(SideBySide, SaveAsOfALargePairRunsBesideTheWindowAndExitWaitsForIt)
     const std::string expected = read(expected_name);
     ASSERT_GT(expected.size(), 1000000u);
 
-    app::MainWindow& w = c->p.window();
     int ticks_while_saving = 0;
     QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] { ticks_while_saving += w.unified_save().saving() ? 1 : 0; });
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { ticks_while_saving += w.tasks().runner().running() ? 1 : 0; });
     ticker.start(0);
     const std::string target = box.path("pair.diff");
     app::file_dialog::set_next_file_name(QString::fromStdString(target));
     ASSERT_TRUE(c->p.choose(CommandId::save_as));
-    ASSERT_TRUE(w.unified_save().saving()) << "the save runs beside the window";
+    ASSERT_TRUE(w.tasks().runner().running()) << "the save runs beside the window";
     EXPECT_EQ(w.status().message().toStdString(), "Saving the differences to " + target + "\u2026");
-    BoxWatch boxes;
-    ASSERT_TRUE(c->p.choose(CommandId::save_as));
-    ASSERT_EQ(boxes.count(), 1u);
-    EXPECT_EQ(boxes.texts_and_titles()[0],
-              std::pair("The differences are still being saved to " + target +
-                            ". Choose Save As again once that is done.",
-                        std::string("Save As")));
-    ASSERT_TRUE(wait_until([&] { return !w.unified_save().saving(); }));
+    EXPECT_FALSE(c->p.enabled(CommandId::save_as)) << "one save at a time";
+    EXPECT_TRUE(c->p.enabled(CommandId::stop));
+    EXPECT_FALSE(c->view().editable()) << "no edit while the save reads the pair";
+    ASSERT_TRUE(wait_until([&] { return !w.tasks().runner().running(); }));
     ticker.stop();
     EXPECT_GT(ticks_while_saving, 0);
     EXPECT_EQ(w.status().message().toStdString(), "The differences are saved to " + target + ".");
     EXPECT_EQ(read(target), expected);
-    EXPECT_EQ(boxes.count(), 1u);
+    EXPECT_TRUE(c->view().editable());
+    EXPECT_TRUE(c->p.enabled(CommandId::save_as));
 
     const std::string on_exit = box.path("on-exit.diff");
     app::file_dialog::set_next_file_name(QString::fromStdString(on_exit));
     ASSERT_TRUE(c->p.choose(CommandId::save_as));
-    ASSERT_TRUE(w.unified_save().saving());
+    ASSERT_TRUE(w.tasks().runner().running());
     ASSERT_TRUE(c->p.choose(CommandId::exit));
     c.reset();
     EXPECT_EQ(read(on_exit), expected);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The text options Ignore Blank Lines, Translate Tabs, Ignore Line Ends, Nearest Match and
-// Best Match
+// The text options Ignore Blank Lines, Translate Tabs, Ignore Line Ends, Ignore Case,
+// Ignore All Spaces, Ignore Space Changes, Nearest Match and Best Match
 // in the window, through the real menu and dialog: each changes the next Compare, each
 // comes back after a restart, and their check marks follow the menu's rules.
 
@@ -68,6 +68,24 @@ const std::vector<OptionCase>& option_cases()
          "a\nb\n",
          {"Ins(#0000) a ", "Ins(#0001) b ", "Del(#0000) a ", "Del(#0001) b "},
          {}},
+        {"Ignore Case",
+         [](Running& p) { return p.choose(CommandId::ignore_case); },
+         "Alpha\ngamma\n",
+         "alpha\nGAMMA\n",
+         {"Ins(#0000) alpha ", "Ins(#0001) GAMMA ", "Del(#0000) Alpha ", "Del(#0001) gamma "},
+         {}},
+        {"Ignore All Spaces",
+         [](Running& p) { return p.choose(CommandId::ignore_all_space); },
+         "a b\nc\n",
+         "ab\nc\n",
+         {"Ins(#0000) ab ", "Del(#0000) a b "},
+         {}},
+        {"Ignore Space Changes",
+         [](Running& p) { return p.choose(CommandId::ignore_space_change); },
+         "a  b\nc \nab\n",
+         "a b\nc\na b\n",
+         {"Ins(#0000) a b ", "Ins(#0001) c ", "Ins(#0002) a b ", "Del(#0000) a  b ", "Del(#0001) c  ", "Del(#0002) ab "},
+         {"Ins(#0002) a b ", "Del(#0002) ab "}},
         {"Nearest Match",
          [](Running& p) { return p.choose(CommandId::nearest_match); },
          "red\ngreen\nred\n",
@@ -119,6 +137,10 @@ TEST(TextOptions, TheNewTogglesFollowTheCheckMarkAndKeepKeysOfTheirOwn)
         {CommandId::ignore_line_ends, "VERODYNE/IgnoreLineEnds", &app::LiveSettings::OwnKeys::ignore_line_ends},
         {CommandId::nearest_match, "VERODYNE/NearestMatch", &app::LiveSettings::OwnKeys::nearest_match},
         {CommandId::best_match, "VERODYNE/BestMatch", &app::LiveSettings::OwnKeys::best_match},
+        {CommandId::ignore_case, "VERODYNE/IgnoreCase", &app::LiveSettings::OwnKeys::ignore_case},
+        {CommandId::ignore_all_space, "VERODYNE/IgnoreAllSpace", &app::LiveSettings::OwnKeys::ignore_all_space},
+        {CommandId::ignore_space_change, "VERODYNE/IgnoreSpaceChange",
+         &app::LiveSettings::OwnKeys::ignore_space_change},
     };
     const auto defaults = app::to_record(app::LiveSettings{});
     const std::vector<unsigned char> default_record(defaults.begin(), defaults.end());

@@ -222,6 +222,8 @@ TEST(Keys, F5ComparesEscapeStopsCtrlPPrints)
     EXPECT_EQ(p.window().status().message().toStdString(),
               "Stopped after " + engine::grouped(rows.count()) + " rows");
     QTest::keyClick(&w, Qt::Key_P, Qt::ControlModifier);
+    // So many rows print beside the window.
+    ASSERT_TRUE(wait_until([&] { return p.idle(); }));
     EXPECT_EQ(box.printed().substr(0, 10), "Old File: ");
 }
 

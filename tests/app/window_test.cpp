@@ -104,7 +104,8 @@ TEST(Menu, TheBarIsBuiltFromTheCommandTable)
     for (QAction* a : bar[0]->menu()->actions())
         file << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(file,
-              (QStringList{"&Old...", "&New...", "-", "&Compare", "&Stop", "-", "&Refresh", "&Print", "&Save",
+              (QStringList{"&Old...", "&New...", "-", "&Compare", "&Stop", "-", "&Refresh", "&Print",
+                           "Print Pre&view...", "&Save",
                            "Save &Differences As...",
                            "&Back to Folders", "-", "&Merge...", "-",
                            "E&xit"}));

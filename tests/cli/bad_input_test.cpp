@@ -302,6 +302,16 @@ TEST(CliBadInput, AFifoWhoseWriterComesLaterIsWaitedFor)
 #endif
 #endif
 
+// An output with the names of -s's line ("Files A and B are identical") left out: the
+// names a stream is given are not those of the files.
+std::string without_names(std::string out)
+{
+    const std::size_t at = out.rfind("Files ");
+    if (at != std::string::npos && (at == 0 || out[at - 1] == '\n') && out.ends_with(" are identical\n"))
+        out.replace(at, out.size() - at, "Files are identical\n");
+    return out;
+}
+
 // Pipes (process substitution, standard input) are streamed in hex and checksum mode:
 // every output, status and verdict is that of the same bytes in regular files, whatever
 // the lengths (ending inside a row, on a row's edge, one of them empty) and whether one
@@ -346,7 +356,7 @@ TEST(CliBadInput, PipesGiveTheOutputOfRegularFilesInHexAndChecksumMode)
                   cli + " " + flags + q_old + " <(cat " + q_new + ")"}) {
                 const ProcessResult r = run_process({"/bin/bash", "-c", streamed});
                 EXPECT_EQ(r.status, regular.status) << p.name << ": " << streamed;
-                EXPECT_TRUE(r.out == regular.out) << p.name << ": " << streamed;
+                EXPECT_TRUE(without_names(r.out) == without_names(regular.out)) << p.name << ": " << streamed;
                 EXPECT_EQ(r.err, regular.err) << p.name << ": " << streamed;
             }
         }

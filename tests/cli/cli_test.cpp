@@ -147,14 +147,20 @@ TEST_F(Cli, OnlyByteIdenticalFilesAreIdentical)
     const std::string copy = file("copy", "a\nb\n");
     const std::string passed_over = "verodyne-cli: No differing lines (the files differ only in what is passed over)\n";
     const std::string identical = "verodyne-cli: The files are identical\n";
+    // Files that compare equal are told so on standard output first, as diff -s tells them.
+    const auto same = [](const std::string& x, const std::string& y) {
+        return "Files " + x + " and " + y + " are identical\n";
+    };
+    const std::string empty_b = file("empty-b", "");
+    const std::string empty_c = file("empty-c", "");
     const OutputsCase cases[] = {
-        {{"-s", a, blank}, "", passed_over},
-        {{"-s", "-l", "-t", "--strip-trailing-cr", a, spaced}, "", passed_over},
-        {{"-s", "-a", a, blank}, "0000/0000 a \n0001/0002 b \n", passed_over},
-        {{"-s", a, copy}, "", identical},
-        {{"-s", "-a", a, copy}, "0000/0000 a \n0001/0001 b \n", identical},
+        {{"-s", a, blank}, same(a, blank), passed_over},
+        {{"-s", "-l", "-t", "--strip-trailing-cr", a, spaced}, same(a, spaced), passed_over},
+        {{"-s", "-a", a, blank}, "0000/0000 a \n0001/0002 b \n" + same(a, blank), passed_over},
+        {{"-s", a, copy}, same(a, copy), identical},
+        {{"-s", "-a", a, copy}, "0000/0000 a \n0001/0001 b \n" + same(a, copy), identical},
         {{"-s", a, file("empty-a", "")}, "Del(#0000) a \nDel(#0001) b \n", "verodyne-cli: 2 deleted, 0 inserted\n"},
-        {{"-s", file("empty-b", ""), file("empty-c", "")}, "", identical},
+        {{"-s", empty_b, empty_c}, same(empty_b, empty_c), identical},
     };
     for (const OutputsCase& c : cases) {
         SCOPED_TRACE(c);
@@ -165,6 +171,7 @@ TEST_F(Cli, OnlyByteIdenticalFilesAreIdentical)
     // Read from pipes, whose size is not known before: told apart in memory.
     for (const auto& [other, err] : {std::pair{blank, passed_over}, std::pair{copy, identical}}) {
         const ProcessResult r = run_process({"/bin/sh", "-c", "exec \"$0\" -s /dev/stdin \"$1\" < \"$2\"", cli, a, other});
+        EXPECT_EQ(r.out, same("/dev/stdin", a));
         EXPECT_EQ(r.err, err);
         EXPECT_EQ(r.status, 0);
     }
@@ -332,7 +339,7 @@ TEST_F(Cli, EveryMessageOnStandardErrorStartsWithTheProgramsName)
     const std::vector<std::vector<std::string>> commands = {
         {a, gone},         {"-x", gone, b},    {"-c", a, folder()}, {"-q", "-x", gone, b}, {"-s", a, a},
         {"-s", a, b},      {"-s", "-x", a, b}, {"-s", "-c", a, b},  {"-q", "-s", a, a},    {"-r", folder(), gone},
-        {"--bogus", a, b}, {a},                {"-", "-"},          {"-u", "-x", a, b},
+        {"--bogus", a, b}, {a},                {"-s", "-", "-"},    {"-u", "-x", a, b},
     };
     for (const auto& args : commands) {
         SCOPED_TRACE(shown(args));
@@ -449,7 +456,7 @@ ProcessResult run_fed(const std::vector<std::string>& args, const std::string& f
     return run_process({"/bin/sh", "-c", line});
 }
 
-// "-" is standard input, for either file (not both): the results are those of the file
+// "-" is standard input, for either file or both: the results are those of the file
 // named, whether standard input is a pipe or a redirected file.
 TEST_F(Cli, ADashNamesStandardInputForOneOfTheFiles)
 {
@@ -474,15 +481,22 @@ TEST_F(Cli, ADashNamesStandardInputForOneOfTheFiles)
             SCOPED_TRACE(testing::Message() << shown(c.args) << ", " << c.feed << " " << how);
             const ProcessResult got = run_fed(c.args, c.feed, how);
             EXPECT_EQ(got.status, want.status);
-            EXPECT_EQ(got.out, want.out);
+            // -s names the files as they were given.
+            std::string out = want.out;
+            if (const std::size_t at = out.find("Files " + o + " and "); at != std::string::npos)
+                out.replace(at, 6 + o.size(), "Files -");
+            EXPECT_EQ(got.out, out);
             EXPECT_EQ(got.err, want.err);
         }
     }
-    const ProcessResult both = run_fed({"-", "-"}, o, Feed::piped);
-    EXPECT_EQ(both.status, 2);
-    EXPECT_EQ(both.out, "");
-    EXPECT_EQ(both.err, "verodyne-cli: standard input (-) can be only one of the two files\n"
-                        "Try 'verodyne-cli --help' for more information.\n");
+    // Both: standard input against itself, the same, as diff takes it.
+    for (const Feed how : {Feed::piped, Feed::redirected}) {
+        const ProcessResult both = run_fed({"-s", "-", "-"}, o, how);
+        EXPECT_EQ(both.status, 0);
+        EXPECT_EQ(both.out, "Files - and - are identical\n");
+        EXPECT_EQ(both.err, "verodyne-cli: The files are identical\n");
+        EXPECT_EQ(run_fed({"-a", "-", "-"}, o, how).out, "0000/0000 alpha \n0001/0001 beta \n0002/0002 gamma \n");
+    }
 }
 
 // Options may come after the names, as GNU programs take them, until "--", after which

@@ -2,13 +2,20 @@
 // diff's own options on the command line, run beside GNU diff on the same pairs: the
 // text options (-i -w -b -I) in the unified format and in --brief, Best Match's and the
 // walk's result lines under -I, and diff's other formats (--normal, -y with -W and
-// --suppress-common-lines, -p and -F in the headers of -u, --label, -N).
+// --suppress-common-lines, -p and -F in the headers of -u, --label, -N), two folders
+// without -r, standard input against itself, -s, and the time of standard input in a
+// unified header.
 
 #include "../engine/fixtures.hpp"
 #include "run_process.hpp"
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <regex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace verodyne::test {
@@ -69,7 +76,12 @@ protected:
         if (::access(gnu_diff.c_str(), X_OK) != 0)
             GTEST_SKIP() << "GNU diff is not installed";
     }
-    std::string file(const std::string& name, const std::string& bytes) { return dir_.write(name, bytes); }
+    // A file in the test's folder, in the folders its name gives (made as needed).
+    std::string file(const std::string& name, const std::string& bytes)
+    {
+        std::filesystem::create_directories((dir_.path() / name).parent_path());
+        return dir_.write(name, bytes);
+    }
 
     // Runs both programs with the same options on every pair and compares what they write
     // and their status.
@@ -123,13 +135,76 @@ TEST_F(DiffOptions, MatchedChangesLeaveTheResultLines)
         EXPECT_EQ(r.out, lines) << how;
         EXPECT_EQ(r.status, 1) << how;
         r = run({how, "-I", "^#", "-I", "^[a-dC]$", "-s", o, n});
-        EXPECT_EQ(r.out, "") << how;
+        EXPECT_EQ(r.out, "Files " + o + " and " + n + " are identical\n") << how;
         EXPECT_EQ(r.status, 0) << how;
     }
     // Without -I the same files differ in every changed line.
     EXPECT_EQ(run({"--best-match", o, n}).out,
               "Del(#0001) # one \nIns(#0001) # 1 \nDel(#0003) # two \nDel(#0004) c \nIns(#0003) # 2 \n"
               "Ins(#0004) C \nIns(#0005) d \n");
+}
+
+// Best Match changes no more lines than diff on generated pairs of tens of thousands of
+// lines, large enough that the search is cut at anchors: reversed, shuffled, blocks
+// moved, and a few or many lines changed.
+TEST_F(DiffOptions, BestMatchChangesNoMoreLinesThanDiffOnGeneratedShapes)
+{
+    static const char* const frequent[] = {"", "}", "{", "    return 0;", "        break;", "    }"};
+    std::mt19937 rng(41);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 30000; ++i)
+        lines.push_back(rng() % 100 < 35 ? frequent[rng() % std::size(frequent)]
+                                         : "    value" + std::to_string(rng() % 9000) + " = f(" +
+                                               std::to_string(rng() % 50) + ");");
+    const auto joined = [](const std::vector<std::string>& ls) {
+        std::string s;
+        for (const std::string& l : ls)
+            s += l + "\n";
+        return s;
+    };
+    const auto changed = [&](int percent) {
+        std::vector<std::string> c = lines;
+        for (std::string& l : c)
+            if (static_cast<int>(rng() % 100) < percent)
+                l = "changed " + std::to_string(rng());
+        return c;
+    };
+    const auto moved = [&] {
+        std::vector<std::string> c = lines;
+        for (int m = 0; m < 10; ++m) {
+            const std::size_t from = rng() % (c.size() - 300);
+            std::vector<std::string> block(c.begin() + static_cast<std::ptrdiff_t>(from),
+                                           c.begin() + static_cast<std::ptrdiff_t>(from + 300));
+            c.erase(c.begin() + static_cast<std::ptrdiff_t>(from), c.begin() + static_cast<std::ptrdiff_t>(from + 300));
+            c.insert(c.begin() + static_cast<std::ptrdiff_t>(rng() % c.size()), block.begin(), block.end());
+        }
+        return c;
+    };
+    std::vector<std::string> reversed(lines.rbegin(), lines.rend());
+    std::vector<std::string> shuffled = lines;
+    std::shuffle(shuffled.begin(), shuffled.end(), rng);
+    const std::pair<const char*, std::vector<std::string>> shapes[] = {
+        {"reversed", reversed}, {"shuffled", shuffled}, {"moved", moved()},
+        {"1 % changed", changed(1)}, {"20 % changed", changed(20)},
+    };
+    const std::string o = file("old", joined(lines));
+    for (const auto& [name, shape] : shapes) {
+        const std::string n = file("new", joined(shape));
+        const ProcessResult ours = run({"--best-match", o, n});
+        const ProcessResult diff = run_process({gnu_diff, o, n});
+        ASSERT_EQ(ours.status, 1) << name << ours.err;
+        const auto count = [](const std::string& out, bool marked) {
+            std::size_t k = 0;
+            for (std::size_t at = 0; at < out.size(); at = out.find('\n', at) + 1) {
+                if (!marked || out[at] == '<' || out[at] == '>')
+                    ++k;
+                if (out.find('\n', at) == std::string::npos)
+                    break;
+            }
+            return k;
+        };
+        EXPECT_LE(count(ours.out, false), count(diff.out, true)) << name;
+    }
 }
 
 // Two folders with -r: pairs that differ only in what the options leave out are the same,
@@ -242,6 +317,169 @@ TEST_F(DiffOptions, AnExpressionThatIsNoneIsRefused)
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("option '-I' wants a basic regular expression: 'x['"), std::string::npos) << r.err;
+}
+
+// Runs both programs with the same words and compares what they write on standard output
+// and their status.
+void expect_as_diff(const std::vector<std::string>& words)
+{
+    std::vector<std::string> args = words;
+    const ProcessResult ours = run(args);
+    args.insert(args.begin(), gnu_diff);
+    const ProcessResult diff = run_process(args);
+    EXPECT_EQ(ours.out, diff.out) << shown(args) << "\n" << ours.err;
+    EXPECT_EQ(ours.status, diff.status) << shown(args) << "\n" << ours.err;
+}
+
+// Two folders without -r: their entries only, in every format, as diff compares them.
+TEST_F(DiffOptions, TwoFoldersWithoutRecursionAsDiffComparesThem)
+{
+    file("old/changed", "a\nb\n");
+    file("new/changed", "a\nc\n");
+    file("old/same", "same\n");
+    file("new/same", "same\n");
+    file("old/spaces", "a b\nEnd\n");
+    file("new/spaces", "a  b\nend\n");
+    file("old/binary", std::string("\0x", 2));
+    file("new/binary", std::string("\0y", 2));
+    file("old/only old", "q\n");
+    file("new/only-new", "r\n");
+    file("old/sub/deeper", "1\n");
+    file("new/sub/deeper", "2\n");
+    file("old/lone/x", "1\n");
+    file("old/kind", "file\n");
+    std::filesystem::create_directory(dir_.path() / "new" / "kind");
+    const std::string o = (dir_.path() / "old").string();
+    const std::string n = (dir_.path() / "new").string();
+    const std::vector<std::vector<std::string>> options = {
+        {"-q"},
+        {"-q", "-s"},
+        {"-s", "--normal"},
+        {"-s", "-b", "--normal"},
+        {"-s", "-b", "-i", "-u"},
+        {"-u"},
+        {"-U1", "-s"},
+        {"--normal", "-w"},
+        {"-y", "-W", "40"},
+        {"-y", "--suppress-common-lines"},
+        {"-N", "--normal"},
+        {"-N", "-q"},
+        {"-i", "--normal", "--"},
+        {"--exclude=s*", "-q"},
+    };
+    for (const std::vector<std::string>& opts : options) {
+        std::vector<std::string> args = opts;
+        args.insert(args.end(), {o, n});
+        expect_as_diff(args);
+    }
+    // The program's own result lines for each pair of files that differ, each headed as
+    // diff heads it; a pair that differs only in what is passed over is the same.
+    file("new/spaces", "a b\n\nEnd\n");
+    std::filesystem::remove(dir_.path() / "old" / "binary");
+    std::filesystem::remove(dir_.path() / "new" / "binary");
+    const ProcessResult r = run({o, n});
+    EXPECT_EQ(r.out, "diff " + o + "/changed " + n + "/changed\nIns(#0001) c \nDel(#0001) b \n"
+                     "File " + o + "/kind is a regular file while file " + n + "/kind is a directory\n"
+                     "Only in " + o + ": lone\nOnly in " + o + ": only old\nOnly in " + n + ": only-new\n"
+                     "Common subdirectories: " + o + "/sub and " + n + "/sub\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    // Only folders in common, and files the same: status 0.
+    file("same-a/f", "x\n");
+    file("same-b/f", "x\n");
+    file("same-a/d/1", "1\n");
+    file("same-b/d/1", "2\n");
+    expect_as_diff({(dir_.path() / "same-a").string(), (dir_.path() / "same-b").string()});
+    expect_as_diff({"-s", (dir_.path() / "same-a").string(), (dir_.path() / "same-b").string()});
+}
+
+// Standard input named twice is the same as itself, read or not.
+TEST_F(DiffOptions, StandardInputAgainstItself)
+{
+    const std::string in = file("in", "a\nb\n");
+    const auto piped = [&](const std::string& program, const std::string& options) {
+        return run_process({"/bin/sh", "-c", "cat \"$1\" | \"$0\" " + options + " - -", program, in});
+    };
+    for (const char* options : {"", "-s", "-q", "-q -s", "-u", "-s -u", "-y -W 20", "-s -y -W 20", "-b -s"}) {
+        const ProcessResult diff = piped(gnu_diff, options);
+        const ProcessResult ours = piped(cli, options);
+        EXPECT_EQ(ours.status, diff.status) << options;
+        EXPECT_EQ(ours.out, diff.out) << options;
+    }
+    // What is shown of the same file twice: every line, every row, the two sums.
+    const OutCase cases[] = {
+        {{"-a"}, "0000/0000 a \n0001/0001 b \n", 0},
+        {{"-c"}, "Old File: 3300\nNew File: 3300\n", 0},
+        {{"-x"},
+         "000000 6060                         a b  6060                         a b \n"
+         "       1a2a                              1a2a            \n",
+         0},
+    };
+    for (const OutCase& c : cases) {
+        SCOPED_TRACE(c);
+        const ProcessResult r = piped(cli, c.args[0]);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.status, c.status);
+    }
+}
+
+// -s says "Files A and B are identical" on standard output wherever diff says it: files
+// the same byte for byte, and files that the text options compare equal.
+TEST_F(DiffOptions, ReportIdenticalFilesAsDiffHasThem)
+{
+    for (const std::vector<std::string>& format :
+         std::vector<std::vector<std::string>>{{"-s", "-q"}, {"-s", "-U", "1"}, {"-s", "--normal"}})
+        beside_diff(text_pairs, std::size(text_pairs), text_options, format);
+    const std::string o = file("same-old", "a\n");
+    const std::string n = file("same-new", "a\n");
+    for (const std::vector<std::string>& opts :
+         std::vector<std::vector<std::string>>{{"-s"}, {"-s", "-u"}, {"-s", "-q"}, {"-s", "-y"}, {"-s", "-b"}}) {
+        std::vector<std::string> args = opts;
+        args.insert(args.end(), {o, n});
+        expect_as_diff(args);
+    }
+}
+
+// The time of a unified header, "YYYY-MM-DD HH:MM:SS.NNNNNNNNN +ZZZZ", as seconds since
+// the epoch; -1 when it has another form.
+long long header_time(const std::string& line, const std::string& name)
+{
+    static const std::regex form(R"((\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)\.\d{9} ([+-]\d{4}))");
+    std::smatch m;
+    const std::string prefix = "--- " + name + "\t";
+    if (line.rfind(prefix, 0) != 0)
+        return -1;
+    const std::string when = line.substr(prefix.size());
+    if (!std::regex_match(when, m, form))
+        return -1;
+    std::tm t{};
+    if (::strptime((m[1].str() + " " + m[2].str()).c_str(), "%Y-%m-%d %H:%M:%S %z", &t) == nullptr)
+        return -1;
+    return static_cast<long long>(::timegm(&t)) - t.tm_gmtoff;
+}
+
+// Standard input in a unified header has the time of now, as diff gives it, whether it
+// is a pipe or a file (a file of long ago here).
+TEST_F(DiffOptions, StandardInputHasTheTimeOfNowInAUnifiedHeader)
+{
+    const std::string in = file("in", "a\nb\n");
+    const std::string other = file("other", "a\nc\n");
+    const timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, in.c_str(), long_ago, 0), 0);
+    for (const char* how : {"cat \"$1\" | \"$0\" -u - \"$2\"", "\"$0\" -u - \"$2\" < \"$1\""}) {
+        const long long before = std::time(nullptr);
+        const ProcessResult diff = run_process({"/bin/sh", "-c", how, gnu_diff, in, other});
+        const ProcessResult ours = run_process({"/bin/sh", "-c", how, cli, in, other});
+        const long long after = std::time(nullptr);
+        const std::size_t line_end = ours.out.find('\n');
+        ASSERT_NE(line_end, std::string::npos) << how << ours.err;
+        const long long when = header_time(ours.out.substr(0, line_end), "-");
+        EXPECT_GE(when, before) << ours.out;
+        EXPECT_LE(when, after) << ours.out;
+        EXPECT_GE(header_time(diff.out.substr(0, diff.out.find('\n')), "-"), before) << diff.out;
+        EXPECT_EQ(ours.out.substr(line_end), diff.out.substr(diff.out.find('\n'))) << how;
+        EXPECT_EQ(ours.status, diff.status);
+    }
 }
 
 } // namespace

@@ -295,7 +295,9 @@ TEST_F(Formats, BriefTextAnswersAsTheWholeComparison)
         EXPECT_EQ(run(whole).status, c.status);
         const ProcessResult r = run(brief);
         EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(r.out, c.status == 1 ? "Files " + c.old_name + " and " + c.new_name + " differ\n" : "");
+        // -s tells files that compare equal as diff -q -s does, on standard output.
+        EXPECT_EQ(r.out, "Files " + c.old_name + " and " + c.new_name +
+                             (c.status == 1 ? " differ\n" : " are identical\n"));
         EXPECT_EQ(r.err, c.status == 1       ? ""
                          : c.new_name == copy ? "verodyne-cli: The files are identical\n"
                                               : "verodyne-cli: No differing lines (the files differ only in what is "

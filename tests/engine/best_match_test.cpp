@@ -356,6 +356,61 @@ TEST(BestMatchAnchors, LinesOnceInEachFileKeepTheAnswerSmallest)
     }
 }
 
+// Files of a few hundred lines, each line one of a few frequent ones (blank lines,
+// braces) or one of many rarer ones, reversed, shuffled or with halves swapped: every
+// part of them is searched to the end, whether edit by edit or row by row, and the
+// answer is the smallest.
+struct ShapeCase {
+    const char* name;
+    int lines;
+    int frequent_percent;
+    int rare_kinds;
+    int shape; // 0 reversed, 1 shuffled, 2 halves swapped and reversed
+};
+
+const ShapeCase shape_cases[] = {
+    {"reversed source-like lines", 400, 40, 300, 0},
+    {"reversed lines of few kinds", 300, 90, 4, 0},
+    {"reversed one word of lines and a bit", 65, 50, 30, 0},
+    {"shuffled source-like lines", 400, 40, 300, 1},
+    {"shuffled lines of few kinds", 257, 80, 10, 1},
+    {"halves swapped and reversed", 350, 30, 200, 2},
+};
+
+class BestMatchShapes : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(BestMatchShapes, GetTheSmallestAnswer)
+{
+    const ShapeCase& c = GetParam();
+    static const char* const frequent[] = {"", "}", "{", "    return 0;", "        break;"};
+    std::mt19937 rng(static_cast<unsigned>(c.lines * 7 + c.shape));
+    for (int round = 0; round < 4; ++round) {
+        std::vector<std::string> a;
+        for (int i = 0; i < c.lines; ++i)
+            a.push_back(static_cast<int>(rng() % 100) < c.frequent_percent
+                            ? frequent[rng() % std::size(frequent)]
+                            : "x = " + std::to_string(rng() % static_cast<unsigned>(c.rare_kinds)) + ";");
+        std::vector<std::string> b = a;
+        switch (c.shape) {
+        case 0:
+            std::reverse(b.begin(), b.end());
+            break;
+        case 1:
+            std::shuffle(b.begin(), b.end(), rng);
+            break;
+        default:
+            std::rotate(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(b.size() / 2), b.end());
+            std::reverse(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(b.size() / 3));
+        }
+        b.insert(b.begin() + static_cast<std::ptrdiff_t>(rng() % b.size()), "new line");
+        const std::size_t smallest = a.size() + b.size() - 2 * lcs(a, b);
+        ASSERT_EQ(changed_lines(joined(a), joined(b), 0), smallest) << round;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BestMatchShapes, ::testing::ValuesIn(shape_cases),
+                         [](const auto& param_info) { return test_name(param_info.param.name); });
+
 // With lines that repeat, anchors may give up a few lines of the smallest answer: on
 // small random pairs they stay close to it (measured: within a fifth), and the blocks
 // still pair only equal lines.

@@ -285,6 +285,39 @@ TEST_F(Folders, LargeFilesAreComparedUpToTheirFirstDifferenceOnThePool)
     }
 }
 
+// Once there are many pairs the pool takes them whole, each worker opening their folders
+// in a table of descriptors of its own: the records are those the walk alone gives, in
+// path order, whatever the entries are.
+TEST_F(Folders, ManyPairsGiveTheSameRecordsOnThePoolAsOnTheWalk)
+{
+    std::vector<std::string> old_entries, new_entries, expected = {"identical d d 0"};
+    for (int i = 0; i < 600; ++i) {
+        const std::string name = "0/p" + std::to_string(1000 + i);
+        const bool same_size = i % 5 == 0;
+        const bool longer = i % 7 == 0;
+        old_entries.push_back(name + "=" + std::string(50 + i % 90, 'a'));
+        new_entries.push_back(name + "=" + std::string(50 + i % 90, same_size ? 'b' : 'a') + (longer ? "!" : ""));
+        expected.push_back(std::string(same_size || longer ? "differ" : "identical") + " f f " + name);
+    }
+    const std::vector<std::string> kinds_old = {"k/", "k/empty=", "k/fifo|", "k/folder=f", "k/link@t", "k/lone=x",
+                                                "k/sub/inner=1", "k/t=1"};
+    const std::vector<std::string> kinds_new = {"k/", "k/empty=", "k/fifo|", "k/folder/", "k/link@u", "k/sub/inner=2",
+                                                "k/t=2"};
+    old_entries.insert(old_entries.end(), kinds_old.begin(), kinds_old.end());
+    new_entries.insert(new_entries.end(), kinds_new.begin(), kinds_new.end());
+    const std::vector<std::string> kinds_records = {
+        "identical d d k",       "identical f f k/empty",  "special p p k/fifo",    "types f d k/folder",
+        "differ l l k/link",     "only-old f - k/lone",    "identical d d k/sub",   "differ f f k/sub/inner",
+        "differ f f k/t"};
+    expected.insert(expected.end(), kinds_records.begin(), kinds_records.end());
+    trees(old_entries, new_entries);
+    for (unsigned threads : {1u, 4u}) {
+        engine::FolderOptions options;
+        options.threads = threads;
+        EXPECT_EQ(compare(options), expected) << threads << " threads";
+    }
+}
+
 // Small files are read by the walk, large ones on the pool: interleaved, the records
 // still come in path order with the same statuses, however many threads there are.
 TEST_F(Folders, SmallAndLargeFilesInterleavedKeepTheirOrder)

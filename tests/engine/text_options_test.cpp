@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/line_filter.hpp"
 #include "engine/line_index.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <random>
@@ -443,6 +445,75 @@ TEST(TextOptionLookAhead, LinesThatShareAKeyButDifferAreToldApart)
         o.probe = &probe;
         EXPECT_EQ(compare_lines(a, b, o, LookAhead::walk), compare_lines(a, b, o, LookAhead::always_index)) << round;
     }
+}
+
+} // namespace
+} // namespace verodyne::test
+
+namespace verodyne::test {
+namespace {
+
+// Text filters: the text that their matches cover takes no part in the comparison of a
+// line; the result lines show the lines as they are. The walk in every way, Best Match
+// and the pair of Side by Side agree.
+TEST(TextFilters, LeaveWhatTheyMatchOutOfTheComparisonOfALine)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> filters;
+        std::string old_bytes;
+        std::string new_bytes;
+        Lines expected; // with Show all data, from the walk
+    } cases[] = {
+        {"a keyword's value", {"\\$Id[^$]*\\$"}, "a $Id: 1 $ b\nsame\n", "a $Id: 22 $ b\nsame\n",
+         {"0000/0000 a $Id: 1 $ b ", "0001/0001 same "}},
+        {"every match in a line, of each expression",
+         {"[0-9]+", "x"},
+         "a1b22c333x\n",
+         "a4b5cxx\n",
+         {"0000/0000 a1b22c333x "}},
+        {"what is left still differs", {"[0-9]+"}, "v1 alpha\n", "v2 beta\n", {"Ins(#0000) v2 beta ", "Del(#0000) v1 alpha "}},
+        {"anchored at the line's start only", {"^#"}, "#a\nb#\n", "a\nb\n", {"0000/0000 #a ", "Ins(#0001) b ", "Del(#0001) b# "}},
+        {"lines left empty are equal", {"^//.*"}, "// note\ncode\n", "// other\ncode\n",
+         {"0000/0000 // note ", "0001/0001 code "}},
+        {"an expression that matches nothing but empty text leaves the line", {"q*"}, "ab\n", "ab \n",
+         {"Ins(#0000) ab  ", "Del(#0000) ab "}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::LineFilter filters(engine::LineFilter::Syntax::extended);
+        for (const std::string& f : c.filters)
+            ASSERT_EQ(filters.add(f), "");
+        TextOptions o{.show_all = true};
+        o.text_filters = &filters;
+        for (LookAhead way : every_way)
+            EXPECT_EQ(compare_lines(c.old_bytes, c.new_bytes, o, way), c.expected) << static_cast<int>(way);
+        // Best Match lists a change's deletions before its insertions.
+        TextOptions best = o;
+        best.best_match = true;
+        Lines by_best = compare_lines(c.old_bytes, c.new_bytes, best);
+        Lines by_walk = c.expected;
+        std::sort(by_best.begin(), by_best.end());
+        std::sort(by_walk.begin(), by_walk.end());
+        EXPECT_EQ(by_best, by_walk);
+        // Side by Side pairs the lines the same way: changed rows only where lines differ.
+        const bool differ = std::any_of(c.expected.begin(), c.expected.end(),
+                                        [](const std::string& l) { return l.rfind("Del", 0) == 0; });
+        const Lines rows = rows_of(*pair_of(c.old_bytes, c.new_bytes, o));
+        EXPECT_EQ(std::any_of(rows.begin(), rows.end(), [](const std::string& r) { return r[0] != '='; }), differ)
+            << ::testing::PrintToString(rows);
+    }
+}
+
+TEST(TextFilters, CombineWithCaseAndSpaces)
+{
+    engine::LineFilter filters(engine::LineFilter::Syntax::extended);
+    ASSERT_EQ(filters.add("[0-9]+"), "");
+    TextOptions o{.show_all = true, .ignore_case = true, .ignore_all_space = true};
+    o.text_filters = &filters;
+    EXPECT_EQ(compare_lines("Run 1 Of 2\n", "run of\n", o), (Lines{"0000/0000 Run 1 Of 2 "}));
+    o.ignore_all_space = false;
+    EXPECT_EQ(compare_lines("Run 1 Of 2\n", "run of\n", o), (Lines{"Ins(#0000) run of ", "Del(#0000) Run 1 Of 2 "}));
 }
 
 } // namespace

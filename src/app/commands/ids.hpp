@@ -27,6 +27,7 @@ enum class CommandId : int {
     help_index = 324,
     about = 325,
     back_to_folders = 326,
+    print_preview = 327,
     type_menu = 400,
     ascii_text = 401,
     hex = 403,
@@ -56,6 +57,10 @@ enum class CommandId : int {
     previous_change = 454,
     go_to = 455,
     folder_filters = 419,
+    ignore_case = 420,
+    ignore_all_space = 421,
+    ignore_space_change = 422,
+    text_filters = 423,
 };
 
 // The main window's controls that have help of their own.
@@ -127,6 +132,10 @@ enum class HelpPanel : int {
     view_next_change = 1053,
     view_go_to = 1055,
     folder_filters = 1020,
+    ignore_case = 1021,
+    ignore_all_space = 1022,
+    ignore_space_change = 1023,
+    text_filters = 1024,
 };
 
 } // namespace verodyne::app

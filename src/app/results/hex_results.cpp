@@ -213,6 +213,55 @@ engine::HexRow HexResultsModel::row(std::size_t i) const
     return made;
 }
 
+QString HexResultsModel::display_text(const engine::HexRowTexts& t, HexColumn column, bool pairs)
+{
+    if (pairs) {
+        switch (column) {
+        case HexColumn::offset:
+            return QString::fromLatin1(t.offset).trimmed();
+        case HexColumn::old_hex:
+            return hex_pairs_text(t.old_hex);
+        case HexColumn::new_hex:
+            return hex_pairs_text(t.new_hex);
+        case HexColumn::old_chars:
+            return hex_pairs_chars(t.old_hex);
+        case HexColumn::new_chars:
+            return hex_pairs_chars(t.new_hex);
+        }
+    }
+    const char* text_of = text(t, column);
+    return text_of != nullptr ? decode_bytes(text_of) : QString();
+}
+
+HexResultsModel::Reader HexResultsModel::reader() const
+{
+    Reader r;
+    r.runs_ = &runs_;
+    r.count_ = runs_.size();
+    r.pairs_ = pairs_;
+    r.files_.reserve(sources_.size());
+    for (const Source& source : sources_)
+        r.files_.push_back(source.readable ? source.files : nullptr);
+    return r;
+}
+
+engine::HexRow HexResultsModel::Reader::row(std::size_t i)
+{
+    const HexRunList::Place at = runs_->at(i, cursor_);
+    const engine::HexRow blank(at.row, {}, {});
+    std::shared_ptr<const engine::HexFiles>& files = files_[at.source];
+    if (!files || files->damaged()) {
+        files.reset();
+        return blank;
+    }
+    engine::HexRow made = files->row(at.row);
+    if (files->damaged()) {
+        files.reset();
+        return blank;
+    }
+    return made;
+}
+
 QVariant HexResultsModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || static_cast<std::size_t>(index.row()) >= runs_.size() || index.column() < 0 ||
@@ -230,24 +279,8 @@ QVariant HexResultsModel::data(const QModelIndex& index, int role) const
         return {};
     const engine::HexRow made = row(static_cast<std::size_t>(index.row()));
     const engine::HexRowTexts t = made.texts();
-    if (role == Qt::DisplayRole) {
-        if (pairs_) {
-            switch (column) {
-            case HexColumn::offset:
-                return QString::fromLatin1(t.offset).trimmed();
-            case HexColumn::old_hex:
-                return hex_pairs_text(t.old_hex);
-            case HexColumn::new_hex:
-                return hex_pairs_text(t.new_hex);
-            case HexColumn::old_chars:
-                return hex_pairs_chars(t.old_hex);
-            case HexColumn::new_chars:
-                return hex_pairs_chars(t.new_hex);
-            }
-        }
-        const char* text_of = text(t, column);
-        return text_of != nullptr ? decode_bytes(text_of) : QString();
-    }
+    if (role == Qt::DisplayRole)
+        return display_text(t, column, pairs_);
     if (role == Qt::AccessibleTextRole)
         return accessible_text(t, column);
     if (role == differing_bytes_role) {

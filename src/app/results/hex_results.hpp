@@ -82,6 +82,27 @@ public:
     [[nodiscard]] std::size_t run_count() const noexcept { return runs_.run_count(); }
     [[nodiscard]] std::size_t run_bytes() const noexcept { return runs_.bytes(); }
     [[nodiscard]] static const char* text(const engine::HexRowTexts& row, HexColumn column) noexcept;
+    // A cell's text as the table shows it (Qt::DisplayRole), with Hex Pairs on or off.
+    [[nodiscard]] static QString display_text(const engine::HexRowTexts& row, HexColumn column, bool pairs);
+
+    // The rows as they stand, read on another thread (a long task) while the window leaves
+    // them as they are: it holds the files, and keeps look-ups of its own.
+    class Reader {
+    public:
+        [[nodiscard]] std::size_t count() const noexcept { return count_; }
+        // As row(): blank once a file shrank.
+        [[nodiscard]] engine::HexRow row(std::size_t i);
+        [[nodiscard]] bool pairs() const noexcept { return pairs_; }
+
+    private:
+        friend class HexResultsModel;
+        const HexRunList* runs_ = nullptr;
+        std::vector<std::shared_ptr<const engine::HexFiles>> files_;
+        HexRunList::Cursor cursor_;
+        std::size_t count_ = 0;
+        bool pairs_ = false;
+    };
+    [[nodiscard]] Reader reader() const;
     // What a screen reader reads for a cell (Qt::AccessibleTextRole): the offset and the
     // bytes as pairs of digits ("offset 0x30: 26 30 31 ..."), or the characters, and the
     // offsets of the bytes that differ.

@@ -75,7 +75,7 @@ void HexRunList::clear() noexcept
     block_end_ = 0;
     count_ = 0;
     runs_ = 0;
-    cached_ = false;
+    cursor_.valid = false;
 }
 
 std::size_t HexRunList::bytes() const noexcept
@@ -85,15 +85,20 @@ std::size_t HexRunList::bytes() const noexcept
 
 HexRunList::Place HexRunList::at(std::size_t i) const
 {
+    return at(i, cursor_);
+}
+
+HexRunList::Place HexRunList::at(std::size_t i, Cursor& cursor) const
+{
     if (open_length_ != 0 && i >= open_start_)
         return {open_first_ + (i - open_start_), open_source_};
     // The last block that starts at or before i.
     const auto after = std::upper_bound(blocks_.begin(), blocks_.end(), static_cast<std::uint64_t>(i),
                                         [](std::uint64_t at, const Block& b) { return at < b.start; });
-    return in_block(*(after - 1), i);
+    return in_block(*(after - 1), i, cursor);
 }
 
-HexRunList::Place HexRunList::in_block(const Block& b, std::size_t i) const
+HexRunList::Place HexRunList::in_block(const Block& b, std::size_t i, Cursor& cursor) const
 {
     const std::size_t index = static_cast<std::size_t>(&b - blocks_.data());
     std::uint64_t code = b.code;
@@ -102,12 +107,12 @@ HexRunList::Place HexRunList::in_block(const Block& b, std::size_t i) const
     std::uint64_t length = 0;
     std::uint32_t run = 0;
     // Go on from the last look-up when it ended in this block at or before i.
-    if (cached_ && cached_block_ == index && cached_start_ <= i) {
-        code = cached_code_;
-        start = cached_start_;
-        first = cached_first_;
-        length = cached_length_;
-        run = cached_run_;
+    if (cursor.valid && cursor.block == index && cursor.start <= i) {
+        code = cursor.code;
+        start = cursor.start;
+        first = cursor.first;
+        length = cursor.length;
+        run = cursor.run;
     }
     const unsigned char* codes = codes_.data();
     while (length == 0 || i >= start + length) {
@@ -119,13 +124,7 @@ HexRunList::Place HexRunList::in_block(const Block& b, std::size_t i) const
         length = (v & 1) != 0 ? take_code(codes, code) + 2 : 1;
         ++run;
     }
-    cached_ = true;
-    cached_block_ = index;
-    cached_code_ = code;
-    cached_start_ = start;
-    cached_first_ = first;
-    cached_length_ = length;
-    cached_run_ = run;
+    cursor = {index, code, start, first, length, run, true};
     return {first + (i - start), b.source};
 }
 

@@ -28,6 +28,18 @@ public:
         std::size_t source;
     };
     [[nodiscard]] Place at(std::size_t i) const;
+    // Where a look-up ended, so that rows read in turn decode each run once. A reader on
+    // another thread (a long task) keeps a cursor of its own and calls at(i, cursor).
+    struct Cursor {
+        std::size_t block = 0;
+        std::uint64_t code = 0;
+        std::uint64_t start = 0;
+        std::uint64_t first = 0;
+        std::uint64_t length = 0;
+        std::uint32_t run = 0;
+        bool valid = false;
+    };
+    [[nodiscard]] Place at(std::size_t i, Cursor& cursor) const;
     [[nodiscard]] std::size_t run_count() const noexcept { return runs_; }
     // The memory the runs take, for the program's benchmarks.
     [[nodiscard]] std::size_t bytes() const noexcept;
@@ -45,7 +57,7 @@ private:
     static constexpr std::uint32_t runs_per_block = 64;
 
     void close_open_run();
-    [[nodiscard]] Place in_block(const Block& b, std::size_t i) const;
+    [[nodiscard]] Place in_block(const Block& b, std::size_t i, Cursor& cursor) const;
 
     std::vector<Block> blocks_;
     std::vector<unsigned char> codes_;
@@ -57,15 +69,8 @@ private:
     std::uint64_t block_end_ = 0; // the row after the last coded run of the last block
     std::size_t count_ = 0;
     std::size_t runs_ = 0;
-    // Where the last look-up ended, so that rows read in turn (drawing, copying,
-    // printing) decode each run once.
-    mutable std::size_t cached_block_ = 0;
-    mutable std::uint64_t cached_code_ = 0;
-    mutable std::uint64_t cached_start_ = 0;
-    mutable std::uint64_t cached_first_ = 0;
-    mutable std::uint64_t cached_length_ = 0;
-    mutable std::uint32_t cached_run_ = 0;
-    mutable bool cached_ = false;
+    // Where the window thread's last look-up ended (drawing, copying, printing).
+    mutable Cursor cursor_;
 };
 
 } // namespace verodyne::app

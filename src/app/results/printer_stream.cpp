@@ -95,6 +95,14 @@ bool PrinterStream::printf(const char* format, ...)
     return write_error_ == 0;
 }
 
+void PrinterStream::abandon()
+{
+    if (lp_ > 0)
+        ::kill(lp_, SIGTERM);
+    Phrase ignored;
+    close(ignored);
+}
+
 bool PrinterStream::close(Phrase& error)
 {
     bool ok = true;

@@ -13,7 +13,18 @@
 
 namespace verodyne::app {
 
-class PrinterStream {
+// Where a printout's bytes go: the printer device, or the pages drawn for the system's
+// printer and the print preview.
+class PrintOutput {
+public:
+    // Writes the bytes as they are. False once anything failed.
+    virtual bool write(const char* bytes, std::size_t count) = 0;
+
+protected:
+    ~PrintOutput() = default;
+};
+
+class PrinterStream final : public PrintOutput {
 public:
     PrinterStream() = default;
     PrinterStream(const PrinterStream&) = delete;
@@ -23,12 +34,14 @@ public:
     // Opens the device for writing. False, with the reason in `error`, when it cannot be
     // opened (the file cannot be created, or lp cannot be started).
     bool open(Phrase& error);
-    // Writes the bytes as they are. False once anything failed.
-    bool write(const char* bytes, std::size_t count);
+    bool write(const char* bytes, std::size_t count) override;
     bool printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Closes the device and, for the print queue, waits for lp. False, with the reason,
     // when a write failed or lp did not take the job.
     bool close(Phrase& error);
+    // Closes the device without handing the job on (a print that was stopped): lp is
+    // ended before it has read its end, so the queue takes nothing.
+    void abandon();
 
 private:
     std::FILE* stream_ = nullptr;

@@ -1,44 +1,93 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/results/printouts.hpp"
 
-#include "app/results/folder_results.hpp"
-
 #include "app/results/hex_results.hpp"
 #include "app/results/printer_stream.hpp"
 #include "app/results/text_results.hpp"
+#include "app/window/long_task.hpp"
 #include "engine/aligned_pair.hpp"
 #include "engine/hex_compare.hpp"
 #include "engine/unified_diff.hpp"
 
 #include <algorithm>
 #include <new>
+#include <optional>
 
 namespace verodyne::app {
 
 namespace {
 
-bool print_heading(PrinterStream& p, const std::string& old_name, const std::string& new_name)
+// Stop is looked at once in so many lines.
+constexpr std::size_t stop_every = 4096;
+
+bool write_heading(PrintOutput& out, const std::string& old_name, const std::string& new_name)
 {
-    return p.printf("Old File: %s\n", old_name.c_str()) && p.printf("New File: %s\n", new_name.c_str());
+    const std::string heading = printout_heading(old_name, new_name);
+    return out.write(heading.data(), heading.size());
 }
+
+// The printer device, opened at the first byte, so that a printout that cannot be made
+// leaves the printer file as it was and sends lp nothing.
+class DeviceOutput final : public PrintOutput {
+public:
+    bool write(const char* bytes, std::size_t count) override
+    {
+        if (!opened_) {
+            opened_ = true;
+            open_ = stream_.open(open_error_);
+        }
+        return open_ && stream_.write(bytes, count);
+    }
+    // False, with the reason, when the device could not be opened or a write failed.
+    bool close(Phrase& error)
+    {
+        // A printout that wrote nothing still opens the device, as it always did.
+        if (!opened_)
+            write("", 0);
+        if (!open_) {
+            error = open_error_;
+            return false;
+        }
+        return stream_.close(error);
+    }
+    void abandon()
+    {
+        if (open_)
+            stream_.abandon();
+    }
+
+private:
+    PrinterStream stream_;
+    bool opened_ = false;
+    bool open_ = false;
+    Phrase open_error_;
+};
 
 } // namespace
 
-bool print_lb(const TextResultsModel& lines, const std::string& old_name, const std::string& new_name, Phrase& error)
+std::string printout_heading(const std::string& old_name, const std::string& new_name)
 {
-    PrinterStream p;
-    if (!p.open(error))
-        return false;
-    print_heading(p, old_name, new_name);
+    // As "%s" prints them: up to a zero byte.
+    return "Old File: " + std::string(old_name.c_str()) + "\nNew File: " + std::string(new_name.c_str()) + "\n";
+}
+
+bool print_lb(const TextResultsModel& lines, const std::string& old_name, const std::string& new_name, PrintOutput& out,
+              TaskControl& control)
+{
+    write_heading(out, old_name, new_name);
     std::string room;
-    for (std::size_t i = 0; i < lines.count(); ++i) {
+    const std::size_t n = lines.count();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i % stop_every == 0 && control.stopped())
+            return false;
         const std::string_view line = lines.line(i, room);
         if (!line.empty())
-            p.write(line.data(), line.size() - 1);
-        if (!p.write("\n\r", 2))
-            break;
+            out.write(line.data(), line.size() - 1);
+        if (!out.write("\n\r", 2))
+            return false;
+        control.progress(i + 1, n);
     }
-    return p.close(error);
+    return true;
 }
 
 UnifiedTrouble make_unified(const engine::AlignedPair& pair, const std::string& old_name, const std::string& new_name,
@@ -65,7 +114,7 @@ UnifiedTrouble make_unified(const engine::AlignedPair& pair, const std::string& 
 }
 
 bool print_unified(const engine::AlignedPair& pair, const std::string& old_name, const std::string& new_name,
-                   Phrase& error)
+                   PrintOutput& out, TaskControl& control, Phrase& error)
 {
     std::string diff;
     switch (make_unified(pair, old_name, new_name, diff)) {
@@ -81,46 +130,64 @@ bool print_unified(const engine::AlignedPair& pair, const std::string& old_name,
         error = VERODYNE_WINDOW_TEXT("Not enough memory to make the differences.");
         return false;
     }
-    PrinterStream p;
-    if (!p.open(error))
+    if (control.stopped())
         return false;
-    print_heading(p, old_name, new_name);
-    for (std::size_t at = 0; at < diff.size();) {
+    write_heading(out, old_name, new_name);
+    std::size_t lines = 0;
+    for (std::size_t at = 0; at < diff.size(); ++lines) {
+        if (lines % stop_every == 0 && control.stopped())
+            return false;
         const std::size_t end = std::min(diff.find('\n', at), diff.size());
-        if (!p.write(diff.data() + at, end - at) || !p.write("\n\r", 2))
-            break;
+        if (!out.write(diff.data() + at, end - at) || !out.write("\n\r", 2))
+            return false;
         at = end + 1;
+        control.progress(at, diff.size());
     }
-    return p.close(error);
+    return true;
 }
 
-bool print_folders(const FolderResultsModel& entries, const std::string& old_name, const std::string& new_name,
-                   Phrase& error)
+bool print_folders(const std::vector<std::string>& entries, const std::string& old_name, const std::string& new_name,
+                   PrintOutput& out, TaskControl& control)
 {
-    PrinterStream p;
-    if (!p.open(error))
-        return false;
-    print_heading(p, old_name, new_name);
-    for (const std::string& line : entries.lines())
-        if (!p.write(line.data(), line.size()) || !p.write("\n\r", 2))
-            break;
-    return p.close(error);
+    write_heading(out, old_name, new_name);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i % stop_every == 0 && control.stopped())
+            return false;
+        if (!out.write(entries[i].data(), entries[i].size()) || !out.write("\n\r", 2))
+            return false;
+        control.progress(i + 1, entries.size());
+    }
+    return true;
 }
 
-bool print_hex(const HexResultsModel& rows, const std::string& old_name, const std::string& new_name, Phrase& error)
+bool print_hex(HexResultsModel::Reader rows, const std::string& old_name, const std::string& new_name, PrintOutput& out,
+               TaskControl& control)
 {
-    PrinterStream p;
-    if (!p.open(error))
-        return false;
-    print_heading(p, old_name, new_name);
+    write_heading(out, old_name, new_name);
     std::string text;
-    for (std::size_t i = 0; i < rows.count(); ++i) {
+    const std::size_t n = rows.count();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i % stop_every == 0 && control.stopped())
+            return false;
         text.clear();
         engine::append_hex_print_lines(rows.row(i), text);
-        if (!p.write(text.data(), text.size()))
-            break;
+        if (!out.write(text.data(), text.size()))
+            return false;
+        control.progress(i + 1, n);
     }
-    return p.close(error);
+    return true;
+}
+
+bool print_to_device(const PrintoutWriter& write, TaskControl& control, Phrase& error)
+{
+    DeviceOutput device;
+    Phrase made_error;
+    if (!write(device, control, made_error) && (*made_error.source != '\0' || control.stopped())) {
+        device.abandon();
+        error = made_error;
+        return false;
+    }
+    return device.close(error);
 }
 
 } // namespace verodyne::app

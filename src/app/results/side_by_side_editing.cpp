@@ -199,7 +199,7 @@ bool SideBySideView::cut(FileSide side)
     if (!editable_ || !readable() || !current_ || side != side_)
         return false;
     if (const auto selected = text_selection(side)) {
-        copy();
+        copy_now();
         return after_edit(pair_->replace(side, selected->first, selected->second, {}));
     }
     // The selected rows' lines of the side, line ends and all, as Copy takes them.
@@ -213,7 +213,7 @@ bool SideBySideView::cut(FileSide side)
         }
     if (first == no_line)
         return false;
-    copy();
+    copy_now();
     return after_edit(pair_->replace(side, {first, 0}, {last + 1, 0}, {}));
 }
 

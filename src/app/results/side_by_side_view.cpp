@@ -547,13 +547,35 @@ void SideBySideView::select_all()
 std::string SideBySideView::selected_text() const
 {
     std::string out;
+    TaskControl control;
+    QString reason;
+    selection().write(
+        [&out](std::string_view piece) {
+            out.append(piece);
+            return true;
+        },
+        control, reason);
+    return out;
+}
+
+ResultBytes SideBySideView::selection() const
+{
+    const auto nothing = [](const ByteSink&, TaskControl&, QString&) { return true; };
     if (!readable())
-        return out;
+        return {0, nothing};
+    std::shared_ptr<const engine::AlignedPair> pair = pair_;
+    const FileSide side = side_;
     // Text selected in the side: its bytes, line ends as the file has them.
-    if (const auto selected = text_selection(side_))
-        return text_edit::between(text_edit::PairSide(*pair_, side_), selected->first, selected->second);
+    if (const auto selected = text_selection(side_)) {
+        // Named apart, as a lambda takes them.
+        const auto a = selected->first;
+        const auto b = selected->second;
+        return {b.line - a.line + 1, [pair, side, a, b](const ByteSink& sink, TaskControl&, QString&) {
+                    return pair->damaged() || sink(text_edit::between(text_edit::PairSide(*pair, side), a, b));
+                }};
+    }
     if (!current_)
-        return out;
+        return {0, nothing};
     // The side's lines in the selected rows follow each other in the file: they are
     // taken from it in one piece, from the first line's start to the last line's end.
     std::uint64_t first_line = no_line;
@@ -569,23 +591,46 @@ std::string SideBySideView::selected_text() const
             break;
         }
     if (first_line == no_line)
-        return out;
-    const std::string_view first = pair_->text(side_, first_line);
-    const std::string_view last = pair_->text(side_, last_line);
-    if (last.data() >= first.data()) {
-        out.assign(first.data(), static_cast<std::size_t>(last.data() + last.size() - first.data()));
-        // Every line ends in a line feed on the clipboard, also one that a zero byte ends.
-        std::replace(out.begin(), out.end(), '\0', '\n');
-    } else {
-        for (std::uint64_t line = first_line; line <= last_line; ++line)
-            out.append(pair_->text(side_, line)).push_back('\n');
-        out.pop_back();
-    }
-    out.push_back('\n');
-    return out;
+        return {0, nothing};
+    return {last_line - first_line + 1, [pair, side, first_line, last_line](const ByteSink& sink, TaskControl& control,
+                                                                             QString&) {
+                std::string out;
+                const std::string_view first = pair->text(side, first_line);
+                const std::string_view last = pair->text(side, last_line);
+                if (last.data() >= first.data()) {
+                    out.assign(first.data(), static_cast<std::size_t>(last.data() + last.size() - first.data()));
+                    // Every line ends in a line feed on the clipboard, also one that a zero
+                    // byte ends.
+                    std::replace(out.begin(), out.end(), '\0', '\n');
+                } else {
+                    for (std::uint64_t line = first_line; line <= last_line; ++line) {
+                        if ((line - first_line) % 4096 == 0) {
+                            if (control.stopped())
+                                return false;
+                            control.progress(line - first_line, last_line - first_line + 1);
+                        }
+                        out.append(pair->text(side, line)).push_back('\n');
+                    }
+                    out.pop_back();
+                }
+                out.push_back('\n');
+                if (control.stopped())
+                    return false;
+                // A file that shrank meanwhile read as zeros: nothing of it is copied.
+                return pair->damaged() || sink(out);
+            }};
 }
 
 void SideBySideView::copy()
+{
+    if (copy_handler_) {
+        copy_handler_();
+        return;
+    }
+    copy_now();
+}
+
+void SideBySideView::copy_now()
 {
     const std::string text = selected_text();
     if (!text.empty())
@@ -697,14 +742,28 @@ void SideBySideView::ask_line()
 
 QString SideBySideView::find(const std::string& needle, bool match_case, bool forward)
 {
+    QString result;
+    TaskControl control;
+    if (const TaskFinish finish = find_work(needle, match_case, forward, [&result](const QString& told) {
+                                      result = told;
+                                  }).work(control))
+        finish();
+    return result;
+}
+
+LongWork SideBySideView::find_work(const std::string& needle, bool match_case, bool forward,
+                                   std::function<void(const QString&)> told)
+{
     if (needle != needle_ || match_case != match_case_)
         match_.reset();
     needle_ = needle;
     match_case_ = match_case;
-    if (!readable() || rows() == 0) {
+    const auto not_found = [this, told] {
         repaint_panes();
-        return SideBySideView::tr("Not found");
-    }
+        told(SideBySideView::tr("Not found"));
+    };
+    if (!readable() || rows() == 0)
+        return {0, [not_found](TaskControl&) -> TaskFinish { return not_found; }};
     // From the current match; before any, from the current row (or the top) on.
     struct Place {
         std::uint64_t row;
@@ -721,11 +780,32 @@ QString SideBySideView::find(const std::string& needle, bool match_case, bool fo
     } else {
         from = {current_.value_or(top_), FileSide::new_file, std::string_view::npos};
     }
-    const std::optional<engine::PairMatch> hit = pair_->find(needle, match_case, from.row, from.side, from.after, forward);
-    if (!hit) {
-        repaint_panes();
-        return SideBySideView::tr("Not found");
-    }
+    std::shared_ptr<const engine::AlignedPair> pair = pair_;
+    const std::uint64_t units = pair->lines(FileSide::old_file) + pair->lines(FileSide::new_file);
+    return {units, [this, pair = std::move(pair), needle, match_case, from, forward, before, not_found,
+                    told](TaskControl& control) -> TaskFinish {
+                const std::optional<engine::PairMatch> hit =
+                    pair->find(needle, match_case, from.row, from.side, from.after, forward);
+                if (control.stopped())
+                    return {};
+                if (!hit)
+                    return not_found;
+                return [this, searched = pair.get(), hit, before, needle, forward, told] {
+                    // No edit comes while a long task runs; a pair let go meanwhile (the
+                    // window closing) has no match to show.
+                    if (pair_.get() != searched || !readable()) {
+                        told(SideBySideView::tr("Not found"));
+                        return;
+                    }
+                    told(show_match(*hit, before, needle, forward));
+                };
+            }};
+}
+
+QString SideBySideView::show_match(const engine::PairMatch& hit_at, const std::optional<engine::PairMatch>& before,
+                                   const std::string& needle, bool forward)
+{
+    const std::optional<engine::PairMatch> hit = hit_at;
     QString result;
     if (before) {
         const auto key = [](std::uint64_t row, FileSide side, std::size_t byte) {

@@ -11,6 +11,7 @@
 // the same): only the rows in sight are read at each paint, nothing is copied per line,
 // so a pair of millions of lines scrolls and jumps as quickly as a small one.
 
+#include "app/results/result_bytes.hpp"
 #include "engine/aligned_pair.hpp"
 
 #include <QRawFont>
@@ -19,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,6 +85,14 @@ public:
     // left and then the right side of each row, round at the ends. The text for the find
     // bar: empty, "Went round", "Only this match" or "Not found".
     QString find(const std::string& needle, bool match_case, bool forward);
+    // The same as a long task: the search of the pair on the worker (which holds the
+    // pair), the match shown by the window, which tells `told` the find bar's text.
+    [[nodiscard]] LongWork find_work(const std::string& needle, bool match_case, bool forward,
+                                     std::function<void(const QString&)> told);
+    // Selects a match found after `before` (if any) and brings it into sight: the find
+    // bar's text for it.
+    QString show_match(const engine::PairMatch& hit, const std::optional<engine::PairMatch>& before,
+                       const std::string& needle, bool forward);
     // Brings `row` into sight with the rows before it, without moving the selection.
     void show_row(std::uint64_t row);
 
@@ -98,7 +108,14 @@ public:
     // The lines of the selected rows of the selected side, each ended by a line feed
     // (a filler has none).
     [[nodiscard]] std::string selected_text() const;
+    // The same bytes, made from the pair (which it holds) by a long task.
+    [[nodiscard]] ResultBytes selection() const;
+    // Ctrl+C: the selected text onto the clipboard, through the copy handler when there
+    // is one (the window runs it as a long task).
     void copy();
+    void set_copy_handler(std::function<void()> handler) { copy_handler_ = std::move(handler); }
+    // The selected text onto the clipboard at once (Cut, which edits the pair next).
+    void copy_now();
 
     // --- editing --------------------------------------------------------------------------
     // Both panes take edits while `on` (not while another thread reads the pair, as a
@@ -262,6 +279,7 @@ private:
     mutable std::unordered_map<std::uint64_t, int> row_lines_; // with Wrap Lines: rows' heights found lately
     std::optional<engine::PairMatch> match_;
     bool editable_ = true;
+    std::function<void()> copy_handler_; // Ctrl+C, where the window takes it
     engine::TextPlace carets_[2];
     // Where a side's selection of text began (the caret is its other end); none: no text
     // selected.

@@ -104,6 +104,11 @@ int TextResultsModel::rowCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : static_cast<int>(count_);
 }
 
+QString TextResultsModel::display_text(std::string_view line, bool show_whitespace)
+{
+    return show_whitespace ? whitespace_marked(line) : decode_bytes(line);
+}
+
 QVariant TextResultsModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || static_cast<std::size_t>(index.row()) >= count_)
@@ -111,7 +116,7 @@ QVariant TextResultsModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole: {
         const std::string_view text = line(static_cast<std::size_t>(index.row()), room_);
-        return show_whitespace_ ? whitespace_marked(text) : decode_bytes(text);
+        return display_text(text, show_whitespace_);
     }
     case Qt::ForegroundRole:
     case Qt::BackgroundRole: {

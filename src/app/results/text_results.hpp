@@ -47,6 +47,9 @@ public:
     // With Show Whitespace the rows show each space of a line's text as a middle dot and
     // each tab as an arrow; the lines themselves (copied, saved, printed) stay as they are.
     void set_show_whitespace(bool on);
+    [[nodiscard]] bool show_whitespace() const noexcept { return show_whitespace_; }
+    // A result line as its row shows it (Qt::DisplayRole), with Show Whitespace on or off.
+    [[nodiscard]] static QString display_text(std::string_view line, bool show_whitespace);
 
     [[nodiscard]] std::size_t count() const noexcept { return count_; }
     // The record of a row: its kind, line numbers and text.

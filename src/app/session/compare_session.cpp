@@ -272,9 +272,21 @@ namespace {
 // Hands the records to the window in batches: a call is posted when a batch starts.
 class FolderBatches final : public engine::FolderSink {
 public:
-    explicit FolderBatches(CompareSession::Run& run) : run_(run) {}
-    void put(const engine::FolderRecord& record) override
+    FolderBatches(CompareSession::Run& run, const CompareJob& job) : run_(run), job_(job) {}
+    void put(const engine::FolderRecord& found) override
     {
+        const engine::FolderRecord* shown = &found;
+        engine::FolderRecord same;
+        if (found.status == engine::PairStatus::differ && found.old_side.kind == engine::EntryKind::regular &&
+            engine::compares_as_text(job_.text) &&
+            !engine::differ_as_text(engine::joined(job_.old_name, found.path).c_str(),
+                                    engine::joined(job_.new_name, found.path).c_str(), job_.text, run_.stop)) {
+            same = found;
+            same.status = engine::PairStatus::identical;
+            shown = &same;
+            ++same_as_text;
+        }
+        const engine::FolderRecord& record = *shown;
         bool first = false;
         {
             std::lock_guard lock(run_.folder_mutex);
@@ -285,8 +297,12 @@ public:
             run_.post_folder_records();
     }
 
+    // Pairs whose bytes differ that the text options compare the same.
+    std::uint64_t same_as_text = 0;
+
 private:
     CompareSession::Run& run_;
+    const CompareJob& job_;
 };
 
 CompareOutcome folder_work(CompareSession::Run& run, const CompareJob& job)
@@ -295,13 +311,15 @@ CompareOutcome folder_work(CompareSession::Run& run, const CompareJob& job)
     CompareOutcome outcome;
     outcome.compare.mode = job.mode;
     outcome.folders = true;
-    FolderBatches sink(run);
+    FolderBatches sink(run, job);
     engine::FolderOptions options;
     options.exclude = job.exclude;
     options.follow_links = true; // as diff and the other tools take links
     const engine::FolderResult r = engine::compare_folders(job.old_name.c_str(), job.new_name.c_str(), options, sink,
                                                            run.stop, &run.folder_progress);
     std::copy(std::begin(r.counts), std::end(r.counts), std::begin(outcome.folder_counts));
+    outcome.folder_counts[static_cast<int>(engine::PairStatus::differ)] -= sink.same_as_text;
+    outcome.folder_counts[static_cast<int>(engine::PairStatus::identical)] += sink.same_as_text;
     outcome.folder_left_out = r.left_out;
     switch (r.end) {
     case engine::FolderEnd::completed:

@@ -38,10 +38,14 @@ struct CompareJob {
     std::string old_name; // opened as given
     std::string new_name;
     engine::TextOptions text;
+    // The text filters that text.text_filters points at, held for the comparison (and for
+    // what it leaves behind: a pair of Side by Side aligns its edits under them).
+    std::shared_ptr<const engine::LineFilter> text_filters;
     engine::HexOptions hex;
     bool slow = false; // run in the idle-time class
     // Two folders compared entry by entry (the names are folders); names that match
-    // one of `exclude` are left out.
+    // one of `exclude` are left out. Files whose bytes differ are the same where the
+    // text options of case, white space and filters compare their lines equal.
     bool folders = false;
     std::vector<std::string> exclude;
     // Text mode: the two files side by side, aligned by Best Match under the text

@@ -36,6 +36,9 @@ constexpr OwnKey own_keys[] = {
     {"VERODYNE/ShowWhitespace", &LiveSettings::OwnKeys::show_whitespace},
     {"VERODYNE/HexPairs", &LiveSettings::OwnKeys::hex_pairs},
     {"VERODYNE/WrapLines", &LiveSettings::OwnKeys::wrap_lines},
+    {"VERODYNE/IgnoreCase", &LiveSettings::OwnKeys::ignore_case},
+    {"VERODYNE/IgnoreAllSpace", &LiveSettings::OwnKeys::ignore_all_space},
+    {"VERODYNE/IgnoreSpaceChange", &LiveSettings::OwnKeys::ignore_space_change},
 };
 
 // A stored "true" or "false" (as written) or "1" or "0"; anything else leaves the value.
@@ -232,6 +235,44 @@ bool write_settings(const LiveSettings& settings, QString& error)
     if (locked)
         lock.unlock();
     return saved || cannot_write(QString::fromLocal8Bit(reason.c_str()));
+}
+
+namespace {
+
+// The Text Filters: their expressions, one an entry, and beside them whether each is on.
+const QLatin1String text_filters_key("VERODYNE/TEXT_FILTERS");
+const QLatin1String text_filters_on_key("VERODYNE/TEXT_FILTERS_ON");
+
+} // namespace
+
+std::vector<TextFilter> read_text_filters()
+{
+    const QSettings store(profile_path(), QSettings::IniFormat);
+    const QStringList patterns = store.value(text_filters_key).toStringList();
+    const QStringList on = store.value(text_filters_on_key).toStringList();
+    std::vector<TextFilter> filters;
+    for (qsizetype i = 0; i < patterns.size(); ++i) {
+        if (patterns[i].isEmpty())
+            continue;
+        const QString v = i < on.size() ? on[i].trimmed().toLower() : QStringLiteral("true");
+        filters.push_back({patterns[i].toStdString(), v != QLatin1String("false") && v != QLatin1String("0")});
+    }
+    return filters;
+}
+
+bool write_text_filters(const std::vector<TextFilter>& filters)
+{
+    QStringList patterns;
+    QStringList on;
+    for (const TextFilter& f : filters) {
+        patterns << QString::fromStdString(f.pattern);
+        on << (f.on ? QStringLiteral("true") : QStringLiteral("false"));
+    }
+    QSettings store(profile_path(), QSettings::IniFormat);
+    store.setValue(text_filters_key, patterns);
+    store.setValue(text_filters_on_key, on);
+    store.sync();
+    return store.status() == QSettings::NoError;
 }
 
 QStringList merge_history(const QString& key, const QStringList& used, int most)

@@ -4,12 +4,15 @@
 // ~/.config/verodyne/verodyne.ini), group VERODYNE, key OPTIONS, the 40 bytes as hex
 // digits; beside it the settings outside the record under keys of their own
 // (IgnoreLineEnds, NearestMatch, BestMatch, SideBySide, ShowWhitespace, HexPairs,
-// WrapLines: true or false).
+// WrapLines, IgnoreCase, IgnoreAllSpace, IgnoreSpaceChange: true or false), and the Text Filters
+// (TEXT_FILTERS, their expressions, and TEXT_FILTERS_ON, whether each is on).
 
 #include "app/settings/settings.hpp"
 
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 namespace verodyne::app {
 
@@ -29,5 +32,10 @@ bool write_settings(const LiveSettings& settings, QString& error);
 // profile each add their names to what the others stored, never over it. The list as
 // stored comes back (with only `used` when the profile cannot be read).
 QStringList merge_history(const QString& key, const QStringList& used, int most);
+
+// The Text Filters as stored (none where none are), and stored anew; false when the
+// profile cannot be written.
+[[nodiscard]] std::vector<TextFilter> read_text_filters();
+bool write_text_filters(const std::vector<TextFilter>& filters);
 
 } // namespace verodyne::app

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 namespace verodyne::app {
 
@@ -43,10 +44,21 @@ struct LiveSettings {
         std::uint32_t show_whitespace = 0; // View: spaces, tabs and line ends drawn as marks
         std::uint32_t hex_pairs = 0;       // View: hex digits as two side by side for each byte
         std::uint32_t wrap_lines = 0;      // View: long lines wrapped in the list and Side by Side
+        std::uint32_t ignore_case = 0;         // Ascii Options: letters compared without their case
+        std::uint32_t ignore_all_space = 0;    // Ascii Options: white space takes no part
+        std::uint32_t ignore_space_change = 0; // Ascii Options: a run of white space as any other
         bool operator==(const OwnKeys&) const = default;
     } own;
 
     bool operator==(const LiveSettings&) const = default;
+};
+
+// One of the Text Filters: an extended regular expression whose matches are left out of
+// the comparison of a line while it is on.
+struct TextFilter {
+    std::string pattern;
+    bool on = true;
+    bool operator==(const TextFilter&) const = default;
 };
 
 using engine::Mode;

@@ -23,29 +23,37 @@ void FolderPage::clear()
     model_.clear_records();
 }
 
-bool FolderPage::print(const PairNames&, Phrase& error) const
+Printout FolderPage::printout(const PairNames&) const
 {
-    return print_folders(model_, folders_.first, folders_.second, error);
+    // The entries' lines are copied: the tree is small beside the files it names.
+    return {model_.lines().size(),
+            [lines = model_.lines(), folders = folders_](PrintOutput& out, TaskControl& control, Phrase&) {
+                return print_folders(lines, folders.first, folders.second, out, control);
+            }};
 }
 
-void FolderPage::save(const QString& name, SaveTarget& target) const
+ResultBytes FolderPage::saved() const
 {
     // One line an entry, as it prints.
-    std::string text;
-    for (const std::string& line : model_.lines())
-        text.append(line).push_back('\n');
-    target.write_text(name, text);
+    return {model_.lines().size(), [lines = model_.lines()](const ByteSink& sink, TaskControl& control, QString&) {
+                std::string text;
+                for (const std::string& line : lines)
+                    text.append(line).push_back('\n');
+                return !control.stopped() && sink(text);
+            }};
 }
 
-QString FolderPage::find(const QString&, bool, bool)
+LongWork FolderPage::find(const QString&, bool, bool, std::function<void(const QString&)> told)
 {
     // The tree opens its folders to show an entry; Find goes through lists of lines.
-    return QCoreApplication::translate("verodyne::app::ResultBrowser", "Not found");
+    return {0, [told = std::move(told)](TaskControl&) -> TaskFinish {
+                return [told] { told(QCoreApplication::translate("verodyne::app::ResultBrowser", "Not found")); };
+            }};
 }
 
-std::string FolderPage::selected_text() const
+ResultBytes FolderPage::selection() const
 {
-    return {};
+    return {0, [](const ByteSink&, TaskControl&, QString&) { return true; }};
 }
 
 } // namespace verodyne::app

@@ -24,10 +24,11 @@ public:
     [[nodiscard]] std::optional<ControlId> control_of(const QWidget*) const override { return std::nullopt; }
     [[nodiscard]] bool holds(const PairNames&) const override { return true; }
     void clear() override;
-    bool print(const PairNames& names, Phrase& error) const override;
-    void save(const QString& name, SaveTarget& target) const override;
-    [[nodiscard]] std::string selected_text() const override;
-    QString find(const QString& needle, bool match_case, bool forward) override;
+    [[nodiscard]] Printout printout(const PairNames& names) const override;
+    [[nodiscard]] ResultBytes saved() const override;
+    [[nodiscard]] ResultBytes selection() const override;
+    [[nodiscard]] LongWork find(const QString& needle, bool match_case, bool forward,
+                                std::function<void(const QString&)> told) override;
     void go_to_change(bool) override {}
     [[nodiscard]] std::optional<ResultsView> font_key() const override { return std::nullopt; }
     void apply_font(const QFont&) override {}

@@ -10,13 +10,19 @@
 #include "app/commands/ids.hpp"
 #include "app/dialogs/font_choice.hpp"
 #include "app/session/phrase.hpp"
+#include "app/results/printouts.hpp"
+#include "app/results/result_bytes.hpp"
+#include "app/window/long_task.hpp"
 #include "engine/aligned_pair.hpp"
 
 #include <QString>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 class QFont;
@@ -26,20 +32,6 @@ namespace verodyne::app {
 
 // The two names a page's results are of, as the fields hold them (Old File, New File).
 using PairNames = std::pair<std::string, std::string>;
-
-// What Save As writes, handed to the window that asks for the name and writes the file.
-class SaveTarget {
-public:
-    // Writes `bytes` into `name` (a box tells a failure).
-    virtual void write_text(const QString& name, const std::string& bytes) = 0;
-    // Hands a pair to the save that runs beside the window, as a unified diff under the
-    // names it was compared under.
-    virtual void write_unified(const QString& name, std::shared_ptr<const engine::AlignedPair> pair,
-                               const PairNames& names) = 0;
-
-protected:
-    ~SaveTarget() = default;
-};
 
 class ResultsPage {
 public:
@@ -68,18 +60,21 @@ public:
     }
     // File > Refresh: the page lets its results go.
     virtual void clear() = 0;
-    // File > Print: false, with the reason, when it cannot be printed. `names` are the
-    // fields' names, for pages that print under them.
-    virtual bool print(const PairNames& names, Phrase& error) const = 0;
-    // File > Save As: whether the save runs beside the window (one at a time).
-    [[nodiscard]] virtual bool saves_beside() const { return false; }
-    // Writes the page's results into `name` through `target`.
-    virtual void save(const QString& name, SaveTarget& target) const = 0;
-    // Ctrl+C: the selected results as text.
-    [[nodiscard]] virtual std::string selected_text() const = 0;
-    // Find: the next or previous match of `needle` and the find bar's text for it (empty,
-    // "Went round", "Only this match" or "Not found").
-    virtual QString find(const QString& needle, bool match_case, bool forward) = 0;
+    // File > Print and Print Preview: the printout of the page's results. `names` are the
+    // fields' names, for pages that print under them. What it reads stays as it is while
+    // a long task runs.
+    [[nodiscard]] virtual Printout printout(const PairNames& names) const = 0;
+    // File > Save Differences As: the bytes it writes.
+    [[nodiscard]] virtual ResultBytes saved() const = 0;
+    // Ctrl+C: the selected results as text, as the selection stands now.
+    [[nodiscard]] virtual ResultBytes selection() const = 0;
+    // The selected results as text, made at once.
+    [[nodiscard]] std::string selected_text() const;
+    // Find: the search for the next or previous match of `needle`; its window part
+    // selects the match and tells `told` the find bar's text for it (empty, "Went round",
+    // "Only this match" or "Not found"). A search that was stopped tells nothing.
+    [[nodiscard]] virtual LongWork find(const QString& needle, bool match_case, bool forward,
+                                        std::function<void(const QString&)> told) = 0;
     // Next or Previous Change.
     virtual void go_to_change(bool forward) = 0;
     // Go To: asks for the place to go to, where the page has places (an offset, a line).
@@ -89,5 +84,21 @@ public:
     // Takes the font kept under the page's key.
     virtual void apply_font(const QFont& font) = 0;
 };
+
+inline std::string ResultsPage::selected_text() const
+{
+    std::string out;
+    TaskControl control;
+    QString reason;
+    const ResultBytes bytes = selection();
+    if (bytes.write)
+        bytes.write(
+            [&out](std::string_view piece) {
+                out.append(piece);
+                return true;
+            },
+            control, reason);
+    return out;
+}
 
 } // namespace verodyne::app

@@ -69,26 +69,76 @@ void RowListPage::select_rows(std::size_t first, std::size_t last)
     table_.scrollTo(top, QAbstractItemView::PositionAtCenter);
 }
 
-QString RowListPage::find(const QString& needle, bool match_case, bool forward)
+LongWork RowListPage::find(const QString& needle, bool match_case, bool forward,
+                           std::function<void(const QString&)> told)
 {
     const std::size_t n = row_count();
-    const QByteArray utf8 = needle.toUtf8();
-    const std::string_view bytes(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-    const engine::TextFinder finder(bytes, match_case);
-    const bool bytes_alike = match_case || is_ascii(bytes);
     const std::optional<std::size_t> current = current_row();
     // From the row after (or before) the current one, round to the current one itself.
     const std::size_t start = current ? *current : (forward ? n - 1 : 0);
-    for (std::size_t k = 1; k <= n; ++k) {
-        const std::size_t row = forward ? (start + k) % n : (start + n - k % n) % n;
-        if (!row_matches(row, needle, finder, bytes_alike, match_case))
-            continue;
-        select_rows(row, row);
-        const bool went_round = current && (forward ? row <= start : row >= start);
-        return !went_round ? QString() : row == *current ? tr("Only this match") : tr("Went round");
-    }
-    return tr("Not found");
+    RowTest test = matcher(needle, match_case);
+    return {n,
+            [this, n, current, start, forward, test = std::move(test),
+             told = std::move(told)](TaskControl& control) -> TaskFinish {
+                std::optional<std::size_t> found;
+                for (std::size_t k = 1; k <= n; ++k) {
+                    if (k % 4096 == 0) {
+                        if (control.stopped())
+                            return {};
+                        control.progress(k, n);
+                    }
+                    const std::size_t row = forward ? (start + k) % n : (start + n - k % n) % n;
+                    if (test(row)) {
+                        found = row;
+                        break;
+                    }
+                }
+                return [this, found, current, start, forward, told] {
+                    if (!found) {
+                        told(tr("Not found"));
+                        return;
+                    }
+                    const std::size_t row = *found;
+                    select_rows(row, row);
+                    const bool went_round = current && (forward ? row <= start : row >= start);
+                    told(!went_round ? QString() : row == *current ? tr("Only this match") : tr("Went round"));
+                };
+            }};
 }
+
+std::string RowListPage::rows_text(std::size_t first, std::size_t last) const
+{
+    std::string out;
+    rows_writer()(first, last, out);
+    return out;
+}
+
+namespace {
+
+// Hands the rows of `ranges` (first and last, in order) to `sink` in pieces of some
+// thousands of rows, looking at Stop between them.
+bool write_rows(const std::vector<std::pair<std::size_t, std::size_t>>& ranges, std::uint64_t total,
+                const RowListPage::RowsWriter& rows, const ByteSink& sink, TaskControl& control)
+{
+    constexpr std::size_t piece_rows = 4096;
+    std::string piece;
+    std::uint64_t done = 0;
+    for (const auto& [first, last] : ranges)
+        for (std::size_t from = first; from <= last; from += piece_rows) {
+            if (control.stopped())
+                return false;
+            const std::size_t to = std::min(last, from + piece_rows - 1);
+            piece.clear();
+            rows(from, to, piece);
+            if (!sink(piece))
+                return false;
+            done += to - from + 1;
+            control.progress(done, total);
+        }
+    return true;
+}
+
+} // namespace
 
 void RowListPage::go_to_change(bool forward)
 {
@@ -99,7 +149,7 @@ void RowListPage::go_to_change(bool forward)
     select_rows(*first, run_last(rows, *first));
 }
 
-std::string RowListPage::selected_text() const
+ResultBytes RowListPage::selection() const
 {
     // The selected rows from the selection's ranges: a whole list selected is one range,
     // however many rows it holds.
@@ -108,21 +158,35 @@ std::string RowListPage::selected_text() const
         auto& bottom = ranges[r.top()];
         bottom = std::max(bottom, r.bottom());
     }
-    std::string out;
+    std::vector<std::pair<std::size_t, std::size_t>> rows;
+    std::uint64_t total = 0;
+    const std::size_t n = row_count();
     int next = 0;
     for (const auto& [top, bottom] : ranges) {
         const int from = std::max(top, next);
-        if (from > bottom)
+        if (from > bottom || static_cast<std::size_t>(from) >= n)
             continue;
-        out += rows_text(static_cast<std::size_t>(from), static_cast<std::size_t>(bottom));
+        const std::size_t last = std::min(static_cast<std::size_t>(bottom), n - 1);
+        rows.emplace_back(static_cast<std::size_t>(from), last);
+        total += last - static_cast<std::size_t>(from) + 1;
         next = bottom + 1;
     }
-    return out;
+    return {total, [rows = std::move(rows), total, writer = rows_writer()](const ByteSink& sink, TaskControl& control,
+                                                                           QString&) {
+                return write_rows(rows, total, writer, sink, control);
+            }};
 }
 
-void RowListPage::save(const QString& name, SaveTarget& target) const
+ResultBytes RowListPage::saved() const
 {
-    target.write_text(name, rows_text(0, row_count()));
+    const std::size_t n = row_count();
+    std::vector<std::pair<std::size_t, std::size_t>> rows;
+    if (n > 0)
+        rows.emplace_back(0, n - 1);
+    return {n,
+            [rows = std::move(rows), n, writer = rows_writer()](const ByteSink& sink, TaskControl& control, QString&) {
+                return write_rows(rows, n, writer, sink, control);
+            }};
 }
 
 // --- the result list ------------------------------------------------------------------
@@ -157,9 +221,11 @@ void ListPage::clear()
     names_ = {};
 }
 
-bool ListPage::print(const PairNames& names, Phrase& error) const
+Printout ListPage::printout(const PairNames& names) const
 {
-    return print_lb(model_, names.first, names.second, error);
+    return {model_.count(), [&model = model_, names](PrintOutput& out, TaskControl& control, Phrase&) {
+                return print_lb(model, names.first, names.second, out, control);
+            }};
 }
 
 void ListPage::apply_font(const QFont& font)
@@ -172,22 +238,34 @@ std::size_t ListPage::row_count() const
     return model_.count();
 }
 
-bool ListPage::row_matches(std::size_t row, const QString& needle, const engine::TextFinder& finder, bool bytes_alike,
-                           bool) const
+RowListPage::RowTest ListPage::matcher(const QString& needle, bool match_case) const
 {
-    if (bytes_alike) {
-        const std::string_view line = model_.line(row, line_);
-        return finder.first(reinterpret_cast<const unsigned char*>(line.data()), line.size(), 0) !=
-               engine::TextFinder::npos;
-    }
-    return model_.data(model_.index(static_cast<int>(row)), Qt::DisplayRole)
-        .toString()
-        .contains(needle, Qt::CaseInsensitive);
+    const QByteArray utf8 = needle.toUtf8();
+    std::string bytes(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    // The bytes are looked for where they stand for the text alike: the case matters, or
+    // the needle is ASCII; else the rows' texts are compared without case.
+    const bool bytes_alike = match_case || is_ascii(bytes);
+    auto finder = std::make_shared<const engine::TextFinder>(bytes, match_case);
+    return [&model = model_, needle, bytes = std::move(bytes), finder, bytes_alike,
+            whitespace = model_.show_whitespace(), room = std::string()](std::size_t row) mutable {
+        const std::string_view line = model.line(row, room);
+        if (bytes_alike)
+            return finder->first(reinterpret_cast<const unsigned char*>(line.data()), line.size(), 0) !=
+                   engine::TextFinder::npos;
+        return TextResultsModel::display_text(line, whitespace).contains(needle, Qt::CaseInsensitive);
+    };
 }
 
-std::string ListPage::rows_text(std::size_t first, std::size_t last) const
+RowListPage::RowsWriter ListPage::rows_writer() const
 {
-    return text_rows_text(model_, first, last);
+    return [&model = model_, room = std::string()](std::size_t first, std::size_t last, std::string& out) mutable {
+        for (std::size_t i = first; i <= last && i < model.count(); ++i) {
+            const std::string_view line = model.line(i, room);
+            if (!line.empty())
+                out.append(line.data(), line.size() - 1);
+            out.push_back('\n');
+        }
+    };
 }
 
 RunRows ListPage::runs() const
@@ -229,9 +307,11 @@ void HexPage::clear()
     model_.clear();
 }
 
-bool HexPage::print(const PairNames& names, Phrase& error) const
+Printout HexPage::printout(const PairNames& names) const
 {
-    return print_hex(model_, names.first, names.second, error);
+    return {model_.count(), [reader = model_.reader(), names](PrintOutput& out, TaskControl& control, Phrase&) {
+                return print_hex(reader, names.first, names.second, out, control);
+            }};
 }
 
 void HexPage::go_to()
@@ -287,19 +367,25 @@ std::size_t HexPage::row_count() const
     return model_.count();
 }
 
-bool HexPage::row_matches(std::size_t row, const QString& needle, const engine::TextFinder&, bool,
-                          bool match_case) const
+RowListPage::RowTest HexPage::matcher(const QString& needle, bool match_case) const
 {
     const Qt::CaseSensitivity cs = match_case ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    for (int c = 0; c < model_.columnCount(); ++c)
-        if (model_.data(model_.index(static_cast<int>(row), c), Qt::DisplayRole).toString().contains(needle, cs))
-            return true;
-    return false;
+    return [reader = model_.reader(), needle, cs](std::size_t row) mutable {
+        const engine::HexRow made = reader.row(row);
+        const engine::HexRowTexts t = made.texts();
+        for (int c = 0; c < hex_column_count; ++c)
+            if (HexResultsModel::display_text(t, static_cast<HexColumn>(c), reader.pairs()).contains(needle, cs))
+                return true;
+        return false;
+    };
 }
 
-std::string HexPage::rows_text(std::size_t first, std::size_t last) const
+RowListPage::RowsWriter HexPage::rows_writer() const
 {
-    return hex_rows_text(model_, first, last);
+    return [reader = model_.reader()](std::size_t first, std::size_t last, std::string& out) mutable {
+        for (std::size_t i = first; i <= last && i < reader.count(); ++i)
+            engine::append_hex_print_lines(reader.row(i), out);
+    };
 }
 
 RunRows HexPage::runs() const

@@ -35,10 +35,18 @@ class RowListPage : public ResultsPage {
     Q_DECLARE_TR_FUNCTIONS(verodyne::app::ResultBrowser)
 
 public:
-    [[nodiscard]] std::string selected_text() const override;
-    QString find(const QString& needle, bool match_case, bool forward) override;
+    // Whether a row holds a needle, asked of the rows as they stand, from any one thread
+    // at a time: the test keeps what it reads with it.
+    using RowTest = std::function<bool(std::size_t row)>;
+    // Appends the text of the rows `first` to `last` to `out`, as rows_text() has it; from
+    // any one thread at a time.
+    using RowsWriter = std::function<void(std::size_t first, std::size_t last, std::string& out)>;
+
+    [[nodiscard]] ResultBytes selection() const override;
+    [[nodiscard]] LongWork find(const QString& needle, bool match_case, bool forward,
+                                std::function<void(const QString&)> told) override;
     void go_to_change(bool forward) override;
-    void save(const QString& name, SaveTarget& target) const override;
+    [[nodiscard]] ResultBytes saved() const override;
 
     // Selects the rows `first` to `last`, the first current and in sight.
     void select_rows(std::size_t first, std::size_t last);
@@ -47,11 +55,9 @@ protected:
     explicit RowListPage(QAbstractItemView& table) : table_(table) {}
 
     [[nodiscard]] virtual std::size_t row_count() const = 0;
-    // Whether the row holds `needle`: `finder` has its bytes, to be used where
-    // `bytes_alike` (the case matters, or the needle is ASCII).
-    [[nodiscard]] virtual bool row_matches(std::size_t row, const QString& needle, const engine::TextFinder& finder,
-                                           bool bytes_alike, bool match_case) const = 0;
-    [[nodiscard]] virtual std::string rows_text(std::size_t first, std::size_t last) const = 0;
+    [[nodiscard]] virtual RowTest matcher(const QString& needle, bool match_case) const = 0;
+    [[nodiscard]] virtual RowsWriter rows_writer() const = 0;
+    [[nodiscard]] std::string rows_text(std::size_t first, std::size_t last) const;
     [[nodiscard]] virtual RunRows runs() const = 0;
     [[nodiscard]] std::optional<std::size_t> current_row() const;
     [[nodiscard]] QAbstractItemView& table() const noexcept { return table_; }
@@ -73,21 +79,19 @@ public:
     // The latest results the list took are of this pair.
     void took(const PairNames& names) { names_ = names; }
     void clear() override;
-    bool print(const PairNames& names, Phrase& error) const override;
+    [[nodiscard]] Printout printout(const PairNames& names) const override;
     void apply_font(const QFont& font) override;
 
 protected:
     [[nodiscard]] std::size_t row_count() const override;
-    [[nodiscard]] bool row_matches(std::size_t row, const QString& needle, const engine::TextFinder& finder,
-                                   bool bytes_alike, bool match_case) const override;
-    [[nodiscard]] std::string rows_text(std::size_t first, std::size_t last) const override;
+    [[nodiscard]] RowTest matcher(const QString& needle, bool match_case) const override;
+    [[nodiscard]] RowsWriter rows_writer() const override;
     [[nodiscard]] RunRows runs() const override;
 
 private:
     TextResultsModel& model_;
     TextResultsView& view_;
-    PairNames names_;          // the pair of the latest results (empty: none)
-    mutable std::string line_; // the row Find looked at last, made from its record
+    PairNames names_; // the pair of the latest results (empty: none)
 };
 
 // The list as checksum mode leaves it: the sums are shown in their dialog, and Print
@@ -96,7 +100,8 @@ class ChecksumPage final : public ListPage {
 public:
     using ListPage::ListPage;
     [[nodiscard]] bool holds(const PairNames&) const override { return true; }
-    bool print(const PairNames&, Phrase&) const override { return true; }
+    // No writer: nothing to print.
+    [[nodiscard]] Printout printout(const PairNames&) const override { return {}; }
 };
 
 // The hex table of hex mode.
@@ -110,7 +115,7 @@ public:
     [[nodiscard]] std::optional<ControlId> control_of(const QWidget* focus) const override;
     [[nodiscard]] bool holds(const PairNames&) const override { return true; }
     void clear() override;
-    bool print(const PairNames& names, Phrase& error) const override;
+    [[nodiscard]] Printout printout(const PairNames& names) const override;
     // Ctrl+G: asks for an offset and goes to its row.
     void go_to() override;
     // The row that holds `offset`; else the first row after it; else the last row.
@@ -120,9 +125,8 @@ public:
 
 protected:
     [[nodiscard]] std::size_t row_count() const override;
-    [[nodiscard]] bool row_matches(std::size_t row, const QString& needle, const engine::TextFinder& finder,
-                                   bool bytes_alike, bool match_case) const override;
-    [[nodiscard]] std::string rows_text(std::size_t first, std::size_t last) const override;
+    [[nodiscard]] RowTest matcher(const QString& needle, bool match_case) const override;
+    [[nodiscard]] RowsWriter rows_writer() const override;
     [[nodiscard]] RunRows runs() const override;
 
 private:

@@ -3,6 +3,9 @@
 
 #include "app/results/printouts.hpp"
 #include "app/results/side_by_side_view.hpp"
+#include "app/window/save_file.hpp"
+
+#include <algorithm>
 
 namespace verodyne::app {
 
@@ -37,30 +40,64 @@ void SideBySidePage::clear()
     show_pair(nullptr, {});
 }
 
-bool SideBySidePage::print(const PairNames&, Phrase& error) const
+namespace {
+
+std::uint64_t lines_of(const engine::AlignedPair& pair)
 {
-    return view_.pair() == nullptr || print_unified(*view_.pair(), names_.first, names_.second, error);
+    return pair.lines(engine::FileSide::old_file) + pair.lines(engine::FileSide::new_file);
 }
 
-void SideBySidePage::save(const QString& name, SaveTarget& target) const
+} // namespace
+
+Printout SideBySidePage::printout(const PairNames&) const
+{
+    std::shared_ptr<const engine::AlignedPair> pair = view_.pair();
+    if (pair == nullptr)
+        return {0, [](PrintOutput&, TaskControl&, Phrase&) { return true; }};
+    // The worker holds the pair (and so its files) to its end.
+    const std::uint64_t units = lines_of(*pair);
+    return {units, [pair = std::move(pair), names = names_](PrintOutput& out, TaskControl& control, Phrase& error) {
+                return print_unified(*pair, names.first, names.second, out, control, error);
+            }};
+}
+
+ResultBytes SideBySidePage::saved() const
 {
     // The differences as a unified diff, which patch applies to the Old File; no pair
     // (after Refresh), no differences.
-    if (view_.pair() != nullptr)
-        target.write_unified(name, view_.pair(), names_);
-    else
-        target.write_text(name, {});
+    std::shared_ptr<const engine::AlignedPair> pair = view_.pair();
+    if (pair == nullptr)
+        return {0, [](const ByteSink& sink, TaskControl&, QString&) { return sink({}); }};
+    const std::uint64_t units = lines_of(*pair);
+    return {units,
+            [pair = std::move(pair), names = names_](const ByteSink& sink, TaskControl& control, QString& reason) {
+                std::string diff;
+                if (!unified_diff(*pair, names.first, names.second, diff, reason))
+                    return false;
+                // Written a few MiB at a time, looking at Stop between them.
+                constexpr std::size_t piece = std::size_t{4} << 20;
+                for (std::size_t at = 0; at < diff.size(); at += piece) {
+                    if (control.stopped())
+                        return false;
+                    if (!sink(std::string_view(diff).substr(at, piece)))
+                        return false;
+                    control.progress(std::min(at + piece, diff.size()), diff.size());
+                }
+                return !control.stopped();
+            }};
 }
 
-std::string SideBySidePage::selected_text() const
+ResultBytes SideBySidePage::selection() const
 {
-    return view_.selected_text();
+    return view_.selection();
 }
 
-QString SideBySidePage::find(const QString& needle, bool match_case, bool forward)
+LongWork SideBySidePage::find(const QString& needle, bool match_case, bool forward,
+                              std::function<void(const QString&)> told)
 {
     const QByteArray text = needle.toUtf8();
-    return view_.find(std::string(text.constData(), static_cast<std::size_t>(text.size())), match_case, forward);
+    return view_.find_work(std::string(text.constData(), static_cast<std::size_t>(text.size())), match_case, forward,
+                           std::move(told));
 }
 
 void SideBySidePage::go_to_change(bool forward)

@@ -11,6 +11,7 @@
 #include "app/dialogs/merge_dialog.hpp"
 #include "app/dialogs/message_box.hpp"
 #include "app/dialogs/option_dialogs.hpp"
+#include "app/dialogs/text_filters_dialog.hpp"
 #include "app/help/help.hpp"
 #include "app/help/help_keys.hpp"
 #include "app/merge/merge_window.hpp"
@@ -28,10 +29,12 @@
 #include "app/window/name_fields.hpp"
 #include "app/window/phrase_text.hpp"
 #include "app/window/result_browser.hpp"
+#include "app/window/result_tasks.hpp"
 #include "app/window/save_file.hpp"
 #include "app/window/status_panel.hpp"
 #include "app/window/title_names.hpp"
 #include "engine/folder_compare.hpp"
+#include "engine/line_filter.hpp"
 #include "engine/load.hpp"
 
 #include <QAction>
@@ -85,6 +88,38 @@ QStringList folder_filters()
     QStringList patterns = store.value(folder_filters_key).toStringList();
     patterns.removeAll(QString());
     return patterns;
+}
+
+// The Text Filters that are on, as the engine takes them; null for none. The same list
+// gives the same filter, and every filter made is kept for the program's life: the pairs
+// of Side by Side that were aligned under one align their edits under it.
+std::shared_ptr<const engine::LineFilter> text_filters_on()
+{
+    static std::vector<std::pair<std::vector<std::string>, std::shared_ptr<const engine::LineFilter>>> made;
+    std::vector<std::string> patterns;
+    for (const TextFilter& f : read_text_filters())
+        if (f.on)
+            patterns.push_back(f.pattern);
+    if (patterns.empty())
+        return nullptr;
+    for (const auto& [p, filter] : made)
+        if (p == patterns)
+            return filter;
+    auto filter = std::make_shared<engine::LineFilter>(engine::LineFilter::Syntax::extended);
+    for (const std::string& p : patterns)
+        (void)filter->add(p); // each was taken by the dialog; one that is not is left out
+    made.emplace_back(patterns, filter);
+    return filter;
+}
+
+// The text options of case, white space and filters, as the settings have them.
+void take_text_options(const LiveSettings& settings, CompareJob& job)
+{
+    job.text.ignore_case = settings.own.ignore_case != 0;
+    job.text.ignore_all_space = settings.own.ignore_all_space != 0;
+    job.text.ignore_space_change = settings.own.ignore_space_change != 0;
+    job.text_filters = text_filters_on();
+    job.text.text_filters = job.text_filters.get();
 }
 
 // A text of a comparison's end as the window shows it: translated where it is one of the
@@ -267,8 +302,15 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
     action(CommandId::next_change)->setShortcuts({QKeySequence(QStringLiteral("Alt+Down")), QKeySequence(Qt::Key_F8)});
     action(CommandId::previous_change)
         ->setShortcuts({QKeySequence(QStringLiteral("Alt+Up")), QKeySequence(Qt::SHIFT | Qt::Key_F8)});
+    tasks_ = new ResultTasks(*this, *status_,
+                             {.shown = [this]() -> ResultsPage& { return shown_page(); },
+                              .names = [this] { return field_names(); },
+                              .idle = [this] { return state_.activity == Activity::idle; },
+                              .busy = [this](bool running) { long_task_state(running); },
+                              .text = [](const Phrase& phrase) { return outcome_text(phrase); }});
     browser_ = new ResultBrowser(
-        *this, [this]() -> ResultsPage& { return shown_page(); }, *hex_page_);
+        *this, [this]() -> ResultsPage& { return shown_page(); }, *hex_page_, *tasks_);
+    side_by_side_->set_copy_handler([this] { tasks_->copy(); });
     browser_->copy_from(text_view_);
     browser_->copy_from(hex_view_->table());
     connect(side_by_side_, &SideBySideView::sides_edited, this, &MainWindow::text_edited);
@@ -279,15 +321,6 @@ MainWindow::MainWindow(LiveSettings& settings, const std::string& old_name, cons
     watch_ = new FileWatch(this);
     connect(watch_, &FileWatch::changed, this, &MainWindow::file_changed);
     connect(watch_, &FileWatch::folder_changed, this, &MainWindow::folder_changed);
-    unified_save_ = new UnifiedSave(this);
-    connect(unified_save_, &UnifiedSave::started, this, [this](const QString& name) {
-        // The save reads the pair on a thread of its own: no edit meanwhile.
-        side_by_side_->set_editable(false);
-        status_before_save_ = status_->message();
-        if (!session_->comparing())
-            status_->show_text(tr("Saving the differences to %1\u2026").arg(name));
-    });
-    connect(unified_save_, &UnifiedSave::finished, this, &MainWindow::unified_saved);
     install_help_keys(*this, [this] { return focus_item(); });
     // Two files dropped together are compared at once.
     connect(names_fields_, &NameFields::both_dropped, this, [this] {
@@ -358,7 +391,8 @@ MainWindow::~MainWindow()
     // name over into members that are gone by then.
     for (QLineEdit* e : entries_)
         disconnect(e, nullptr, this, nullptr);
-    // The worker goes before the models it fills.
+    // The workers go before the models they fill and read.
+    tasks_->close();
     session_->shutdown();
 }
 
@@ -451,7 +485,8 @@ void MainWindow::run_command(CommandId id)
         using C = CommandId;
         constexpr CommandId options_of_results[] = {C::ignore_leading, C::ignore_trailing, C::ignore_blank_lines,
                                                     C::ascii_show_all, C::hex_show_all,    C::ignore_line_ends,
-                                                    C::nearest_match,  C::best_match};
+                                                    C::nearest_match,  C::best_match,      C::ignore_case,
+                                                    C::ignore_all_space, C::ignore_space_change};
         if (state_.results && !state_.comparing() && !state_.folders_shown() &&
             std::find(std::begin(options_of_results), std::end(options_of_results), id) != std::end(options_of_results))
             status_->show_text(tr("The results shown were made with other options: press F5 to compare again."));
@@ -477,6 +512,7 @@ void MainWindow::run_command(CommandId id)
         {C::stop, &MainWindow::stop},
         {C::refresh, &MainWindow::refresh},
         {C::print, &MainWindow::print},
+        {C::print_preview, &MainWindow::print_preview},
         {C::exit, &MainWindow::exit},
         {C::old_file, &MainWindow::choose_old_file},
         {C::new_file, &MainWindow::choose_new_file},
@@ -496,6 +532,7 @@ void MainWindow::run_command(CommandId id)
         {C::go_to, &MainWindow::go_to},
         {C::back_to_folders, &MainWindow::back_to_folders},
         {C::folder_filters, &MainWindow::open_folder_filters},
+        {C::text_filters, &MainWindow::open_text_filters},
         {C::merge, &MainWindow::open_merge},
     };
     for (const auto& [command, run] : runs)
@@ -505,7 +542,20 @@ void MainWindow::run_command(CommandId id)
 
 void MainWindow::stop()
 {
-    session_->stop();
+    if (!tasks_->stop())
+        session_->stop();
+}
+
+void MainWindow::long_task_state(bool running)
+{
+    // A task reads the results as they stand: nothing changes them meanwhile (the
+    // commands that would are off, and so are Side by Side's edits).
+    if (running ? state_.activity != Activity::idle : state_.activity != Activity::long_task)
+        return;
+    WindowState next = state_;
+    next.activity = running ? Activity::long_task : Activity::idle;
+    enter(next);
+    side_by_side_->set_editable(!running);
 }
 
 void MainWindow::exit()
@@ -594,20 +644,15 @@ void MainWindow::show_chosen_view()
 
 void MainWindow::save_as()
 {
-    ResultsPage* shown = &shown_page();
-    if (shown->saves_beside() && refuse_second_save())
-        return;
     QString start = last_chosen_file_;
     if (start.isEmpty())
         start = QDir::currentPath();
-    file_dialog::choose_save(this, tr("Save As"), HelpPanel::file_save_as, start, [this, shown](const QString& name) {
+    file_dialog::choose_save(this, tr("Save As"), HelpPanel::file_save_as, start, [this](const QString& name) {
         if (QFileInfo::exists(name) && message_box::show(this, QMessageBox::Question, tr("Save As"),
                                                          tr("%1 already exists. Do you want to replace it?").arg(name),
                                                          QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
             return;
-        if (shown->saves_beside() && refuse_second_save())
-            return;
-        shown->save(name, *this);
+        tasks_->save(name);
     });
 }
 
@@ -691,44 +736,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // A save of the differences is written whole; any other task is stopped.
+    tasks_->close();
     QMainWindow::closeEvent(event);
-}
-
-void MainWindow::write_text(const QString& name, const std::string& bytes)
-{
-    QString reason;
-    if (!save_file(name, bytes, reason))
-        message_box::show(this, QMessageBox::Critical, tr("Save Error"),
-                          tr("%1 cannot be written: %2").arg(name, reason), QMessageBox::Ok);
-}
-
-void MainWindow::write_unified(const QString& name, std::shared_ptr<const engine::AlignedPair> pair,
-                               const PairNames& names)
-{
-    unified_save_->start(name, std::move(pair), names.first, names.second);
-}
-
-bool MainWindow::refuse_second_save()
-{
-    if (!unified_save_->saving())
-        return false;
-    message_box::show(this, QMessageBox::Warning, tr("Save As"),
-                      tr("The differences are still being saved to %1. Choose Save As again once that is done.")
-                          .arg(unified_save_->saving_name()),
-                      QMessageBox::Ok);
-    return true;
-}
-
-void MainWindow::unified_saved(const QString& name, bool saved, const QString& reason)
-{
-    side_by_side_->set_editable(true);
-    // A save that ran beside the window tells its end where it told its start.
-    if (const std::optional<QString> before = std::exchange(status_before_save_, std::nullopt);
-        before && !session_->comparing())
-        status_->show_text(saved ? tr("The differences are saved to %1.").arg(name) : *before);
-    if (!saved)
-        message_box::show(this, QMessageBox::Critical, tr("Save Error"),
-                          tr("%1 cannot be written: %2").arg(name, reason), QMessageBox::Ok);
 }
 
 void MainWindow::take_name(std::size_t side, const QString& text)
@@ -881,6 +891,7 @@ void MainWindow::compare()
     job.text.ignore_line_ends = settings_.own.ignore_line_ends != 0;
     job.text.nearest_match = settings_.own.nearest_match != 0;
     job.text.best_match = settings_.own.best_match != 0;
+    take_text_options(settings_, job);
     job.hex.show_all = settings_.hexshowalldata != 0;
     job.hex.batch_size = settings_.hexdisp_cnt;
     job.slow = settings_.speed_ch == slow_speed_ch;
@@ -929,6 +940,7 @@ bool MainWindow::compare_folders()
     job.folders = true;
     for (const QString& pattern : folder_filters())
         job.exclude.push_back(pattern.toStdString());
+    take_text_options(settings_, job);
     job.slow = settings_.speed_ch == slow_speed_ch;
     folder_page_->take_folders(field_names());
     folder_page_->clear();
@@ -968,7 +980,7 @@ void MainWindow::show_folders(bool shown)
 
 void MainWindow::open_pair(const std::string& path)
 {
-    if (session_->comparing())
+    if (session_->comparing() || state_.comparing())
         return;
     // The fields show the pair; the folder result is kept to come back to.
     const PairNames& folders = folder_page_->folders();
@@ -1070,6 +1082,17 @@ void MainWindow::open_folder_filters()
     store.setValue(folder_filters_key, patterns);
 }
 
+void MainWindow::open_text_filters()
+{
+    TextFiltersDialog* dialog = open_text_filters_dialog(this);
+    const std::vector<TextFilter> before = read_text_filters();
+    connect(dialog, &QDialog::accepted, this, [this, before] {
+        // The filters take part in the comparison: the results shown were made without these.
+        if (read_text_filters() != before && state_.results && !state_.comparing() && !state_.folders_shown())
+            status_->show_text(tr("The results shown were made with other options: press F5 to compare again."));
+    });
+}
+
 ChecksumDialog* MainWindow::checksum_dialog() const noexcept
 {
     return checksum_dialog_;
@@ -1125,9 +1148,12 @@ void MainWindow::refresh()
 
 void MainWindow::print()
 {
-    Phrase error;
-    if (!shown_page().print(field_names(), error))
-        message_box::show(this, QMessageBox::Critical, tr("Print Error"), outcome_text(error), QMessageBox::Ok);
+    tasks_->print();
+}
+
+void MainWindow::print_preview()
+{
+    tasks_->print_preview();
 }
 
 // --- the comparing and idle states ------------------------------------------------

@@ -37,7 +37,7 @@ class StatusPanel;
 class NameFields;
 class ResultBrowser;
 class FileWatch;
-class UnifiedSave;
+class ResultTasks;
 class ListPage;
 class ChecksumPage;
 class HexPage;
@@ -59,7 +59,7 @@ inline constexpr std::size_t old_side = 0;
 inline constexpr std::size_t new_side = 1;
 inline constexpr std::size_t compared_sides = 2;
 
-class MainWindow final : public QMainWindow, private SaveTarget {
+class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
     MainWindow(LiveSettings& settings, const std::string& old_name, const std::string& new_name);
@@ -104,8 +104,9 @@ public:
     [[nodiscard]] ResultBrowser& browser() const noexcept { return *browser_; }
     // The compared files watched on disk while their results are shown.
     [[nodiscard]] FileWatch& file_watch() const noexcept { return *watch_; }
-    // Save As of the pair shown side by side, which runs beside the window.
-    [[nodiscard]] UnifiedSave& unified_save() const noexcept { return *unified_save_; }
+    // Find, Save Differences As, Print and Copy of the results, which run beside the
+    // window when they are large.
+    [[nodiscard]] ResultTasks& tasks() const noexcept { return *tasks_; }
     // The outcome of the latest comparison as verodyne-cli's exit status: 0 nothing
     // differs, 1 something does, 2 trouble (it could not be made or was stopped); 2
     // before any.
@@ -119,9 +120,6 @@ private:
     [[nodiscard]] ResultsPage& page(PageKind kind) const;
     // The page of the mode, under the folder tree when that is in sight.
     [[nodiscard]] ResultsPage& mode_page() const;
-    void write_text(const QString& name, const std::string& bytes) override;
-    void write_unified(const QString& name, std::shared_ptr<const engine::AlignedPair> pair,
-                       const PairNames& names) override;
     [[nodiscard]] PairNames field_names() const;
     // The window enters `state`: the fields and the commands follow it.
     void enter(const WindowState& state);
@@ -137,6 +135,7 @@ private:
     void open_pair(const std::string& path);
     void back_to_folders();
     void open_folder_filters();
+    void open_text_filters();
     // Copy to New or Old, or an entry moved to the trash, from the folder tree's menu.
     void folder_entry_action(const QModelIndex& name, FolderResultsModel::Done done);
     // File > Merge...: the three files of a merge asked for, then merged in a window.
@@ -153,6 +152,10 @@ private:
     // The status bar shows what the page in sight said at its latest end.
     void show_page_status();
     void print();
+    void print_preview();
+    // A long task of the results starts or ends on its worker: the window's state and
+    // Side by Side's edits follow.
+    void long_task_state(bool running);
     void stop();
     void exit();
     void choose_old_file();
@@ -176,9 +179,6 @@ private:
     bool settle_unsaved(const QString& about);
     // A side's text was edited: the title, Save and the status follow.
     void text_edited();
-    // A Save As of the pair shown side by side runs: one more is refused, with a box.
-    bool refuse_second_save();
-    void unified_saved(const QString& name, bool saved, const QString& reason);
     void open_find();
     void find_next();
     void find_previous();
@@ -217,9 +217,7 @@ private:
     NameFields* names_fields_ = nullptr;
     ResultBrowser* browser_ = nullptr;
     FileWatch* watch_ = nullptr;
-    UnifiedSave* unified_save_ = nullptr;
-    // While the status tells of a save beside the window: what it said before.
-    std::optional<QString> status_before_save_;
+    ResultTasks* tasks_ = nullptr;
     QString change_text_; // what the status says of a file changed during the running comparison
     int exit_status_ = 2;
     std::uint64_t results_before_ = 0; // lines or rows held when the running comparison started

@@ -3,17 +3,20 @@
 
 #include "app/views/results_page.hpp"
 #include "app/window/find_bar.hpp"
+#include "app/window/result_tasks.hpp"
 
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QPointer>
 
 namespace verodyne::app {
 
-ResultBrowser::ResultBrowser(QMainWindow& window, std::function<ResultsPage&()> shown, HexPage& hex)
-    : QObject(&window), window_(window), shown_(std::move(shown)), hex_(hex)
+ResultBrowser::ResultBrowser(QMainWindow& window, std::function<ResultsPage&()> shown, HexPage& hex,
+                             ResultTasks& tasks)
+    : QObject(&window), window_(window), shown_(std::move(shown)), hex_(hex), tasks_(tasks)
 {
 }
 
@@ -49,7 +52,10 @@ void ResultBrowser::find(bool forward)
     }
     if (!find_bar.isVisible())
         find_bar.show();
-    find_bar.set_result(shown_().find(needle, find_bar.match_case(), forward));
+    tasks_.find(needle, find_bar.match_case(), forward, [bar = QPointer<FindBar>(&find_bar)](const QString& result) {
+        if (bar)
+            bar->set_result(result);
+    });
 }
 
 void ResultBrowser::go_to_change(bool forward)
@@ -74,9 +80,7 @@ std::string ResultBrowser::selected_text() const
 
 void ResultBrowser::copy()
 {
-    const std::string text = selected_text();
-    if (!text.empty())
-        QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    tasks_.copy();
 }
 
 bool ResultBrowser::eventFilter(QObject* watched, QEvent* event)

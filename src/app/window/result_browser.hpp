@@ -20,12 +20,14 @@ namespace verodyne::app {
 class FindBar;
 class HexPage;
 class ResultsPage;
+class ResultTasks;
 
 class ResultBrowser final : public QObject {
     Q_OBJECT
 public:
-    // `shown` gives the page in sight; `hex` is the hex table's page (Go To an offset).
-    ResultBrowser(QMainWindow& window, std::function<ResultsPage&()> shown, HexPage& hex);
+    // `shown` gives the page in sight; `hex` is the hex table's page (Go To an offset);
+    // Find and Copy run as long tasks of `tasks`.
+    ResultBrowser(QMainWindow& window, std::function<ResultsPage&()> shown, HexPage& hex, ResultTasks& tasks);
 
     // The find bar once it has been opened, else null.
     [[nodiscard]] FindBar* find_bar() const noexcept { return find_bar_; }
@@ -57,6 +59,7 @@ private:
     QMainWindow& window_;
     std::function<ResultsPage&()> shown_;
     HexPage& hex_;
+    ResultTasks& tasks_;
     FindBar* find_bar_ = nullptr;
 };
 

@@ -7,36 +7,70 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaObject>
 
-#include <utility>
+#include <cerrno>
 
 namespace verodyne::app {
 
+namespace {
+
+QString folder_reason()
+{
+    return QCoreApplication::translate("verodyne::app::save_file", "it is a folder");
+}
+
+} // namespace
+
 bool save_file(const QString& name, const std::string& bytes, QString& reason)
 {
+    TaskControl control;
+    return save_bytes(name,
+                      {bytes.size(), [&bytes](const ByteSink& sink, TaskControl&, QString&) { return sink(bytes); }},
+                      control, reason);
+}
+
+bool save_bytes(const QString& name, const ResultBytes& bytes, TaskControl& control, QString& reason)
+{
+    reason.clear();
     if (QFileInfo(name).isDir()) {
-        reason = QCoreApplication::translate("verodyne::app::save_file", "it is a folder");
+        reason = folder_reason();
         return false;
     }
     // Through a temporary file beside it, synced and renamed over the name, and the folder
-    // synced after: each step that fails tells the system's reason.
+    // synced after: each step that fails tells the system's reason. Bytes that cannot be
+    // made, or a Stop, leave the temporary file to be removed.
+    QString made_reason;
     std::string why;
-    if (engine::save_through_temporary(
-            QFile::encodeName(name).toStdString(),
-            [&bytes](int fd) { return engine::write_all(fd, bytes.data(), bytes.size()); }, why))
+    const bool saved = engine::save_through_temporary(
+        QFile::encodeName(name).toStdString(),
+        [&](int fd) {
+            int error = 0;
+            const bool made = bytes.write(
+                [fd, &error](std::string_view piece) {
+                    error = engine::write_all(fd, piece.data(), piece.size());
+                    return error == 0;
+                },
+                control, made_reason);
+            if (error != 0)
+                return error;
+            return made && !control.stopped() ? 0 : ECANCELED;
+        },
+        why);
+    if (saved)
         return true;
-    reason = QString::fromLocal8Bit(why.c_str());
+    if (!made_reason.isEmpty())
+        reason = made_reason;
+    else if (!control.stopped())
+        reason = QString::fromLocal8Bit(why.c_str());
     return false;
 }
 
-bool save_unified(const QString& name, const engine::AlignedPair& pair, const std::string& old_name,
-                  const std::string& new_name, QString& reason)
+bool unified_diff(const engine::AlignedPair& pair, const std::string& old_name, const std::string& new_name,
+                  std::string& diff, QString& reason)
 {
-    std::string diff;
     switch (make_unified(pair, old_name, new_name, diff)) {
     case UnifiedTrouble::none:
-        return save_file(name, diff, reason);
+        return true;
     case UnifiedTrouble::changed:
         reason = QCoreApplication::translate("verodyne::app::save_file",
                                              "a compared file changed after the comparison; compare again");
@@ -52,49 +86,11 @@ bool save_unified(const QString& name, const engine::AlignedPair& pair, const st
     return false;
 }
 
-UnifiedSave::UnifiedSave(QObject* parent) : QObject(parent)
+bool save_unified(const QString& name, const engine::AlignedPair& pair, const std::string& old_name,
+                  const std::string& new_name, QString& reason)
 {
-}
-
-UnifiedSave::~UnifiedSave()
-{
-    // The end the worker posted, if any, goes with this object.
-    if (worker_.joinable())
-        worker_.join();
-}
-
-void UnifiedSave::start(const QString& name, std::shared_ptr<const engine::AlignedPair> pair,
-                        const std::string& old_name, const std::string& new_name)
-{
-    if (saving_ || pair == nullptr)
-        return;
-    saving_ = true;
-    name_ = name;
-    using engine::FileSide;
-    if (pair->lines(FileSide::old_file) + pair->lines(FileSide::new_file) < at_once_lines) {
-        QString reason;
-        const bool saved = save_unified(name, *pair, old_name, new_name, reason);
-        end(name, saved, reason);
-        return;
-    }
-    if (worker_.joinable())
-        worker_.join();
-    // The worker holds the pair (and so its files) to its end, whatever the window shows
-    // meanwhile.
-    worker_ = std::jthread([this, name, pair = std::move(pair), old_name, new_name] {
-        QString reason;
-        const bool saved = save_unified(name, *pair, old_name, new_name, reason);
-        QMetaObject::invokeMethod(
-            this, [this, name, saved, reason] { end(name, saved, reason); }, Qt::QueuedConnection);
-    });
-    emit started(name);
-}
-
-void UnifiedSave::end(const QString& name, bool saved, const QString& reason)
-{
-    saving_ = false;
-    name_.clear();
-    emit finished(name, saved, reason);
+    std::string diff;
+    return unified_diff(pair, old_name, new_name, diff, reason) && save_file(name, diff, reason);
 }
 
 } // namespace verodyne::app

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QToolButton>
 
 namespace verodyne::app {
 
@@ -40,7 +41,7 @@ QString time_text(qint64 ms)
 
 StatusPanel::StatusPanel(QStatusBar* bar, ProgressQuery progress)
     : QObject(bar), progress_(std::move(progress)), message_(new QLabel(bar)), bar_(new QProgressBar(bar)),
-      elapsed_(new QLabel(bar))
+      elapsed_(new QLabel(bar)), stop_(new QToolButton(bar))
 {
     message_->setObjectName(QStringLiteral("status_message"));
     bar_->setObjectName(QStringLiteral("status_progress"));
@@ -50,7 +51,16 @@ StatusPanel::StatusPanel(QStatusBar* bar, ProgressQuery progress)
     elapsed_->setAccessibleName(tr("Time taken"));
     bar->addWidget(message_, 1);
     bar->addPermanentWidget(bar_);
+    bar->addPermanentWidget(stop_);
     bar->addPermanentWidget(elapsed_);
+    stop_->setObjectName(QStringLiteral("status_stop"));
+    stop_->setText(tr("Stop"));
+    stop_->setToolTip(tr("Stop (Esc)"));
+    stop_->hide();
+    connect(stop_, &QToolButton::clicked, this, [this] {
+        if (stop_task_)
+            stop_task_();
+    });
     bar_->setRange(0, bar_steps);
     bar_->setMaximumWidth(240);
     bar_->setTextVisible(false);
@@ -111,6 +121,38 @@ void StatusPanel::tick()
         bar_->setRange(0, bar_steps);
     const double part = static_cast<double>(std::min(done, total)) / static_cast<double>(total);
     bar_->setValue(static_cast<int>(part * bar_steps));
+}
+
+void StatusPanel::task_started(const QString& text, std::function<void()> stop)
+{
+    stop_task_ = std::move(stop);
+    set_message(text);
+    bar_->setRange(0, bar_steps);
+    bar_->setValue(0);
+    bar_->show();
+    stop_->show();
+}
+
+void StatusPanel::task_progress(std::uint64_t done, std::uint64_t total)
+{
+    if (total == 0 || !stop_->isVisible())
+        return;
+    const double part = static_cast<double>(std::min(done, total)) / static_cast<double>(total);
+    bar_->setValue(static_cast<int>(part * bar_steps));
+}
+
+void StatusPanel::task_finished(const QString& text)
+{
+    stop_task_ = nullptr;
+    stop_->hide();
+    if (!timer_.isActive())
+        bar_->hide();
+    set_message(text);
+}
+
+QAbstractButton* StatusPanel::stop_button() const noexcept
+{
+    return stop_;
 }
 
 QString StatusPanel::message() const

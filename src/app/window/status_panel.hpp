@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <functional>
 
+class QAbstractButton;
 class QLabel;
+class QToolButton;
 class QProgressBar;
 class QStatusBar;
 
@@ -33,6 +35,14 @@ public:
     // Puts `text` in the message part (a folder comparison's progress).
     void show_text(const QString& text);
 
+    // A long task of the results runs on its worker: `text` says what it does, the bar
+    // shows how far it has got and the Stop button beside it (or Esc) stops it.
+    void task_started(const QString& text, std::function<void()> stop);
+    void task_progress(std::uint64_t done, std::uint64_t total);
+    // The task has ended: the message part says `text`.
+    void task_finished(const QString& text);
+    [[nodiscard]] QAbstractButton* stop_button() const noexcept;
+
     [[nodiscard]] QString message() const;
     [[nodiscard]] QString elapsed() const;
     [[nodiscard]] QProgressBar* progress_bar() const noexcept { return bar_; }
@@ -45,6 +55,8 @@ private:
     QLabel* message_;
     QProgressBar* bar_;
     QLabel* elapsed_;
+    QToolButton* stop_;
+    std::function<void()> stop_task_;
     QTimer timer_;
     QElapsedTimer clock_;
 };

@@ -17,6 +17,7 @@ enum class Activity : std::uint8_t {
     comparing,       // a text, hex or checksum comparison of two files
     aligning,        // a text comparison aligning the pair for Side by Side
     walking_folders, // two folders compared entry by entry
+    long_task,       // Find, Save Differences As, Print or Copy of the results
 };
 
 // The folder result: none, in sight (being walked, or walked), or kept aside while a
