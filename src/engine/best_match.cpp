@@ -661,8 +661,14 @@ public:
             }
             std::ptrdiff_t xmid = 0, ymid = 0;
             const std::ptrdiff_t entries = (xlim - xoff) + (ylim - yoff);
-            if (entries <= 2 * budget_of(entries)) {
-                if (!split(xoff, xlim, yoff, ylim, xmid, ymid) && finish_anchor(xoff, xlim, yoff, ylim, prepare_anchor(xoff, xlim, yoff, ylim)))
+            // Whether the middle was found (else the search ran out of its budget).
+            bool found = true;
+            if (t.what == Task::searched && split(xoff, xlim, yoff, ylim, xmid, ymid)) {
+                // Within a range whose search ended within its budget: so does this one,
+                // neither cut at anchors nor helped by them.
+            } else if (entries <= 2 * budget_of(entries)) {
+                found = split(xoff, xlim, yoff, ylim, xmid, ymid);
+                if (!found && finish_anchor(xoff, xlim, yoff, ylim, prepare_anchor(xoff, xlim, yoff, ylim)))
                     continue;
             } else if (!split(xoff, xlim, yoff, ylim, xmid, ymid, budget_of(entries) / 8)) {
                 // A range too large for its budget that does not end within an eighth of
@@ -670,39 +676,40 @@ public:
                 // way, its anchors are found first, and when they prove that its search
                 // cannot end within the budget, it is cut at once.
                 if (reached_ >= entries / 8) {
-                    if (!split(xoff, xlim, yoff, ylim, xmid, ymid) &&
-                        finish_anchor(xoff, xlim, yoff, ylim, prepare_anchor(xoff, xlim, yoff, ylim)))
+                    found = split(xoff, xlim, yoff, ylim, xmid, ymid);
+                    if (!found && finish_anchor(xoff, xlim, yoff, ylim, prepare_anchor(xoff, xlim, yoff, ylim)))
                         continue;
-                    if ((xmid == xoff && ymid == yoff) || (xmid == xlim && ymid == ylim))
-                        continue;
-                    push(xmid, xlim, ymid, ylim, Task::range);
-                    push(xoff, xmid, yoff, ymid, Task::range);
-                    continue;
-                }
-                const Prepared p = prepare_anchor(xoff, xlim, yoff, ylim);
-                const bool hopeless = p.granted && p.unique - chain_.size() > static_cast<std::size_t>(budget_of(entries));
-                if (!hopeless && split(xoff, xlim, yoff, ylim, xmid, ymid)) {
-                    drop_anchor(xoff, xlim, yoff, ylim);
                 } else {
-                    if (finish_anchor(xoff, xlim, yoff, ylim, p))
-                        continue;
-                    if (hopeless)
-                        split(xoff, xlim, yoff, ylim, xmid, ymid);
+                    const Prepared p = prepare_anchor(xoff, xlim, yoff, ylim);
+                    const bool hopeless =
+                        p.granted && p.unique - chain_.size() > static_cast<std::size_t>(budget_of(entries));
+                    found = !hopeless && split(xoff, xlim, yoff, ylim, xmid, ymid);
+                    if (found) {
+                        drop_anchor(xoff, xlim, yoff, ylim);
+                    } else {
+                        if (finish_anchor(xoff, xlim, yoff, ylim, p))
+                            continue;
+                        if (hopeless)
+                            split(xoff, xlim, yoff, ylim, xmid, ymid);
+                    }
                 }
             }
             if ((xmid == xoff && ymid == yoff) || (xmid == xlim && ymid == ylim))
                 continue; // no split to be had: taken as changed throughout
-            push(xmid, xlim, ymid, ylim, Task::range);
-            push(xoff, xmid, yoff, ymid, Task::range);
+            // The two parts of a shortest path cost no more than the whole.
+            const Task::What parts = found ? Task::searched : Task::range;
+            push(xmid, xlim, ymid, ylim, parts);
+            push(xoff, xmid, yoff, ymid, parts);
         }
     }
 
 private:
     struct Task {
         enum What : std::uint8_t {
-            range,   // to be searched
-            stretch, // between anchors: its entries without a partner in it are left out first
-            run,     // a common run found before: (xoff, yoff) for xlim entries
+            range,    // to be searched
+            searched, // a part of a range whose search ended within its budget: so does its own
+            stretch,  // between anchors: its entries without a partner in it are left out first
+            run,      // a common run found before: (xoff, yoff) for xlim entries
         };
         std::uint32_t xoff, xlim, yoff, ylim;
         What what;
@@ -831,9 +838,8 @@ private:
 
     // Leaves the range uncut: the counts go back (the chain keeps its memory, see
     // chain_room()). Before any range is cut at anchors, what the chain of a range left
-    // uncut takes raises the plan (draw()): such a range's search ends within its budget,
-    // and so does that of every range within it, which without the room for its chain is
-    // searched to the same result, only without the chain's proof that it need not be.
+    // uncut takes raises the plan (draw()); its search has ended within its budget, and
+    // its parts are searched without anchors (Task::searched).
     void drop_anchor(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim)
     {
         count(xoff, xlim, yoff, ylim, false);

@@ -33,8 +33,10 @@ using engine::Probe;
 // A few thousand lines, and YOURS made from them in one of these shapes: changes, a
 // moved block and a reversed run, so that the search cuts at anchors and pairs kinds in
 // order when its budget is small; the lines shuffled; the whole file reversed; one line
-// in a hundred or one in five changed.
-enum class Shape { moved, shuffled, reversed, one_in_100, one_in_5 };
+// in a hundred or one in five changed; the lines twice over with a few pairs of lines
+// swapped, whose search ends within even the small budget, though not within an eighth
+// of it, and whose halves each have many lines once in each part where the whole has few.
+enum class Shape { moved, shuffled, reversed, one_in_100, one_in_5, twice_swapped };
 
 const char* name_of(Shape s)
 {
@@ -49,6 +51,8 @@ const char* name_of(Shape s)
         return "OneLineIn100Changed";
     case Shape::one_in_5:
         return "OneLineIn5Changed";
+    case Shape::twice_swapped:
+        return "TwiceOverWithLinesSwapped";
     }
     return "?";
 }
@@ -62,6 +66,8 @@ Texts texts(Shape shape)
     std::vector<std::string> lines;
     for (int i = 0; i < 3000; ++i)
         lines.push_back("line " + std::to_string(i % 700) + (i % 7 == 0 ? "" : " of " + std::to_string(i)) + "\n");
+    if (shape == Shape::twice_swapped)
+        std::copy(lines.begin(), lines.begin() + 1500, lines.begin() + 1500);
     Texts t;
     for (const std::string& l : lines)
         t.older += l;
@@ -88,6 +94,10 @@ Texts texts(Shape shape)
     case Shape::one_in_5:
         for (std::size_t i = 3; i < yours.size(); i += shape == Shape::one_in_100 ? 100 : 5)
             yours[i] = "yours changed " + std::to_string(i) + "\n";
+        break;
+    case Shape::twice_swapped:
+        for (const std::size_t i : {10, 1480, 1515, 2980})
+            std::swap(yours[i], yours[i + 1]);
         break;
     }
     for (const std::string& l : mine)
@@ -272,7 +282,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, MemoryPlanPaths,
                          ::testing::Combine(::testing::Values(Path::best_match, Path::unified, Path::side_by_side,
                                                               Path::merge),
                                             ::testing::Values(Shape::moved, Shape::shuffled, Shape::reversed,
-                                                              Shape::one_in_100, Shape::one_in_5)),
+                                                              Shape::one_in_100, Shape::one_in_5,
+                                                              Shape::twice_swapped)),
                          [](const ::testing::TestParamInfo<std::tuple<Path, Shape>>& p) {
                              return std::string(name_of(std::get<0>(p.param))) + "_" + name_of(std::get<1>(p.param));
                          });
