@@ -587,6 +587,8 @@ void longest_rising(Each&& each, J&& j, Pred&& pred, SetPred&& set_pred, std::ve
 // Ranges of up to four times the stretch searched whole (those between every kind's
 // pairs) are searched to the end: where the edits from both ends cost more than the
 // range's longest common subsequence computed row by row, the rows give the split.
+// The parts of a range whose search ended within its budget cost no more than it, and
+// are searched at once, their anchors never looked at.
 class Search {
 public:
     Search(Sequences& q, std::uint64_t cost_limit, const std::atomic<bool>& stop, const Probe* probe)
