@@ -257,12 +257,32 @@ private:
     void changed(FileSide side, std::uint64_t until)
     {
         std::vector<std::uint8_t>& f = flags_[static_cast<int>(side)];
-        f.resize(static_cast<std::size_t>(until - first_[static_cast<int>(side)]), 1);
+        const auto size = static_cast<std::size_t>(until - first_[static_cast<int>(side)]);
+        room_for(static_cast<int>(side), size);
+        f.resize(size, 1);
     }
     void same(std::uint64_t count)
     {
-        for (std::vector<std::uint8_t>& f : flags_)
-            f.resize(f.size() + static_cast<std::size_t>(count), 0);
+        for (int s = 0; s < 2; ++s) {
+            room_for(s, flags_[s].size() + static_cast<std::size_t>(count));
+            flags_[s].resize(flags_[s].size() + static_cast<std::size_t>(count), 0);
+        }
+    }
+    // Room in a window for `size` lines, grown as a vector grows but never past the
+    // lines of its file, with the memory of the old and the new one asked for while both
+    // are held (slider_need()).
+    void room_for(int side, std::size_t size)
+    {
+        std::vector<std::uint8_t>& f = flags_[side];
+        if (size <= f.capacity())
+            return;
+        const std::size_t most = std::max<std::size_t>(size, static_cast<std::size_t>(files_.lines(static_cast<FileSide>(side))));
+        const std::size_t grown = std::min(most, std::max(size, 2 * f.capacity()));
+        if (!fits_in_memory(grown))
+            throw std::bad_alloc();
+        const std::size_t old = f.capacity();
+        f.reserve(grown);
+        memory_given_back(old);
     }
 
     // Places the window's changes and hands its pairs on; the window is then empty.
@@ -314,11 +334,54 @@ struct Sequences {
     std::vector<std::uint32_t> lines[2]; // each entry's line, counted from the first line looked at
     std::vector<std::uint32_t> counts[2];
     std::uint32_t kind_count = 0;
+    std::uint64_t kept[2] = {0, 0}; // the entries of each file
 };
+
+// The search's budget: the cost past which a range is cut at anchors or split where it
+// got furthest (Search).
+std::ptrdiff_t search_budget(std::uint64_t cost_limit, std::size_t diagonals) noexcept
+{
+    if (cost_limit != 0)
+        return static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(cost_limit, PTRDIFF_MAX / 4));
+    // About the square root of the number of lines, and at least 4096: files that
+    // differ in fewer lines than that always get a smallest answer.
+    std::ptrdiff_t t = 1;
+    for (std::size_t d = diagonals; d != 0; d >>= 2)
+        t <<= 1;
+    return std::max<std::ptrdiff_t>(4096, t);
+}
+
+// The most that the search of `q` (its kinds given, its entries counted) takes at once,
+// with the windows of the changes to place (`window` bytes at most, SlidingPairs):
+// - its vectors of diagonals within the budget (or half the entries of the largest
+//   range searched to the end), and the two columns of counts (8 bytes a kind);
+// - the room of the rows' split (Search::rows_split()): 16 bytes an entry of the
+//   largest range searched to the end, 24 for each 64 of them;
+// (the anchors are planned when the first range is cut at them: Search::finish_anchor());
+// - the tasks, about two for each stretch cut (a vector that doubles: three times their
+//   size while it moves).
+std::uint64_t search_need(const Sequences& q, std::uint64_t cost_limit, std::uint64_t window) noexcept
+{
+    const std::uint64_t n = q.kept[0];
+    const std::uint64_t m = q.kept[1];
+    const std::ptrdiff_t budget = search_budget(cost_limit, static_cast<std::size_t>(n + m + 3));
+    const std::uint64_t whole = std::max<std::uint64_t>(2, std::min<std::uint64_t>(8192, 2 * static_cast<std::uint64_t>(budget)));
+    const std::uint64_t paired = 4 * whole;
+    const std::uint64_t reach = std::min(std::max(static_cast<std::uint64_t>(budget), paired / 2), n + m) + 2;
+    const std::uint64_t width = 2 * reach + 1;
+    const std::uint64_t rows = std::min(paired, n + m);
+    const std::uint64_t row_room = rows * 16 + (rows / 64 + 1) * 24 + 4;
+    const std::uint64_t tasks = 3 * 20 * (8 * (n + m) / whole + 4096);
+    return width * 2 * sizeof(std::ptrdiff_t) + row_room + std::uint64_t{q.kind_count} * 8 + tasks + window;
+}
 
 class Kinds {
 public:
-    Kinds(LineEquality& equal, const std::atomic<bool>& stop) : equal_(equal), stop_(stop) {}
+    // `cost_limit` is the search's (AlignOptions).
+    Kinds(LineEquality& equal, std::uint64_t cost_limit, const std::atomic<bool>& stop)
+        : equal_(equal), stop_(stop), cost_limit_(cost_limit)
+    {
+    }
 
     // Gives every line of both files from `first` (below `limits`) that is not ignored
     // its kind, and keeps the lines whose kind is in both files.
@@ -326,14 +389,15 @@ public:
     {
         Sequences q;
         const std::uint64_t all = (limits[0] - first[0]) + (limits[1] - first[1]);
-        // Reserved, not touched: only the kinds that come take pages.
-        tags_.reserve(static_cast<std::size_t>(all));
-        firsts_.reserve(static_cast<std::size_t>(all));
+        // The kinds of both files, drawn before the table of keys grows into what the
+        // plan holds besides.
+        if (limits[0] - first[0] >= (std::uint64_t{1} << 31) - 8 || limits[1] - first[1] >= (std::uint64_t{1} << 31) - 8 ||
+            !fits_in_memory(all * 4, files.table(old_side).probe()))
+            throw std::bad_alloc();
+        all_ = static_cast<std::size_t>(all);
         for (int s = 0; s < 2; ++s) {
             const auto side = static_cast<FileSide>(s);
             const std::uint64_t n = limits[s] - first[s];
-            if (n >= (std::uint64_t{1} << 31) - 8 || !fits_in_memory(n * 16, files.table(side).probe()))
-                throw std::bad_alloc();
             std::vector<std::uint32_t>& kind_of = q.kinds[s];
             kind_of.resize(static_cast<std::size_t>(n));
             for (std::uint64_t i = 0; i < n; ++i) {
@@ -345,22 +409,34 @@ public:
         }
         // The table of keys is done with before the counts are made: its memory goes
         // back (an assignment of {} would keep it).
+        memory_given_back((slots_.capacity() + tags_.capacity() + firsts_.capacity()) * 4);
         std::vector<std::uint32_t>().swap(slots_);
         std::vector<std::uint32_t>().swap(tags_);
         std::vector<std::uint32_t>().swap(firsts_);
         // Which files each kind is in: bit 0 the Old File, bit 1 the New File.
+        if (!fits_in_memory(kinds_))
+            throw std::bad_alloc();
         std::vector<std::uint8_t> in(kinds_, 0);
         for (int s = 0; s < 2; ++s)
             for (const std::uint32_t k : q.kinds[s])
                 if (k != no_kind)
                     in[k] |= static_cast<std::uint8_t>(1 << s);
+        const auto both = [&](std::uint32_t k) { return k != no_kind && in[k] == 3; };
+        for (int s = 0; s < 2; ++s)
+            for (const std::uint32_t k : q.kinds[s])
+                q.kept[s] += both(k) ? 1 : 0;
+        q.kind_count = kinds_;
+        // The second phase, now that the kinds are known: the lines kept and what the
+        // search takes.
+        memory_plan_trimmed();
+        if (!memory_plan_holds(search_need(q, cost_limit_, 2 * (files.lines(old_side) + files.lines(new_side))) + 4 * (q.kept[0] + q.kept[1])))
+            throw std::bad_alloc();
         // Each file's entries kept in place, their lines beside them.
         for (int s = 0; s < 2; ++s) {
             std::vector<std::uint32_t>& kinds = q.kinds[s];
-            const auto both = [&](std::uint32_t k) { return k != no_kind && in[k] == 3; };
-            std::size_t kept = 0;
-            for (const std::uint32_t k : kinds)
-                kept += both(k) ? 1 : 0;
+            const std::size_t kept = q.kept[s];
+            if (!fits_in_memory(kept * 4))
+                throw std::bad_alloc();
             q.lines[s].reserve(kept);
             std::size_t at = 0;
             for (std::size_t i = 0; i < kinds.size(); ++i) {
@@ -372,7 +448,7 @@ public:
             }
             kinds.resize(at);
         }
-        q.kind_count = kinds_;
+        memory_given_back(kinds_);
         return q;
     }
 
@@ -413,8 +489,14 @@ private:
 
     void grow()
     {
+        // The table grows with the kinds found, which no plan can know before: the plan
+        // is raised by each growth (the old and the new slots both held while it moves).
         const std::size_t size = slots_.empty() ? 1024 : slots_.size() * 2;
+        if (!fits_in_memory_grown(size * 4))
+            throw std::bad_alloc();
+        const std::size_t old = slots_.capacity();
         slots_.assign(size, 0);
+        memory_given_back(old * 4);
         shift_ = 64 - std::countr_zero(size);
         for (std::size_t k = 0; k < tags_.size(); ++k) {
             std::size_t at = slot_of(tags_[k]);
@@ -422,10 +504,24 @@ private:
                 at = (at + 1) & (size - 1);
             slots_[at] = static_cast<std::uint32_t>(k + 1);
         }
+        // Room for the key and first entry of every kind until the next growth, and
+        // never for more kinds than lines.
+        const std::size_t kinds = std::min(all_, 3 * size / 4 + 1);
+        for (std::vector<std::uint32_t>* v : {&tags_, &firsts_}) {
+            if (kinds <= v->capacity())
+                continue;
+            if (!fits_in_memory_grown(kinds * 4))
+                throw std::bad_alloc();
+            const std::size_t held = v->capacity();
+            v->reserve(kinds);
+            memory_given_back(held * 4);
+        }
     }
 
     LineEquality& equal_;
     const std::atomic<bool>& stop_;
+    std::uint64_t cost_limit_;
+    std::size_t all_ = 0; // the lines of both files given kinds
     std::vector<std::uint32_t> slots_; // kind + 1, or 0 for an empty slot
     int shift_ = 64;
     std::uint32_t kinds_ = 0;
@@ -491,6 +587,8 @@ void longest_rising(Each&& each, J&& j, Pred&& pred, SetPred&& set_pred, std::ve
 // Ranges of up to four times the stretch searched whole (those between every kind's
 // pairs) are searched to the end: where the edits from both ends cost more than the
 // range's longest common subsequence computed row by row, the rows give the split.
+// The parts of a range whose search ended within its budget cost no more than it, and
+// are searched at once, their anchors never looked at.
 class Search {
 public:
     Search(Sequences& q, std::uint64_t cost_limit, const std::atomic<bool>& stop, const Probe* probe)
@@ -498,17 +596,7 @@ public:
     {
         const auto n = static_cast<std::ptrdiff_t>(q.kinds[0].size());
         const auto m = static_cast<std::ptrdiff_t>(q.kinds[1].size());
-        const auto diagonals = static_cast<std::size_t>(n + m + 3);
-        if (cost_limit != 0) {
-            too_expensive_ = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(cost_limit, PTRDIFF_MAX / 4));
-        } else {
-            // About the square root of the number of lines, and at least 4096: files
-            // that differ in fewer lines than that always get a smallest answer.
-            std::ptrdiff_t t = 1;
-            for (std::size_t d = diagonals; d != 0; d >>= 2)
-                t <<= 1;
-            too_expensive_ = std::max<std::ptrdiff_t>(4096, t);
-        }
+        too_expensive_ = search_budget(cost_limit, static_cast<std::size_t>(n + m + 3));
         searched_whole_ = std::min<std::ptrdiff_t>(8192, 2 * too_expensive_);
         searched_paired_ = 4 * searched_whole_;
         // The diagonals that a search reaches lie within its cost of the corner it
@@ -575,8 +663,14 @@ public:
             }
             std::ptrdiff_t xmid = 0, ymid = 0;
             const std::ptrdiff_t entries = (xlim - xoff) + (ylim - yoff);
-            if (entries <= 2 * budget_of(entries)) {
-                if (!split(xoff, xlim, yoff, ylim, xmid, ymid) && finish_anchor(xoff, xlim, yoff, ylim, prepare_anchor(xoff, xlim, yoff, ylim)))
+            // Whether the middle was found (else the search ran out of its budget).
+            bool found = true;
+            if (t.what == Task::searched && split(xoff, xlim, yoff, ylim, xmid, ymid)) {
+                // Within a range whose search ended within its budget: so does this one,
+                // neither cut at anchors nor helped by them.
+            } else if (entries <= 2 * budget_of(entries)) {
+                found = split(xoff, xlim, yoff, ylim, xmid, ymid);
+                if (!found && finish_anchor(xoff, xlim, yoff, ylim, prepare_anchor(xoff, xlim, yoff, ylim)))
                     continue;
             } else if (!split(xoff, xlim, yoff, ylim, xmid, ymid, budget_of(entries) / 8)) {
                 // A range too large for its budget that does not end within an eighth of
@@ -584,39 +678,40 @@ public:
                 // way, its anchors are found first, and when they prove that its search
                 // cannot end within the budget, it is cut at once.
                 if (reached_ >= entries / 8) {
-                    if (!split(xoff, xlim, yoff, ylim, xmid, ymid) &&
-                        finish_anchor(xoff, xlim, yoff, ylim, prepare_anchor(xoff, xlim, yoff, ylim)))
+                    found = split(xoff, xlim, yoff, ylim, xmid, ymid);
+                    if (!found && finish_anchor(xoff, xlim, yoff, ylim, prepare_anchor(xoff, xlim, yoff, ylim)))
                         continue;
-                    if ((xmid == xoff && ymid == yoff) || (xmid == xlim && ymid == ylim))
-                        continue;
-                    push(xmid, xlim, ymid, ylim, Task::range);
-                    push(xoff, xmid, yoff, ymid, Task::range);
-                    continue;
-                }
-                const Prepared p = prepare_anchor(xoff, xlim, yoff, ylim);
-                const bool hopeless = p.granted && p.unique - chain_.size() > static_cast<std::size_t>(budget_of(entries));
-                if (!hopeless && split(xoff, xlim, yoff, ylim, xmid, ymid)) {
-                    drop_anchor(xoff, xlim, yoff, ylim, p);
                 } else {
-                    if (finish_anchor(xoff, xlim, yoff, ylim, p))
-                        continue;
-                    if (hopeless)
-                        split(xoff, xlim, yoff, ylim, xmid, ymid);
+                    const Prepared p = prepare_anchor(xoff, xlim, yoff, ylim);
+                    const bool hopeless =
+                        p.granted && p.unique - chain_.size() > static_cast<std::size_t>(budget_of(entries));
+                    found = !hopeless && split(xoff, xlim, yoff, ylim, xmid, ymid);
+                    if (found) {
+                        drop_anchor(xoff, xlim, yoff, ylim);
+                    } else {
+                        if (finish_anchor(xoff, xlim, yoff, ylim, p))
+                            continue;
+                        if (hopeless)
+                            split(xoff, xlim, yoff, ylim, xmid, ymid);
+                    }
                 }
             }
             if ((xmid == xoff && ymid == yoff) || (xmid == xlim && ymid == ylim))
                 continue; // no split to be had: taken as changed throughout
-            push(xmid, xlim, ymid, ylim, Task::range);
-            push(xoff, xmid, yoff, ymid, Task::range);
+            // The two parts of a shortest path cost no more than the whole.
+            const Task::What parts = found ? Task::searched : Task::range;
+            push(xmid, xlim, ymid, ylim, parts);
+            push(xoff, xmid, yoff, ymid, parts);
         }
     }
 
 private:
     struct Task {
         enum What : std::uint8_t {
-            range,   // to be searched
-            stretch, // between anchors: its entries without a partner in it are left out first
-            run,     // a common run found before: (xoff, yoff) for xlim entries
+            range,    // to be searched
+            searched, // a part of a range whose search ended within its budget: so does its own
+            stretch,  // between anchors: its entries without a partner in it are left out first
+            run,      // a common run found before: (xoff, yoff) for xlim entries
         };
         std::uint32_t xoff, xlim, yoff, ylim;
         What what;
@@ -726,11 +821,8 @@ private:
                 ++unique;
             }
         }
-        const bool granted = unique > 0 && fits_in_memory(unique * 4, probe_);
+        const bool granted = unique > 0 && chain_room(unique);
         if (granted) {
-            // At its size at once: grown by doubling it would hold up to twice that, and
-            // three times while it moves.
-            chain_.reserve(unique);
             // Each pair is its kind. The Old File's column holds its predecessor (its
             // count was 1), and then, for those of the chain, its entry, marked.
             const auto j_of = [&](std::uint32_t k) { return cy[k] & ~mark; };
@@ -746,19 +838,48 @@ private:
         return Prepared{most, unique, granted};
     }
 
-    // Leaves the range uncut: the counts and the chain's memory go back.
-    void drop_anchor(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim,
-                     const Prepared& p)
+    // Leaves the range uncut: the counts go back (the chain keeps its memory, see
+    // chain_room()). Before any range is cut at anchors, what the chain of a range left
+    // uncut takes raises the plan (draw()); its search has ended within its budget, and
+    // its parts are searched without anchors (Task::searched).
+    void drop_anchor(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim)
     {
-        if (p.granted)
-            memory_given_back(p.unique * 4);
         count(xoff, xlim, yoff, ylim, false);
     }
 
-    // Cuts the range at its anchors: pushes its stretches and the runs of anchors between
-    // them. False when it has none.
+    // Cuts the range at its anchors from what prepare_anchor() found: pushes its
+    // stretches and the runs of anchors between them. False when it has none.
+    //
+    // The first range cut at anchors holds all the entries (a range is cut only when its
+    // search runs out of its budget, and that of a range within one whose search ended
+    // within its budget never does), and is cut before anything is reported: what its own
+    // anchors take raises the plan as they are made (draw()). Every later range lies
+    // within one of the ranges still to be searched after it, so what their anchors take
+    // at most is reserved then, from the largest of those.
     bool finish_anchor(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim,
                        const Prepared& p)
+    {
+        if (!first_cut_)
+            return anchor_range(xoff, xlim, yoff, ylim, p);
+        const bool cut = anchor_range(xoff, xlim, yoff, ylim, p);
+        first_cut_ = false;
+        std::uint64_t nx = cut ? 0 : static_cast<std::uint64_t>(xlim - xoff);
+        std::uint64_t ny = cut ? 0 : static_cast<std::uint64_t>(ylim - yoff);
+        for (const Task& t : tasks_)
+            if (t.what != Task::run) {
+                nx = std::max<std::uint64_t>(nx, t.xlim - t.xoff);
+                ny = std::max<std::uint64_t>(ny, t.ylim - t.yoff);
+            }
+        // The chain, and the partners and links of kinds paired in order (paired()),
+        // beside what the plan holds for the rest of the search.
+        if (!memory_plan_raised(4 * (std::min(nx, ny) + nx + std::max(nx, ny))))
+            throw std::bad_alloc();
+        return cut;
+    }
+
+    // finish_anchor(), for any range.
+    bool anchor_range(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim,
+                      const Prepared& p)
     {
         std::uint32_t* const cx = q_.counts[0].data();
         std::uint32_t* const cy = q_.counts[1].data();
@@ -784,8 +905,6 @@ private:
                 count(xoff, xlim, yoff, ylim, true);
             }
         }
-        if (p.granted)
-            memory_given_back(p.unique * 4);
         if (!cut)
             cut = paired(xoff, xlim, yoff, ylim);
         count(xoff, xlim, yoff, ylim, false);
@@ -805,7 +924,7 @@ private:
         const std::uint32_t* const y = q_.kinds[1].data();
         const auto nx = static_cast<std::size_t>(xlim - xoff);
         const auto ny = static_cast<std::size_t>(ylim - yoff);
-        if (!fits_in_memory((2 * nx + std::max(nx, ny)) * 4, probe_))
+        if (!draw((nx + std::max(nx, ny)) * 4))
             return false;
         constexpr std::uint32_t none = ~mark; // no entry: entries stay below it
         // Each kind's New File entries linked in order: the New File's column holds the
@@ -829,7 +948,10 @@ private:
                 ++pairs;
             }
         }
-        chain_.reserve(pairs);
+        if (!chain_room(pairs)) {
+            memory_given_back((nx + std::max(nx, ny)) * 4);
+            return false;
+        }
         // The links are done with: they hold each pair's predecessor now.
         longest_rising(
             [&](auto&& visit) {
@@ -842,8 +964,24 @@ private:
         const bool cut = cut_at(xoff, xlim, yoff, ylim, searched_paired_, [&](std::size_t t) {
             return std::pair{static_cast<std::uint32_t>(xoff) + chain_[t], partner[chain_[t]]};
         });
-        memory_given_back((2 * nx + std::max(nx, ny)) * 4);
+        memory_given_back((nx + std::max(nx, ny)) * 4);
         return cut;
+    }
+
+    // Room in the chain for `size` pairs, at that size at once (grown by doubling it
+    // would hold up to twice that, and three times while it moves); what it held before
+    // is not kept. The chain's memory stays drawn while the search lasts.
+    bool chain_room(std::size_t size)
+    {
+        static_assert(sizeof(Task) == 20);
+        if (size <= chain_.capacity())
+            return true;
+        if (!draw(std::uint64_t{size} * 4))
+            return false;
+        memory_given_back(std::uint64_t{chain_.capacity()} * 4);
+        std::vector<std::uint32_t>().swap(chain_);
+        chain_.reserve(size);
+        return true;
     }
 
     // Pushes the stretches of the range between the anchors of the chain (anchor t at the
@@ -1065,6 +1203,13 @@ private:
         }
     }
 
+    // A request of the anchors: until the first range is cut, the plan is raised by it
+    // (finish_anchor()).
+    [[nodiscard]] bool draw(std::uint64_t bytes) const noexcept
+    {
+        return first_cut_ ? fits_in_memory_added(bytes) : fits_in_memory(bytes, probe_);
+    }
+
     // The middle of a longest common subsequence of the range, found as the longest
     // common subsequences of the first half of the Old File's part with every start of
     // the New File's part, and of the second half with every end of it: each is a row of
@@ -1200,6 +1345,7 @@ private:
     std::ptrdiff_t m_ = 0;
     std::vector<Task> tasks_;
     std::vector<std::uint32_t> chain_;
+    bool first_cut_ = true; // no range has been cut at anchors yet
     // rows_split()'s room, kept from one range to the next.
     std::vector<std::uint32_t> next_;
     std::vector<std::uint64_t> masks_;
@@ -1240,7 +1386,7 @@ void align(const AlignedFiles& files, const TextOptions& options, const AlignOpt
     if (limits[0] > head && limits[1] > head) {
         Sequences q;
         {
-            Kinds kinds(equal, stop);
+            Kinds kinds(equal, align_options.cost_limit, stop);
             q = kinds.sequences(files, first, limits);
         }
         Search search(q, align_options.cost_limit, stop, files.table(old_side).probe());
@@ -1359,49 +1505,25 @@ std::uint64_t lines_between(const FileBuffer& f, std::uint64_t from, std::uint64
     return ends + (until > from && !ends_line(f.data()[until - 1]) ? 1 : 0);
 }
 
-// The most that an alignment of tables of `lines` lines takes at once, besides the
-// loaded files, with the requests of fits_in_memory() that it makes counted as asked:
-// - the two line tables (as LineTable asks);
-// - the sequences of kinds, their lines and the counts of kinds (16 bytes a line), and
-//   while the kinds are given, the table of keys (at most 16 bytes a line while it
-//   grows);
-// - then the search's vectors of diagonals within its budget, the anchors of one range
-//   (8 bytes for a line of the smaller file, or 32 when kinds are paired in order), the
-//   vectors of candidate pairs and the chain that stay allotted between ranges (12
-//   bytes), and the tasks, about two for each stretch cut.
+// What the first phase of an alignment takes at once, besides the loaded files, with the
+// requests of fits_in_memory() that it makes counted as asked: the two line tables (as
+// LineTable asks), the sequences of kinds (4 bytes a line), and the windows of the
+// changes at the common first lines. The table of keys raises the plan as it grows with
+// the kinds found (Kinds::grow()). The second phase is reserved once the kinds are known (search_need()).
 std::uint64_t alignment_need(const FileBuffer& old_file, const FileBuffer& new_file, const ByteEnds& ends,
-                             const TextOptions& options, const AlignOptions& align_options,
-                             const std::atomic<bool>& stop)
+                             const TextOptions& options, const std::atomic<bool>& stop)
 {
-    std::uint64_t n[2] = {0, 0};
+    std::uint64_t all = 0;
     std::uint64_t need = 0;
-    int s = 0;
     for (const FileBuffer* f : {&old_file, &new_file}) {
         const std::uint64_t until = f->length() - ends.tail_bytes;
-        n[s] = lines_between(*f, ends.head_bytes, until, stop);
+        const std::uint64_t n = lines_between(*f, ends.head_bytes, until, stop);
         const bool wide = until + 1 >= (std::uint64_t{1} << 32);
-        const std::uint64_t words = n[s] / 64 + 1;
-        need += (n[s] + 1) * (wide ? 8 : 4) + words * 8 * (options.tab_count > 0 ? 2 : 1);
-        ++s;
+        const std::uint64_t words = n / 64 + 1;
+        need += (n + 1) * (wide ? 8 : 4) + words * 8 * (options.tab_count > 0 ? 2 : 1);
+        all += n;
     }
-    const std::uint64_t all = n[0] + n[1];
-    const std::uint64_t fewer = std::min(n[0], n[1]);
-    std::uint64_t budget = align_options.cost_limit;
-    if (budget == 0) {
-        budget = 1;
-        for (std::uint64_t d = all + 3; d != 0; d >>= 2)
-            budget <<= 1;
-        budget = std::max<std::uint64_t>(4096, budget);
-    }
-    const std::uint64_t whole = std::max<std::uint64_t>(2, std::min<std::uint64_t>(8192, 2 * budget));
-    // The stretches between every kind's pairs are searched to the end, row by row.
-    const std::uint64_t paired = std::min(4 * std::min<std::uint64_t>(8192, 2 * budget), all);
-    const std::uint64_t width = 2 * (std::min(std::max(budget, paired / 2), all) + 2) + 1;
-    const std::uint64_t rows = paired * 16 + (paired / 64 + 1) * 24 + 4;
-    const std::uint64_t tasks = 3 * sizeof(std::uint32_t) * 5 * (8 * all / whole + 4096);
-    const std::uint64_t keys = 16 * all + 16384;
-    const std::uint64_t search = width * 2 * sizeof(std::ptrdiff_t) + rows + 44 * fewer + tasks;
-    return need + 16 * all + std::max(keys, search);
+    return need + 4 * all + 4096 + (std::uint64_t{1} << 20);
 }
 
 } // namespace
@@ -1464,8 +1586,9 @@ TextEnd align_loaded(const FileBuffer& old_file, const FileBuffer& new_file, con
         const ByteEnds ends = align_options.untabled_ends && !limited.ignore_blank_lines
                                   ? byte_ends(old_file, new_file, stop)
                                   : ByteEnds{};
-        // What the whole alignment needs is reserved before anything is built.
-        const MemoryPlan plan(alignment_need(old_file, new_file, ends, limited, align_options, stop), limited.probe);
+        // What the first phase of the alignment needs is reserved before anything is
+        // built; the second is reserved when the kinds of lines are known.
+        const MemoryPlan plan(alignment_need(old_file, new_file, ends, limited, stop), limited.probe);
         if (!plan.reserved())
             return TextEnd::no_memory;
         const LineTable old_table(old_lines, &stop, limited.tab_count > 0, ends.head_bytes, limited.probe,

@@ -292,6 +292,9 @@ namespace {
 // The plan in force on this thread.
 thread_local MemoryPlan* plan_in_force = nullptr;
 
+// fits_in_memory() against the system's figures (or a probe's), whatever plan is in force.
+bool fits_in_memory_unplanned(std::uint64_t bytes, const Probe* probe = nullptr) noexcept;
+
 } // namespace
 
 MemoryPlan::MemoryPlan(std::uint64_t bytes, Probe* probe) noexcept
@@ -336,6 +339,74 @@ void MemoryPlan::give_back(std::uint64_t bytes) noexcept
     drawn_ -= bytes < drawn_ ? bytes : drawn_;
 }
 
+bool MemoryPlan::grow(std::uint64_t bytes) noexcept
+{
+    if (!reserved_)
+        return false;
+    if (bytes == 0)
+        return true;
+    bool granted = false;
+    if (outer_ != nullptr) {
+        granted = outer_->draw(bytes) || (outer_->grow(bytes) && outer_->draw(bytes));
+    } else {
+        // What is drawn is in the system's figures already (it has been allotted); what
+        // is reserved and not drawn is not, and must stay free beside the growth.
+        granted = probe_ != nullptr ? fits_in_memory_unplanned(bytes_ + bytes, probe_)
+                                    : fits_in_memory_unplanned(bytes_ - drawn_ + bytes);
+    }
+    if (!granted)
+        return false;
+    bytes_ += bytes;
+    if (probe_ != nullptr && bytes_ > probe_->memory_planned.load(std::memory_order_relaxed))
+        probe_->memory_planned.store(bytes_, std::memory_order_relaxed);
+    return true;
+}
+
+void MemoryPlan::trim() noexcept
+{
+    if (!reserved_ || bytes_ == drawn_)
+        return;
+    if (outer_ != nullptr)
+        outer_->give_back(bytes_ - drawn_);
+    bytes_ = drawn_;
+}
+
+bool memory_plan_holds(std::uint64_t bytes) noexcept
+{
+    MemoryPlan* const plan = plan_in_force;
+    if (plan == nullptr)
+        return true;
+    const std::uint64_t undrawn = plan->bytes() - plan->drawn();
+    return bytes <= undrawn || plan->grow(bytes - undrawn);
+}
+
+bool memory_plan_raised(std::uint64_t bytes) noexcept
+{
+    return plan_in_force == nullptr || plan_in_force->grow(bytes);
+}
+
+bool fits_in_memory_grown(std::uint64_t bytes) noexcept
+{
+    MemoryPlan* const plan = plan_in_force;
+    if (plan == nullptr)
+        return fits_in_memory(bytes);
+    return memory_plan_holds(bytes) && plan->draw(bytes);
+}
+
+bool fits_in_memory_added(std::uint64_t bytes) noexcept
+{
+    MemoryPlan* const plan = plan_in_force;
+    if (plan == nullptr)
+        return fits_in_memory(bytes);
+    return plan->grow(bytes) && plan->draw(bytes);
+}
+
+void memory_plan_trimmed() noexcept
+{
+    if (plan_in_force != nullptr)
+        plan_in_force->trim();
+}
+
 void memory_given_back(std::uint64_t bytes) noexcept
 {
     if (plan_in_force != nullptr)
@@ -346,6 +417,13 @@ bool fits_in_memory(std::uint64_t bytes, const Probe* probe) noexcept
 {
     if (plan_in_force != nullptr)
         return plan_in_force->draw(bytes);
+    return fits_in_memory_unplanned(bytes, probe);
+}
+
+namespace {
+
+bool fits_in_memory_unplanned(std::uint64_t bytes, const Probe* probe) noexcept
+{
     // Reading the system's figures takes a few tenths of a millisecond (a dozen files of
     // /proc and of the control groups), and one comparison asks several times within a
     // few milliseconds. A request of at most a sixteenth of what was available at a
@@ -369,5 +447,7 @@ bool fits_in_memory(std::uint64_t bytes, const Probe* probe) noexcept
     }
     return bytes <= available - available / 8;
 }
+
+} // namespace
 
 } // namespace verodyne::engine

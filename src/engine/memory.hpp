@@ -30,6 +30,28 @@ namespace verodyne::engine {
 // memory that a step frees while the plan goes on (nothing without a plan).
 void memory_given_back(std::uint64_t bytes) noexcept;
 
+// For a step planned in phases, each reserved when what it needs is known: makes sure
+// the plan in force on this thread holds `bytes` not yet drawn, raising it by what it
+// lacks when the room has that (true without a plan).
+[[nodiscard]] bool memory_plan_holds(std::uint64_t bytes) noexcept;
+
+// The same, for `bytes` beside all that the plan holds undrawn for what is still to
+// come: the plan is raised by all of them.
+[[nodiscard]] bool memory_plan_raised(std::uint64_t bytes) noexcept;
+
+// fits_in_memory() for a structure whose growth the plan could not foresee (a table that
+// grows with what it finds): what the plan in force lacks for `bytes` is asked of the
+// room first, then they are drawn.
+[[nodiscard]] bool fits_in_memory_grown(std::uint64_t bytes) noexcept;
+
+// The same for a request beside everything the plan holds for what is still to come:
+// the plan is raised by all of `bytes`, which are then drawn.
+[[nodiscard]] bool fits_in_memory_added(std::uint64_t bytes) noexcept;
+
+// Lowers the plan in force on this thread to what has been drawn from it: the end of a
+// phase, whose leftover reservation is not held for the next.
+void memory_plan_trimmed() noexcept;
+
 // What the whole of one step (an alignment, a merge) will need, reserved at its start in
 // one check against the room, so that the step is refused before it begins rather than
 // cut short by the system's out-of-memory killer after several allocations that each
@@ -52,6 +74,12 @@ public:
 
     [[nodiscard]] bool draw(std::uint64_t bytes) noexcept;
     void give_back(std::uint64_t bytes) noexcept;
+    // Raises the plan by `bytes` when they fit in the room as it is now beside what the
+    // plan holds undrawn (against a probe's room, the whole plan: that room is the one
+    // the plan started in); a plan inside another draws them from that one.
+    [[nodiscard]] bool grow(std::uint64_t bytes) noexcept;
+    // Lowers the plan to what has been drawn.
+    void trim() noexcept;
 
 private:
     std::uint64_t bytes_;

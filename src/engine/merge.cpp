@@ -80,7 +80,7 @@ std::uint64_t line_key(const unsigned char* p, std::size_t n, bool line_feed) no
 class LineKinds {
 public:
     explicit LineKinds(const Bytes (&files)[merge_sides]) : files_(files) {}
-    ~LineKinds() { memory_given_back(slots_.size() * 8); }
+    ~LineKinds() { memory_given_back((slots_.size() + firsts_.capacity()) * 8); }
     LineKinds(const LineKinds&) = delete;
     LineKinds& operator=(const LineKinds&) = delete;
 
@@ -93,7 +93,8 @@ public:
         if (stopped)
             throw Stopped{};
         const std::uint64_t lines = ends + (f.length > 0 && f.data[f.length - 1] != '\n' ? 1 : 0);
-        if (lines >= (std::uint64_t{1} << 31) || !fits_in_memory(lines * 4))
+        // Its memory is drawn by the caller, for all the files at once.
+        if (lines >= (std::uint64_t{1} << 31))
             throw std::bad_alloc();
         Kinds kinds(static_cast<std::size_t>(lines));
         const text::LineFile file(f.data, f.length);
@@ -140,6 +141,15 @@ private:
         }
         if (firsts_.size() >= 0xFFFFFFF0u)
             throw std::bad_alloc();
+        if (firsts_.size() == firsts_.capacity()) {
+            // Grown as a vector grows, the old and the new held while it moves.
+            const std::size_t old = firsts_.capacity();
+            const std::size_t grown = std::max<std::size_t>(1024, 2 * old);
+            if (!fits_in_memory_grown(grown * 8))
+                throw std::bad_alloc();
+            firsts_.reserve(grown);
+            memory_given_back(old * 8);
+        }
         const auto k = static_cast<std::uint32_t>(firsts_.size());
         firsts_.push_back((static_cast<std::uint64_t>(side) << 62) | start);
         slots_[at] = (static_cast<std::uint64_t>(tag) << 32) | (k + 1);
@@ -153,8 +163,10 @@ private:
 
     void grow()
     {
+        // The table grows with the kinds found, which no plan can know before: the plan
+        // is raised by each growth.
         const std::size_t size = slots_.empty() ? 4096 : slots_.size() * 2;
-        if (!fits_in_memory(size * 8))
+        if (!fits_in_memory_grown(size * 8))
             throw std::bad_alloc();
         std::vector<std::uint64_t> old(size, 0);
         old.swap(slots_);
@@ -476,10 +488,23 @@ std::vector<Change> diff_kinds(const std::uint32_t* a, std::int64_t n, const std
     return changes;
 }
 
-// The same for two short runs of lines, their kinds first numbered afresh.
+// The same for two short runs of lines, their kinds first numbered afresh. What it takes
+// (the kinds again, their numbers, and the search) is had by raising the plan at once:
+// the conflicts are cut before anything is reported.
 std::vector<Change> diff_runs(const std::uint32_t* a, std::int64_t n, const std::uint32_t* b, std::int64_t m,
                               const std::atomic<bool>& stop)
 {
+    const auto lines = static_cast<std::uint64_t>(n + m);
+    // 4 bytes a line for the kinds, and at most one number a line (a node of the map and
+    // its bucket: 64 bytes at most).
+    const std::uint64_t own = 68 * lines;
+    if (!memory_plan_holds(own + diff_need(static_cast<std::uint64_t>(n), static_cast<std::uint64_t>(m), lines)) ||
+        !fits_in_memory(own))
+        throw std::bad_alloc();
+    struct GivenBack {
+        std::uint64_t bytes;
+        ~GivenBack() { memory_given_back(bytes); }
+    } given_back{own};
     std::unordered_map<std::uint32_t, std::uint32_t> number;
     Kinds x(static_cast<std::size_t>(n));
     Kinds y(static_cast<std::size_t>(m));
@@ -812,10 +837,10 @@ MergeOutcome merge_loaded(const FileBuffer& mine, const FileBuffer& older, const
             return outcome;
         }
     try {
-        // What the whole merge needs is reserved before anything is built: the kinds of
-        // every line (4 bytes a line), and at most of what comes after them the table of
-        // keys while the kinds are given (the first line of every kind, and the slots as
-        // they grow: 72 bytes a line at most) or one of the two searches.
+        // The merge is planned in two phases, each reserved before it begins: the kinds
+        // of every line (4 bytes a line) before anything is built, the table of keys
+        // raising the plan as it grows with the kinds found; then, once the kinds are
+        // counted, the larger of the two searches.
         std::uint64_t lines[merge_sides] = {0, 0, 0};
         for (int s = 0; s < merge_sides; ++s) {
             bool stopped = false;
@@ -825,10 +850,9 @@ MergeOutcome merge_loaded(const FileBuffer& mine, const FileBuffer& older, const
                 throw Stopped{};
         }
         const std::uint64_t all = lines[0] + lines[1] + lines[2];
-        const std::uint64_t search = std::max(diff_need(lines[older_at], lines[mine_at], all),
-                                              diff_need(lines[older_at], lines[yours_at], all));
-        const MemoryPlan plan(4 * all + std::max(72 * all + 49152, search), options.probe);
-        if (!plan.reserved())
+        const MemoryPlan plan(4 * all, options.probe);
+        // The kinds drawn first, so that the table of keys grows into nothing of theirs.
+        if (!plan.reserved() || !fits_in_memory(4 * all))
             throw std::bad_alloc();
         Kinds kinds[merge_sides];
         std::uint32_t kind_count = 0;
@@ -838,6 +862,11 @@ MergeOutcome merge_loaded(const FileBuffer& mine, const FileBuffer& older, const
                 kinds[s] = line_kinds.kinds_of(s, stop);
             kind_count = line_kinds.count();
         }
+        memory_plan_trimmed();
+        // (The conflicts cut afterwards raise the plan as they need: diff_runs().)
+        if (!memory_plan_holds(std::max(diff_need(lines[older_at], lines[mine_at], kind_count),
+                                        diff_need(lines[older_at], lines[yours_at], kind_count))))
+            throw std::bad_alloc();
         const auto n = [&](int s) { return static_cast<std::int64_t>(kinds[s].size()); };
         const std::vector<Change> mine_changes =
             diff_kinds(kinds[older_at].data(), n(older_at), kinds[mine_at].data(), n(mine_at), kind_count, stop);
