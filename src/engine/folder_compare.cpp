@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <cstddef>
 #include <cstring>
 #include <deque>
 #include <dirent.h>
@@ -182,44 +183,44 @@ public:
         return static_cast<unsigned char>(bytes_[starts_[i] - 1]);
     }
 
-    // Reads the listing of the open folder `fd`, the names that `exclude` leaves out into
-    // `left_out`. False with errno on failure.
+    // Reads the listing of the folder `fd`, just opened (read from its start), the names
+    // that `exclude` leaves out into `left_out`. The listing is read from the descriptor
+    // itself, with no stream of its own: no copy of the descriptor, no look at it and no
+    // seek. False with errno on failure.
     bool read(int fd, const std::vector<std::string>& exclude, std::vector<std::string>& left_out)
     {
-        const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-        if (copy < 0)
-            return false;
-        DIR* d = ::fdopendir(copy);
-        if (d == nullptr) {
-            const int e = errno;
-            ::close(copy);
-            errno = e;
-            return false;
-        }
-        ::rewinddir(d);
+        alignas(struct dirent64) char block[32768];
         for (;;) {
-            errno = 0;
-            const dirent* e = ::readdir(d);
-            if (e == nullptr)
+            const ssize_t got = ::getdents64(fd, block, sizeof block);
+            if (got < 0)
+                return false;
+            if (got == 0)
                 break;
-            const char* n = e->d_name;
-            if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
-                continue;
-            if (std::any_of(exclude.begin(), exclude.end(),
-                            [&](const std::string& p) { return ::fnmatch(p.c_str(), n, 0) == 0; })) {
-                left_out.emplace_back(n);
-                continue;
+            for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+                unsigned short length = 0;
+                unsigned char type = 0;
+                ino64_t inode = 0;
+                std::memcpy(&inode, block + at + offsetof(struct dirent64, d_ino), sizeof inode);
+                std::memcpy(&length, block + at + offsetof(struct dirent64, d_reclen), sizeof length);
+                std::memcpy(&type, block + at + offsetof(struct dirent64, d_type), sizeof type);
+                const char* n = block + at + offsetof(struct dirent64, d_name);
+                at += length;
+                if (length == 0)
+                    break;
+                if (inode == 0) // a slot of no entry, which the system's reader passes over too
+                    continue;
+                if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
+                    continue;
+                if (std::any_of(exclude.begin(), exclude.end(),
+                                [&](const std::string& p) { return ::fnmatch(p.c_str(), n, 0) == 0; })) {
+                    left_out.emplace_back(n);
+                    continue;
+                }
+                bytes_.push_back(static_cast<char>(type));
+                starts_.push_back(static_cast<std::uint32_t>(bytes_.size()));
+                bytes_.append(n);
+                bytes_.push_back('\0');
             }
-            bytes_.push_back(static_cast<char>(e->d_type));
-            starts_.push_back(static_cast<std::uint32_t>(bytes_.size()));
-            bytes_.append(n);
-            bytes_.push_back('\0');
-        }
-        const int error = errno;
-        ::closedir(d);
-        if (error != 0) {
-            errno = error;
-            return false;
         }
         std::sort(starts_.begin(), starts_.end(),
                   [&](std::uint32_t a, std::uint32_t b) { return std::strcmp(bytes_.data() + a, bytes_.data() + b) < 0; });

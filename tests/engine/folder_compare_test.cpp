@@ -318,6 +318,35 @@ TEST_F(Folders, ManyPairsGiveTheSameRecordsOnThePoolAsOnTheWalk)
     }
 }
 
+// A folder whose listing takes several reads of the system's listing: every name is
+// met once, in order, those of one side only among them.
+TEST_F(Folders, AFolderOfManyNamesIsListedWhole)
+{
+    std::vector<std::string> old_entries, new_entries, expected = {"identical d d big"};
+    for (int i = 3000; i >= 0; --i) {
+        const std::string name = "big/an-entry-with-a-name-long-enough-to-fill-blocks-" + std::to_string(10000 + i);
+        const bool old_only = i % 97 == 0;
+        const bool new_only = i % 89 == 0 && !old_only;
+        if (!new_only)
+            old_entries.push_back(name + "=x");
+        if (!old_only)
+            new_entries.push_back(name + "=" + (i % 13 == 0 ? "y" : "x"));
+    }
+    for (int i = 0; i <= 3000; ++i) {
+        const std::string name = "big/an-entry-with-a-name-long-enough-to-fill-blocks-" + std::to_string(10000 + i);
+        if (i % 97 == 0)
+            expected.push_back("only-old f - " + name);
+        else if (i % 89 == 0)
+            expected.push_back("only-new - f " + name);
+        else
+            expected.push_back(std::string(i % 13 == 0 ? "differ" : "identical") + " f f " + name);
+    }
+    trees(old_entries, new_entries);
+    engine::FolderOptions options;
+    options.threads = 1;
+    EXPECT_EQ(compare(options), expected);
+}
+
 // Small files are read by the walk, large ones on the pool: interleaved, the records
 // still come in path order with the same statuses, however many threads there are.
 TEST_F(Folders, SmallAndLargeFilesInterleavedKeepTheirOrder)
