@@ -674,8 +674,12 @@ private:
     void take_jobs(std::unique_lock<std::mutex>& lock, Windows& windows, OwnFolders* folders);
     bool stopped() const noexcept { return stop_.load(std::memory_order_relaxed); }
     void step(Frame& f);
-    void folder_pair(Frame& f, std::unique_ptr<Slot> slot);
+    void folder_pair(Frame& f, std::unique_ptr<Slot> slot, bool listed_folders_both);
+    bool listed_folders(Frame& f, std::unique_ptr<Slot>& slot);
+    bool open_side(Slot& slot, int side, Frame& child);
     bool enter(Frame& f, Slot& slot, Frame& child);
+    bool list(Frame& f, Slot& slot, Frame& child);
+    void walk_into(Frame& f, std::unique_ptr<Slot> slot, Frame& child, bool ok);
     void queue(std::unique_ptr<Slot> slot, bool needs_work);
     void files_pair(std::unique_ptr<Slot> slot);
     void start_pool();
@@ -937,34 +941,45 @@ void Walk::let_go_above()
     held_from_ = i;
 }
 
+// Opens the folder of `slot` on `side` as the child frame's, and looks at it through the
+// descriptor; false with errno.
+bool Walk::open_side(Slot& slot, int side, Frame& child)
+{
+    const int fd = ::openat(slot.dir[side]->fd, slot.name.c_str(), folder_open_flags(options_.follow_links));
+    if (fd < 0)
+        return false;
+    child.dir[side] = std::make_shared<Dir>(fd);
+    child.present[side] = true;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return false;
+    (side == 0 ? slot.record.old_side : slot.record.new_side) = side_of(st);
+    child.dev[side] = child.dir[side]->dev = st.st_dev;
+    child.ino[side] = child.dir[side]->ino = st.st_ino;
+    return true;
+}
+
 // Opens and lists the folder of `slot` on each side it has; false with the record
 // marked as trouble.
 bool Walk::enter(Frame& f, Slot& slot, Frame& child)
 {
     FolderRecord& r = slot.record;
+    for (int i = 0; i < 2; ++i) {
+        if (slot.present[i] && !open_side(slot, i, child)) {
+            trouble(r, i == 1, errno);
+            return false;
+        }
+    }
+    return list(f, slot, child);
+}
+
+// Lists the child frame's folders, opened; false with the record marked as trouble.
+bool Walk::list(Frame& f, Slot& slot, Frame& child)
+{
+    FolderRecord& r = slot.record;
     child.name = slot.name;
     child.path_length = f.path_length + slot.name.size() + 1;
     child.depth = f.depth + 1;
-    EntrySide* sides[2] = {&r.old_side, &r.new_side};
-    for (int i = 0; i < 2; ++i) {
-        if (!slot.present[i])
-            continue;
-        const int fd = ::openat(slot.dir[i]->fd, slot.name.c_str(), folder_open_flags(options_.follow_links));
-        if (fd < 0) {
-            trouble(r, i == 1, errno);
-            return false;
-        }
-        child.dir[i] = std::make_shared<Dir>(fd);
-        child.present[i] = true;
-        struct stat st {};
-        if (::fstat(fd, &st) != 0) {
-            trouble(r, i == 1, errno);
-            return false;
-        }
-        *sides[i] = side_of(st);
-        child.dev[i] = child.dir[i]->dev = st.st_dev;
-        child.ino[i] = child.dir[i]->ino = st.st_ino;
-    }
     if (ancestors_.loops(child)) {
         trouble(r, !child.present[0], ELOOP);
         r.loop = true;
@@ -983,8 +998,54 @@ bool Walk::enter(Frame& f, Slot& slot, Frame& child)
     return true;
 }
 
-void Walk::folder_pair(Frame& f, std::unique_ptr<Slot> slot)
+// Two entries that both folders list as folders: opened at once, and looked at through
+// the descriptors, with no look by name before. False, with nothing settled, where one
+// cannot be opened so (it is something else by now, or cannot be opened at all): the
+// look by name then tells what it is.
+bool Walk::listed_folders(Frame& f, std::unique_ptr<Slot>& slot)
 {
+    Frame child;
+    if (!open_side(*slot, 0, child) || !open_side(*slot, 1, child))
+        return false;
+    FolderRecord& r = slot->record;
+    if (child.dev[0] == child.dev[1] && child.ino[0] == child.ino[1]) {
+        // One folder on both sides: the same entries.
+        r.status = PairStatus::identical;
+        slot->dir[0].reset();
+        slot->dir[1].reset();
+        queue(std::move(slot), false);
+        return true;
+    }
+    const bool ok = list(f, *slot, child);
+    walk_into(f, std::move(slot), child, ok);
+    return true;
+}
+
+// The record of a pair of folders (entered when `ok`) queued, and the walk in the child
+// frame.
+void Walk::walk_into(Frame& f, std::unique_ptr<Slot> slot, Frame& child, bool ok)
+{
+    FolderRecord& r = slot->record;
+    const bool both = slot->present[0] && slot->present[1];
+    if (ok)
+        r.status = both ? PairStatus::identical : slot->present[0] ? PairStatus::only_old : PairStatus::only_new;
+    slot->dir[0].reset();
+    slot->dir[1].reset();
+    queue(std::move(slot), false);
+    if (!ok)
+        return;
+    path_.resize(f.path_length);
+    path_.append(child.name);
+    path_.push_back('/');
+    ancestors_.add(child);
+    frames_.push_back(std::move(child));
+    let_go_above();
+}
+
+void Walk::folder_pair(Frame& f, std::unique_ptr<Slot> slot, bool listed_folders_both)
+{
+    if (listed_folders_both && options_.recursive && listed_folders(f, slot))
+        return;
     FolderRecord& r = slot->record;
     struct stat st[2] {};
     // Folders are told from the rest here, by a look at each side.
@@ -1016,19 +1077,7 @@ void Walk::folder_pair(Frame& f, std::unique_ptr<Slot> slot)
     }
     Frame child;
     const bool ok = enter(f, *slot, child);
-    if (ok)
-        r.status = both ? PairStatus::identical : slot->present[0] ? PairStatus::only_old : PairStatus::only_new;
-    slot->dir[0].reset();
-    slot->dir[1].reset();
-    queue(std::move(slot), false);
-    if (!ok)
-        return;
-    path_.resize(f.path_length);
-    path_.append(child.name);
-    path_.push_back('/');
-    ancestors_.add(child);
-    frames_.push_back(std::move(child));
-    let_go_above();
+    walk_into(f, std::move(slot), child, ok);
 }
 
 // Takes the next entry of the frame on top.
@@ -1070,7 +1119,7 @@ void Walk::step(Frame& f)
         return t == DT_DIR || t == DT_UNKNOWN || (t == DT_LNK && options_.follow_links);
     };
     if ((slot->present[0] && maybe_folder(types[0])) || (slot->present[1] && maybe_folder(types[1]))) {
-        folder_pair(f, std::move(slot));
+        folder_pair(f, std::move(slot), types[0] == DT_DIR && types[1] == DT_DIR);
         return;
     }
     slot->listed_regular = types[0] == DT_REG && types[1] == DT_REG;
