@@ -265,6 +265,9 @@ int compare_folders(const FolderArguments& a)
         engine::FolderOptions options;
         options.exclude = a.exclude;
         options.walk_lone_folders = a.unified;
+        // Entries of one folder only are told by their names alone, but where a patch or
+        // -N reads them.
+        options.look_at_lone = a.unified || a.new_file;
         options.follow_links = a.follow_links;
         options.recursive = a.recursive;
         const engine::FolderResult r =

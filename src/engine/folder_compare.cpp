@@ -162,6 +162,30 @@ EntryKind kind_of(mode_t mode) noexcept
     return EntryKind::other;
 }
 
+// The kind of an entry as its folder's listing gives it (DT_*); none where the listing
+// does not tell, or tells of a link that stands for what it leads to.
+EntryKind listed_kind(unsigned char type, bool follow_links) noexcept
+{
+    switch (type) {
+    case DT_REG:
+        return EntryKind::regular;
+    case DT_DIR:
+        return EntryKind::folder;
+    case DT_LNK:
+        return follow_links ? EntryKind::none : EntryKind::link;
+    case DT_FIFO:
+        return EntryKind::fifo;
+    case DT_SOCK:
+        return EntryKind::socket;
+    case DT_CHR:
+        return EntryKind::char_device;
+    case DT_BLK:
+        return EntryKind::block_device;
+    default:
+        return EntryKind::none;
+    }
+}
+
 EntrySide side_of(const struct stat& st) noexcept
 {
     EntrySide s;
@@ -1114,6 +1138,18 @@ void Walk::step(Frame& f)
         }
         slot->dir[i] = f.dir[i];
         slot->fds[i] = f.dir[i]->fd;
+    }
+    if (!options_.look_at_lone && !options_.walk_lone_folders && slot->present[0] != slot->present[1]) {
+        const int side = slot->present[0] ? 0 : 1;
+        const EntryKind listed = listed_kind(types[side], options_.follow_links);
+        if (listed != EntryKind::none) {
+            (side == 0 ? slot->record.old_side : slot->record.new_side).kind = listed;
+            slot->record.status = side == 0 ? PairStatus::only_old : PairStatus::only_new;
+            slot->dir[0].reset();
+            slot->dir[1].reset();
+            queue(std::move(slot), false);
+            return;
+        }
     }
     const auto maybe_folder = [&](unsigned char t) {
         return t == DT_DIR || t == DT_UNKNOWN || (t == DT_LNK && options_.follow_links);

@@ -100,6 +100,11 @@ struct FolderOptions {
     // Folders below the two given are walked too; else a pair of them is reported (as
     // identical) and not entered, and the comparison ends at the top level.
     bool recursive = true;
+    // An entry of one folder only (not walked) is looked at for its kind, size and time;
+    // else, where the folder's listing tells its kind, it is only named: its kind is the
+    // listing's, its size and time 0, and it is reported as it is listed even should it
+    // go before it is reached (as diff names such entries, without a look).
+    bool look_at_lone = true;
     // Links stand for what they lead to, as diff takes them unless told not to; else a
     // link is an entry of its own, compared by its target.
     bool follow_links = false;

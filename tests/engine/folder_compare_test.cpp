@@ -261,6 +261,42 @@ TEST_F(Folders, ExcludedNamesAndLoneFoldersWalked)
     EXPECT_EQ(result.left_out, 3u) << "x.o, sub/y.o, sub/w.o";
 }
 
+// Entries of one folder only, looked at or only named: the same statuses and kinds either
+// way, with their sizes where they are looked at; a link that stands for what it leads to
+// is looked at all the same.
+TEST_F(Folders, LoneEntriesOnlyNamedKeepTheirStatusesAndKinds)
+{
+    trees({"both=1", "file=abc", "folder/", "folder/inner=1", "link@both", "pipe|", "sub/", "sub/deep=xy"},
+          {"both=1", "new-file=12345", "new-link@nowhere", "sub/"});
+    const std::vector<std::string> records = {
+        "identical f f both", "only-old f - file",    "only-old d - folder",   "only-old l - link",
+        "only-new - f new-file", "only-new - l new-link", "only-old p - pipe", "identical d d sub",
+        "only-old f - sub/deep"};
+    const std::vector<std::string> followed = {
+        "identical f f both", "only-old f - file",    "only-old d - folder",   "only-old f - link",
+        "only-new - f new-file", "only-new - l new-link", "only-old p - pipe", "identical d d sub",
+        "only-old f - sub/deep"};
+    for (const bool look : {true, false}) {
+        for (const bool follow : {false, true}) {
+            engine::FolderOptions options;
+            options.look_at_lone = look;
+            options.follow_links = follow;
+            std::uint64_t sizes = 0;
+            Lines sink;
+            sink.on_put = [&](const engine::FolderRecord& r) {
+                if (r.old_side.kind == engine::EntryKind::regular || r.new_side.kind == engine::EntryKind::regular)
+                    sizes += r.old_side.size + r.new_side.size;
+            };
+            std::atomic<bool> stop{false};
+            engine::compare_folders(old_root().c_str(), new_root().c_str(), options, sink, stop);
+            EXPECT_EQ(sink.lines, follow ? followed : records) << "look " << look << ", follow " << follow;
+            // both (1 + 1), and where looked at, file (3), new-file (5), sub/deep (2) and,
+            // followed, link (both's 1).
+            EXPECT_EQ(sizes, look ? (follow ? 13u : 12u) : (follow ? 3u : 2u)) << "look " << look << ", follow " << follow;
+        }
+    }
+}
+
 TEST_F(Folders, LargeFilesAreComparedUpToTheirFirstDifferenceOnThePool)
 {
     std::string bytes(3u << 20, 'z');
