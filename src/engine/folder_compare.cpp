@@ -459,16 +459,30 @@ void compare_contents(Slot& s, Windows& windows, const std::atomic<bool>& stop, 
 
 // A pair that both folders list as regular files, opened at once and looked at through
 // the descriptors (the open's own look at the file): a call less for each file than a
-// look by name before the open. False, with nothing settled, where a file cannot be
-// opened so (it is something else by now, or not there): the look by name then tells
-// what it is. Files of `large` bytes or more of the same size are only looked at (the
-// record's `looked`), their contents left to be compared.
+// look by name before the open. With `peek`, where sizes have often differed, both are
+// first looked at by name, as diff looks at them, and opened only where their sizes are
+// the same: files of different sizes are then never opened. False, with nothing settled,
+// where a file cannot be opened or looked at so (it is something else by now, or not
+// there): the look by name then tells what it is. Files of `large` bytes or more of the
+// same size are only looked at (the record's `looked`), their contents left to be
+// compared.
 bool settle_listed_files(Slot& s, Windows& windows, std::uint64_t large, const std::atomic<bool>& stop,
-                         FolderProgress* progress)
+                         FolderProgress* progress, bool peek = false)
 {
     FolderRecord& r = s.record;
     FileWindow (&files)[2] = windows.files;
     struct stat st[2] {};
+    if (peek) {
+        for (int i = 0; i < 2; ++i)
+            if (::fstatat(s.fds[i], s.name.c_str(), &st[i], AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st[i].st_mode))
+                return false;
+        if (st[0].st_size != st[1].st_size) {
+            r.old_side = side_of(st[0]);
+            r.new_side = side_of(st[1]);
+            r.status = PairStatus::differ;
+            return true;
+        }
+    }
     for (int i = 0; i < 2; ++i) {
         int error = 0;
         if (!files[i].open_at(s.fds[i], s.name.c_str(), false, error, &st[i])) {
@@ -735,6 +749,8 @@ private:
     std::unique_ptr<Windows> windows_; // the walk's own, for the files it reads
     unsigned pool_;                    // threads of the pool, started at the first large pair
     std::uint64_t pairs_ = 0;          // pairs of files met
+    std::uint64_t sized_pairs_ = 0;    // pairs of listed files the walk settled itself
+    std::uint64_t sizes_differ_ = 0;   // of those, the pairs of different sizes
     int top_fds_[2] = {-1, -1};        // the two folders given
     std::vector<std::thread> workers_;
 };
@@ -837,7 +853,10 @@ void Walk::files_pair(std::unique_ptr<Slot> slot)
     if (slot->listed_regular) {
         if (!windows_)
             windows_ = std::make_unique<Windows>();
-        if (settle_listed_files(*slot, *windows_, pool_ > 1 ? pool_from : UINT64_MAX, stop_, progress_)) {
+        if (settle_listed_files(*slot, *windows_, pool_ > 1 ? pool_from : UINT64_MAX, stop_, progress_,
+                                3 * sizes_differ_ > sized_pairs_)) {
+            ++sized_pairs_;
+            sizes_differ_ += slot->record.old_side.size != slot->record.new_side.size ? 1 : 0;
             if (slot->looked) {
                 start_pool();
                 queue(std::move(slot), true);

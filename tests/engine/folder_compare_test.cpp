@@ -383,6 +383,53 @@ TEST_F(Folders, AFolderOfManyNamesIsListedWhole)
     EXPECT_EQ(compare(options), expected);
 }
 
+// Pairs of files whose sizes mostly differ, then mostly agree, then differ again: the
+// walk takes its files by whichever way suits the pairs met so far, and every pair gets
+// the status its bytes give, with both sides' sizes.
+TEST_F(Folders, SizesThatMostlyDifferOrAgreeGiveTheSameStatuses)
+{
+    struct Run {
+        int pairs;
+        int differ_every; // every n-th pair of a different size
+    };
+    const Run runs[] = {{60, 1}, {80, 9}, {40, 2}, {30, 1}, {50, 3}};
+    std::vector<std::string> old_entries, new_entries, expected = {"identical d d 0"};
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> sizes;
+    int n = 0;
+    for (const Run& run : runs) {
+        for (int i = 0; i < run.pairs; ++i, ++n) {
+            const std::string name = "0/f" + std::to_string(10000 + n);
+            const std::string bytes(20 + n % 11, 'a');
+            const bool sized = i % run.differ_every == 0;
+            const bool changed = !sized && n % 3 == 0;
+            const bool empty = !sized && n % 17 == 0;
+            const std::string old_bytes = empty ? "" : bytes;
+            const std::string new_bytes = empty ? "" : sized ? bytes + "!" : changed ? "b" + bytes.substr(1) : bytes;
+            old_entries.push_back(name + "=" + old_bytes);
+            new_entries.push_back(name + "=" + new_bytes);
+            expected.push_back(std::string(old_bytes == new_bytes ? "identical" : "differ") + " f f " + name);
+            sizes.emplace_back(old_bytes.size(), new_bytes.size());
+        }
+    }
+    trees(old_entries, new_entries);
+    Lines sink;
+    std::size_t at = 0;
+    sink.on_put = [&](const engine::FolderRecord& r) {
+        if (r.folders())
+            return;
+        ASSERT_LT(at, sizes.size());
+        EXPECT_EQ(r.old_side.size, sizes[at].first) << r.path;
+        EXPECT_EQ(r.new_side.size, sizes[at].second) << r.path;
+        ++at;
+    };
+    engine::FolderOptions options;
+    options.threads = 1;
+    std::atomic<bool> stop{false};
+    engine::compare_folders(old_root().c_str(), new_root().c_str(), options, sink, stop);
+    EXPECT_EQ(sink.lines, expected);
+    EXPECT_EQ(at, sizes.size());
+}
+
 // Small files are read by the walk, large ones on the pool: interleaved, the records
 // still come in path order with the same statuses, however many threads there are.
 TEST_F(Folders, SmallAndLargeFilesInterleavedKeepTheirOrder)
