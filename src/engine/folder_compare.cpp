@@ -342,6 +342,7 @@ struct Slot {
     bool lone_named_only = false; // an entry of one folder only is only named, not walked
     const char* paths[2] = {nullptr, nullptr}; // its names
     bool listed_regular = false; // both folders list it as a regular file (not a link)
+    bool peek = false;           // such files are looked at by name before they are opened
     bool looked = false; // all but its files' contents settled
     bool returned = false; // a worker could not reach its folders: the walk settles it
     bool done = false;
@@ -575,7 +576,7 @@ bool look(Slot& s)
 
 void settle(Slot& s, Windows& windows, const std::atomic<bool>& stop, FolderProgress* progress)
 {
-    if (s.listed_regular && settle_listed_files(s, windows, UINT64_MAX, stop, progress))
+    if (s.listed_regular && settle_listed_files(s, windows, UINT64_MAX, stop, progress, s.peek))
         return;
     if (look(s))
         compare_contents(s, windows, stop, progress);
@@ -749,7 +750,7 @@ private:
     std::unique_ptr<Windows> windows_; // the walk's own, for the files it reads
     unsigned pool_;                    // threads of the pool, started at the first large pair
     std::uint64_t pairs_ = 0;          // pairs of files met
-    std::uint64_t sized_pairs_ = 0;    // pairs of listed files the walk settled itself
+    std::uint64_t sized_pairs_ = 0;    // pairs of listed files delivered
     std::uint64_t sizes_differ_ = 0;   // of those, the pairs of different sizes
     int top_fds_[2] = {-1, -1};        // the two folders given
     std::vector<std::thread> workers_;
@@ -844,6 +845,7 @@ void Walk::publish()
 // they are large and there is more than one CPU to read them on.
 void Walk::files_pair(std::unique_ptr<Slot> slot)
 {
+    slot->peek = slot->listed_regular && 3 * sizes_differ_ > sized_pairs_;
     // Once there are many pairs on both sides and CPUs for them, the pool takes them whole.
     if (pool_ > 1 && slot->present[0] && slot->present[1] && ++pairs_ > pool_after) {
         start_pool();
@@ -853,10 +855,7 @@ void Walk::files_pair(std::unique_ptr<Slot> slot)
     if (slot->listed_regular) {
         if (!windows_)
             windows_ = std::make_unique<Windows>();
-        if (settle_listed_files(*slot, *windows_, pool_ > 1 ? pool_from : UINT64_MAX, stop_, progress_,
-                                3 * sizes_differ_ > sized_pairs_)) {
-            ++sized_pairs_;
-            sizes_differ_ += slot->record.old_side.size != slot->record.new_side.size ? 1 : 0;
+        if (settle_listed_files(*slot, *windows_, pool_ > 1 ? pool_from : UINT64_MAX, stop_, progress_, slot->peek)) {
             if (slot->looked) {
                 start_pool();
                 queue(std::move(slot), true);
@@ -941,6 +940,11 @@ void Walk::hand_on(Slot& s)
     }
     if (s.stopped || stopped())
         return;
+    if (s.listed_regular && s.record.old_side.kind == EntryKind::regular &&
+        s.record.new_side.kind == EntryKind::regular) {
+        ++sized_pairs_;
+        sizes_differ_ += s.record.old_side.size != s.record.new_side.size ? 1 : 0;
+    }
     ++result_.counts[static_cast<int>(s.record.status)];
     sink_.put(s.record);
     if (progress_ != nullptr)

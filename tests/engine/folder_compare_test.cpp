@@ -385,14 +385,14 @@ TEST_F(Folders, AFolderOfManyNamesIsListedWhole)
 
 // Pairs of files whose sizes mostly differ, then mostly agree, then differ again: the
 // walk takes its files by whichever way suits the pairs met so far, and every pair gets
-// the status its bytes give, with both sides' sizes.
+// the status its bytes give, with both sides' sizes, on the walk or on the pool.
 TEST_F(Folders, SizesThatMostlyDifferOrAgreeGiveTheSameStatuses)
 {
     struct Run {
         int pairs;
         int differ_every; // every n-th pair of a different size
     };
-    const Run runs[] = {{60, 1}, {80, 9}, {40, 2}, {30, 1}, {50, 3}};
+    const Run runs[] = {{60, 1}, {80, 9}, {40, 2}, {30, 1}, {50, 3}, {200, 1}, {100, 2}, {100, 9}};
     std::vector<std::string> old_entries, new_entries, expected = {"identical d d 0"};
     std::vector<std::pair<std::uint64_t, std::uint64_t>> sizes;
     int n = 0;
@@ -412,22 +412,24 @@ TEST_F(Folders, SizesThatMostlyDifferOrAgreeGiveTheSameStatuses)
         }
     }
     trees(old_entries, new_entries);
-    Lines sink;
-    std::size_t at = 0;
-    sink.on_put = [&](const engine::FolderRecord& r) {
-        if (r.folders())
-            return;
-        ASSERT_LT(at, sizes.size());
-        EXPECT_EQ(r.old_side.size, sizes[at].first) << r.path;
-        EXPECT_EQ(r.new_side.size, sizes[at].second) << r.path;
-        ++at;
-    };
-    engine::FolderOptions options;
-    options.threads = 1;
-    std::atomic<bool> stop{false};
-    engine::compare_folders(old_root().c_str(), new_root().c_str(), options, sink, stop);
-    EXPECT_EQ(sink.lines, expected);
-    EXPECT_EQ(at, sizes.size());
+    for (unsigned threads : {1u, 4u}) {
+        Lines sink;
+        std::size_t at = 0;
+        sink.on_put = [&](const engine::FolderRecord& r) {
+            if (r.folders())
+                return;
+            ASSERT_LT(at, sizes.size());
+            EXPECT_EQ(r.old_side.size, sizes[at].first) << r.path;
+            EXPECT_EQ(r.new_side.size, sizes[at].second) << r.path;
+            ++at;
+        };
+        engine::FolderOptions options;
+        options.threads = threads;
+        std::atomic<bool> stop{false};
+        engine::compare_folders(old_root().c_str(), new_root().c_str(), options, sink, stop);
+        EXPECT_EQ(sink.lines, expected) << threads << " threads";
+        EXPECT_EQ(at, sizes.size()) << threads << " threads";
+    }
 }
 
 // Small files are read by the walk, large ones on the pool: interleaved, the records
