@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <condition_variable>
 #include <cstddef>
 #include <cstring>
@@ -116,7 +117,9 @@ constexpr std::size_t compare_window = std::size_t{256} << 10;
 // process's table of open files). Larger ones go to the pool, which reads several at once.
 constexpr std::uint64_t pool_from = compare_window;
 // Pairs of files that the walk settles itself before the pool (where there are CPUs for
-// one) takes the rest: a small tree is over before threads would pay.
+// one) takes the rest: a small tree is over before threads would pay. The pool then grows
+// by a thread each time as many pairs again have been met, so that a tree of a thousand
+// pairs or two wakes no more than a few.
 constexpr std::uint64_t pool_after = 256;
 // Records handed over together, and jobs a worker takes at once: the threads meet at the
 // lock once a batch, not once a record.
@@ -721,7 +724,7 @@ private:
     void walk_into(Frame& f, std::unique_ptr<Slot> slot, Frame& child, bool ok);
     void queue(std::unique_ptr<Slot> slot, bool needs_work);
     void files_pair(std::unique_ptr<Slot> slot);
-    void start_pool();
+    void start_pool(unsigned wanted = UINT_MAX);
     void publish();
     void deliver(bool all);
     void hand_on(Slot& s);
@@ -848,7 +851,7 @@ void Walk::files_pair(std::unique_ptr<Slot> slot)
     slot->peek = slot->listed_regular && 3 * sizes_differ_ > sized_pairs_;
     // Once there are many pairs on both sides and CPUs for them, the pool takes them whole.
     if (pool_ > 1 && slot->present[0] && slot->present[1] && ++pairs_ > pool_after) {
-        start_pool();
+        start_pool(static_cast<unsigned>(std::min<std::uint64_t>(pool_, pairs_ / pool_after)));
         queue(std::move(slot), true);
         return;
     }
@@ -883,11 +886,11 @@ void Walk::files_pair(std::unique_ptr<Slot> slot)
     queue(std::move(slot), false);
 }
 
-void Walk::start_pool()
+// Starts threads of the pool up to `wanted` of them (at most the pool's size).
+void Walk::start_pool(unsigned wanted)
 {
-    if (!workers_.empty())
-        return;
-    for (unsigned i = 0; i < pool_; ++i)
+    wanted = std::min(wanted, pool_);
+    while (workers_.size() < wanted)
         workers_.emplace_back([this] { work(); });
 }
 
