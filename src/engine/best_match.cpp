@@ -918,9 +918,8 @@ private:
     // range is cut: each New File entry of a kind in both parts holds the next entry of
     // its kind (marked) until it is paired, and each paired Old File entry its partner
     // (marked). It takes 4 bytes for each entry of the Old File's part (each pair's
-    // predecessor in the chain), and 4 for each pair in the chain. A range with at least
-    // as many entries as there are kinds gives the columns back while it needs them no
-    // more, and makes them anew (all zero) when it is done.
+    // predecessor in the chain), held in the columns of counts once they are done with
+    // where they have room for them, and 4 for each pair in the chain.
     bool paired(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim)
     {
         std::uint32_t* const cx = q_.counts[0].data();
@@ -928,11 +927,12 @@ private:
         std::uint32_t* const x = q_.kinds[0].data();
         std::uint32_t* const y = q_.kinds[1].data();
         const auto nx = static_cast<std::size_t>(xlim - xoff);
-        const auto ny = static_cast<std::size_t>(ylim - yoff);
-        if (!draw(nx * 4))
+        const std::size_t kinds = q_.kind_count;
+        // The predecessors: in the columns (the Old File's first) where both have room.
+        const bool own = nx > 2 * kinds;
+        if (own && !draw(nx * 4))
             return false;
         constexpr std::uint32_t none = ~mark; // no entry: entries stay below it
-        const bool release = nx + ny >= q_.kind_count;
         // Each kind's New File entries linked in order: the New File's column holds the
         // first not yet paired, marked.
         for (std::ptrdiff_t j = ylim; j-- > yoff;) {
@@ -942,8 +942,6 @@ private:
             y[j] = mark | ((cy[k] & mark) != 0 ? cy[k] & ~mark : none);
             cy[k] = mark | static_cast<std::uint32_t>(j);
         }
-        if (release)
-            give_back_column(0);
         // Each Old File entry takes the first New File entry of its kind not yet paired,
         // whose kind goes back.
         std::size_t pairs = 0;
@@ -969,12 +967,17 @@ private:
             }
             cy[k] = mark | none;
         }
-        if (release)
-            give_back_column(1);
+        std::unique_ptr<std::uint32_t[]> held;
         const auto done = [&] {
-            memory_given_back(nx * 4);
-            if (release)
-                make_columns();
+            if (own) {
+                held.reset();
+                memory_given_back(nx * 4);
+            } else {
+                // The columns all zero again, but for the range's kinds (anchor_range()).
+                std::fill_n(cx, std::min(nx, kinds), 0);
+                if (nx > kinds)
+                    std::fill_n(cy, nx - kinds, 0);
+            }
         };
         // The Old File's kinds back, from their partners'.
         const auto kinds_back = [&] {
@@ -987,7 +990,12 @@ private:
             done();
             return false;
         }
-        std::unique_ptr<std::uint32_t[]> before(new std::uint32_t[nx]);
+        if (own)
+            held.reset(new std::uint32_t[nx]);
+        std::uint32_t* const low = own ? held.get() : cx;
+        std::uint32_t* const high = own ? held.get() : cy;
+        const std::size_t split = own ? nx : kinds;
+        const auto before = [&](std::size_t p) -> std::uint32_t& { return p < split ? low[p] : high[p - split]; };
         longest_rising(
             [&](auto&& visit) {
                 for (std::size_t p = 0; p < nx; ++p)
@@ -995,26 +1003,17 @@ private:
                         visit(static_cast<std::uint32_t>(p));
             },
             [&](std::uint32_t p) { return x[xoff + static_cast<std::ptrdiff_t>(p)] & ~mark; },
-            [&](std::uint32_t p) { return before[p]; }, [&](std::uint32_t p, std::uint32_t v) { before[p] = v; },
+            [&](std::uint32_t p) { return before(p); }, [&](std::uint32_t p, std::uint32_t v) { before(p) = v; },
             chain_);
         // The predecessors are done with: they hold the partners of the chain's pairs now.
         for (std::size_t t = 0; t < chain_.size(); ++t)
-            before[t] = x[xoff + static_cast<std::ptrdiff_t>(chain_[t])] & ~mark;
+            before(t) = x[xoff + static_cast<std::ptrdiff_t>(chain_[t])] & ~mark;
         kinds_back();
         const bool cut = cut_at(xoff, xlim, yoff, ylim, searched_paired_, [&](std::size_t t) {
-            return std::pair{static_cast<std::uint32_t>(xoff) + chain_[t], before[t]};
+            return std::pair{static_cast<std::uint32_t>(xoff) + chain_[t], before(t)};
         });
-        before.reset();
         done();
         return cut;
-    }
-
-    // Gives a column of counts back while a step needs it no more (make_columns() makes
-    // both anew).
-    void give_back_column(int s)
-    {
-        memory_given_back(std::uint64_t{q_.counts[s].capacity()} * 4);
-        std::vector<std::uint32_t>().swap(q_.counts[s]);
     }
 
     // Room in the chain for `size` pairs, at that size at once (grown by doubling it
