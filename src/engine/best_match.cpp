@@ -935,12 +935,14 @@ private:
         constexpr std::uint32_t none = ~mark; // no entry: entries stay below it
         // Each kind's New File entries linked in order: the New File's column holds the
         // first not yet paired, marked.
+        std::size_t linked = 0;
         for (std::ptrdiff_t j = ylim; j-- > yoff;) {
             const std::uint32_t k = y[j];
             if (cx[k] == 0)
                 continue;
             y[j] = mark | ((cy[k] & mark) != 0 ? cy[k] & ~mark : none);
             cy[k] = mark | static_cast<std::uint32_t>(j);
+            ++linked;
         }
         // Each Old File entry takes the first New File entry of its kind not yet paired,
         // whose kind goes back.
@@ -956,7 +958,7 @@ private:
             ++pairs;
         }
         // The kinds of the New File entries left unpaired go back.
-        for (std::ptrdiff_t i = xoff; i < xlim; ++i) {
+        for (std::ptrdiff_t i = xoff; i < xlim && pairs < linked; ++i) {
             if ((x[i] & mark) == 0)
                 continue;
             const std::uint32_t k = y[x[i] & ~mark];
