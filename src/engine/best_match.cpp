@@ -870,9 +870,9 @@ private:
                 nx = std::max<std::uint64_t>(nx, t.xlim - t.xoff);
                 ny = std::max<std::uint64_t>(ny, t.ylim - t.yoff);
             }
-        // The chain, and the partners and links of kinds paired in order (paired()),
-        // beside what the plan holds for the rest of the search.
-        if (!memory_plan_raised(4 * (std::min(nx, ny) + nx + std::max(nx, ny))))
+        // The chain, and the predecessors of kinds paired in order (paired()), beside
+        // what the plan holds for the rest of the search.
+        if (!memory_plan_raised(4 * (std::min(nx, ny) + nx)))
             throw std::bad_alloc();
         return cut;
     }
@@ -914,57 +914,107 @@ private:
     // With no chain of lines once in each part worth its cuts (the kinds counted): every
     // kind's first lines in one part paired in order with its first lines in the other,
     // as many as the part that has fewer holds, and the longest chain of those pairs.
-    // It takes 4 bytes for each entry of the Old File's part, 4 for each entry of the
-    // larger part, and 4 for each pair in the chain.
+    // The pairing is done in place of the entries' kinds, which are put back before the
+    // range is cut: each New File entry of a kind in both parts holds the next entry of
+    // its kind (marked) until it is paired, and each paired Old File entry its partner
+    // (marked). It takes 4 bytes for each entry of the Old File's part (each pair's
+    // predecessor in the chain), held in the columns of counts once they are done with
+    // where they have room for them, and 4 for each pair in the chain.
     bool paired(std::ptrdiff_t xoff, std::ptrdiff_t xlim, std::ptrdiff_t yoff, std::ptrdiff_t ylim)
     {
         std::uint32_t* const cx = q_.counts[0].data();
         std::uint32_t* const cy = q_.counts[1].data();
-        const std::uint32_t* const x = q_.kinds[0].data();
-        const std::uint32_t* const y = q_.kinds[1].data();
+        std::uint32_t* const x = q_.kinds[0].data();
+        std::uint32_t* const y = q_.kinds[1].data();
         const auto nx = static_cast<std::size_t>(xlim - xoff);
-        const auto ny = static_cast<std::size_t>(ylim - yoff);
-        if (!draw((nx + std::max(nx, ny)) * 4))
+        const std::size_t kinds = q_.kind_count;
+        // The predecessors: in the columns (the Old File's first) where both have room.
+        const bool own = nx > 2 * kinds;
+        if (own && !draw(nx * 4))
             return false;
         constexpr std::uint32_t none = ~mark; // no entry: entries stay below it
         // Each kind's New File entries linked in order: the New File's column holds the
-        // first not yet paired, marked, and `links` the one after each.
-        std::unique_ptr<std::uint32_t[]> partner(new std::uint32_t[nx]);
-        std::unique_ptr<std::uint32_t[]> links(new std::uint32_t[std::max(nx, ny)]);
-        std::size_t pairs = 0;
+        // first not yet paired, marked.
+        std::size_t linked = 0;
         for (std::ptrdiff_t j = ylim; j-- > yoff;) {
             const std::uint32_t k = y[j];
             if (cx[k] == 0)
                 continue;
-            links[static_cast<std::size_t>(j - yoff)] = (cy[k] & mark) != 0 ? cy[k] & ~mark : none;
+            y[j] = mark | ((cy[k] & mark) != 0 ? cy[k] & ~mark : none);
             cy[k] = mark | static_cast<std::uint32_t>(j);
+            ++linked;
         }
+        // Each Old File entry takes the first New File entry of its kind not yet paired,
+        // whose kind goes back.
+        std::size_t pairs = 0;
         for (std::ptrdiff_t i = xoff; i < xlim; ++i) {
             const std::uint32_t k = x[i];
-            std::uint32_t& p = partner[static_cast<std::size_t>(i - xoff)];
-            p = (cy[k] & mark) != 0 ? cy[k] & ~mark : none;
-            if (p != none) {
-                cy[k] = mark | links[p - static_cast<std::uint32_t>(yoff)];
-                ++pairs;
-            }
+            const std::uint32_t p = (cy[k] & mark) != 0 ? cy[k] & ~mark : none;
+            if (p == none)
+                continue;
+            cy[k] = mark | ((y[p] & mark) != 0 ? y[p] & ~mark : none);
+            y[p] = k;
+            x[i] = mark | p;
+            ++pairs;
         }
+        // The kinds of the New File entries left unpaired go back.
+        for (std::ptrdiff_t i = xoff; i < xlim && pairs < linked; ++i) {
+            if ((x[i] & mark) == 0)
+                continue;
+            const std::uint32_t k = y[x[i] & ~mark];
+            for (std::uint32_t j = cy[k] & ~mark; j != none && (y[j] & mark) != 0;) {
+                const std::uint32_t next = y[j] & ~mark;
+                y[j] = k;
+                j = next;
+            }
+            cy[k] = mark | none;
+        }
+        std::unique_ptr<std::uint32_t[]> held;
+        const auto done = [&] {
+            if (own) {
+                held.reset();
+                memory_given_back(nx * 4);
+            } else {
+                // The columns all zero again, but for the range's kinds (anchor_range()).
+                std::fill_n(cx, std::min(nx, kinds), 0);
+                if (nx > kinds)
+                    std::fill_n(cy, nx - kinds, 0);
+            }
+        };
+        // The Old File's kinds back, from their partners'.
+        const auto kinds_back = [&] {
+            for (std::ptrdiff_t i = xoff; i < xlim; ++i)
+                if ((x[i] & mark) != 0)
+                    x[i] = y[x[i] & ~mark];
+        };
         if (!chain_room(pairs)) {
-            memory_given_back((nx + std::max(nx, ny)) * 4);
+            kinds_back();
+            done();
             return false;
         }
-        // The links are done with: they hold each pair's predecessor now.
+        if (own)
+            held.reset(new std::uint32_t[nx]);
+        std::uint32_t* const low = own ? held.get() : cx;
+        std::uint32_t* const high = own ? held.get() : cy;
+        const std::size_t split = own ? nx : kinds;
+        const auto before = [&](std::size_t p) -> std::uint32_t& { return p < split ? low[p] : high[p - split]; };
         longest_rising(
             [&](auto&& visit) {
                 for (std::size_t p = 0; p < nx; ++p)
-                    if (partner[p] != none)
+                    if ((x[xoff + static_cast<std::ptrdiff_t>(p)] & mark) != 0)
                         visit(static_cast<std::uint32_t>(p));
             },
-            [&](std::uint32_t p) { return partner[p]; }, [&](std::uint32_t p) { return links[p]; },
-            [&](std::uint32_t p, std::uint32_t v) { links[p] = v; }, chain_);
+            [&](std::uint32_t p) { return x[xoff + static_cast<std::ptrdiff_t>(p)] & ~mark; },
+            [&](std::uint32_t p) { return before(p); }, [&](std::uint32_t p, std::uint32_t v) { before(p) = v; },
+            chain_);
+        // The predecessors are done with: they hold the partners of the chain's pairs now.
+        for (std::size_t t = 0; t < chain_.size(); ++t)
+            before(t) = x[xoff + static_cast<std::ptrdiff_t>(chain_[t])] & ~mark;
+        kinds_back();
         const bool cut = cut_at(xoff, xlim, yoff, ylim, searched_paired_, [&](std::size_t t) {
-            return std::pair{static_cast<std::uint32_t>(xoff) + chain_[t], partner[chain_[t]]};
+            return std::pair{static_cast<std::uint32_t>(xoff) + chain_[t], before(t)};
         });
-        memory_given_back((nx + std::max(nx, ny)) * 4);
+        done();
         return cut;
     }
 
