@@ -9,6 +9,7 @@
 #include "app/results/result_colours.hpp"
 #include "app/results/text_codec.hpp"
 #include "app/results/text_editing.hpp"
+#include "app/window/phrase_text.hpp"
 #include "engine/find_text.hpp"
 
 #include <QApplication>
@@ -55,13 +56,6 @@ namespace {
 constexpr std::uint64_t bar_steps = static_cast<std::uint64_t>(INT_MAX / 2);
 // In-line marks are kept for this many rows at most (the rows drawn lately).
 constexpr std::size_t kept_marks = 4096;
-
-// The count a translation's plural forms are chosen by: the count itself within an int's
-// range, past it one with the same last two digits (which is what plural rules look at).
-int plural_count(std::uint64_t n) noexcept
-{
-    return n <= static_cast<std::uint64_t>(INT_MAX) ? static_cast<int>(n) : 1000000000 + static_cast<int>(n % 100);
-}
 
 int side_index(FileSide side) noexcept
 {
